@@ -1,0 +1,309 @@
+#include "core/foundation/calendar.h"
+
+#include "core/foundation/hostenvironment.h"
+
+#include <cmath>
+#include <limits>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+namespace brisvel::core {
+
+namespace {
+
+// ICU's representable range, in milliseconds since 1970.
+constexpr double kMaxMillis = 183882168921600000.0;
+
+bool fitsInt32(std::int64_t v) {
+    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool inRange(double millis) {
+    return std::isfinite(millis) && std::fabs(millis) <= kMaxMillis;
+}
+
+std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zoneId, const std::string& localeId,
+                                            int firstWeekday) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId));
+    auto calendar = std::make_unique<icu::GregorianCalendar>(zone, icu::Locale(localeId.c_str()), status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        calendar = std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(),
+                                                            icu::Locale::getRoot(), status);
+    }
+    calendar->setLenient(true);
+    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    calendar->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    if (firstWeekday >= 1 && firstWeekday <= 7) {
+        calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday));
+    }
+    return calendar;
+}
+
+double posMod(double a, double m) {
+    const double r = std::fmod(a, m);
+    return r < 0 ? r + m : r;
+}
+
+} // namespace
+
+Calendar::Calendar(std::string_view zoneId, std::string_view localeId, int firstWeekday) {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+        icu::StringPiece(zoneId.data(), static_cast<std::int32_t>(zoneId.size())))));
+    if (*zone == icu::TimeZone::getUnknown()) {
+        m_zoneId = "UTC";
+    } else {
+        icu::UnicodeString id;
+        zone->getID(id);
+        id.toUTF8String(m_zoneId);
+    }
+    m_localeId = icu::Locale(std::string(localeId).c_str()).getName();
+    m_calendar = makeCalendar(m_zoneId, m_localeId, firstWeekday);
+    m_firstWeekday = static_cast<int>(m_calendar->getFirstDayOfWeek());
+}
+
+Calendar Calendar::current() {
+    return Calendar(hostTimeZoneId(), hostLocaleId(), 0);
+}
+
+Calendar::Calendar(const Calendar& other)
+    : m_zoneId(other.m_zoneId), m_localeId(other.m_localeId), m_firstWeekday(other.m_firstWeekday),
+      m_calendar(other.m_calendar->clone()) {}
+
+Calendar& Calendar::operator=(const Calendar& other) {
+    if (this != &other) {
+        m_zoneId = other.m_zoneId;
+        m_localeId = other.m_localeId;
+        m_firstWeekday = other.m_firstWeekday;
+        m_calendar.reset(other.m_calendar->clone());
+    }
+    return *this;
+}
+
+Calendar::Calendar(Calendar&&) noexcept = default;
+Calendar& Calendar::operator=(Calendar&&) noexcept = default;
+Calendar::~Calendar() = default;
+
+DateComponents Calendar::components(Date date) const {
+    DateComponents out;
+    const double millis = date.unixMillis();
+    if (!inRange(millis)) {
+        return out;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    m_calendar->setTime(millis, status);
+    const auto year = m_calendar->get(UCAL_EXTENDED_YEAR, status);
+    const auto month = m_calendar->get(UCAL_MONTH, status);
+    const auto day = m_calendar->get(UCAL_DATE, status);
+    const auto hour = m_calendar->get(UCAL_HOUR_OF_DAY, status);
+    const auto minute = m_calendar->get(UCAL_MINUTE, status);
+    const auto second = m_calendar->get(UCAL_SECOND, status);
+    const auto weekday = m_calendar->get(UCAL_DAY_OF_WEEK, status);
+    if (U_FAILURE(status)) {
+        return out;
+    }
+    out.year = year;
+    out.month = month + 1;
+    out.day = day;
+    out.hour = hour;
+    out.minute = minute;
+    out.second = second;
+    out.weekday = weekday;
+    return out;
+}
+
+bool Calendar::setFields(const DateComponents& c) const {
+    const auto fits = [](const std::optional<std::int64_t>& v) { return !v || fitsInt32(*v); };
+    if (!fits(c.year) || !fits(c.month) || !fits(c.day) || !fits(c.hour) || !fits(c.minute) ||
+        !fits(c.second) || (c.month && *c.month == std::numeric_limits<std::int32_t>::min())) {
+        return false;
+    }
+    m_calendar->clear();
+    if (c.year) {
+        m_calendar->set(UCAL_EXTENDED_YEAR, static_cast<std::int32_t>(*c.year));
+    }
+    if (c.month) {
+        m_calendar->set(UCAL_MONTH, static_cast<std::int32_t>(*c.month - 1));
+    }
+    if (c.day) {
+        m_calendar->set(UCAL_DATE, static_cast<std::int32_t>(*c.day));
+    }
+    m_calendar->set(UCAL_HOUR_OF_DAY, c.hour ? static_cast<std::int32_t>(*c.hour) : 0);
+    m_calendar->set(UCAL_MINUTE, c.minute ? static_cast<std::int32_t>(*c.minute) : 0);
+    m_calendar->set(UCAL_SECOND, c.second ? static_cast<std::int32_t>(*c.second) : 0);
+    return true;
+}
+
+std::optional<Date> Calendar::currentTime() const {
+    UErrorCode status = U_ZERO_ERROR;
+    const double millis = m_calendar->getTime(status);
+    if (U_FAILURE(status) || !inRange(millis)) {
+        return std::nullopt;
+    }
+    return Date::fromUnixMillis(millis);
+}
+
+std::optional<Date> Calendar::date(const DateComponents& components) const {
+    if (!setFields(components)) {
+        return std::nullopt;
+    }
+    return currentTime();
+}
+
+std::optional<Date> Calendar::date(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
+                                   std::int64_t minute, std::int64_t second) const {
+    DateComponents c;
+    c.year = year;
+    c.month = month;
+    c.day = day;
+    c.hour = hour;
+    c.minute = minute;
+    c.second = second;
+    return date(c);
+}
+
+std::optional<Date> Calendar::adding(CalendarComponent component, std::int64_t value, Date date) const {
+    double unitSeconds = 0;
+    UCalendarDateFields field = UCAL_DATE;
+    switch (component) {
+    case CalendarComponent::second:
+        unitSeconds = 1;
+        break;
+    case CalendarComponent::minute:
+        unitSeconds = 60;
+        break;
+    case CalendarComponent::hour:
+        unitSeconds = 3600;
+        break;
+    case CalendarComponent::day:
+        field = UCAL_DATE;
+        break;
+    case CalendarComponent::weekOfYear:
+        field = UCAL_WEEK_OF_YEAR;
+        break;
+    case CalendarComponent::month:
+        field = UCAL_MONTH;
+        break;
+    case CalendarComponent::year:
+        field = UCAL_EXTENDED_YEAR;
+        break;
+    }
+    if (!inRange(date.unixMillis())) {
+        return std::nullopt;
+    }
+    if (unitSeconds > 0) {
+        // Elapsed time: no wall-clock adjustment.
+        const Date result = date.adding(static_cast<double>(value) * unitSeconds);
+        return inRange(result.unixMillis()) ? std::optional<Date>(result) : std::nullopt;
+    }
+    if (!fitsInt32(value)) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    m_calendar->setTime(date.unixMillis(), status);
+    m_calendar->add(field, static_cast<std::int32_t>(value), status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return currentTime();
+}
+
+Date Calendar::startOfDay(Date date) const {
+    const auto c = components(date);
+    if (!c.year) {
+        return date;
+    }
+    return this->date(*c.year, *c.month, *c.day).value_or(date);
+}
+
+std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, Date date) const {
+    if (!inRange(date.unixMillis())) {
+        return std::nullopt;
+    }
+    const auto floorTo = [&](double unit) {
+        const double local = date.unixSeconds() + utcOffset(date);
+        return DateInterval{date.adding(-posMod(local, unit)), unit};
+    };
+    const auto between = [](std::optional<Date> start, std::optional<Date> end) -> std::optional<DateInterval> {
+        if (!start || !end) {
+            return std::nullopt;
+        }
+        return DateInterval{*start, end->secondsSince(*start)};
+    };
+    switch (component) {
+    case CalendarComponent::second:
+        return floorTo(1);
+    case CalendarComponent::minute:
+        return floorTo(60);
+    case CalendarComponent::hour:
+        return floorTo(3600);
+    case CalendarComponent::day: {
+        const Date start = startOfDay(date);
+        const auto next = adding(CalendarComponent::day, 1, start);
+        return between(start, next ? std::optional<Date>(startOfDay(*next)) : std::nullopt);
+    }
+    case CalendarComponent::weekOfYear: {
+        const auto c = components(date);
+        if (!c.weekday) {
+            return std::nullopt;
+        }
+        const std::int64_t back = (*c.weekday - m_firstWeekday + 7) % 7;
+        const auto first = adding(CalendarComponent::day, -back, date);
+        if (!first) {
+            return std::nullopt;
+        }
+        const Date start = startOfDay(*first);
+        const auto next = adding(CalendarComponent::day, 7, start);
+        return between(start, next ? std::optional<Date>(startOfDay(*next)) : std::nullopt);
+    }
+    case CalendarComponent::month: {
+        const auto c = components(date);
+        if (!c.year) {
+            return std::nullopt;
+        }
+        return between(this->date(*c.year, *c.month, 1), this->date(*c.year, *c.month + 1, 1));
+    }
+    case CalendarComponent::year: {
+        const auto c = components(date);
+        if (!c.year) {
+            return std::nullopt;
+        }
+        return between(this->date(*c.year, 1, 1), this->date(*c.year + 1, 1, 1));
+    }
+    }
+    return std::nullopt;
+}
+
+bool Calendar::isDateInSameDay(Date a, Date b) const {
+    const auto ca = components(a);
+    const auto cb = components(b);
+    return ca.year && cb.year && ca.year == cb.year && ca.month == cb.month && ca.day == cb.day;
+}
+
+std::optional<std::int64_t> Calendar::daysInMonth(Date date) const {
+    if (!inRange(date.unixMillis())) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    m_calendar->setTime(date.unixMillis(), status);
+    const auto days = m_calendar->getActualMaximum(UCAL_DAY_OF_MONTH, status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return days;
+}
+
+double Calendar::utcOffset(Date date) const {
+    std::int32_t raw = 0;
+    std::int32_t dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    m_calendar->getTimeZone().getOffset(date.unixMillis(), false, raw, dst, status);
+    if (U_FAILURE(status)) {
+        return 0;
+    }
+    return (raw + dst) / 1000.0;
+}
+
+} // namespace brisvel::core

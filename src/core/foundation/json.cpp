@@ -1,0 +1,299 @@
+#include "core/foundation/json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace brisvel::core::json {
+
+DecodeError::DecodeError(std::string path, const std::string& reason)
+    : std::runtime_error((path.empty() ? std::string("valor") : path) + ": " + reason), m_path(std::move(path)) {}
+
+std::optional<Json> parse(std::string_view text) {
+    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+namespace {
+
+void writeString(std::string& out, const std::string& text, const WriteOptions& options) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += options.escapeSlashes ? "\\/" : "/";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 0x0F]);
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+void writeDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        out += std::to_string(static_cast<std::int64_t>(value));
+        return;
+    }
+    out += Json(value).dump();
+}
+
+void writeValue(std::string& out, const OrderedJson& value, const WriteOptions& options) {
+    switch (value.type()) {
+    case OrderedJson::value_t::null:
+    case OrderedJson::value_t::discarded:
+        out += "null";
+        break;
+    case OrderedJson::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        break;
+    case OrderedJson::value_t::number_integer:
+        out += std::to_string(value.get<std::int64_t>());
+        break;
+    case OrderedJson::value_t::number_unsigned:
+        out += std::to_string(value.get<std::uint64_t>());
+        break;
+    case OrderedJson::value_t::number_float:
+        writeDouble(out, value.get<double>());
+        break;
+    case OrderedJson::value_t::string:
+        writeString(out, value.get_ref<const std::string&>(), options);
+        break;
+    case OrderedJson::value_t::binary:
+        out += "null";
+        break;
+    case OrderedJson::value_t::array: {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& element : value) {
+            if (!first) {
+                out.push_back(',');
+            }
+            first = false;
+            writeValue(out, element, options);
+        }
+        out.push_back(']');
+        break;
+    }
+    case OrderedJson::value_t::object: {
+        std::vector<const std::pair<const std::string, OrderedJson>*> members;
+        members.reserve(value.size());
+        for (const auto& member : value.get_ref<const OrderedJson::object_t&>()) {
+            members.push_back(&member);
+        }
+        if (options.sortKeys) {
+            std::stable_sort(members.begin(), members.end(),
+                             [](const auto* a, const auto* b) { return a->first < b->first; });
+        }
+        out.push_back('{');
+        bool first = true;
+        for (const auto* member : members) {
+            if (!first) {
+                out.push_back(',');
+            }
+            first = false;
+            writeString(out, member->first, options);
+            out.push_back(':');
+            writeValue(out, member->second, options);
+        }
+        out.push_back('}');
+        break;
+    }
+    }
+}
+
+} // namespace
+
+std::string write(const OrderedJson& value, WriteOptions options) {
+    std::string out;
+    writeValue(out, value, options);
+    return out;
+}
+
+std::optional<std::int64_t> asInt64(const Json& value) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned()) {
+            const auto u = value.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                return std::nullopt;
+            }
+            return static_cast<std::int64_t>(u);
+        }
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        // [-2^63, 2^63): the doubles that convert to int64 without overflow.
+        if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+            return static_cast<std::int64_t>(d);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> asDouble(const Json& value) {
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> asBool(const Json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> asString(const Json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> asDate(const Json& value) {
+    const auto seconds = asDouble(value);
+    if (!seconds || !std::isfinite(*seconds)) {
+        return std::nullopt;
+    }
+    return Date{*seconds};
+}
+
+OrderedJson fromDate(Date date) {
+    return OrderedJson(date.secondsSinceReference);
+}
+
+ObjectReader::ObjectReader(const Json& value, std::string path) : m_object(value), m_path(std::move(path)) {
+    if (!value.is_object()) {
+        throw DecodeError(m_path, "se esperaba un objeto");
+    }
+}
+
+const Json* ObjectReader::find(std::string_view key) const {
+    const auto it = m_object.find(key);
+    return it == m_object.end() ? nullptr : &*it;
+}
+
+bool ObjectReader::hasValue(std::string_view key) const {
+    const Json* value = find(key);
+    return value != nullptr && !value->is_null();
+}
+
+std::string ObjectReader::pathOf(std::string_view key) const {
+    return m_path.empty() ? std::string(key) : m_path + "." + std::string(key);
+}
+
+const Json& ObjectReader::required(std::string_view key) const {
+    const Json* value = find(key);
+    if (value == nullptr) {
+        throw DecodeError(pathOf(key), "falta la clave");
+    }
+    if (value->is_null()) {
+        throw DecodeError(pathOf(key), "valor nulo");
+    }
+    return *value;
+}
+
+template <class T, class Convert>
+std::optional<T> ObjectReader::read(std::string_view key, bool isRequired, const char* what, Convert convert) const {
+    const Json* value = isRequired ? &required(key) : find(key);
+    if (value == nullptr || value->is_null()) {
+        return std::nullopt;
+    }
+    auto converted = convert(*value);
+    if (!converted) {
+        throw DecodeError(pathOf(key), std::string("se esperaba ") + what);
+    }
+    return converted;
+}
+
+std::int64_t ObjectReader::requiredInt(std::string_view key) const {
+    return *read<std::int64_t>(key, true, "un entero", asInt64);
+}
+std::optional<std::int64_t> ObjectReader::optionalInt(std::string_view key) const {
+    return read<std::int64_t>(key, false, "un entero", asInt64);
+}
+double ObjectReader::requiredDouble(std::string_view key) const {
+    return *read<double>(key, true, "un número", asDouble);
+}
+std::optional<double> ObjectReader::optionalDouble(std::string_view key) const {
+    return read<double>(key, false, "un número", asDouble);
+}
+bool ObjectReader::requiredBool(std::string_view key) const {
+    return *read<bool>(key, true, "un booleano", asBool);
+}
+std::optional<bool> ObjectReader::optionalBool(std::string_view key) const {
+    return read<bool>(key, false, "un booleano", asBool);
+}
+std::string ObjectReader::requiredString(std::string_view key) const {
+    return *read<std::string>(key, true, "un texto", asString);
+}
+std::optional<std::string> ObjectReader::optionalString(std::string_view key) const {
+    return read<std::string>(key, false, "un texto", asString);
+}
+Date ObjectReader::requiredDate(std::string_view key) const {
+    return *read<Date>(key, true, "una fecha", asDate);
+}
+std::optional<Date> ObjectReader::optionalDate(std::string_view key) const {
+    return read<Date>(key, false, "una fecha", asDate);
+}
+
+namespace {
+std::optional<Uuid> asUuid(const Json& value) {
+    if (!value.is_string()) {
+        return std::nullopt;
+    }
+    return Uuid::parse(value.get_ref<const std::string&>());
+}
+} // namespace
+
+Uuid ObjectReader::requiredUuid(std::string_view key) const {
+    return *read<Uuid>(key, true, "un UUID", asUuid);
+}
+std::optional<Uuid> ObjectReader::optionalUuid(std::string_view key) const {
+    return read<Uuid>(key, false, "un UUID", asUuid);
+}
+
+std::string indexPath(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+} // namespace brisvel::core::json

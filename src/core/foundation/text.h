@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisvel::core::text {
+
+// All functions take and return UTF-8. Invalid sequences are read as U+FFFD.
+
+// The text without Unicode White_Space (spaces, tabs, newlines, no-break spaces...) at both ends.
+std::string trimmed(std::string_view text);
+// True when the text is empty after trimming.
+bool isBlank(std::string_view text);
+// Lower case, canonical decomposition, nonspacing marks removed: "Límite" gives "limite".
+std::string folded(std::string_view text);
+std::string lowercased(std::string_view text);
+// The user-perceived characters (extended grapheme clusters), in order.
+std::vector<std::string> graphemes(std::string_view text);
+std::size_t graphemeCount(std::string_view text);
+// Locale-aware ordering: negative, zero or positive as a sorts before, with or after b.
+int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId);
+
+} // namespace brisvel::core::text

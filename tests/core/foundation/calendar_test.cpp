@@ -1,0 +1,125 @@
+#include "core/foundation/calendar.h"
+
+#include <gtest/gtest.h>
+
+using namespace brisvel::core;
+
+namespace {
+
+// Seconds since 2001 of a UTC wall time, computed independently of ICU.
+Date utc(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
+    // Days from civil (Howard Hinnant's algorithm).
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long days = era * 146097L + doe - 719468L;
+    return Date::fromUnix(static_cast<double>(days * 86400L + hh * 3600L + mm * 60L + ss));
+}
+
+} // namespace
+
+TEST(Calendar, componentsFollowTheZoneAndWeekdayOneIsSunday) {
+    const Calendar madrid("Europe/Madrid", "es_ES", 2);
+    const auto c = madrid.components(utc(2025, 3, 9, 23, 30)); // 00:30 Monday in Madrid
+    EXPECT_EQ(c.year, 2025);
+    EXPECT_EQ(c.month, 3);
+    EXPECT_EQ(c.day, 10);
+    EXPECT_EQ(c.hour, 0);
+    EXPECT_EQ(c.minute, 30);
+    EXPECT_EQ(c.weekday, 2);
+    EXPECT_EQ(madrid.firstWeekday(), 2);
+    EXPECT_EQ(Calendar("UTC", "en_US", 0).firstWeekday(), 1);
+}
+
+TEST(Calendar, unknownZoneFallsBackToUtc) {
+    const Calendar calendar("Not/AZone", "es_ES", 2);
+    EXPECT_EQ(calendar.timeZoneId(), "UTC");
+    EXPECT_EQ(calendar.components(utc(2025, 1, 1, 12)).hour, 12);
+}
+
+TEST(Calendar, springForwardDayKeepsWallClockAndMovesSkippedTimesForward) {
+    const Calendar la("America/Los_Angeles", "en_US", 1);
+    // 10:00 PST on 8 March + 1 day = 10:00 PDT on 9 March: 23 hours later.
+    const Date before = utc(2025, 3, 8, 18);
+    const auto next = la.adding(CalendarComponent::day, 1, before);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(*next, utc(2025, 3, 9, 17));
+    // 1 hour is elapsed time: 1:30 PST + 1 h = 3:30 PDT.
+    EXPECT_EQ(la.adding(CalendarComponent::hour, 1, utc(2025, 3, 9, 9, 30)), utc(2025, 3, 9, 10, 30));
+    // 2:30 does not exist: it moves forward by the gap, to 3:30 PDT.
+    EXPECT_EQ(la.date(2025, 3, 9, 2, 30), utc(2025, 3, 9, 10, 30));
+    // The day is 23 hours long.
+    const auto day = la.dateInterval(CalendarComponent::day, utc(2025, 3, 9, 20));
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->start, utc(2025, 3, 9, 8));
+    EXPECT_EQ(day->duration, 23 * 3600);
+}
+
+TEST(Calendar, fallBackDayTakesTheEarlierOfARepeatedTime) {
+    const Calendar la("America/Los_Angeles", "en_US", 1);
+    // 1:30 happens twice on 2 November 2025; the first is 1:30 PDT = 08:30 UTC.
+    EXPECT_EQ(la.date(2025, 11, 2, 1, 30), utc(2025, 11, 2, 8, 30));
+    // 1 day after 1:30 PDT on 1 November is the first 1:30 of 2 November.
+    EXPECT_EQ(la.adding(CalendarComponent::day, 1, utc(2025, 11, 1, 8, 30)), utc(2025, 11, 2, 8, 30));
+    // The day is 25 hours long.
+    const auto day = la.dateInterval(CalendarComponent::day, utc(2025, 11, 2, 20));
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->duration, 25 * 3600);
+    // The start of an hour is the floor of local time: the second 1:30 (PST) starts at the second 1:00.
+    const auto hour = la.dateInterval(CalendarComponent::hour, utc(2025, 11, 2, 9, 30));
+    ASSERT_TRUE(hour);
+    EXPECT_EQ(hour->start, utc(2025, 11, 2, 9));
+}
+
+TEST(Calendar, skippedMidnightStartsTheDayAtOne) {
+    const Calendar santiago("America/Santiago", "es_CL", 2);
+    // On 8 September 2024 clocks jumped from 00:00 to 01:00 (-04 to -03).
+    const Date noon = utc(2024, 9, 8, 15); // 12:00 -03
+    EXPECT_EQ(santiago.startOfDay(noon), utc(2024, 9, 8, 4)); // 01:00 -03
+    EXPECT_EQ(santiago.components(santiago.startOfDay(noon)).hour, 1);
+    EXPECT_TRUE(santiago.isDateInSameDay(noon, utc(2024, 9, 8, 4)));
+    const auto week = santiago.dateInterval(CalendarComponent::weekOfYear, utc(2024, 9, 10, 15));
+    ASSERT_TRUE(week);
+    EXPECT_EQ(week->start, utc(2024, 9, 9, 3)); // Monday 9 September 00:00 -03
+}
+
+TEST(Calendar, monthAndYearAdditionsCapAtTheMonthEnd) {
+    const Calendar utcCalendar("UTC", "es_ES", 2);
+    EXPECT_EQ(utcCalendar.adding(CalendarComponent::month, 1, utc(2025, 1, 31, 10)), utc(2025, 2, 28, 10));
+    EXPECT_EQ(utcCalendar.adding(CalendarComponent::month, 1, utc(2024, 1, 31, 10)), utc(2024, 2, 29, 10));
+    EXPECT_EQ(utcCalendar.adding(CalendarComponent::year, 1, utc(2024, 2, 29, 10)), utc(2025, 2, 28, 10));
+    EXPECT_EQ(utcCalendar.adding(CalendarComponent::weekOfYear, -2, utc(2025, 1, 3)), utc(2024, 12, 20));
+    EXPECT_EQ(utcCalendar.daysInMonth(utc(2024, 2, 10)), 29);
+    EXPECT_EQ(utcCalendar.daysInMonth(utc(2025, 2, 10)), 28);
+}
+
+TEST(Calendar, outOfRangeValuesGiveNoDate) {
+    const Calendar calendar("UTC", "es_ES", 2);
+    EXPECT_FALSE(calendar.adding(CalendarComponent::day, 1LL << 40, utc(2025, 1, 1)));
+    EXPECT_FALSE(calendar.adding(CalendarComponent::hour, INT64_MAX, utc(2025, 1, 1)));
+    EXPECT_FALSE(calendar.date(1LL << 40, 1, 1));
+    EXPECT_FALSE(calendar.components(Date{1e300}).year);
+    // Days past the month's end carry into the next month.
+    EXPECT_EQ(calendar.date(2025, 2, 31), utc(2025, 3, 3));
+}
+
+TEST(Calendar, weekStartsOnTheFirstWeekday) {
+    const Date wednesday = utc(2025, 3, 12, 10);
+    const auto monday = Calendar("UTC", "es_ES", 2).dateInterval(CalendarComponent::weekOfYear, wednesday);
+    const auto sunday = Calendar("UTC", "es_ES", 1).dateInterval(CalendarComponent::weekOfYear, wednesday);
+    ASSERT_TRUE(monday && sunday);
+    EXPECT_EQ(monday->start, utc(2025, 3, 10));
+    EXPECT_EQ(sunday->start, utc(2025, 3, 9));
+    EXPECT_EQ(monday->duration, 7 * 86400);
+}
+
+TEST(Calendar, copiesAreIndependent) {
+    Calendar a("Europe/Madrid", "es_ES", 2);
+    Calendar b = a;
+    a = Calendar("Asia/Tokyo", "ja_JP", 1);
+    EXPECT_EQ(b.timeZoneId(), "Europe/Madrid");
+    EXPECT_EQ(b.components(utc(2025, 6, 1, 12)).hour, 14);
+    EXPECT_EQ(a.components(utc(2025, 6, 1, 12)).hour, 21);
+}
