@@ -1,4 +1,5 @@
 #include "core/list/datelabels.h"
+#include "support/civildate.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+using namespace brisvel;
 using namespace brisvel::core;
 
 namespace {
@@ -42,7 +44,7 @@ protected:
         return *Calendar(zone, "es_ES", 2).date(year, month, day, hour, minute);
     }
     static Date utc(int year, int month, int day, int hour, int minute) {
-        return at("UTC", year, month, day, hour, minute);
+        return test::utcDate(year, month, day, hour, minute);
     }
 
     const Calendar m_utc{"UTC", "es_ES", 2};

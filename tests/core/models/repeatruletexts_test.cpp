@@ -19,36 +19,30 @@ const Calendar& sundayFirst() {
 }
 
 RepeatRule rule(Frequency frequency, std::int64_t interval, std::int64_t hour, std::int64_t minute) {
-    RepeatRule r;
-    r.frequency = frequency;
-    r.interval = interval;
-    r.hour = hour;
-    r.minute = minute;
-    return r;
+    return RepeatRule(frequency, interval, hour, minute, {}, 1, false, 0, 1, 1);
 }
 
 RepeatRule weekly(std::int64_t interval, std::set<std::int64_t> weekdays, std::int64_t hour = 9,
                   std::int64_t minute = 0) {
-    RepeatRule r = rule(Frequency::weekly, interval, hour, minute);
-    r.weekdays = std::move(weekdays);
-    return r;
+    return RepeatRule(Frequency::weekly, interval, hour, minute, std::move(weekdays), 1, false, 0, 1, 1);
 }
 
 RepeatRule monthly(std::int64_t interval, std::int64_t day, bool last, std::int64_t ordinal,
                    std::int64_t weekday, std::int64_t hour = 9, std::int64_t minute = 0) {
-    RepeatRule r = rule(Frequency::monthly, interval, hour, minute);
-    r.dayOfMonth = day;
-    r.lastDayOfMonth = last;
-    r.weekdayOrdinal = ordinal;
-    r.ordinalWeekday = weekday;
-    return r;
+    return RepeatRule(Frequency::monthly, interval, hour, minute, {}, day, last, ordinal, weekday, 1);
 }
 
 RepeatRule yearly(std::int64_t interval, std::int64_t month, std::int64_t day, std::int64_t hour,
                   std::int64_t minute) {
-    RepeatRule r = rule(Frequency::yearly, interval, hour, minute);
-    r.month = month;
-    r.dayOfMonth = day;
+    return RepeatRule(Frequency::yearly, interval, hour, minute, {}, day, false, 0, 1, month);
+}
+
+// A rule whose public fields were assigned directly, past the range rules of the constructors.
+RepeatRule unchecked(Frequency frequency, std::int64_t hour, std::int64_t minute) {
+    RepeatRule r;
+    r.frequency = frequency;
+    r.hour = hour;
+    r.minute = minute;
     return r;
 }
 
@@ -110,18 +104,25 @@ TEST(RepeatRuleTexts, weekdayListFollowsTheCalendarsFirstWeekday) {
     EXPECT_EQ(weekly(1, {2, 3, 4, 5, 6}).summary(sundayFirst()), "Entre semana 9:00");
 }
 
-TEST(RepeatRuleTexts, timeIsLimitedToTheClockRange) {
-    // Fields assigned directly may hold any number; the time text stays a clock time.
-    EXPECT_EQ(rule(Frequency::daily, 1, 30, 75).summary(mondayFirst()), "Diariamente 23:59");
-    EXPECT_EQ(rule(Frequency::daily, 1, -4, -1).summary(mondayFirst()), "Diariamente 0:00");
-}
-
-TEST(RepeatRuleTexts, indicesOutsideTheTablesGiveEmptyNamesInsteadOfReadingPastThem) {
-    EXPECT_EQ(monthly(1, 1, false, 1, 9).summary(mondayFirst()), "Primer  de cada mes a las 9:00");
-    EXPECT_EQ(yearly(1, 13, 5, 9, 0).summary(mondayFirst()), "Cada año el 5 de , 9:00");
-    EXPECT_EQ(yearly(1, -1, 5, 9, 0).summary(mondayFirst()), "Cada año el 5 de , 9:00");
+TEST(RepeatRuleTexts, fieldsAssignedOutsideTheirRangesStillGiveSafeTexts) {
+    // The time text stays a clock time.
+    EXPECT_EQ(unchecked(Frequency::daily, 30, 75).summary(mondayFirst()), "Diariamente 23:59");
+    EXPECT_EQ(unchecked(Frequency::daily, -4, -1).summary(mondayFirst()), "Diariamente 0:00");
+    // Names outside the tables are empty instead of read past the tables' ends.
+    RepeatRule monthlyRule = unchecked(Frequency::monthly, 9, 0);
+    monthlyRule.weekdayOrdinal = 1;
+    monthlyRule.ordinalWeekday = 9;
+    EXPECT_EQ(monthlyRule.summary(mondayFirst()), "Primer  de cada mes a las 9:00");
+    RepeatRule yearlyRule = unchecked(Frequency::yearly, 9, 0);
+    yearlyRule.dayOfMonth = 5;
+    for (const std::int64_t month : {13, -1}) {
+        yearlyRule.month = month;
+        EXPECT_EQ(yearlyRule.summary(mondayFirst()), "Cada año el 5 de , 9:00") << month;
+    }
     // Weekdays outside 1...7 are never named.
-    EXPECT_EQ(weekly(1, {0, 2, 8}).summary(mondayFirst()), "Todos los lunes 9:00");
+    RepeatRule weeklyRule = unchecked(Frequency::weekly, 9, 0);
+    weeklyRule.weekdays = {0, 2, 8};
+    EXPECT_EQ(weeklyRule.summary(mondayFirst()), "Todos los lunes 9:00");
     EXPECT_EQ(RepeatRule::fromEndExplanation(-1, 8),
               "Algunos meses tienen 5  y otros 4: el último  a veces es el 5.º y a veces el 4.º.");
 }
