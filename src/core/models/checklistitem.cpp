@@ -6,6 +6,7 @@ namespace brisvel::core {
 
 json::OrderedJson ChecklistItem::toJson() const {
     json::OrderedJson out = json::OrderedJson::object();
+    out.get_ref<json::OrderedJson::object_t&>().reserve(3);
     out["id"] = id.toString();
     out["title"] = title;
     out["isDone"] = isDone;

@@ -124,6 +124,7 @@ Date nextFullHour(Date date, const Calendar& calendar) {
 
 json::OrderedJson Reminder::toJson() const {
     json::OrderedJson out = json::OrderedJson::object();
+    out.get_ref<json::OrderedJson::object_t&>().reserve(11);
     out["id"] = id.toString();
     out["title"] = title;
     out["dueDate"] = json::fromDate(dueDate);
@@ -141,12 +142,14 @@ json::OrderedJson Reminder::toJson() const {
     }
     out["createdAt"] = json::fromDate(createdAt);
     json::OrderedJson alarms = json::OrderedJson::array();
+    alarms.get_ref<json::OrderedJson::array_t&>().reserve(scheduledAlarms.size());
     for (const auto& alarm : scheduledAlarms) {
         alarms.push_back(alarm.toJson());
     }
     out["scheduledAlarms"] = std::move(alarms);
     if (checklist) {
         json::OrderedJson items = json::OrderedJson::array();
+        items.get_ref<json::OrderedJson::array_t&>().reserve(checklist->size());
         for (const auto& item : *checklist) {
             items.push_back(item.toJson());
         }

@@ -43,6 +43,7 @@ ReminderArrayDecoding decodeReminderArrayJson(const json::Json& value, Date deco
 
 json::OrderedJson reminderArrayJson(const std::vector<Reminder>& reminders) {
     json::OrderedJson out = json::OrderedJson::array();
+    out.get_ref<json::OrderedJson::array_t&>().reserve(reminders.size());
     for (const auto& reminder : reminders) {
         out.push_back(reminder.toJson());
     }

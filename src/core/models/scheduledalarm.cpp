@@ -6,6 +6,7 @@ namespace brisvel::core {
 
 json::OrderedJson ScheduledAlarm::toJson() const {
     json::OrderedJson out = json::OrderedJson::object();
+    out.get_ref<json::OrderedJson::object_t&>().reserve(3);
     out["id"] = id.toString();
     out["fireDate"] = json::fromDate(fireDate);
     out["signature"] = signature;
