@@ -61,7 +61,7 @@ std::optional<std::int64_t> monthLength(const Calendar& calendar, std::int64_t y
 } // namespace
 
 RepeatRule::RepeatRule(Frequency frequency_, std::int64_t interval_, std::int64_t hour_, std::int64_t minute_,
-                       std::set<std::int64_t> weekdays_, std::int64_t dayOfMonth_, bool lastDayOfMonth_,
+                       const std::set<std::int64_t>& weekdays_, std::int64_t dayOfMonth_, bool lastDayOfMonth_,
                        std::int64_t weekdayOrdinal_, std::int64_t ordinalWeekday_, std::int64_t month_)
     : frequency(frequency_), interval(clampInterval(interval_)), hour(std::clamp<std::int64_t>(hour_, 0, 23)),
       minute(std::clamp<std::int64_t>(minute_, 0, 59)), weekdays(clampWeekdays(weekdays_)),
