@@ -1,5 +1,6 @@
 #include "services/stores/reminderstore.h"
 
+#include "core/foundation/json.h"
 #include "core/foundation/text.h"
 #include "core/list/datelabels.h"
 #include "core/models/reminderarray.h"
@@ -165,7 +166,7 @@ void ReminderStore::save() {
     } else {
         std::string text;
         try {
-            text = core::encodeReminderArray(m_reminders);
+            text = encodeFile();
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
         }
@@ -180,6 +181,40 @@ void ReminderStore::save() {
     }
     setLastError(kSaveFailedMessage);
     m_logger->error(u"Error al guardar recordatorios: %{public}s", {failure});
+}
+
+// The same text as core::encodeReminderArray of the whole list (an array of the records, each with
+// sorted keys, joined by commas), reusing the text of every reminder that is unchanged since the
+// last save.
+std::string ReminderStore::encodeFile() {
+    std::unordered_map<core::Uuid, EncodedReminder> encoded;
+    encoded.reserve(m_reminders.size());
+    std::string out;
+    out.reserve(m_lastFileSize + m_lastFileSize / 8 + 2);
+    out.push_back('[');
+    bool first = true;
+    for (const core::Reminder& reminder : m_reminders) {
+        const std::string* text = nullptr;
+        if (const auto done = encoded.find(reminder.id); done != encoded.end() && done->second.reminder == reminder) {
+            text = &done->second.text; // the same reminder twice in the list
+        } else if (auto previous = m_encoded.find(reminder.id);
+                   previous != m_encoded.end() && previous->second.reminder == reminder) {
+            text = &encoded.insert_or_assign(reminder.id, std::move(previous->second)).first->second.text;
+            m_encoded.erase(previous);
+        } else {
+            std::string fresh = core::json::write(reminder.toJson(), {.sortKeys = true, .escapeSlashes = true});
+            text = &encoded.insert_or_assign(reminder.id, EncodedReminder{reminder, std::move(fresh)}).first->second.text;
+        }
+        if (!first) {
+            out.push_back(',');
+        }
+        first = false;
+        out += *text;
+    }
+    out.push_back(']');
+    m_encoded = std::move(encoded);
+    m_lastFileSize = out.size();
+    return out;
 }
 
 // MARK: helpers

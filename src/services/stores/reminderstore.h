@@ -149,6 +149,7 @@ private:
     std::vector<core::Reminder>::iterator find(core::Uuid id);
     void load();
     void save();
+    std::string encodeFile();
     bool protectUnreadableFile();
     bool rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs);
     void recordUndo(const QString& message, const std::unordered_set<core::Uuid>& ids);
@@ -169,6 +170,14 @@ private:
     std::optional<UndoableChange> m_undoable;
     // The file could not be read and no copy of it could be made: it must not be replaced.
     bool m_unreadableFileUnprotected = false;
+    // The file's text of each reminder as last saved, with the reminder it was made from, so that a
+    // save re-encodes only the reminders that changed.
+    struct EncodedReminder {
+        core::Reminder reminder;
+        std::string text;
+    };
+    std::unordered_map<core::Uuid, EncodedReminder> m_encoded;
+    std::size_t m_lastFileSize = 0;
 };
 
 } // namespace brisvel::services

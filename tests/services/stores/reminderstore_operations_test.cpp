@@ -53,6 +53,8 @@ protected:
     }
     void expectSavedAndSynced() const {
         EXPECT_TRUE(savedSinceMark());
+        // The file holds exactly the list's text (the store re-encodes only changed reminders).
+        EXPECT_EQ(fileBytes(), QByteArray::fromStdString(core::encodeReminderArray(m_store->reminders())));
         EXPECT_EQ(fileReminders(), m_store->reminders());
         EXPECT_EQ(m_sync.requests(), 1);
     }
@@ -67,6 +69,17 @@ TEST_F(ReminderStoreOperations, addAppendsWithoutUndoRecordAndAddAllRecordsItsCo
     EXPECT_EQ(m_store->reminders().back(), single);
     EXPECT_FALSE(m_store->undoable());
     expectSavedAndSynced();
+
+    // No test for an existing id: a second reminder with the same id is appended too.
+    Reminder sameID = m_a;
+    sameID.title = "A otra vez";
+    m_sync.reset();
+    markFile();
+    m_store->add(sameID);
+    EXPECT_EQ(m_store->reminders().back(), sameID);
+    expectSavedAndSynced();
+    m_store->deleteReminders({m_a.id});
+    m_store->undo();
 
     struct Case {
         std::size_t count;
