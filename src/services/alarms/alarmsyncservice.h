@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/alarms/alarmpresentation.h"
+#include "core/alarms/missingalarm.h"
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
+#include "core/models/reminder.h"
 #include "core/models/calendareventalarm.h"
 #include "platform/alarms/alarmservice.h"
 #include "services/alarms/syncrequester.h"
@@ -70,9 +73,14 @@ public:
         std::function<core::AppSettings()> settings;
         std::shared_ptr<platform::Logger> logger;
         std::shared_ptr<platform::Sleeper> sleeper;
+        // Null: the standard channels (AlarmKitChannel, NotificationChannel) over the shared reminder
+        // store, the system clock and the host's calendar.
         std::unique_ptr<ChannelPass> alarmPass;        // syncAlarmKitAlarms
         std::unique_ptr<ChannelPass> notificationPass; // syncNotifications
     };
+
+    // One ring an alarm-channel pass has to schedule.
+    using MissingAlarm = core::MissingAlarm;
 
     static constexpr std::chrono::milliseconds kDebounce{300};
     static constexpr const char* kMissingSharedFactoryMessage =
@@ -123,6 +131,19 @@ public:
     // The two channels' halves of a pass.
     QCoro::Task<> syncAlarmKitAlarms(const core::AppSettings& settings);
     QCoro::Task<> syncNotifications(const core::AppSettings& settings);
+
+    // The alarm of one reminder ring, scheduled under `alarmID`: the reminder's title, the buttons and
+    // intents of the settings' stop and secondary actions, the reminder tint, the settings' sound.
+    static platform::AlarmConfiguration reminderAlarmConfiguration(const core::Reminder& reminder, core::Date fireDate,
+                                                                   core::Uuid alarmID, const core::AppSettings& settings,
+                                                                   core::AlarmAlertForm form = core::kAlarmAlertForm);
+    // The alarm of one calendar-event ring, scheduled under the ring's id: its alert title, "Detener" and
+    // "Abrir app", the calendar tint, the settings' sound.
+    static platform::AlarmConfiguration calendarEventAlarmConfiguration(const core::CalendarEventAlarm& ring,
+                                                                        const core::AppSettings& settings,
+                                                                        core::AlarmAlertForm form = core::kAlarmAlertForm);
+    // The button of an alarm action (none for `none`).
+    static std::optional<platform::AlarmButton> alarmButton(core::AlarmAction action, const core::AppSettings& settings);
 
 signals:
     void authorizationStateChanged();
