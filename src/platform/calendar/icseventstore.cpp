@@ -10,7 +10,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <utility>
@@ -135,6 +140,33 @@ QString firstLine(const QString& path) {
         return {};
     }
     return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+// The contents of a file of the folder, of about the expected size; absent when it cannot be read.
+std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64 expectedSize) {
+    const int file = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.reserve(expectedSize + 1);
+    char buffer[65536];
+    while (bytes.size() <= kMaxFileSize) {
+        const ssize_t count = ::read(file, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            ::close(file);
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<qsizetype>(count));
+    }
+    ::close(file);
+    return bytes;
 }
 
 bool hasIcsFiles(const QString& folder) {
@@ -328,41 +360,58 @@ QList<EventCalendar> IcsEventStore::calendars() const {
 }
 
 QList<std::pair<QString, std::shared_ptr<const IcsDocument>>> IcsEventStore::documents(const Source& source) {
-    const QStringList names = source.singleFile.isEmpty()
-                                  ? QDir(source.folder).entryList({kIcsPattern}, QDir::Files, QDir::Name)
-                                  : QStringList{source.singleFile};
-    QHash<QString, CachedFile>& previous = m_cache[source.folder];
-    QHash<QString, CachedFile> current;
-    current.reserve(names.size());
     QList<std::pair<QString, std::shared_ptr<const IcsDocument>>> result;
-    result.reserve(names.size());
-    for (const QString& name : names) {
-        const QString path = source.folder + QLatin1Char('/') + name;
+    // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
+    // files is read on every sync pass, and whole-path look-ups would dominate.
+    const int folder = ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        m_cache.remove(source.folder);
+        return result;
+    }
+    std::vector<std::string> names;
+    if (!source.singleFile.isEmpty()) {
+        names.push_back(QFile::encodeName(source.singleFile).toStdString());
+    } else if (DIR* listing = ::fdopendir(::dup(folder))) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name(entry->d_name);
+            if (name.size() > 4 && name.ends_with(".ics") && name.front() != '.' &&
+                (entry->d_type == DT_REG || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+                names.emplace_back(name);
+            }
+        }
+        ::closedir(listing);
+        std::sort(names.begin(), names.end());
+    }
+
+    std::unordered_map<std::string, CachedFile>& previous = m_cache[source.folder];
+    std::unordered_map<std::string, CachedFile> current;
+    current.reserve(names.size());
+    result.reserve(static_cast<qsizetype>(names.size()));
+    for (std::string& name : names) {
         struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (::fstatat(folder, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) {
             continue;
         }
         CachedFile entry;
         entry.size = static_cast<qint64>(status.st_size);
         entry.modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
         entry.inode = static_cast<quint64>(status.st_ino);
-        const auto known = previous.constFind(name);
-        if (known != previous.constEnd() && known->size == entry.size && known->modifiedNs == entry.modifiedNs &&
-            known->inode == entry.inode) {
-            entry.document = known->document;
+        const auto known = previous.find(name);
+        if (known != previous.end() && known->second.size == entry.size &&
+            known->second.modifiedNs == entry.modifiedNs && known->second.inode == entry.inode) {
+            entry.document = known->second.document;
         } else {
-            const QString where = source.calendar.calendarIdentifier + QLatin1Char('/') + name;
-            QFile file(path);
+            const QString where = source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
             if (entry.size > kMaxFileSize) {
                 m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QStringLiteral("too large")});
-            } else if (!file.open(QIODevice::ReadOnly)) {
-                // Unreadable now (removed meanwhile, no permission): tried again at the next read.
-                continue;
             } else {
-                const QByteArray bytes = file.readAll();
+                const std::optional<QByteArray> bytes = readFileAt(folder, name, entry.size);
+                if (!bytes) {
+                    continue; // unreadable now (removed meanwhile, no permission): tried again at the next read
+                }
                 std::string error;
                 std::unique_ptr<IcsDocument> document =
-                    IcsDocument::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+                    IcsDocument::parse(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), error);
                 if (document == nullptr) {
                     m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QString::fromStdString(error)});
                 }
@@ -370,10 +419,11 @@ QList<std::pair<QString, std::shared_ptr<const IcsDocument>>> IcsEventStore::doc
             }
         }
         if (entry.document != nullptr) {
-            result.append({name, entry.document});
+            result.append({QFile::decodeName(name.c_str()), entry.document});
         }
-        current.insert(name, std::move(entry));
+        current.emplace(std::move(name), std::move(entry));
     }
+    ::close(folder);
     previous = std::move(current);
     return result;
 }

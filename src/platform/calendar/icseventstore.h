@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace brisvel::platform {
 
@@ -99,7 +101,7 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_changeTimer;
     // Folder -> file name -> what was read from it.
-    QHash<QString, QHash<QString, CachedFile>> m_cache;
+    QHash<QString, std::unordered_map<std::string, CachedFile>> m_cache;
 };
 
 } // namespace brisvel::platform

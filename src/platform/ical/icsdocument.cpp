@@ -308,6 +308,25 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
         return nullptr;
     }
 
+    // Calendar programs copy the definition of every zone they use into every file. Where the system
+    // knows a zone by that name, its definition is used instead: it is kept up to date, and libical
+    // works out its transitions once per process rather than once per file.
+    for (icalcomponent* calendar : calendars) {
+        std::vector<icalcomponent*> known;
+        for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone != nullptr;
+             zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+            icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+            const char* id = tzid != nullptr ? icalproperty_get_tzid(tzid) : nullptr;
+            if (id != nullptr && icaltimezone_get_builtin_timezone(id) != nullptr) {
+                known.push_back(zone);
+            }
+        }
+        for (icalcomponent* zone : known) {
+            icalcomponent_remove_component(calendar, zone);
+            icalcomponent_free(zone);
+        }
+    }
+
     std::unique_ptr<IcsDocument> document(new IcsDocument());
     std::size_t index = 0;
     bool keepsComponents = false;
