@@ -20,5 +20,9 @@ std::vector<std::string> graphemes(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
 // Locale-aware ordering: negative, zero or positive as a sorts before, with or after b.
 int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId);
+// The order of names as a file browser shows them: locale-aware, digit runs compared by their value
+// ("Equipo 9" before "Equipo 10"), case a later tie-break than letters and digits. Negative, zero or
+// positive as a sorts before, with or after b.
+int localizedStandardCompare(std::string_view a, std::string_view b, const std::string& localeId);
 
 } // namespace brisvel::core::text
