@@ -14,7 +14,7 @@ public:
     virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
 };
 
-// Waits on a Qt single-shot timer in the current thread's event loop.
+// Waits on a precise Qt single-shot timer in the current thread's event loop (never less than asked).
 class QtSleeper final : public Sleeper {
 public:
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
