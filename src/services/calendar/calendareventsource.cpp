@@ -5,6 +5,7 @@
 #include "platform/foundation/backgroundrefreshscheduler.h"
 #include "platform/foundation/logger.h"
 #include "services/alarms/syncrequester.h"
+#include "services/foundation/sharedinstance.h"
 
 #include <QCoreApplication>
 
@@ -42,6 +43,10 @@ CalendarEventSource::CalendarEventSource(Dependencies dependencies, QObject* par
 }
 
 CalendarEventSource::~CalendarEventSource() = default;
+
+CalendarEventSource& CalendarEventSource::shared() {
+    return SharedInstance<CalendarEventSource>::get();
+}
 
 void CalendarEventSource::setAuthorizationStatus(EventAuthorizationStatus status) {
     if (status != m_authorizationStatus) {
