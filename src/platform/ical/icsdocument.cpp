@@ -203,6 +203,38 @@ void collectStart(icalcomponent*, icaltime_span* span, void* data) {
     }
 }
 
+// The latest start a series can have, when all its rules end at an UNTIL and it has no extra dates.
+// Floating and date bounds are widened by a day, more than any zone's offset.
+std::optional<Date> lastStartBound(icalcomponent* series, const EventTime& start) {
+    if (icalcomponent_get_first_property(series, ICAL_RDATE_PROPERTY) != nullptr) {
+        return std::nullopt;
+    }
+    std::optional<Date> bound;
+    for (icalproperty* rule = icalcomponent_get_first_property(series, ICAL_RRULE_PROPERTY); rule != nullptr;
+         rule = icalcomponent_get_next_property(series, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+        if (recurrence.count != 0 || icaltime_is_null_time(recurrence.until) || !isPlausible(recurrence.until)) {
+            return std::nullopt;
+        }
+        icaltimetype until = recurrence.until;
+        const bool absolute = !until.is_date && until.zone != nullptr;
+        until.is_date = 0;
+        const double seconds = static_cast<double>(icaltime_as_timet_with_zone(
+                                   until, absolute ? until.zone : icaltimezone_get_utc_timezone())) +
+                               (absolute ? 0.0 : kDay);
+        const Date last = Date::fromUnix(seconds);
+        bound = bound ? std::max(*bound, last) : last;
+    }
+    if (bound && !start.isFloating) {
+        bound = std::max(*bound, start.instant);
+    } else if (bound) {
+        bound = std::max(*bound, Date::fromUnix(static_cast<double>(daysFromCivil(start.civil.year, start.civil.month,
+                                                                                  start.civil.day) + 2) *
+                                                kDay));
+    }
+    return bound;
+}
+
 bool touches(Date start, Date end, Date from, Date to) {
     return start <= to && end >= from;
 }
@@ -242,6 +274,8 @@ struct IcsDocument::Event {
     std::optional<EventTime> end; // DTEND, or DTSTART + DURATION
     std::optional<EventTime> recurrenceId;
     icalcomponent* series = nullptr; // the component to expand, for an event with RRULE or RDATE
+    // No occurrence of the series starts after this (every rule has an UNTIL); absent when unbounded.
+    std::optional<Date> lastStartBound;
 
     // The end of an occurrence that starts at `start`.
     Date endOf(Date occurrenceStart, const core::Calendar& local) const {
@@ -363,6 +397,7 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
             // An override is one occurrence, even when it carries the series' rule.
             if (recurs && !event.recurrenceId) {
                 event.series = c;
+                event.lastStartBound = lastStartBound(c, event.start);
                 keepsComponents = true;
             }
             document->m_events.push_back(std::move(event));
@@ -419,6 +454,9 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
         // An occurrence that starts before the range but lasts into it counts, so the search starts a
         // duration earlier.
         const double length = std::max(0.0, event.endOf(*first, local).secondsSince(*first));
+        if (event.lastStartBound && event.lastStartBound->adding(length + kMargin) < from) {
+            continue; // the series ended before the range
+        }
         const double searchFrom = from.unixSeconds() - kMargin - length;
         const double searchTo = to.unixSeconds() + kMargin;
         Collector collector;

@@ -233,6 +233,28 @@ TEST(IcsDocument, seriesOccurrencesCoverRdatesLongEventsAndRulesThatNeverMatch) 
         << "only the weekly event lies in June";
 }
 
+TEST(IcsDocument, aSeriesEndsAtItsUntilInEveryKindOfTime) {
+    const auto document = parse(calendar({
+        "BEGIN:VEVENT", "UID:utc", "DTSTART:20250301T220000Z", "DURATION:PT4H", "RRULE:FREQ=DAILY;UNTIL=20250304T220000Z",
+        "END:VEVENT", "BEGIN:VEVENT", "UID:floating", "DTSTART:20250301T233000", "RRULE:FREQ=DAILY;UNTIL=20250304T233000",
+        "END:VEVENT", "BEGIN:VEVENT", "UID:dates", "DTSTART;VALUE=DATE:20250301", "RRULE:FREQ=DAILY;UNTIL=20250304",
+        "END:VEVENT"}));
+    ASSERT_NE(document, nullptr);
+    auto uidsBetween = [&](Date from, Date to) {
+        std::vector<std::string> uids;
+        for (const auto& o : document->occurrences(from, to, madrid())) {
+            uids.push_back(o.uid);
+        }
+        return uids;
+    };
+    // The last occurrences: 4 March 22:00 UTC lasting to 02:00; 23:30 in Madrid (22:30 UTC); 4 March in
+    // Madrid (to 23:00 UTC).
+    EXPECT_EQ(uidsBetween(utcDate(2025, 3, 5, 1, 59), utcDate(2025, 3, 6)), std::vector<std::string>{"utc"});
+    EXPECT_EQ(uidsBetween(utcDate(2025, 3, 4, 22, 30), utcDate(2025, 3, 4, 22, 30)),
+              (std::vector<std::string>{"utc", "floating", "dates"}));
+    EXPECT_TRUE(uidsBetween(utcDate(2025, 3, 5, 2, 0, 1), utcDate(2025, 4, 1)).empty());
+}
+
 TEST(IcsDocument, severalCalendarsInOneFileAreAllRead) {
     const std::string text = calendar({"BEGIN:VEVENT", "UID:one", "DTSTART:20250305T100000Z", "END:VEVENT"}) +
                              calendar({"BEGIN:VEVENT", "UID:two", "DTSTART:20250305T110000Z", "END:VEVENT"});
