@@ -5,7 +5,6 @@
 #include "platform/stores/userdefaults.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -169,9 +168,28 @@ std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64
     return bytes;
 }
 
+// A directory entry that may be an event file: a visible name ending in ".ics", not a folder.
+bool isIcsEntry(const dirent& entry) {
+    const std::string_view name(entry.d_name);
+    return name.size() > 4 && name.ends_with(".ics") && name.front() != '.' &&
+           (entry.d_type == DT_REG || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN);
+}
+
+// Stops at the first event file, so a folder of thousands is not read through.
 bool hasIcsFiles(const QString& folder) {
-    QDirIterator it(folder, {kIcsPattern}, QDir::Files);
-    return it.hasNext();
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isIcsEntry(*entry)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return found;
 }
 
 QStringList subfolders(const QString& folder) {
@@ -291,16 +309,19 @@ QList<IcsEventStore::Source> IcsEventStore::discover() const {
     const QString rootName = QFileInfo(m_roots.vdir).fileName();
     for (const QString& name : subfolders(m_roots.vdir)) {
         const QString folder = m_roots.vdir + QLatin1Char('/') + name;
-        const QStringList inner = subfolders(folder);
         // A folder with events, a name or a colour is a calendar; one with only folders is an account
         // whose folders are calendars.
-        if (inner.isEmpty() || hasIcsFiles(folder) || QFileInfo::exists(folder + QStringLiteral("/displayname")) ||
-            QFileInfo::exists(folder + QStringLiteral("/color"))) {
+        if (QFileInfo::exists(folder + QStringLiteral("/displayname")) ||
+            QFileInfo::exists(folder + QStringLiteral("/color")) || hasIcsFiles(folder)) {
             addVdirCalendar(name, rootName);
-        } else {
-            for (const QString& calendar : inner) {
-                addVdirCalendar(name + QLatin1Char('/') + calendar, name);
-            }
+            continue;
+        }
+        const QStringList inner = subfolders(folder);
+        if (inner.isEmpty()) {
+            addVdirCalendar(name, rootName);
+        }
+        for (const QString& calendar : inner) {
+            addVdirCalendar(name + QLatin1Char('/') + calendar, name);
         }
     }
 
@@ -359,8 +380,8 @@ QList<EventCalendar> IcsEventStore::calendars() const {
     return result;
 }
 
-QList<std::pair<QString, std::shared_ptr<const IcsDocument>>> IcsEventStore::documents(const Source& source) {
-    QList<std::pair<QString, std::shared_ptr<const IcsDocument>>> result;
+std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> IcsEventStore::documents(const Source& source) {
+    std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> result;
     // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
     // files is read on every sync pass, and whole-path look-ups would dominate.
     const int folder = ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -373,40 +394,35 @@ QList<std::pair<QString, std::shared_ptr<const IcsDocument>>> IcsEventStore::doc
         names.push_back(QFile::encodeName(source.singleFile).toStdString());
     } else if (DIR* listing = ::fdopendir(::dup(folder))) {
         while (const dirent* entry = ::readdir(listing)) {
-            const std::string_view name(entry->d_name);
-            if (name.size() > 4 && name.ends_with(".ics") && name.front() != '.' &&
-                (entry->d_type == DT_REG || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
-                names.emplace_back(name);
+            if (isIcsEntry(*entry)) {
+                names.emplace_back(entry->d_name);
             }
         }
         ::closedir(listing);
         std::sort(names.begin(), names.end());
     }
 
-    std::unordered_map<std::string, CachedFile>& previous = m_cache[source.folder];
-    std::unordered_map<std::string, CachedFile> current;
-    current.reserve(names.size());
-    result.reserve(static_cast<qsizetype>(names.size()));
+    const std::uint64_t read = ++m_reads;
+    std::unordered_map<std::string, CachedFile>& cache = m_cache[source.folder];
+    result.reserve(names.size());
     for (std::string& name : names) {
         struct stat status {};
         if (::fstatat(folder, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) {
             continue;
         }
-        CachedFile entry;
-        entry.size = static_cast<qint64>(status.st_size);
-        entry.modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-        entry.inode = static_cast<quint64>(status.st_ino);
-        const auto known = previous.find(name);
-        if (known != previous.end() && known->second.size == entry.size &&
-            known->second.modifiedNs == entry.modifiedNs && known->second.inode == entry.inode) {
-            entry.document = known->second.document;
-        } else {
+        const qint64 size = static_cast<qint64>(status.st_size);
+        const qint64 modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+        const auto inode = static_cast<quint64>(status.st_ino);
+        CachedFile& entry = cache[name];
+        if (entry.seen == 0 || entry.size != size || entry.modifiedNs != modifiedNs || entry.inode != inode) {
+            entry = CachedFile{size, modifiedNs, inode, nullptr, 0};
             const QString where = source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
-            if (entry.size > kMaxFileSize) {
+            if (size > kMaxFileSize) {
                 m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QStringLiteral("too large")});
             } else {
-                const std::optional<QByteArray> bytes = readFileAt(folder, name, entry.size);
+                const std::optional<QByteArray> bytes = readFileAt(folder, name, size);
                 if (!bytes) {
+                    cache.erase(name);
                     continue; // unreadable now (removed meanwhile, no permission): tried again at the next read
                 }
                 std::string error;
@@ -418,13 +434,13 @@ QList<std::pair<QString, std::shared_ptr<const IcsDocument>>> IcsEventStore::doc
                 entry.document = std::move(document);
             }
         }
+        entry.seen = read;
         if (entry.document != nullptr) {
-            result.append({QFile::decodeName(name.c_str()), entry.document});
+            result.emplace_back(std::move(name), entry.document);
         }
-        current.emplace(std::move(name), std::move(entry));
     }
     ::close(folder);
-    previous = std::move(current);
+    std::erase_if(cache, [read](const auto& item) { return item.second.seen != read; });
     return result;
 }
 
@@ -446,8 +462,8 @@ QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end, const
                 StoredEvent event;
                 event.calendarItemIdentifier =
                     occurrence.uid.empty()
-                        ? source.calendar.calendarIdentifier + QLatin1Char('/') + name + QLatin1Char('#') +
-                              QString::number(occurrence.eventIndex)
+                        ? source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()) +
+                              QLatin1Char('#') + QString::number(occurrence.eventIndex)
                         : QString::fromStdString(occurrence.uid);
                 event.title = optionalString(occurrence.summary);
                 event.startDate = occurrence.start;

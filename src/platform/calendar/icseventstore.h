@@ -9,10 +9,13 @@
 #include <QSet>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace brisvel::platform {
 
@@ -85,11 +88,13 @@ private:
         qint64 modifiedNs = -1;
         quint64 inode = 0;
         std::shared_ptr<const IcsDocument> document; // null: the file is not iCalendar
+        std::uint64_t seen = 0; // the read that last found the file
     };
 
     QList<Source> discover() const;
     // The documents of one calendar's files, parsed anew where a file changed.
-    QList<std::pair<QString, std::shared_ptr<const IcsDocument>>> documents(const Source& source);
+    // Pairs of file name and document, in file name order.
+    std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> documents(const Source& source);
     void updateWatches();
     void scheduleChange();
 
@@ -102,6 +107,7 @@ private:
     QTimer m_changeTimer;
     // Folder -> file name -> what was read from it.
     QHash<QString, std::unordered_map<std::string, CachedFile>> m_cache;
+    std::uint64_t m_reads = 0;
 };
 
 } // namespace brisvel::platform
