@@ -306,4 +306,8 @@ double Calendar::utcOffset(Date date) const {
     return (raw + dst) / 1000.0;
 }
 
+bool Calendar::isRepresentable(Date date) {
+    return inRange(date.unixMillis());
+}
+
 } // namespace brisvel::core

@@ -82,6 +82,8 @@ public:
     std::optional<std::int64_t> daysInMonth(Date date) const;
     // Seconds east of UTC at the instant.
     double utcOffset(Date date) const;
+    // True when the calendar can compute with the date (finite and within ICU's range).
+    static bool isRepresentable(Date date);
 
 private:
     bool setFields(const DateComponents& components) const;

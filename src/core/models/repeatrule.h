@@ -37,7 +37,7 @@ struct RepeatRule {
     RepeatRule() = default;
     // Every value passes through the range rules above (out-of-range values are clamped or reset).
     RepeatRule(Frequency frequency, std::int64_t interval, std::int64_t hour, std::int64_t minute,
-               std::set<std::int64_t> weekdays, std::int64_t dayOfMonth, bool lastDayOfMonth,
+               const std::set<std::int64_t>& weekdays, std::int64_t dayOfMonth, bool lastDayOfMonth,
                std::int64_t weekdayOrdinal, std::int64_t ordinalWeekday, std::int64_t month);
     // A rule of the frequency and interval that matches the date: its time, weekday, day and month.
     RepeatRule(Frequency frequency, std::int64_t interval, Date date, const Calendar& calendar);

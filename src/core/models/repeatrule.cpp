@@ -1,0 +1,351 @@
+#include "core/models/repeatrule.h"
+
+#include "core/foundation/checkedmath.h"
+#include "core/models/timeamount.h"
+
+#include <algorithm>
+
+namespace brisvel::core {
+
+namespace {
+
+std::int64_t clampInterval(std::int64_t v) {
+    return v > 1 ? v : 1;
+}
+std::int64_t clampOrdinal(std::int64_t v) {
+    switch (v) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case -1:
+    case -2:
+    case -3:
+        return v;
+    default:
+        return 0;
+    }
+}
+std::int64_t clampOrdinalWeekday(std::int64_t v) {
+    return v >= 1 && v <= 7 ? v : 1;
+}
+std::set<std::int64_t> clampWeekdays(const std::set<std::int64_t>& days) {
+    std::set<std::int64_t> out;
+    for (const auto d : days) {
+        if (d >= 1 && d <= 7) {
+            out.insert(d);
+        }
+    }
+    return out;
+}
+
+// The candidate at year/month/day and the rule's wall time, when the calendar can build it.
+std::optional<Date> candidate(const Calendar& calendar, std::int64_t year, std::int64_t month, std::int64_t day,
+                              std::int64_t hour, std::int64_t minute) {
+    auto date = calendar.date(year, month, day, hour, minute, 0);
+    if (date && !Calendar::isRepresentable(*date)) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+// Length of a month as the calendar counts it, absent when the first day cannot be built.
+std::optional<std::int64_t> monthLength(const Calendar& calendar, std::int64_t year, std::int64_t month) {
+    const auto first = calendar.date(year, month, 1);
+    if (!first) {
+        return std::nullopt;
+    }
+    return calendar.daysInMonth(*first);
+}
+
+} // namespace
+
+RepeatRule::RepeatRule(Frequency frequency_, std::int64_t interval_, std::int64_t hour_, std::int64_t minute_,
+                       const std::set<std::int64_t>& weekdays_, std::int64_t dayOfMonth_, bool lastDayOfMonth_,
+                       std::int64_t weekdayOrdinal_, std::int64_t ordinalWeekday_, std::int64_t month_)
+    : frequency(frequency_), interval(clampInterval(interval_)), hour(std::clamp<std::int64_t>(hour_, 0, 23)),
+      minute(std::clamp<std::int64_t>(minute_, 0, 59)), weekdays(clampWeekdays(weekdays_)),
+      dayOfMonth(std::clamp<std::int64_t>(dayOfMonth_, 1, 31)), lastDayOfMonth(lastDayOfMonth_),
+      weekdayOrdinal(clampOrdinal(weekdayOrdinal_)), ordinalWeekday(clampOrdinalWeekday(ordinalWeekday_)),
+      month(std::clamp<std::int64_t>(month_, 1, 12)) {}
+
+RepeatRule::RepeatRule(Frequency frequency_, std::int64_t interval_, Date date, const Calendar& calendar)
+    : frequency(frequency_), interval(clampInterval(interval_)) {
+    const auto c = calendar.components(date);
+    hour = std::clamp<std::int64_t>(c.hour.value_or(9), 0, 23);
+    minute = std::clamp<std::int64_t>(c.minute.value_or(0), 0, 59);
+    weekdays = clampWeekdays({c.weekday.value_or(1)});
+    dayOfMonth = std::clamp<std::int64_t>(c.day.value_or(1), 1, 31);
+    month = std::clamp<std::int64_t>(c.month.value_or(1), 1, 12);
+}
+
+std::optional<Date> RepeatRule::nextOccurrence(Date after, const Calendar& calendar) const {
+    const std::int64_t step = interval > 1 ? interval : 1;
+    const auto isLater = [after](const std::optional<Date>& date) { return date && *date > after; };
+
+    switch (frequency) {
+    case Frequency::hourly: {
+        const auto hourInterval = calendar.dateInterval(CalendarComponent::hour, after);
+        if (!hourInterval) {
+            return std::nullopt;
+        }
+        const Date base = hourInterval->start.adding(static_cast<double>(minute) * 60.0);
+        for (const std::int64_t k : {0, 1, 2}) {
+            const auto seconds = checkedMul(step, k * 3600);
+            if (!seconds) {
+                continue;
+            }
+            const Date c = base.adding(static_cast<double>(*seconds));
+            if (Calendar::isRepresentable(c) && c > after) {
+                return c;
+            }
+        }
+        return std::nullopt;
+    }
+    case Frequency::daily: {
+        const Date startOfDay = calendar.startOfDay(after);
+        for (const std::int64_t k : {0, 1, 2}) {
+            const auto days = checkedMul(k, step);
+            const auto day = days ? calendar.adding(CalendarComponent::day, *days, startOfDay) : std::nullopt;
+            if (!day) {
+                continue;
+            }
+            const auto c = calendar.components(*day);
+            if (!c.year || !c.month || !c.day) {
+                continue;
+            }
+            if (auto date = candidate(calendar, *c.year, *c.month, *c.day, hour, minute); isLater(date)) {
+                return date;
+            }
+        }
+        return std::nullopt;
+    }
+    case Frequency::weekly: {
+        const auto week = calendar.dateInterval(CalendarComponent::weekOfYear, after);
+        if (!week) {
+            return std::nullopt;
+        }
+        std::set<std::int64_t> wanted = weekdays;
+        if (wanted.empty()) {
+            if (const auto weekday = calendar.components(after).weekday) {
+                wanted.insert(*weekday);
+            }
+        }
+        for (const std::int64_t w : {0, 1, 2}) {
+            const auto weeks = checkedMul(w, step);
+            const auto weekStart =
+                weeks ? calendar.adding(CalendarComponent::weekOfYear, *weeks, week->start) : std::nullopt;
+            if (!weekStart) {
+                continue;
+            }
+            for (std::int64_t d = 0; d < 7; ++d) {
+                const auto day = calendar.adding(CalendarComponent::day, d, *weekStart);
+                if (!day) {
+                    continue;
+                }
+                const auto c = calendar.components(*day);
+                if (!c.weekday || !wanted.contains(*c.weekday)) {
+                    continue;
+                }
+                if (auto date = candidate(calendar, *c.year, *c.month, *c.day, hour, minute); isLater(date)) {
+                    return date;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    case Frequency::monthly: {
+        const auto c = calendar.components(after);
+        if (!c.year || !c.month) {
+            return std::nullopt;
+        }
+        const auto firstMonth = calendar.date(*c.year, *c.month, 1);
+        if (!firstMonth) {
+            return std::nullopt;
+        }
+        for (const std::int64_t k : {0, 1, 2, 3}) {
+            const auto months = checkedMul(k, step);
+            const auto monthStart =
+                months ? calendar.adding(CalendarComponent::month, *months, *firstMonth) : std::nullopt;
+            if (!monthStart) {
+                continue;
+            }
+            const auto mc = calendar.components(*monthStart);
+            if (!mc.year || !mc.month) {
+                continue;
+            }
+            const std::int64_t year = *mc.year;
+            const std::int64_t monthNumber = *mc.month;
+            std::int64_t day = 0;
+            if (weekdayOrdinal != 0) {
+                const auto first = calendar.date(year, monthNumber, 1);
+                if (!first) {
+                    continue;
+                }
+                const std::int64_t dim = daysInMonth(year, monthNumber, calendar);
+                const std::int64_t w1 = calendar.components(*first).weekday.value_or(1);
+                const std::int64_t firstDay = ((ordinalWeekday - w1 + 7) % 7) + 1;
+                const std::int64_t last = (dim - firstDay) / 7;
+                const std::int64_t index = weekdayOrdinal > 0 ? weekdayOrdinal - 1 : last + 1 + weekdayOrdinal;
+                if (index < 0 || index > last) {
+                    continue;
+                }
+                day = firstDay + 7 * index;
+            } else {
+                const auto length = monthLength(calendar, year, monthNumber);
+                if (lastDayOfMonth) {
+                    day = length.value_or(28);
+                } else {
+                    day = std::min(dayOfMonth, length.value_or(28));
+                }
+            }
+            if (auto date = candidate(calendar, year, monthNumber, day, hour, minute); isLater(date)) {
+                return date;
+            }
+        }
+        return std::nullopt;
+    }
+    case Frequency::yearly: {
+        const auto year = calendar.components(after).year;
+        if (!year) {
+            return std::nullopt;
+        }
+        for (const std::int64_t k : {0, 1, 2}) {
+            const auto offset = checkedMul(k, step);
+            const auto y = offset ? checkedAdd(*year, *offset) : std::nullopt;
+            if (!y) {
+                continue;
+            }
+            const auto length = monthLength(calendar, *y, month);
+            const std::int64_t day = std::min(dayOfMonth, length.value_or(28));
+            if (auto date = candidate(calendar, *y, month, day, hour, minute); isLater(date)) {
+                return date;
+            }
+        }
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+std::vector<Date> RepeatRule::nextOccurrences(Date after, std::int64_t count, const Calendar& calendar) const {
+    std::vector<Date> out;
+    if (count <= 0) {
+        return out;
+    }
+    Date current = after;
+    while (static_cast<std::int64_t>(out.size()) < count) {
+        const auto next = nextOccurrence(current, calendar);
+        if (!next) {
+            break;
+        }
+        out.push_back(*next);
+        current = *next;
+    }
+    return out;
+}
+
+std::int64_t RepeatRule::daysInMonth(std::int64_t year, std::int64_t month, const Calendar& calendar) {
+    return monthLength(calendar, year, month).value_or(28);
+}
+
+RepeatRule::OrdinalPosition RepeatRule::ordinalPosition(Date date, const Calendar& calendar) {
+    const auto c = calendar.components(date);
+    const std::int64_t day = c.day.value_or(1);
+    OrdinalPosition out;
+    out.ordinal = day - 1 <= 27 ? (day - 1) / 7 + 1 : -1;
+    out.weekday = c.weekday.value_or(1);
+    return out;
+}
+
+std::string_view toRaw(RepeatRule::Frequency frequency) {
+    switch (frequency) {
+    case RepeatRule::Frequency::hourly:
+        return "hourly";
+    case RepeatRule::Frequency::daily:
+        return "daily";
+    case RepeatRule::Frequency::weekly:
+        return "weekly";
+    case RepeatRule::Frequency::monthly:
+        return "monthly";
+    case RepeatRule::Frequency::yearly:
+        return "yearly";
+    }
+    return "daily";
+}
+
+template <> std::optional<RepeatRule::Frequency> fromRaw<RepeatRule::Frequency>(std::string_view raw) {
+    for (const auto frequency : RepeatRule::allFrequencies) {
+        if (toRaw(frequency) == raw) {
+            return frequency;
+        }
+    }
+    return std::nullopt;
+}
+
+json::OrderedJson RepeatRule::toJson() const {
+    json::OrderedJson out = json::OrderedJson::object();
+    out["frequency"] = std::string(toRaw(frequency));
+    out["interval"] = interval;
+    out["hour"] = hour;
+    out["minute"] = minute;
+    out["weekdays"] = json::OrderedJson::array();
+    for (const auto day : weekdays) { // std::set: ascending
+        out["weekdays"].push_back(day);
+    }
+    out["dayOfMonth"] = dayOfMonth;
+    out["lastDayOfMonth"] = lastDayOfMonth;
+    out["weekdayOrdinal"] = weekdayOrdinal;
+    out["ordinalWeekday"] = ordinalWeekday;
+    out["month"] = month;
+    return out;
+}
+
+RepeatRule RepeatRule::fromJson(const json::Json& value, const std::string& path) {
+    const json::ObjectReader reader(value, path);
+    const auto raw = reader.requiredString("frequency");
+    const auto frequency = fromRaw<Frequency>(raw);
+    if (!frequency) {
+        throw json::DecodeError(reader.pathOf("frequency"), "frecuencia desconocida");
+    }
+    std::set<std::int64_t> days;
+    if (const json::Json* list = reader.find("weekdays"); list != nullptr && !list->is_null()) {
+        if (!list->is_array()) {
+            throw json::DecodeError(reader.pathOf("weekdays"), "se esperaba una lista");
+        }
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const auto day = json::asInt64((*list)[i]);
+            if (!day) {
+                throw json::DecodeError(json::indexPath(reader.pathOf("weekdays"), i), "se esperaba un entero");
+            }
+            days.insert(*day);
+        }
+    }
+    return RepeatRule(*frequency, reader.optionalInt("interval").value_or(1), reader.optionalInt("hour").value_or(9),
+                      reader.optionalInt("minute").value_or(0), days, reader.optionalInt("dayOfMonth").value_or(1),
+                      reader.optionalBool("lastDayOfMonth").value_or(false),
+                      reader.optionalInt("weekdayOrdinal").value_or(0),
+                      reader.optionalInt("ordinalWeekday").value_or(1), reader.optionalInt("month").value_or(1));
+}
+
+} // namespace brisvel::core
+
+std::size_t std::hash<brisvel::core::RepeatRule>::operator()(const brisvel::core::RepeatRule& rule) const noexcept {
+    using brisvel::core::hashCombine;
+    std::size_t seed = std::hash<std::string_view>{}(brisvel::core::toRaw(rule.frequency));
+    const std::hash<std::int64_t> h;
+    hashCombine(seed, h(rule.interval));
+    hashCombine(seed, h(rule.hour));
+    hashCombine(seed, h(rule.minute));
+    std::size_t days = 0; // order-independent
+    for (const auto day : rule.weekdays) {
+        days += h(day) * 0x9E3779B97F4A7C15ULL;
+    }
+    hashCombine(seed, days);
+    hashCombine(seed, h(rule.dayOfMonth));
+    hashCombine(seed, std::hash<bool>{}(rule.lastDayOfMonth));
+    hashCombine(seed, h(rule.weekdayOrdinal));
+    hashCombine(seed, h(rule.ordinalWeekday));
+    hashCombine(seed, h(rule.month));
+    return seed;
+}
