@@ -1,5 +1,6 @@
 #include "core/foundation/text.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -233,11 +234,15 @@ bool isValidUtf8(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        // Skip ASCII eight bytes at a time.
+        // Skip ASCII eight bytes at a time, then straight to the first byte that is not ASCII.
         while (i + 8 <= n) {
             std::uint64_t chunk = 0;
             std::memcpy(&chunk, s + i, 8);
-            if ((chunk & 0x8080808080808080ULL) != 0) {
+            chunk &= 0x8080808080808080ULL;
+            if (chunk != 0) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    i += static_cast<std::size_t>(std::countr_zero(chunk) / 8);
+                }
                 break;
             }
             i += 8;

@@ -3,6 +3,8 @@
 #include "core/foundation/text.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <unicode/unistr.h>
 
 namespace brisvel::core {
@@ -57,15 +59,51 @@ bool startsWithNewline(std::string_view cluster) {
            cluster.starts_with("\xE2\x80\xA9");
 }
 
+// Eight-byte words that hold a given byte, the lowest match exact (the classic "has zero byte" test).
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+inline std::uint64_t matches(std::uint64_t word, std::uint64_t pattern) {
+    const std::uint64_t x = word ^ pattern;
+    return (x - kOnes) & ~x & kHighs;
+}
+
+// The first position at or after `i` whose byte is one of the stops; `n` when there is none.
+template <std::size_t Count>
+std::size_t findStop(const unsigned char* s, std::size_t i, std::size_t n, const std::array<bool, 256>& stop,
+                     const std::array<std::uint64_t, Count>& patterns) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (i + 8 <= n) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, s + i, 8);
+            std::uint64_t found = 0;
+            for (const std::uint64_t pattern : patterns) {
+                found |= matches(word, pattern);
+            }
+            if (found != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+            }
+            i += 8;
+        }
+    }
+    while (i < n && !stop[s[i]]) {
+        ++i;
+    }
+    return i;
+}
+
 class Splitter {
 public:
     Splitter(std::string_view text, const std::string& delimiter) : m_text(text), m_delimiter(delimiter) {
-        for (const unsigned char c : {kQuote, static_cast<unsigned char>('\n')}) {
-            m_quotedStop[c] = true;
+        const std::array<unsigned char, 2> quotedStops{kQuote, '\n'};
+        const std::array<unsigned char, 4> plainStops{kQuote, '\n', '\r', static_cast<unsigned char>(m_delimiter[0])};
+        for (std::size_t k = 0; k < quotedStops.size(); ++k) {
+            m_quotedStop[quotedStops[k]] = true;
+            m_quotedPatterns[k] = kOnes * quotedStops[k];
         }
-        for (const unsigned char c : {kQuote, static_cast<unsigned char>('\n'), static_cast<unsigned char>('\r'),
-                                      static_cast<unsigned char>(m_delimiter[0])}) {
-            m_plainStop[c] = true;
+        for (std::size_t k = 0; k < plainStops.size(); ++k) {
+            m_plainStop[plainStops[k]] = true;
+            m_plainPatterns[k] = kOnes * plainStops[k];
         }
     }
 
@@ -75,10 +113,7 @@ public:
         std::size_t i = m_text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         while (i < n) {
             if (m_inQuotes) {
-                std::size_t j = i;
-                while (j < n && !m_quotedStop[s[j]]) {
-                    ++j;
-                }
+                const std::size_t j = findStop(s, i, n, m_quotedStop, m_quotedPatterns);
                 m_field.append(m_text.data() + i, j - i);
                 i = j;
                 if (i == n) {
@@ -101,10 +136,7 @@ public:
                 continue;
             }
 
-            std::size_t j = i;
-            while (j < n && !m_plainStop[s[j]]) {
-                ++j;
-            }
+            const std::size_t j = findStop(s, i, n, m_plainStop, m_plainPatterns);
             m_field.append(m_text.data() + i, j - i);
             i = j;
             if (i == n) {
@@ -114,7 +146,8 @@ public:
             if (c == kQuote && m_field.empty() && !m_quoted) {
                 m_inQuotes = m_quoted = true;
                 ++i;
-            } else if (m_text.compare(i, m_delimiter.size(), m_delimiter) == 0) {
+            } else if (c == static_cast<unsigned char>(m_delimiter[0]) &&
+                       (m_delimiter.size() == 1 || m_text.compare(i, m_delimiter.size(), m_delimiter) == 0)) {
                 endField();
                 i += m_delimiter.size();
             } else if (c == '\n' || c == '\r') {
@@ -138,8 +171,10 @@ public:
     }
 
 private:
+    // The field is copied out, so its buffer, already grown, serves the next field: one allocation of
+    // the exact size per long field.
     void endField() {
-        m_record.push_back(std::move(m_field));
+        m_record.emplace_back(m_field);
         m_field.clear();
         m_quoted = false;
     }
@@ -157,6 +192,8 @@ private:
     const std::string& m_delimiter;
     std::array<bool, 256> m_quotedStop{};
     std::array<bool, 256> m_plainStop{};
+    std::array<std::uint64_t, 2> m_quotedPatterns{};
+    std::array<std::uint64_t, 4> m_plainPatterns{};
     std::string m_field;
     std::vector<std::string> m_record;
     bool m_inQuotes = false;

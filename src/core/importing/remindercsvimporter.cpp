@@ -1,10 +1,13 @@
 #include "core/importing/remindercsvimporter.h"
 
 #include "core/foundation/text.h"
+#include "core/importing/csvparser.h"
 #include "core/importing/duerepeatparser.h"
 #include "core/importing/internetdate.h"
+#include "core/models/timeamount.h"
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <unicode/gregocal.h>
@@ -207,4 +210,157 @@ std::optional<ReminderCSVImporter::Columns> ReminderCSVImporter::detectColumns(
     return Columns{*title, *date, repeat, completed};
 }
 
+// ---- Reading rows ----------------------------------------------------------------------------------
+
+std::string ReminderCSVImporter::Issue::id() const {
+    return std::to_string(line) + "-" + message;
+}
+
+std::vector<Reminder> ReminderCSVImporter::Result::reminders() const {
+    std::vector<Reminder> out;
+    out.reserve(entries.size());
+    for (const auto& entry : entries) {
+        out.push_back(entry.reminder);
+    }
+    return out;
+}
+
+ReminderCSVImporter::ImportError::ImportError(Kind kind) : std::runtime_error(description(kind)), m_kind(kind) {}
+
+std::string ReminderCSVImporter::ImportError::description(Kind kind) {
+    switch (kind) {
+    case Kind::empty:
+        return "El archivo está vacío.";
+    case Kind::missingColumns:
+        return "No se encontraron las columnas de recordatorio y fecha límite.";
+    }
+    return {};
+}
+
+ReminderCSVImporter::Result ReminderCSVImporter::importRows(std::string_view text, Date now,
+                                                            const Calendar& calendar) {
+    const std::vector<CSVParser::Row> rows = CSVParser::parse(text);
+    if (rows.empty()) {
+        throw ImportError(ImportError::Kind::empty);
+    }
+
+    Columns columns;
+    std::size_t firstData = 0;
+    if (const auto detected = detectColumns(rows.front().fields)) {
+        if (detected->title == detected->date) {
+            throw ImportError(ImportError::Kind::missingColumns);
+        }
+        columns = *detected;
+        firstData = 1;
+    } else {
+        columns = Columns{0, 1, rows.front().fields.size() >= 3 ? std::optional<std::size_t>(2) : std::nullopt,
+                          std::nullopt};
+    }
+
+    Result result;
+    result.entries.reserve(rows.size() - firstData);
+    const auto field = [](const CSVParser::Row& row, std::optional<std::size_t> column) {
+        return column && *column < row.fields.size() ? text::trimmed(row.fields[*column]) : std::string();
+    };
+    for (std::size_t r = firstData; r < rows.size(); ++r) {
+        const CSVParser::Row& row = rows[r];
+        std::string title = field(row, columns.title);
+        const std::string dateText = field(row, columns.date);
+        std::string repeatText = field(row, columns.repeat);
+        const std::string completedText = field(row, columns.completed);
+
+        if (title.empty()) {
+            if (!dateText.empty() || !repeatText.empty()) {
+                result.issues.push_back(Issue{row.line, Issue::Kind::skipped, {}, "Fila sin título"});
+            }
+            continue;
+        }
+        const auto dueDate = parseDate(dateText, calendar);
+        if (!dueDate) {
+            result.issues.push_back(Issue{row.line, Issue::Kind::skipped, title,
+                                          dateText.empty() ? "Sin fecha límite"
+                                                           : "Fecha no reconocida: " + dateText});
+            continue;
+        }
+        const DueRepeatParser::Outcome repeat = DueRepeatParser::parse(repeatText, *dueDate, calendar);
+        if (repeat.kind == DueRepeatParser::Outcome::Kind::notRecognized) {
+            result.issues.push_back(
+                Issue{row.line, Issue::Kind::repeatNotRecognized, title, "Repetición no reconocida: " + repeatText});
+        }
+
+        Reminder reminder;
+        reminder.id = Uuid::random();
+        reminder.title = std::move(title);
+        reminder.dueDate = *dueDate;
+        reminder.repeatRule = repeat.rule;
+        reminder.completedAt = parseDate(completedText, calendar);
+        reminder.createdAt = now;
+        result.entries.push_back(Entry{row.line, std::move(reminder), std::move(repeatText)});
+    }
+    return result;
+}
+
+// ---- Writing ---------------------------------------------------------------------------------------
+
+std::vector<std::string> ReminderCSVImporter::exportRow(const Reminder& reminder, const Calendar& calendar) {
+    return {reminder.title, InternetDate::formatUtc(reminder.dueDate),
+            reminder.repeatRule ? reminder.repeatRule->summary(calendar) : std::string(),
+            reminder.completedAt ? InternetDate::formatUtc(*reminder.completedAt) : std::string()};
+}
+
+std::string ReminderCSVImporter::csvText(const std::vector<Reminder>& reminders, const Calendar& calendar) {
+    std::string out;
+    const auto writeLine = [&out](const std::vector<std::string>& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            out += '"';
+            for (const char c : fields[i]) {
+                if (c == '"') {
+                    out += '"';
+                }
+                out += c;
+            }
+            out += '"';
+        }
+        out += "\r\n";
+    };
+    writeLine({"Recordatorio", "Fecha límite", "Repetir", "Completado"});
+    for (const auto& reminder : reminders) {
+        writeLine(exportRow(reminder, calendar));
+    }
+    return out;
+}
+
+std::string ReminderCSVImporter::exportCSV(const std::vector<Reminder>& reminders, const Calendar& calendar) {
+    return "\xEF\xBB\xBF" + csvText(reminders, calendar);
+}
+
+std::string ReminderCSVImporter::exportFileName(Date date, const Calendar& calendar) {
+    const DateComponents c = calendar.components(date);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "Recordatorios %04lld-%02lld-%02lld",
+                  static_cast<long long>(c.year.value_or(0)), static_cast<long long>(c.month.value_or(0)),
+                  static_cast<long long>(c.day.value_or(0)));
+    return buffer;
+}
+
 } // namespace brisvel::core
+
+std::size_t std::hash<brisvel::core::ReminderCSVImporter::Entry>::operator()(
+    const brisvel::core::ReminderCSVImporter::Entry& entry) const noexcept {
+    std::size_t seed = std::hash<std::int64_t>{}(entry.line);
+    brisvel::core::hashCombine(seed, std::hash<brisvel::core::Reminder>{}(entry.reminder));
+    brisvel::core::hashCombine(seed, std::hash<std::string>{}(entry.repeatText));
+    return seed;
+}
+
+std::size_t std::hash<brisvel::core::ReminderCSVImporter::Issue>::operator()(
+    const brisvel::core::ReminderCSVImporter::Issue& issue) const noexcept {
+    std::size_t seed = std::hash<std::int64_t>{}(issue.line);
+    brisvel::core::hashCombine(seed, static_cast<std::size_t>(issue.kind));
+    brisvel::core::hashCombine(seed, std::hash<std::string>{}(issue.title));
+    brisvel::core::hashCombine(seed, std::hash<std::string>{}(issue.message));
+    return seed;
+}
