@@ -41,7 +41,10 @@ void check(std::string_view text) {
             }
             written += i == 0 ? "\"" : encodeDelimiter(delimiter) + "\"";
             for (const char c : row.fields[i]) {
-                written += c == '"' ? std::string("\"\"") : std::string(1, c);
+                if (c == '"') {
+                    written += '"';
+                }
+                written += c;
             }
             written += '"';
         }

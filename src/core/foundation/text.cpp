@@ -229,65 +229,101 @@ void forEachGrapheme(std::string_view text, const std::function<bool(std::string
     }
 }
 
+namespace {
+
+// The sequence at `i` (its first byte is not ASCII): its length when well formed, else 0 with `subpart`
+// set to the length of its maximal well-formed prefix (at least 1), the bytes one U+FFFD replaces.
+std::size_t sequenceAt(const unsigned char* s, std::size_t i, std::size_t n, std::size_t& subpart) {
+    const unsigned char c = s[i];
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) {
+            low = 0xA0; // no overlong forms
+        } else if (c == 0xED) {
+            high = 0x9F; // no surrogates
+        }
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) {
+            low = 0x90;
+        } else if (c == 0xF4) {
+            high = 0x8F; // nothing past U+10FFFF
+        }
+    } else {
+        subpart = 1;
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const bool ok = i + k < n && s[i + k] >= (k == 1 ? low : 0x80) && s[i + k] <= (k == 1 ? high : 0xBF);
+        if (!ok) {
+            subpart = k;
+            return 0;
+        }
+    }
+    return length;
+}
+
+// The first position at or after `i` whose byte is not ASCII; `n` when there is none.
+std::size_t skipAscii(const unsigned char* s, std::size_t i, std::size_t n) {
+    while (i + 8 <= n) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, s + i, 8);
+        chunk &= 0x8080808080808080ULL;
+        if (chunk != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return i + static_cast<std::size_t>(std::countr_zero(chunk) / 8);
+            }
+            break;
+        }
+        i += 8;
+    }
+    while (i < n && s[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
 bool isValidUtf8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Skip ASCII eight bytes at a time, then straight to the first byte that is not ASCII.
-        while (i + 8 <= n) {
-            std::uint64_t chunk = 0;
-            std::memcpy(&chunk, s + i, 8);
-            chunk &= 0x8080808080808080ULL;
-            if (chunk != 0) {
-                if constexpr (std::endian::native == std::endian::little) {
-                    i += static_cast<std::size_t>(std::countr_zero(chunk) / 8);
-                }
-                break;
-            }
-            i += 8;
-        }
-        if (i >= n) {
-            break;
-        }
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) {
-                low = 0xA0; // no overlong forms
-            } else if (c == 0xED) {
-                high = 0x9F; // no surrogates
-            }
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) {
-                low = 0x90;
-            } else if (c == 0xF4) {
-                high = 0x8F; // nothing past U+10FFFF
-            }
-        } else {
+    for (std::size_t i = skipAscii(s, 0, n); i < n; i = skipAscii(s, i, n)) {
+        std::size_t subpart = 0;
+        const std::size_t length = sequenceAt(s, i, n, subpart);
+        if (length == 0) {
             return false;
-        }
-        if (i + length > n || s[i + 1] < low || s[i + 1] > high) {
-            return false;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF) {
-                return false;
-            }
         }
         i += length;
     }
     return true;
+}
+
+std::string validUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::string out;
+    out.reserve(n);
+    std::size_t copied = 0;
+    for (std::size_t i = skipAscii(s, 0, n); i < n; i = skipAscii(s, i, n)) {
+        std::size_t subpart = 0;
+        const std::size_t length = sequenceAt(s, i, n, subpart);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        out.append(text.substr(copied, i - copied));
+        out.append("\xEF\xBF\xBD");
+        i += subpart;
+        copied = i;
+    }
+    out.append(text.substr(copied));
+    return out;
 }
 
 int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId) {

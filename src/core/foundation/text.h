@@ -24,6 +24,9 @@ std::size_t graphemeCount(std::string_view text);
 void forEachGrapheme(std::string_view text, const std::function<bool(std::string_view)>& visit);
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
+// The bytes with every ill-formed sequence replaced by U+FFFD, one for each maximal ill-formed subpart
+// (as ICU and the WHATWG decoder do); well-formed UTF-8 comes back unchanged.
+std::string validUtf8(std::string_view bytes);
 // Locale-aware ordering: negative, zero or positive as a sorts before, with or after b.
 int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId);
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <unicode/unistr.h>
 
 namespace brisvel::core {
 
@@ -209,8 +208,7 @@ std::vector<CSVParser::Row> CSVParser::parse(std::string_view text, std::optiona
     // Malformed UTF-8 is read as U+FFFD once, up front, so the splitter only ever sees well-formed text.
     std::string repaired;
     if (!text::isValidUtf8(text)) {
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-            .toUTF8String(repaired);
+        repaired = text::validUtf8(text);
         text = repaired;
     }
     // A delimiter that is no scalar value counts as the comma.
