@@ -1,0 +1,254 @@
+#include "core/models/reminder.h"
+
+#include "core/foundation/checkedmath.h"
+#include "core/models/timeamount.h"
+
+#include <algorithm>
+
+namespace brisvel::core {
+
+std::vector<Date> Reminder::alarmDates(Date now, const FollowUpSettings& followUp, const Calendar& calendar) const {
+    std::vector<Date> dates;
+    if (isCompleted()) {
+        return dates;
+    }
+    const Date base = retryFrom && *retryFrom > dueDate ? *retryFrom : dueDate;
+    if (base > now) {
+        dates.push_back(base);
+    }
+    if (!followUp.isEnabled || followUp.count < 1) {
+        return dates;
+    }
+    const std::int64_t count = std::min(followUp.count, kMaxFollowUpCount);
+    for (std::int64_t k = 1; k <= count; ++k) {
+        // |k × value| grows with k, so once it overflows every later ring overflows too.
+        const auto product = checkedMul(k, followUp.interval.value);
+        const auto magnitude = product && *product < 0 ? checkedNeg(*product) : product;
+        if (!magnitude) {
+            break;
+        }
+        const std::int64_t units = *magnitude == 0 ? 1 : *magnitude;
+        const Date ring = TimeAmount{units, followUp.interval.unit}.added(base, calendar);
+        if (ring > now) {
+            dates.push_back(ring);
+        }
+    }
+    return dates;
+}
+
+bool Reminder::updateRetry(Date now, const FollowUpSettings& followUp, const Calendar& calendar) {
+    if (isCompleted() || now < dueDate) {
+        return false;
+    }
+    const auto minute = calendar.dateInterval(CalendarComponent::minute, now);
+    const Date end = minute ? minute->end() : now.adding(60);
+    const auto dates = alarmDates(now, followUp, calendar);
+    if (!dates.empty() && dates.front() <= end) {
+        return false;
+    }
+    retryFrom = end;
+    return true;
+}
+
+std::optional<Date> Reminder::stepPast(const RepeatRule& rule, Date from, Date limit, const Calendar& calendar) {
+    Date current = from;
+    for (int steps = 0;;) {
+        const auto next = rule.nextOccurrence(current, calendar);
+        if (!next) {
+            return std::nullopt;
+        }
+        if (*next > limit) {
+            return next;
+        }
+        current = *next;
+        if (++steps >= kStepBudget) {
+            return rule.nextOccurrence(limit, calendar);
+        }
+    }
+}
+
+void Reminder::complete(Date date, const Calendar& calendar) {
+    retryFrom.reset();
+    lastCompletedAt = date;
+    if (repeatRule) {
+        if (const auto next = stepPast(*repeatRule, dueDate, date, calendar)) {
+            dueDate = *next;
+            if (checklist) {
+                for (auto& item : *checklist) {
+                    item.isDone = false;
+                }
+            }
+            return;
+        }
+    }
+    completedAt = date;
+}
+
+bool Reminder::rollForward(Date now, const Calendar& calendar) {
+    if (isCompleted() || !repeatRule || now < dueDate) {
+        return false;
+    }
+    const auto next = stepPast(*repeatRule, dueDate, now, calendar);
+    if (!next) {
+        return false;
+    }
+    dueDate = *next;
+    retryFrom.reset();
+    return true;
+}
+
+void Reminder::alignDueDateToRule(const Calendar& calendar) {
+    if (!repeatRule) {
+        return;
+    }
+    if (const auto next = repeatRule->nextOccurrence(dueDate.adding(-1), calendar)) {
+        dueDate = *next;
+    }
+}
+
+void Reminder::addChecklistItem(const std::string& itemTitle) {
+    if (!checklist) {
+        return;
+    }
+    checklist->push_back(ChecklistItem{Uuid::random(), itemTitle, false});
+}
+
+Date nextFullHour(Date date, const Calendar& calendar) {
+    const auto hour = calendar.dateInterval(CalendarComponent::hour, date);
+    const Date start = hour ? hour->start : date;
+    if (const auto next = calendar.adding(CalendarComponent::hour, 1, start)) {
+        return *next;
+    }
+    return date.adding(3600);
+}
+
+json::OrderedJson Reminder::toJson() const {
+    json::OrderedJson out = json::OrderedJson::object();
+    out.get_ref<json::OrderedJson::object_t&>().reserve(11);
+    out["id"] = id.toString();
+    out["title"] = title;
+    out["dueDate"] = json::fromDate(dueDate);
+    if (repeatRule) {
+        out["repeatRule"] = repeatRule->toJson();
+    }
+    if (retryFrom) {
+        out["retryFrom"] = json::fromDate(*retryFrom);
+    }
+    if (completedAt) {
+        out["completedAt"] = json::fromDate(*completedAt);
+    }
+    if (lastCompletedAt) {
+        out["lastCompletedAt"] = json::fromDate(*lastCompletedAt);
+    }
+    out["createdAt"] = json::fromDate(createdAt);
+    json::OrderedJson alarms = json::OrderedJson::array();
+    alarms.get_ref<json::OrderedJson::array_t&>().reserve(scheduledAlarms.size());
+    for (const auto& alarm : scheduledAlarms) {
+        alarms.push_back(alarm.toJson());
+    }
+    out["scheduledAlarms"] = std::move(alarms);
+    if (checklist) {
+        json::OrderedJson items = json::OrderedJson::array();
+        items.get_ref<json::OrderedJson::array_t&>().reserve(checklist->size());
+        for (const auto& item : *checklist) {
+            items.push_back(item.toJson());
+        }
+        out["checklist"] = std::move(items);
+    }
+    if (!note.empty()) {
+        out["note"] = note;
+    }
+    return out;
+}
+
+namespace {
+
+// The elements of an array member, each read by `read(element, path)`; absent when the key is absent
+// or null.
+template <class T, class Read>
+std::optional<std::vector<T>> optionalArray(const json::ObjectReader& reader, std::string_view key, Read read) {
+    const json::Json* value = reader.find(key);
+    if (value == nullptr || value->is_null()) {
+        return std::nullopt;
+    }
+    const std::string path = reader.pathOf(key);
+    if (!value->is_array()) {
+        throw json::DecodeError(path, "se esperaba una lista");
+    }
+    std::vector<T> elements;
+    elements.reserve(value->size());
+    std::size_t index = 0;
+    for (const auto& element : *value) {
+        elements.push_back(read(element, json::indexPath(path, index)));
+        ++index;
+    }
+    return elements;
+}
+
+} // namespace
+
+Reminder Reminder::fromJson(const json::Json& value, Date decodingTime, const std::string& path) {
+    const json::ObjectReader reader(value, path);
+    Reminder reminder;
+    reminder.id = reader.requiredUuid("id");
+    reminder.title = reader.optionalString("title").value_or(std::string());
+    if (const auto snoozedUntil = reader.optionalDate("snoozedUntil")) {
+        reminder.dueDate = *snoozedUntil;
+    } else {
+        reminder.dueDate = reader.requiredDate("dueDate");
+    }
+    if (reader.hasValue("repeatRule")) {
+        reminder.repeatRule = RepeatRule::fromJson(*reader.find("repeatRule"), reader.pathOf("repeatRule"));
+    }
+    reminder.retryFrom = reader.optionalDate("retryFrom");
+    reminder.completedAt = reader.optionalDate("completedAt");
+    reminder.lastCompletedAt = reader.optionalDate("lastCompletedAt");
+    reminder.createdAt = reader.optionalDate("createdAt").value_or(decodingTime);
+    if (auto alarms = optionalArray<ScheduledAlarm>(reader, "scheduledAlarms", ScheduledAlarm::fromJson)) {
+        reminder.scheduledAlarms = std::move(*alarms);
+    } else if (reader.hasValue("scheduledAlarm")) {
+        reminder.scheduledAlarms.push_back(
+            ScheduledAlarm::fromJson(*reader.find("scheduledAlarm"), reader.pathOf("scheduledAlarm")));
+    }
+    reminder.checklist = optionalArray<ChecklistItem>(reader, "checklist", ChecklistItem::fromJson);
+    reminder.note = reader.optionalString("note").value_or(std::string());
+    return reminder;
+}
+
+} // namespace brisvel::core
+
+std::size_t std::hash<brisvel::core::Reminder>::operator()(const brisvel::core::Reminder& reminder) const noexcept {
+    using brisvel::core::Date;
+    using brisvel::core::hashCombine;
+    const auto hashDate = [](Date date) { return std::hash<double>{}(date.secondsSinceReference); };
+    const auto combineOptionalDate = [&](std::size_t& seed, const std::optional<Date>& date) {
+        hashCombine(seed, date.has_value() ? 1 : 0);
+        if (date) {
+            hashCombine(seed, hashDate(*date));
+        }
+    };
+    std::size_t seed = std::hash<brisvel::core::Uuid>{}(reminder.id);
+    hashCombine(seed, std::hash<std::string>{}(reminder.title));
+    hashCombine(seed, hashDate(reminder.dueDate));
+    hashCombine(seed, reminder.repeatRule.has_value() ? 1 : 0);
+    if (reminder.repeatRule) {
+        hashCombine(seed, std::hash<brisvel::core::RepeatRule>{}(*reminder.repeatRule));
+    }
+    combineOptionalDate(seed, reminder.retryFrom);
+    combineOptionalDate(seed, reminder.completedAt);
+    combineOptionalDate(seed, reminder.lastCompletedAt);
+    hashCombine(seed, hashDate(reminder.createdAt));
+    hashCombine(seed, reminder.scheduledAlarms.size());
+    for (const auto& alarm : reminder.scheduledAlarms) {
+        hashCombine(seed, std::hash<brisvel::core::ScheduledAlarm>{}(alarm));
+    }
+    hashCombine(seed, reminder.checklist.has_value() ? 1 : 0);
+    if (reminder.checklist) {
+        hashCombine(seed, reminder.checklist->size());
+        for (const auto& item : *reminder.checklist) {
+            hashCombine(seed, std::hash<brisvel::core::ChecklistItem>{}(item));
+        }
+    }
+    hashCombine(seed, std::hash<std::string>{}(reminder.note));
+    return seed;
+}

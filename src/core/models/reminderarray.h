@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/foundation/date.h"
+#include "core/foundation/json.h"
+#include "core/models/reminder.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisvel::core {
+
+// One element of a reminders array that did not decode.
+struct ReminderDecodeFailure {
+    std::size_t index = 0;   // position of the element in the array
+    json::DecodeError error; // its path starts at the array: "[3].repeatRule.frequency"
+};
+
+// The outcome of reading a reminders array (the reminders file). Every element is tried, so a
+// caller can report each bad element; the array as a whole is usable only when `succeeded()`.
+struct ReminderArrayDecoding {
+    std::vector<Reminder> reminders;             // the elements that decoded, in array order
+    std::vector<ReminderDecodeFailure> failures; // the elements that did not, in array order
+    std::optional<json::DecodeError> documentError; // the text is not JSON, or not an array
+
+    bool succeeded() const { return !documentError && failures.empty(); }
+    // The first failure as "path: reason", for a log line; never holds a value of the file, so no
+    // reminder title ends up in it. Empty when the decoding succeeded.
+    std::string firstErrorDescription() const;
+};
+
+// Reads a JSON array of reminders. `decodingTime` is the createdAt of records without one.
+ReminderArrayDecoding decodeReminderArray(std::string_view text, Date decodingTime);
+ReminderArrayDecoding decodeReminderArrayJson(const json::Json& value, Date decodingTime);
+
+// The reminders file's form: a compact JSON array with every object's keys sorted.
+std::string encodeReminderArray(const std::vector<Reminder>& reminders);
+json::OrderedJson reminderArrayJson(const std::vector<Reminder>& reminders);
+
+} // namespace brisvel::core
