@@ -5,9 +5,8 @@
 #include "core/importing/csvparser.h"
 #include "core/importing/remindercsvimporter.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,11 +25,17 @@ constexpr std::size_t kRows = 200000;
 const std::string& fileBytes() {
     static const std::string bytes = [] {
         std::mt19937_64 random(20260310);
-        const std::array<const char*, 12> words{"Pagar",   "la",        "luz",     "cita",  "médico",  "año",
-                                                "reunión", "\"urgente\"", "compras", "señal", "café, té", "niños"};
-        const std::array<const char*, 8> repeats{"",      "Cada día 9:00",       "Cada semana el lunes 8:30",
-                                                 "",      "Cada mes el día 15", "Cada 2 semanas los martes y jueves",
-                                                 "Nunca", "Cada año el 25 de diciembre"};
+        const std::array<const char*, 12> words{"Pagar",   "la",    "luz",      "cita",
+                                                "médico",  "año",   "reunión",  "\"urgente\"",
+                                                "compras", "señal", "café, té", "niños"};
+        const std::array<const char*, 8> repeats{"",
+                                                 "Cada día 9:00",
+                                                 "Cada semana el lunes 8:30",
+                                                 "",
+                                                 "Cada mes el día 15",
+                                                 "Cada 2 semanas los martes y jueves",
+                                                 "Nunca",
+                                                 "Cada año el 25 de diciembre"};
         std::string out = "\xEF\xBB\xBF\"Recordatorio\",\"Fecha límite\",\"Repetir\",\"Completado\"\r\n";
         out.reserve(21 * 1024 * 1024);
         char date[64];
@@ -56,8 +61,8 @@ const std::string& fileBytes() {
             for (const char c : title) {
                 quotedTitle += c == '"' ? std::string("\"\"") : std::string(1, c);
             }
-            out += "\"" + quotedTitle + "\",\"" + date + "\",\"" + repeats[random() % repeats.size()] + "\",\"" +
-                   (random() % 5 == 0 ? "2026-01-02T03:04:05Z" : "") + "\"\r\n";
+            out += "\"" + quotedTitle + "\",\"" + date + "\",\"" + repeats[random() % repeats.size()] +
+                   "\",\"" + (random() % 5 == 0 ? "2026-01-02T03:04:05Z" : "") + "\"\r\n";
         }
         return out;
     }();

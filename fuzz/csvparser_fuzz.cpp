@@ -31,7 +31,8 @@ void check(std::string_view text) {
     std::int64_t previousLine = 0;
     std::string written;
     for (const auto& row : rows) {
-        if (row.line <= previousLine || row.fields.empty() || (row.fields.size() == 1 && row.fields[0].empty())) {
+        if (row.line <= previousLine || row.fields.empty() ||
+            (row.fields.size() == 1 && row.fields[0].empty())) {
             std::abort();
         }
         previousLine = row.line;

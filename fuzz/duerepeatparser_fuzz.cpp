@@ -28,8 +28,8 @@ bool inRange(const RepeatRule& rule) {
     }
     const auto o = rule.weekdayOrdinal;
     return rule.interval >= 1 && rule.hour >= 0 && rule.hour <= 23 && rule.minute >= 0 && rule.minute <= 59 &&
-           rule.dayOfMonth >= 1 && rule.dayOfMonth <= 31 && ((o >= -3 && o <= 4)) && rule.ordinalWeekday >= 1 &&
-           rule.ordinalWeekday <= 7 && rule.month >= 1 && rule.month <= 12;
+           rule.dayOfMonth >= 1 && rule.dayOfMonth <= 31 && ((o >= -3 && o <= 4)) &&
+           rule.ordinalWeekday >= 1 && rule.ordinalWeekday <= 7 && rule.month >= 1 && rule.month <= 12;
 }
 
 } // namespace

@@ -95,7 +95,8 @@ class Splitter {
 public:
     Splitter(std::string_view text, const std::string& delimiter) : m_text(text), m_delimiter(delimiter) {
         const std::array<unsigned char, 2> quotedStops{kQuote, '\n'};
-        const std::array<unsigned char, 4> plainStops{kQuote, '\n', '\r', static_cast<unsigned char>(m_delimiter[0])};
+        const std::array<unsigned char, 4> plainStops{kQuote, '\n', '\r',
+                                                      static_cast<unsigned char>(m_delimiter[0])};
         for (std::size_t k = 0; k < quotedStops.size(); ++k) {
             m_quotedStop[quotedStops[k]] = true;
             m_quotedPatterns[k] = kOnes * quotedStops[k];

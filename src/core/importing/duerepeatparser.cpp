@@ -25,14 +25,30 @@ Token makeToken(Token::Kind kind, std::int64_t value = 0) {
 
 } // namespace
 
-Token Token::number(std::int64_t value) { return makeToken(Kind::number, value); }
-Token Token::ordinal(std::int64_t value) { return makeToken(Kind::ordinal, value); }
-Token Token::weekday(std::int64_t value) { return makeToken(Kind::weekday, value); }
-Token Token::month(std::int64_t value) { return makeToken(Kind::month, value); }
-Token Token::fromEnd(std::int64_t value) { return makeToken(Kind::fromEnd, value); }
-Token Token::every() { return makeToken(Kind::every); }
-Token Token::last() { return makeToken(Kind::last); }
-Token Token::onTheHour() { return makeToken(Kind::onTheHour); }
+Token Token::number(std::int64_t value) {
+    return makeToken(Kind::number, value);
+}
+Token Token::ordinal(std::int64_t value) {
+    return makeToken(Kind::ordinal, value);
+}
+Token Token::weekday(std::int64_t value) {
+    return makeToken(Kind::weekday, value);
+}
+Token Token::month(std::int64_t value) {
+    return makeToken(Kind::month, value);
+}
+Token Token::fromEnd(std::int64_t value) {
+    return makeToken(Kind::fromEnd, value);
+}
+Token Token::every() {
+    return makeToken(Kind::every);
+}
+Token Token::last() {
+    return makeToken(Kind::last);
+}
+Token Token::onTheHour() {
+    return makeToken(Kind::onTheHour);
+}
 
 Token Token::weekdayGroup(std::set<std::int64_t> days) {
     Token token = makeToken(Kind::weekdayGroup);
@@ -106,8 +122,8 @@ const std::unordered_set<std::string>& DueRepeatParser::neverWords() {
 
 const std::unordered_set<std::string>& DueRepeatParser::fillerWords() {
     static const std::unordered_set<std::string> words{
-        "a",  "las", "la", "el", "los", "de", "del", "en", "y", "e",  "al",  "o",  "at",
-        "on", "the", "of", "and", "in", "p",  "m",   "am", "pm", "hrs", "hr", "h", "hs"};
+        "a",  "las", "la", "el",  "los", "de", "del", "en", "y",  "e",   "al", "o", "at",
+        "on", "the", "of", "and", "in",  "p",  "m",   "am", "pm", "hrs", "hr", "h", "hs"};
     return words;
 }
 
@@ -123,17 +139,17 @@ const std::unordered_set<std::string>& DueRepeatParser::lastWords() {
 
 const std::unordered_map<std::string, std::int64_t>& DueRepeatParser::numberWords() {
     static const std::unordered_map<std::string, std::int64_t> words{
-        {"un", 1},     {"uno", 1},    {"una", 1},    {"one", 1},   {"dos", 2},     {"two", 2},
-        {"otro", 2},   {"otra", 2},   {"other", 2},  {"tres", 3},  {"three", 3},   {"cuatro", 4},
-        {"four", 4},   {"cinco", 5},  {"five", 5},   {"seis", 6},  {"six", 6},     {"siete", 7},
-        {"seven", 7},  {"ocho", 8},   {"eight", 8},  {"nueve", 9}, {"nine", 9},    {"diez", 10},
-        {"ten", 10},   {"once", 11},  {"eleven", 11}, {"doce", 12}, {"twelve", 12}};
+        {"un", 1},    {"uno", 1},   {"una", 1},     {"one", 1},   {"dos", 2},    {"two", 2},
+        {"otro", 2},  {"otra", 2},  {"other", 2},   {"tres", 3},  {"three", 3},  {"cuatro", 4},
+        {"four", 4},  {"cinco", 5}, {"five", 5},    {"seis", 6},  {"six", 6},    {"siete", 7},
+        {"seven", 7}, {"ocho", 8},  {"eight", 8},   {"nueve", 9}, {"nine", 9},   {"diez", 10},
+        {"ten", 10},  {"once", 11}, {"eleven", 11}, {"doce", 12}, {"twelve", 12}};
     return words;
 }
 
 const std::unordered_map<std::string, std::int64_t>& DueRepeatParser::ordinalWords() {
     static const std::unordered_map<std::string, std::int64_t> words{
-        {"primer", 1},  {"primero", 1}, {"primera", 1}, {"first", 1},  {"segundo", 2},
+        {"primer", 1},  {"primero", 1}, {"primera", 1}, {"first", 1},   {"segundo", 2},
         {"segunda", 2}, {"second", 2},  {"tercer", 3},  {"tercero", 3}, {"tercera", 3},
         {"third", 3},   {"cuarto", 4},  {"cuarta", 4},  {"fourth", 4}};
     return words;
@@ -148,12 +164,12 @@ const std::unordered_map<std::string, std::int64_t>& DueRepeatParser::fromEndWor
 
 const std::unordered_map<std::string, std::int64_t>& DueRepeatParser::weekdayWords() {
     static const std::unordered_map<std::string, std::int64_t> words{
-        {"domingo", 1},   {"domingos", 1},   {"sunday", 1},    {"sundays", 1},    {"sun", 1},
-        {"lunes", 2},     {"monday", 2},     {"mondays", 2},   {"mon", 2},        {"martes", 3},
-        {"tuesday", 3},   {"tuesdays", 3},   {"tue", 3},       {"tues", 3},       {"miercoles", 4},
-        {"wednesday", 4}, {"wednesdays", 4}, {"wed", 4},       {"jueves", 5},     {"thursday", 5},
-        {"thursdays", 5}, {"thu", 5},        {"thur", 5},      {"thurs", 5},      {"viernes", 6},
-        {"friday", 6},    {"fridays", 6},    {"fri", 6},       {"sabado", 7},     {"sabados", 7},
+        {"domingo", 1},   {"domingos", 1},   {"sunday", 1},  {"sundays", 1}, {"sun", 1},
+        {"lunes", 2},     {"monday", 2},     {"mondays", 2}, {"mon", 2},     {"martes", 3},
+        {"tuesday", 3},   {"tuesdays", 3},   {"tue", 3},     {"tues", 3},    {"miercoles", 4},
+        {"wednesday", 4}, {"wednesdays", 4}, {"wed", 4},     {"jueves", 5},  {"thursday", 5},
+        {"thursdays", 5}, {"thu", 5},        {"thur", 5},    {"thurs", 5},   {"viernes", 6},
+        {"friday", 6},    {"fridays", 6},    {"fri", 6},     {"sabado", 7},  {"sabados", 7},
         {"saturday", 7},  {"saturdays", 7},  {"sat", 7}};
     return words;
 }
@@ -168,45 +184,59 @@ const std::unordered_map<std::string, std::set<std::int64_t>>& DueRepeatParser::
 
 const std::unordered_map<std::string, std::int64_t>& DueRepeatParser::monthWords() {
     static const std::unordered_map<std::string, std::int64_t> words{
-        {"enero", 1},      {"ene", 1},       {"january", 1},   {"jan", 1},       {"febrero", 2},
-        {"feb", 2},        {"february", 2},  {"marzo", 3},     {"mar", 3},       {"march", 3},
-        {"abril", 4},      {"abr", 4},       {"april", 4},     {"apr", 4},       {"mayo", 5},
-        {"may", 5},        {"junio", 6},     {"jun", 6},       {"june", 6},      {"julio", 7},
-        {"jul", 7},        {"july", 7},      {"agosto", 8},    {"ago", 8},       {"august", 8},
-        {"aug", 8},        {"septiembre", 9}, {"setiembre", 9}, {"sep", 9},       {"sept", 9},
-        {"set", 9},        {"september", 9}, {"octubre", 10},  {"oct", 10},      {"october", 10},
-        {"noviembre", 11}, {"nov", 11},      {"november", 11}, {"diciembre", 12}, {"dic", 12},
+        {"enero", 1},      {"ene", 1},        {"january", 1},   {"jan", 1},        {"febrero", 2},
+        {"feb", 2},        {"february", 2},   {"marzo", 3},     {"mar", 3},        {"march", 3},
+        {"abril", 4},      {"abr", 4},        {"april", 4},     {"apr", 4},        {"mayo", 5},
+        {"may", 5},        {"junio", 6},      {"jun", 6},       {"june", 6},       {"julio", 7},
+        {"jul", 7},        {"july", 7},       {"agosto", 8},    {"ago", 8},        {"august", 8},
+        {"aug", 8},        {"septiembre", 9}, {"setiembre", 9}, {"sep", 9},        {"sept", 9},
+        {"set", 9},        {"september", 9},  {"octubre", 10},  {"oct", 10},       {"october", 10},
+        {"noviembre", 11}, {"nov", 11},       {"november", 11}, {"diciembre", 12}, {"dic", 12},
         {"december", 12},  {"dec", 12}};
     return words;
 }
 
 const std::unordered_map<std::string, DueRepeatParser::Unit>& DueRepeatParser::unitWords() {
     static const std::unordered_map<std::string, Unit> words{
-        {"minuto", Unit::minute}, {"minutos", Unit::minute}, {"min", Unit::minute},   {"minute", Unit::minute},
-        {"minutes", Unit::minute}, {"hora", Unit::hour},     {"horas", Unit::hour},   {"hour", Unit::hour},
-        {"hours", Unit::hour},     {"dia", Unit::day},       {"dias", Unit::day},     {"day", Unit::day},
-        {"days", Unit::day},       {"semana", Unit::week},   {"semanas", Unit::week}, {"week", Unit::week},
-        {"weeks", Unit::week},     {"mes", Unit::month},     {"meses", Unit::month},  {"month", Unit::month},
-        {"months", Unit::month},   {"ano", Unit::year},      {"anos", Unit::year},    {"year", Unit::year},
+        {"minuto", Unit::minute}, {"minutos", Unit::minute}, {"min", Unit::minute},
+        {"minute", Unit::minute}, {"minutes", Unit::minute}, {"hora", Unit::hour},
+        {"horas", Unit::hour},    {"hour", Unit::hour},      {"hours", Unit::hour},
+        {"dia", Unit::day},       {"dias", Unit::day},       {"day", Unit::day},
+        {"days", Unit::day},      {"semana", Unit::week},    {"semanas", Unit::week},
+        {"week", Unit::week},     {"weeks", Unit::week},     {"mes", Unit::month},
+        {"meses", Unit::month},   {"month", Unit::month},    {"months", Unit::month},
+        {"ano", Unit::year},      {"anos", Unit::year},      {"year", Unit::year},
         {"years", Unit::year}};
     return words;
 }
 
 const std::unordered_map<std::string, DueRepeatParser::Adverb>& DueRepeatParser::adverbWords() {
-    static const std::unordered_map<std::string, Adverb> words{
-        {"diariamente", {Frequency::daily, 1}},      {"diario", {Frequency::daily, 1}},
-        {"daily", {Frequency::daily, 1}},            {"semanalmente", {Frequency::weekly, 1}},
-        {"semanal", {Frequency::weekly, 1}},         {"weekly", {Frequency::weekly, 1}},
-        {"quincenalmente", {Frequency::weekly, 2}},  {"quincenal", {Frequency::weekly, 2}},
-        {"biweekly", {Frequency::weekly, 2}},        {"fortnightly", {Frequency::weekly, 2}},
-        {"mensualmente", {Frequency::monthly, 1}},   {"mensual", {Frequency::monthly, 1}},
-        {"monthly", {Frequency::monthly, 1}},        {"bimestralmente", {Frequency::monthly, 2}},
-        {"bimestral", {Frequency::monthly, 2}},      {"bimonthly", {Frequency::monthly, 2}},
-        {"trimestralmente", {Frequency::monthly, 3}}, {"trimestral", {Frequency::monthly, 3}},
-        {"quarterly", {Frequency::monthly, 3}},      {"semestralmente", {Frequency::monthly, 6}},
-        {"semestral", {Frequency::monthly, 6}},      {"anualmente", {Frequency::yearly, 1}},
-        {"anual", {Frequency::yearly, 1}},           {"yearly", {Frequency::yearly, 1}},
-        {"annually", {Frequency::yearly, 1}},        {"hourly", {Frequency::hourly, 1}}};
+    static const std::unordered_map<std::string, Adverb> words{{"diariamente", {Frequency::daily, 1}},
+                                                               {"diario", {Frequency::daily, 1}},
+                                                               {"daily", {Frequency::daily, 1}},
+                                                               {"semanalmente", {Frequency::weekly, 1}},
+                                                               {"semanal", {Frequency::weekly, 1}},
+                                                               {"weekly", {Frequency::weekly, 1}},
+                                                               {"quincenalmente", {Frequency::weekly, 2}},
+                                                               {"quincenal", {Frequency::weekly, 2}},
+                                                               {"biweekly", {Frequency::weekly, 2}},
+                                                               {"fortnightly", {Frequency::weekly, 2}},
+                                                               {"mensualmente", {Frequency::monthly, 1}},
+                                                               {"mensual", {Frequency::monthly, 1}},
+                                                               {"monthly", {Frequency::monthly, 1}},
+                                                               {"bimestralmente", {Frequency::monthly, 2}},
+                                                               {"bimestral", {Frequency::monthly, 2}},
+                                                               {"bimonthly", {Frequency::monthly, 2}},
+                                                               {"trimestralmente", {Frequency::monthly, 3}},
+                                                               {"trimestral", {Frequency::monthly, 3}},
+                                                               {"quarterly", {Frequency::monthly, 3}},
+                                                               {"semestralmente", {Frequency::monthly, 6}},
+                                                               {"semestral", {Frequency::monthly, 6}},
+                                                               {"anualmente", {Frequency::yearly, 1}},
+                                                               {"anual", {Frequency::yearly, 1}},
+                                                               {"yearly", {Frequency::yearly, 1}},
+                                                               {"annually", {Frequency::yearly, 1}},
+                                                               {"hourly", {Frequency::hourly, 1}}};
     return words;
 }
 
@@ -230,7 +260,8 @@ UChar32 firstScalar(std::string_view text) {
     }
     UChar32 c = 0;
     std::int32_t i = 0;
-    U8_NEXT_OR_FFFD(reinterpret_cast<const std::uint8_t*>(text.data()), i, static_cast<std::int32_t>(text.size()), c);
+    U8_NEXT_OR_FFFD(reinterpret_cast<const std::uint8_t*>(text.data()), i,
+                    static_cast<std::int32_t>(text.size()), c);
     return c;
 }
 
@@ -368,7 +399,8 @@ std::vector<Token> DueRepeatParser::words(std::string_view text) {
     std::vector<std::string> pieces;
     std::string piece;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(
+        text.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
     for (std::int32_t i = 0; i < length;) {
         const std::int32_t start = i;
         UChar32 c = 0;
@@ -579,12 +611,15 @@ std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& t
     const auto intervalFor = [&](Unit unit) -> std::int64_t {
         return intervalUnit == unit && intervalNumber && *intervalNumber > 1 ? *intervalNumber : 1;
     };
-    const auto contains = [&units](Unit unit) { return std::find(units.begin(), units.end(), unit) != units.end(); };
+    const auto contains = [&units](Unit unit) {
+        return std::find(units.begin(), units.end(), unit) != units.end();
+    };
 
     // Every rule passes through the clamping constructor; unused fields hold the neutral values.
     const auto rule = [&](Frequency frequency, std::int64_t interval, std::set<std::int64_t> days = {},
-                          std::int64_t dayOfMonth = 1, bool lastDayOfMonth = false, std::int64_t weekdayOrdinal = 0,
-                          std::int64_t ordinalWeekday = 1, std::int64_t month = 1) {
+                          std::int64_t dayOfMonth = 1, bool lastDayOfMonth = false,
+                          std::int64_t weekdayOrdinal = 0, std::int64_t ordinalWeekday = 1,
+                          std::int64_t month = 1) {
         return RepeatRule(frequency, interval, hour, minute, std::move(days), dayOfMonth, lastDayOfMonth,
                           weekdayOrdinal, ordinalWeekday, month);
     };
@@ -617,7 +652,8 @@ std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& t
         return rule(Frequency::monthly, interval, {}, dayNumber.value_or(dueDay));
     };
     const auto weekly = [&](std::int64_t interval) {
-        return rule(Frequency::weekly, interval, weekdays.empty() ? std::set<std::int64_t>{dueWeekday} : weekdays);
+        return rule(Frequency::weekly, interval,
+                    weekdays.empty() ? std::set<std::int64_t>{dueWeekday} : weekdays);
     };
     const auto yearly = [&](std::int64_t interval, std::int64_t month) {
         return rule(Frequency::yearly, interval, {}, dayNumber.value_or(dueDay), false, 0, 1, month);
@@ -665,7 +701,8 @@ std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& t
     return std::nullopt;
 }
 
-DueRepeatParser::Outcome DueRepeatParser::parse(std::string_view text, Date dueDate, const Calendar& calendar) {
+DueRepeatParser::Outcome DueRepeatParser::parse(std::string_view text, Date dueDate,
+                                                const Calendar& calendar) {
     const std::string folded = text::trimmed(normalize(text));
     if (folded.empty() || neverWords().contains(folded)) {
         return Outcome::noRepeat();

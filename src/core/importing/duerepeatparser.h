@@ -106,8 +106,9 @@ struct DueRepeatParser {
     static std::vector<Token> words(std::string_view text);
     static Token classify(std::string_view word);
     // The rule the tokens describe against the due date, or nothing when they name no frequency.
-    static std::optional<RepeatRule> interpret(const std::vector<Token>& tokens, std::optional<ClockTime> time,
-                                               Date dueDate, const Calendar& calendar);
+    static std::optional<RepeatRule> interpret(const std::vector<Token>& tokens,
+                                               std::optional<ClockTime> time, Date dueDate,
+                                               const Calendar& calendar);
     // Folds and trims the phrase, recognises the words that mean no repeat, then reads it.
     static Outcome parse(std::string_view text, Date dueDate, const Calendar& calendar);
 

@@ -154,14 +154,15 @@ std::optional<Date> InternetDate::parse(std::string_view text) {
         }
         offsetSeconds = (*offsetHours * 3600 + *offsetMinutes * 60) * (*sign == '-' ? -1 : 1);
     }
-    if (!in.atEnd() || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) || *hour > 23 ||
-        *minute > 59 || *second > 59) {
+    if (!in.atEnd() || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) ||
+        *hour > 23 || *minute > 59 || *second > 59) {
         return std::nullopt;
     }
     const std::int64_t seconds =
         daysFromCivil(*year, *month, *day) * 86400 + *hour * 3600 + *minute * 60 + *second - offsetSeconds;
     // Whole seconds relative to 2001 first, so that the fraction is added to an exact value.
-    const auto sinceReference = static_cast<double>(seconds - static_cast<std::int64_t>(Date::kUnixEpochOffset));
+    const auto sinceReference =
+        static_cast<double>(seconds - static_cast<std::int64_t>(Date::kUnixEpochOffset));
     return Date{sinceReference + fraction};
 }
 

@@ -93,7 +93,8 @@ std::optional<std::string> decodeWindows1252(std::string_view bytes) {
 }
 
 icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
 }
 
 constexpr std::array<const char*, 9> kDatePatterns{
@@ -116,8 +117,8 @@ const Readers& readersFor(const std::string& zoneId) {
     const icu::Locale posix("en_US_POSIX");
     for (std::size_t i = 0; i < kDatePatterns.size(); ++i) {
         UErrorCode status = U_ZERO_ERROR;
-        auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(kDatePatterns[i], -1, US_INV),
-                                                              posix, status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString(kDatePatterns[i], -1, US_INV), posix, status);
         auto calendar = std::make_unique<icu::GregorianCalendar>(
             icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId)), posix, status);
         if (U_FAILURE(status)) {
@@ -184,15 +185,14 @@ std::optional<std::size_t> ReminderCSVImporter::firstColumn(const std::vector<st
     return std::nullopt;
 }
 
-std::optional<ReminderCSVImporter::Columns> ReminderCSVImporter::detectColumns(
-    const std::vector<std::string>& header) {
+std::optional<ReminderCSVImporter::Columns>
+ReminderCSVImporter::detectColumns(const std::vector<std::string>& header) {
     std::vector<std::string> folded;
     folded.reserve(header.size());
     for (const auto& field : header) {
         folded.push_back(text::trimmed(DueRepeatParser::normalize(field)));
     }
-    const auto date =
-        firstColumn({"fecha", "due", "date", "vence", "limite", "cuando", "when"}, {}, folded);
+    const auto date = firstColumn({"fecha", "due", "date", "vence", "limite", "cuando", "when"}, {}, folded);
     if (!date) {
         return std::nullopt;
     }
@@ -225,7 +225,8 @@ std::vector<Reminder> ReminderCSVImporter::Result::reminders() const {
     return out;
 }
 
-ReminderCSVImporter::ImportError::ImportError(Kind kind) : std::runtime_error(description(kind)), m_kind(kind) {}
+ReminderCSVImporter::ImportError::ImportError(Kind kind)
+    : std::runtime_error(description(kind)), m_kind(kind) {}
 
 std::string ReminderCSVImporter::ImportError::description(Kind kind) {
     switch (kind) {
@@ -253,8 +254,9 @@ ReminderCSVImporter::Result ReminderCSVImporter::importRows(std::string_view tex
         columns = *detected;
         firstData = 1;
     } else {
-        columns = Columns{0, 1, rows.front().fields.size() >= 3 ? std::optional<std::size_t>(2) : std::nullopt,
-                          std::nullopt};
+        columns =
+            Columns{0, 1, rows.front().fields.size() >= 3 ? std::optional<std::size_t>(2) : std::nullopt,
+                    std::nullopt};
     }
 
     Result result;
@@ -277,15 +279,15 @@ ReminderCSVImporter::Result ReminderCSVImporter::importRows(std::string_view tex
         }
         const auto dueDate = parseDate(dateText, calendar);
         if (!dueDate) {
-            result.issues.push_back(Issue{row.line, Issue::Kind::skipped, title,
-                                          dateText.empty() ? "Sin fecha límite"
-                                                           : "Fecha no reconocida: " + dateText});
+            result.issues.push_back(
+                Issue{row.line, Issue::Kind::skipped, title,
+                      dateText.empty() ? "Sin fecha límite" : "Fecha no reconocida: " + dateText});
             continue;
         }
         const DueRepeatParser::Outcome repeat = DueRepeatParser::parse(repeatText, *dueDate, calendar);
         if (repeat.kind == DueRepeatParser::Outcome::Kind::notRecognized) {
-            result.issues.push_back(
-                Issue{row.line, Issue::Kind::repeatNotRecognized, title, "Repetición no reconocida: " + repeatText});
+            result.issues.push_back(Issue{row.line, Issue::Kind::repeatNotRecognized, title,
+                                          "Repetición no reconocida: " + repeatText});
         }
 
         Reminder reminder;

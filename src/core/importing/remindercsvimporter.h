@@ -26,6 +26,8 @@ struct ReminderCSVImporter {
         std::int64_t line = 0;
         Reminder reminder;
         std::string repeatText; // trimmed; empty when the file has no repeat column
+
+        const Uuid& id() const { return reminder.id; }
         bool operator==(const Entry&) const = default;
     };
 

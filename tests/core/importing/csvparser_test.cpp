@@ -35,8 +35,9 @@ TEST(CSVParser, emptyTextsAndByteOrderMarkGiveNoRows) {
     // Only the first U+FEFF is a mark; a second one is text.
     EXPECT_EQ(CSVParser::parse("\xEF\xBB\xBF\xEF\xBB\xBF"
                                "a"),
-              (std::vector<Row>{{1, {"\xEF\xBB\xBF"
-                                     "a"}}}));
+              (std::vector<Row>{{1,
+                                 {"\xEF\xBB\xBF"
+                                  "a"}}}));
 }
 
 TEST(CSVParser, emptyFieldsAndEmptyQuotedLines) {
@@ -125,5 +126,6 @@ TEST(CSVParser, malformedUtf8IsReadAsReplacementCharacters) {
 }
 
 TEST(CSVParser, accentsAndEmojiPassThrough) {
-    EXPECT_EQ(CSVParser::parse("\"Año, señal\";👍🏽;é\n"), (std::vector<Row>{{1, {"Año, señal", "👍🏽", "é"}}}));
+    EXPECT_EQ(CSVParser::parse("\"Año, señal\";👍🏽;é\n"),
+              (std::vector<Row>{{1, {"Año, señal", "👍🏽", "é"}}}));
 }

@@ -1,6 +1,5 @@
 #include "core/importing/internetdate.h"
 #include "core/importing/remindercsvimporter.h"
-
 #include "support/civildate.h"
 
 #include <cmath>
@@ -200,7 +199,8 @@ TEST(ReminderCSVImporter, detectColumnsByKeywordInColumnOrder) {
         {{}, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReminderCSVImporter::detectColumns(c.header), c.columns) << ::testing::PrintToString(c.header);
+        EXPECT_EQ(ReminderCSVImporter::detectColumns(c.header), c.columns)
+            << ::testing::PrintToString(c.header);
     }
     EXPECT_EQ(ReminderCSVImporter::firstColumn({"b", "a"}, {0}, {"ab", "xa", "b"}), 1u);
     EXPECT_EQ(ReminderCSVImporter::firstColumn({"z"}, {}, {"ab"}), std::nullopt);

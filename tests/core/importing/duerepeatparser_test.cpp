@@ -1,5 +1,4 @@
 #include "core/importing/duerepeatparser.h"
-
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +18,8 @@ void PrintTo(const RepeatRule& rule, std::ostream* os) {
     *os << rule.toJson().dump();
 }
 void PrintTo(const DueRepeatParser::Outcome& outcome, std::ostream* os) {
-    *os << "Outcome(" << static_cast<int>(outcome.kind) << (outcome.rule ? ", " + outcome.rule->toJson().dump() : "")
-        << ")";
+    *os << "Outcome(" << static_cast<int>(outcome.kind)
+        << (outcome.rule ? ", " + outcome.rule->toJson().dump() : "") << ")";
 }
 void PrintTo(const DueRepeatParser::Token& token, std::ostream* os) {
     *os << "Token(" << static_cast<int>(token.kind) << ", " << token.value << ", " << token.word << ", unit "
@@ -42,11 +41,11 @@ const Calendar& madrid() {
 // Tuesday 10 March 2026, 08:15 in Madrid (UTC+1 then).
 const Date kDue = utcDate(2026, 3, 10, 7, 15);
 
-RepeatRule rule(Freq frequency, std::int64_t interval, std::int64_t hour, std::int64_t minute, Days weekdays = {},
-                std::int64_t dayOfMonth = 1, bool lastDay = false, std::int64_t ordinal = 0,
-                std::int64_t ordinalWeekday = 1, std::int64_t month = 1) {
-    return RepeatRule(frequency, interval, hour, minute, weekdays, dayOfMonth, lastDay, ordinal, ordinalWeekday,
-                      month);
+RepeatRule rule(Freq frequency, std::int64_t interval, std::int64_t hour, std::int64_t minute,
+                Days weekdays = {}, std::int64_t dayOfMonth = 1, bool lastDay = false,
+                std::int64_t ordinal = 0, std::int64_t ordinalWeekday = 1, std::int64_t month = 1) {
+    return RepeatRule(frequency, interval, hour, minute, weekdays, dayOfMonth, lastDay, ordinal,
+                      ordinalWeekday, month);
 }
 
 DueRepeatParser::Outcome parse(const std::string& phrase) {
@@ -116,7 +115,8 @@ TEST(DueRepeatParser, wordsSplitDropFillersAndGroupWeekends) {
         {"entre lunes", {Token::wordToken("entre"), Token::weekday(2)}},
         {"fin", {Token::wordToken("fin")}},
         {"fin dia", {Token::wordToken("fin"), Token::unitToken(Unit::day)}},
-        {"lunes,miercoles/viernes-sabado", {Token::weekday(2), Token::weekday(4), Token::weekday(6), Token::weekday(7)}},
+        {"lunes,miercoles/viernes-sabado",
+         {Token::weekday(2), Token::weekday(4), Token::weekday(6), Token::weekday(7)}},
         {"en punto", {Token::onTheHour()}},
         {"o'clock", {Token::wordToken("o'clock")}},
         {"oclock", {Token::onTheHour()}},
@@ -345,7 +345,8 @@ TEST(DueRepeatParser, workedExamples) {
 }
 
 TEST(DueRepeatParser, phrasesMeaningNoRepeat) {
-    for (const char* phrase : {"", "   ", "\n", "Nunca", " NONE ", "Ninguna", "No", " nunca ", "\u00A0never\t"}) {
+    for (const char* phrase :
+         {"", "   ", "\n", "Nunca", " NONE ", "Ninguna", "No", " nunca ", "\u00A0never\t"}) {
         EXPECT_EQ(parse(phrase), DueRepeatParser::Outcome::noRepeat()) << phrase;
     }
     for (const char* phrase : {"no gracias", "a las", "9:30", "nunca jamás"}) {
@@ -421,5 +422,6 @@ TEST(DueRepeatParser, hugeIntervalsAreKeptAndGiveNoNextOccurrence) {
     EXPECT_EQ(outcome.rule->interval, std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(outcome.rule->nextOccurrence(kDue, madrid()), std::nullopt);
     // A number too long for 64 bits is an ordinary word: the phrase is daily with interval 1.
-    EXPECT_EQ(parse("cada 99999999999999999999 días"), DueRepeatParser::Outcome::of(rule(Freq::daily, 1, 8, 15)));
+    EXPECT_EQ(parse("cada 99999999999999999999 días"),
+              DueRepeatParser::Outcome::of(rule(Freq::daily, 1, 8, 15)));
 }

@@ -1,7 +1,6 @@
 #include "core/importing/duplicatekeys.h"
 #include "core/importing/importplan.h"
 #include "core/importing/remindercsvimporter.h"
-
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +125,8 @@ TEST(ImportPlan, pastDueRepeatingRemindersMoveToTheirNextDate) {
     ASSERT_EQ(plan.reminders.size(), imported.size());
     EXPECT_EQ(plan.reminders[0].dueDate, *cal.date(2025, 3, 14, 9, 0)); // today, still ahead
     EXPECT_EQ(plan.reminders[0].retryFrom, std::nullopt);
-    EXPECT_EQ(plan.reminders[1], completed);                             // completed: never moved
-    EXPECT_EQ(plan.reminders[2], single);                                // no rule: never moved
+    EXPECT_EQ(plan.reminders[1], completed);                            // completed: never moved
+    EXPECT_EQ(plan.reminders[2], single);                               // no rule: never moved
     EXPECT_EQ(plan.reminders[3].dueDate, *cal.date(2025, 3, 15, 8, 0)); // due exactly now counts as past
     EXPECT_EQ(plan.reminders[4], future);
     EXPECT_EQ(plan.reminders[5], endless); // the rule gives no next date: the due date stays
@@ -161,15 +160,17 @@ TEST(ImportPlan, duplicatesAreJudgedOnTheDateAsRead) {
 TEST(ImportPlan, fromAFileToThePlan) {
     const Calendar& cal = madrid();
     const Date now = *cal.date(2025, 3, 14, 8, 0);
-    const auto result = ReminderCSVImporter::importRows("Recordatorio,Fecha límite,Repetir\n"
-                                                        "Regar,2025-03-11 09:00,cada día\n"
-                                                        "regar,2025-03-11 09:00,\n"
-                                                        "Enorme,2025-03-11 09:00,cada 9223372036854775807 días\n",
-                                                        now, cal);
+    const auto result =
+        ReminderCSVImporter::importRows("Recordatorio,Fecha límite,Repetir\n"
+                                        "Regar,2025-03-11 09:00,cada día\n"
+                                        "regar,2025-03-11 09:00,\n"
+                                        "Enorme,2025-03-11 09:00,cada 9223372036854775807 días\n",
+                                        now, cal);
     const auto plan = ImportPlan::build(result.reminders(), {}, true, true, now, cal);
     EXPECT_EQ(titles(plan), (std::vector<std::string>{"Regar", "Enorme"}));
     EXPECT_EQ(plan.skippedDuplicates, 1);
     EXPECT_EQ(plan.reminders[0].dueDate, *cal.date(2025, 3, 14, 9, 0));
-    // An interval that overflows the calendar gives no next date: the reminder keeps the date it was read with.
+    // An interval that overflows the calendar gives no next date: the reminder keeps the date it was read
+    // with.
     EXPECT_EQ(plan.reminders[1].dueDate, *cal.date(2025, 3, 11, 9, 0));
 }

@@ -1,5 +1,4 @@
 #include "core/importing/remindercsvimporter.h"
-
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +61,8 @@ TEST(ImportRows, headerColumnsInAnyOrderWithRepeatAndCompletion) {
     ASSERT_EQ(result.entries.size(), 3u);
     EXPECT_EQ(result.entries[0].reminder.title, "Regar");
     EXPECT_EQ(result.entries[0].repeatText, "cada lunes 9:30");
-    EXPECT_EQ(result.entries[0].reminder.repeatRule, RepeatRule(Freq::weekly, 1, 9, 30, {2}, 1, false, 0, 1, 1));
+    EXPECT_EQ(result.entries[0].reminder.repeatRule,
+              RepeatRule(Freq::weekly, 1, 9, 30, {2}, 1, false, 0, 1, 1));
     EXPECT_EQ(result.entries[0].reminder.completedAt, std::nullopt);
     EXPECT_EQ(result.entries[1].reminder.completedAt, utcDate(2025, 3, 10, 10, 0));
     // A completed text that is no date leaves the reminder open, silently.
@@ -97,14 +97,14 @@ TEST(ImportRows, withoutHeaderColumnsGoByPosition) {
 
 TEST(ImportRows, badRowsBecomeIssuesAndTheRestGoesOn) {
     const auto result = import("Título,Fecha,Repetir\n"
-                               ",,\n"                               // line 2: nothing, silently ignored
-                               "  ,2025-03-14,\n"                   // line 3: no title
-                               ",,cada día\n"                       // line 4: no title
-                               "Pagar,mañana,\n"                    // line 5: date not read
-                               "Cobrar,,\n"                         // line 6: no date
+                               ",,\n"                                    // line 2: nothing, silently ignored
+                               "  ,2025-03-14,\n"                        // line 3: no title
+                               ",,cada día\n"                            // line 4: no title
+                               "Pagar,mañana,\n"                         // line 5: date not read
+                               "Cobrar,,\n"                              // line 6: no date
                                "\"Cita\nmédico\",2025-03-14,por favor\n" // line 7: repeat not read, imported
-                               "Ok,2025-03-15,\n"                   // line 9
-                               ",,,2025-03-16\n");                  // line 10: a fourth field alone
+                               "Ok,2025-03-15,\n"                        // line 9
+                               ",,,2025-03-16\n");                       // line 10: a fourth field alone
     const std::vector<Issue> expected{
         {3, Issue::Kind::skipped, "", "Fila sin título"},
         {4, Issue::Kind::skipped, "", "Fila sin título"},
