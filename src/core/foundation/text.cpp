@@ -62,10 +62,8 @@ std::string trimmed(std::string_view text) {
         }
     }
     const auto slice = text.substr(begin, end - begin);
-    // Re-encode only when the slice holds invalid sequences, so the result is always valid UTF-8.
-    const auto unicode = fromUtf8(slice);
-    std::string out = toUtf8(unicode);
-    return out.size() == slice.size() ? std::string(slice) : out;
+    // Repaired only when the slice holds invalid sequences, so the result is always valid UTF-8.
+    return isValidUtf8(slice) ? std::string(slice) : validUtf8(slice);
 }
 
 bool isBlank(std::string_view text) {
