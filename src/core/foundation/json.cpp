@@ -20,11 +20,110 @@ std::optional<Json> parse(std::string_view text) {
 
 namespace {
 
+// SAX handler that builds the tree of one top-level array element at a time.
+class ElementReader final : public nlohmann::json_sax<Json> {
+public:
+    explicit ElementReader(const std::function<void(std::size_t, const Json&)>& visit) : m_visit(visit) {}
+
+    bool null() override { return add(Json(nullptr)); }
+    bool boolean(bool value) override { return add(Json(value)); }
+    bool number_integer(number_integer_t value) override { return add(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return add(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return add(Json(value)); }
+    bool string(string_t& value) override { return add(Json(std::move(value))); }
+    bool binary(binary_t&) override { return add(Json(nullptr)); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool key(string_t& value) override {
+        m_key = &(*m_stack.back())[std::move(value)];
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override {
+        if (!m_started) {
+            m_started = true;
+            return true;
+        }
+        return open(Json::array());
+    }
+    bool end_array() override { return m_stack.empty() ? true : close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        m_failed = true;
+        return false;
+    }
+
+    bool notArray() const { return m_notArray; }
+    bool failed() const { return m_failed; }
+
+private:
+    // Places a value: a whole element at the top level, else into the open container.
+    bool add(Json value) {
+        if (!m_started) {
+            m_notArray = true;
+            return false;
+        }
+        if (m_stack.empty()) {
+            m_visit(m_index++, value);
+            return true;
+        }
+        place(std::move(value));
+        return true;
+    }
+    Json* place(Json value) {
+        Json& parent = *m_stack.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *m_key = std::move(value);
+        return m_key;
+    }
+    bool open(Json container) {
+        if (!m_started) {
+            m_notArray = true;
+            return false;
+        }
+        if (m_stack.empty()) {
+            m_element = std::move(container);
+            m_stack.push_back(&m_element);
+        } else {
+            m_stack.push_back(place(std::move(container)));
+        }
+        return true;
+    }
+    bool close() {
+        m_stack.pop_back();
+        if (m_stack.empty()) {
+            m_visit(m_index++, m_element);
+            m_element = Json();
+        }
+        return true;
+    }
+
+    const std::function<void(std::size_t, const Json&)>& m_visit;
+    std::vector<Json*> m_stack;
+    Json m_element;
+    Json* m_key = nullptr;
+    std::size_t m_index = 0;
+    bool m_started = false;
+    bool m_notArray = false;
+    bool m_failed = false;
+};
+
+bool needsEscape(unsigned char c, const WriteOptions& options) {
+    return c < 0x20 || c == '"' || c == '\\' || (c == '/' && options.escapeSlashes);
+}
+
 void writeString(std::string& out, const std::string& text, const WriteOptions& options) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(c, options)) {
+            continue;
+        }
+        out.append(text, runStart, i - runStart);
+        runStart = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -33,7 +132,7 @@ void writeString(std::string& out, const std::string& text, const WriteOptions& 
             out += "\\\\";
             break;
         case '/':
-            out += options.escapeSlashes ? "\\/" : "/";
+            out += "\\/";
             break;
         case '\n':
             out += "\\n";
@@ -51,15 +150,12 @@ void writeString(std::string& out, const std::string& text, const WriteOptions& 
             out += "\\f";
             break;
         default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 0x0F]);
-            } else {
-                out.push_back(ch);
-            }
+            out += "\\u00";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
         }
     }
+    out.append(text, runStart, text.size() - runStart);
     out.push_back('"');
 }
 
@@ -141,10 +237,25 @@ void writeValue(std::string& out, const OrderedJson& value, const WriteOptions& 
 
 } // namespace
 
+ArrayReadStatus forEachArrayElement(std::string_view text,
+                                    const std::function<void(std::size_t index, const Json& element)>& visit) {
+    ElementReader reader(visit);
+    const bool ok = Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json, true);
+    if (reader.notArray()) {
+        // Still tell "not JSON at all" from "JSON but not an array".
+        return parse(text) ? ArrayReadStatus::notArray : ArrayReadStatus::notJson;
+    }
+    return ok && !reader.failed() ? ArrayReadStatus::ok : ArrayReadStatus::notJson;
+}
+
 std::string write(const OrderedJson& value, WriteOptions options) {
     std::string out;
     writeValue(out, value, options);
     return out;
+}
+
+void writeTo(std::string& out, const OrderedJson& value, WriteOptions options) {
+    writeValue(out, value, options);
 }
 
 std::optional<std::int64_t> asInt64(const Json& value) {

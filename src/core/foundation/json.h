@@ -4,6 +4,7 @@
 #include "core/foundation/uuid.h"
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -13,7 +14,7 @@
 namespace brisvel::core::json {
 
 // Values are read from `Json` and written as `OrderedJson`, whose objects keep field order.
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 using OrderedJson = nlohmann::ordered_json;
 
 // A value that could not be decoded. `path()` names it ("[3].repeatRule.frequency") and never
@@ -30,6 +31,13 @@ private:
 // Parses JSON text; absent when the text is not JSON.
 std::optional<Json> parse(std::string_view text);
 
+// Reads a JSON array one element at a time: `visit` gets each element's tree, which lives only for
+// the call, so a large array never exists as one tree. Elements already visited stay visited when
+// the text turns out to be malformed later on.
+enum class ArrayReadStatus { ok, notJson, notArray };
+ArrayReadStatus forEachArrayElement(std::string_view text,
+                                    const std::function<void(std::size_t index, const Json& element)>& visit);
+
 struct WriteOptions {
     bool sortKeys = false;
     bool escapeSlashes = true; // "/" written as "\/", as the stored files have it
@@ -37,6 +45,8 @@ struct WriteOptions {
 // Compact JSON text. Integral doubles are written without a fraction ("788918400"), others in their
 // shortest round-trip form.
 std::string write(const OrderedJson& value, WriteOptions options = {});
+// The same, appended to `out` (callers that know the size reserve it first).
+void writeTo(std::string& out, const OrderedJson& value, WriteOptions options = {});
 
 // Strict conversions of a single value: an integer is not a fraction, a Boolean is not a number.
 // Integral numbers written with a fraction part of zero ("5.0") count as integers.

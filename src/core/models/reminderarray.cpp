@@ -13,13 +13,27 @@ std::string ReminderArrayDecoding::firstErrorDescription() const {
 }
 
 ReminderArrayDecoding decodeReminderArray(std::string_view text, Date decodingTime) {
-    const auto value = json::parse(text);
-    if (!value) {
-        ReminderArrayDecoding result;
+    ReminderArrayDecoding result;
+    const auto status = json::forEachArrayElement(text, [&](std::size_t index, const json::Json& element) {
+        try {
+            result.reminders.push_back(Reminder::fromJson(element, decodingTime, json::indexPath({}, index)));
+        } catch (const json::DecodeError& error) {
+            result.failures.push_back(ReminderDecodeFailure{index, error});
+        }
+    });
+    switch (status) {
+    case json::ArrayReadStatus::ok:
+        break;
+    case json::ArrayReadStatus::notJson:
+        result.reminders.clear();
+        result.failures.clear();
         result.documentError.emplace(std::string(), "el texto no es JSON válido");
-        return result;
+        break;
+    case json::ArrayReadStatus::notArray:
+        result.documentError.emplace(std::string(), "se esperaba una lista");
+        break;
     }
-    return decodeReminderArrayJson(*value, decodingTime);
+    return result;
 }
 
 ReminderArrayDecoding decodeReminderArrayJson(const json::Json& value, Date decodingTime) {
@@ -41,17 +55,21 @@ ReminderArrayDecoding decodeReminderArrayJson(const json::Json& value, Date deco
     return result;
 }
 
-json::OrderedJson reminderArrayJson(const std::vector<Reminder>& reminders) {
-    json::OrderedJson out = json::OrderedJson::array();
-    out.get_ref<json::OrderedJson::array_t&>().reserve(reminders.size());
-    for (const auto& reminder : reminders) {
-        out.push_back(reminder.toJson());
-    }
-    return out;
-}
-
 std::string encodeReminderArray(const std::vector<Reminder>& reminders) {
-    return json::write(reminderArrayJson(reminders), {.sortKeys = true, .escapeSlashes = true});
+    // One reminder's tree at a time, written straight into a buffer sized for a typical file, so
+    // the whole array never exists as a tree.
+    constexpr json::WriteOptions options{.sortKeys = true, .escapeSlashes = true};
+    std::string out;
+    out.reserve(2 + reminders.size() * 400);
+    out.push_back('[');
+    for (std::size_t i = 0; i < reminders.size(); ++i) {
+        if (i > 0) {
+            out.push_back(',');
+        }
+        json::writeTo(out, reminders[i].toJson(), options);
+    }
+    out.push_back(']');
+    return out;
 }
 
 } // namespace brisvel::core

@@ -37,6 +37,5 @@ ReminderArrayDecoding decodeReminderArrayJson(const json::Json& value, Date deco
 
 // The reminders file's form: a compact JSON array with every object's keys sorted.
 std::string encodeReminderArray(const std::vector<Reminder>& reminders);
-json::OrderedJson reminderArrayJson(const std::vector<Reminder>& reminders);
 
 } // namespace brisvel::core

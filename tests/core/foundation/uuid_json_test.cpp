@@ -73,3 +73,23 @@ TEST(Json, writerKeepsFieldOrderOrSortsAndWritesIntegralDoublesPlainly) {
               R"({"alpha":788918400,"mid":[0.5,true,null,"a/b\"\n\u0001"],"zeta":1})");
     EXPECT_EQ(json::write(json::OrderedJson(788918400.25)), "788918400.25");
 }
+
+TEST(Json, arrayElementsAreVisitedOneAtATime) {
+    std::vector<std::string> seen;
+    const auto visit = [&](std::size_t index, const json::Json& element) {
+        seen.push_back(std::to_string(index) + "=" + element.dump());
+    };
+    EXPECT_EQ(json::forEachArrayElement(R"([{"a":[1,{"b":null}],"c":"x"}, 2, [3, []], "s", true, null])", visit),
+              json::ArrayReadStatus::ok);
+    EXPECT_EQ(seen, (std::vector<std::string>{R"(0={"a":[1,{"b":null}],"c":"x"})", "1=2", "2=[3,[]]", R"(3="s")",
+                                              "4=true", "5=null"}));
+    seen.clear();
+    EXPECT_EQ(json::forEachArrayElement("[]", visit), json::ArrayReadStatus::ok);
+    EXPECT_TRUE(seen.empty());
+    for (const char* notArray : {R"({"a":1})", "3", "\"[1]\"", "null"}) {
+        EXPECT_EQ(json::forEachArrayElement(notArray, visit), json::ArrayReadStatus::notArray) << notArray;
+    }
+    for (const char* notJson : {"", "[1, 2", "[1,]", "[1] [2]", "{\"a\":", "nope"}) {
+        EXPECT_EQ(json::forEachArrayElement(notJson, visit), json::ArrayReadStatus::notJson) << notJson;
+    }
+}
