@@ -95,12 +95,13 @@ void BM_CSVParser_parse(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_CSVParser_parse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CSVParser_parse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// Python's csv module over the same decoded text; the iteration time is the script's own measurement.
+// Python's csv module over the same decoded text; the iteration time is the script's own measurement,
+// the best of three passes in one process (warm, like the iterations above after the first).
 void BM_PythonCsv_reader(benchmark::State& state) {
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "csv_python.py").string();
-    const std::string command = "python3 '" + script + "' '" + writtenFile().string() + "' 1";
+    const std::string command = "python3 '" + script + "' '" + writtenFile().string() + "' 3";
     double rows = 0;
     for (auto _ : state) {
         FILE* pipe = popen(command.c_str(), "r");
