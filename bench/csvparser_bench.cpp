@@ -85,6 +85,7 @@ std::filesystem::path writtenFile() {
 
 void BM_CSVParser_parse(benchmark::State& state) {
     const std::string& text = fileText();
+    benchmark::DoNotOptimize(CSVParser::parse(text).size()); // warm-up, untimed
     std::size_t rows = 0;
     for (auto _ : state) {
         const auto parsed = CSVParser::parse(text);
@@ -98,7 +99,7 @@ void BM_CSVParser_parse(benchmark::State& state) {
 BENCHMARK(BM_CSVParser_parse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // Python's csv module over the same decoded text; the iteration time is the script's own measurement,
-// the best of three passes in one process (warm, like the iterations above after the first).
+// the mean of three passes after an untimed warm-up pass, as the parser's iterations above.
 void BM_PythonCsv_reader(benchmark::State& state) {
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "csv_python.py").string();
     const std::string command = "python3 '" + script + "' '" + writtenFile().string() + "' 3";
