@@ -1,5 +1,7 @@
 #include "platform/alarms/dbusnotificationcenter.h"
 
+#include "platform/alarms/soundlibrary.h"
+#include "platform/alarms/soundplayer.h"
 #include "platform/stores/atomicfile.h"
 
 #include <QDBusPendingCallWatcher>
@@ -86,7 +88,7 @@ DBusNotificationCenter::DBusNotificationCenter(Setup setup, QObject* parent)
                                           : nullptr),
       m_logger(setup.logger == nullptr ? m_ownLogger.get() : setup.logger),
       m_appName(std::move(setup.appName)), m_appIcon(std::move(setup.appIcon)),
-      m_desktopEntry(std::move(setup.desktopEntry)),
+      m_desktopEntry(std::move(setup.desktopEntry)), m_sounds(setup.sounds), m_player(setup.player),
       m_watcher(kServiceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange),
       m_timer(*setup.clock, setup.timeEvents) {
     connect(&m_timer, &WallClockTimer::due, this, &DBusNotificationCenter::showDue);
@@ -274,12 +276,27 @@ void DBusNotificationCenter::show(PendingNotification pending) {
         hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
     }
     const bool markup = m_capabilities.contains(QStringLiteral("body-markup"));
+    QString soundToPlay;
+    if (!content.sound) {
+        hints.insert(QStringLiteral("suppress-sound"), true);
+    } else {
+        const std::optional<QString> named =
+            content.sound->isDefault() ? std::nullopt : std::optional(content.sound->fileName);
+        const QString file = m_sounds != nullptr ? m_sounds->notificationSound(named) : QString();
+        if (m_capabilities.contains(QStringLiteral("sound"))) {
+            if (named && !file.isEmpty()) {
+                hints.insert(QStringLiteral("sound-file"), file);
+            }
+        } else {
+            soundToPlay = file;
+        }
+    }
 
     QDBusMessage notify = serverCall(QStringLiteral("Notify"));
     notify << m_appName << 0u << m_appIcon << content.title << bodyForServer(content.body, markup) << actions
            << hints << -1;
     const quint64 serial = m_nextSerial++;
-    m_inFlight.insert(serial, InFlight{std::move(pending), false});
+    m_inFlight.insert(serial, InFlight{std::move(pending), soundToPlay, false});
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* call) {
         call->deleteLater();
@@ -303,6 +320,9 @@ void DBusNotificationCenter::onShown(quint64 serial, const QDBusMessage& reply) 
         m_shown.append({std::move(flight.pending.request), now, reply.arguments().constFirst().toUInt(),
                         reply.service(), keys});
         save();
+        if (m_player != nullptr && !flight.soundToPlay.isEmpty()) {
+            m_player->play(flight.soundToPlay, SoundPlayer::Repeat::once);
+        }
         return;
     }
     m_logger->error(u"No se pudo mostrar la notificación: %{public}s", {reply.errorMessage()});

@@ -18,6 +18,8 @@
 
 namespace brisvel::platform {
 
+class SoundLibrary;
+class SoundPlayer;
 class SystemTimeEvents;
 
 // Local notifications on the desktop: freedesktop notifications over the session bus.
@@ -36,6 +38,10 @@ class SystemTimeEvents;
 // accepted only from the bus name that owns org.freedesktop.Notifications, and only for notifications
 // that same server showed for us. Bodies are plain text: escaped when the server reads markup.
 //
+// Sounds: a server that plays sounds is given the file ("sound-file") or told to keep quiet
+// ("suppress-sound") for a silent request, and plays its own default otherwise; for a server that plays
+// none, the center plays the request's sound itself, once, when the notification is shown.
+//
 // Permission is granted while a notification server owns the bus name (or can be started by the bus).
 class DBusNotificationCenter final : public NotificationCenter {
     Q_OBJECT
@@ -47,12 +53,14 @@ public:
     using CalendarProvider = std::function<core::Calendar()>;
 
     struct Setup {
-        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusConnection bus{QString()};     // the session bus in the app; none by default
         QString folder;                     // where the queue is kept
         const core::Clock* clock = nullptr; // required
         CalendarProvider calendar;          // the calendar that trigger dates are read in; empty: the host's
         SystemTimeEvents* timeEvents = nullptr;
-        Logger* logger = nullptr; // null: the "BrisvelReminders.alarms" logging category
+        Logger* logger = nullptr;             // null: the "BrisvelReminders.alarms" logging category
+        const SoundLibrary* sounds = nullptr; // null: no sound files
+        SoundPlayer* player = nullptr;        // plays sounds the server does not; null: none
         QString appName = QStringLiteral("Brisvel Reminders");
         QString appIcon = QStringLiteral("brisvel-reminders");
         QString desktopEntry = QStringLiteral("brisvel-reminders");
@@ -94,6 +102,7 @@ private slots:
 private:
     struct InFlight {
         PendingNotification pending;
+        QString soundToPlay;    // played by us once the notification is shown; empty: none
         bool withdrawn = false; // removed by the app while the server was being asked
     };
 
@@ -119,6 +128,8 @@ private:
     QString m_appName;
     QString m_appIcon;
     QString m_desktopEntry;
+    const SoundLibrary* m_sounds = nullptr;
+    SoundPlayer* m_player = nullptr;
 
     QList<NotificationCategory> m_categories;
     QList<PendingNotification> m_pending;

@@ -1,6 +1,8 @@
 #include "platform/alarms/dbusnotificationcenter.h"
+#include "platform/alarms/soundlibrary.h"
 #include "support/eventloop.h"
 #include "support/fakenotificationserver.h"
+#include "support/fakesoundplayer.h"
 #include "support/filemode.h"
 #include "support/privatebus.h"
 #include "support/qtprinters.h"
@@ -20,6 +22,7 @@ using brisvel::core::FixedClock;
 using namespace brisvel::platform;
 using brisvel::testing::drainEvents;
 using brisvel::testing::FakeNotificationServer;
+using brisvel::testing::FakeSoundPlayer;
 using brisvel::testing::fileMode;
 using brisvel::testing::PrivateBus;
 using brisvel::testing::RecordingLogger;
@@ -88,19 +91,23 @@ protected:
         server = std::make_unique<FakeNotificationServer>(bus.connect());
     }
 
-    std::unique_ptr<DBusNotificationCenter> open() {
+    std::unique_ptr<DBusNotificationCenter> open(const SoundLibrary* sounds = nullptr,
+                                                 FakeSoundPlayer* player = nullptr) {
         DBusNotificationCenter::Setup setup;
         setup.bus = bus.connect();
         setup.folder = dir.path();
         setup.clock = &clock;
         setup.calendar = utc;
         setup.logger = &logger;
+        setup.sounds = sounds;
+        setup.player = player;
         return std::make_unique<DBusNotificationCenter>(setup);
     }
 
     // A center that has met the running server.
-    std::unique_ptr<DBusNotificationCenter> openReady() {
-        auto center = open();
+    std::unique_ptr<DBusNotificationCenter> openReady(const SoundLibrary* sounds = nullptr,
+                                                      FakeSoundPlayer* player = nullptr) {
+        auto center = open(sounds, player);
         EXPECT_TRUE(waitUntil([&] { return center->serverCapabilities().has_value(); }));
         return center;
     }
@@ -431,4 +438,63 @@ TEST_F(DBusNotificationCenterTest, removingDeliveredNotificationsClosesThemOnThe
     EXPECT_TRUE(runTask(center->deliveredNotifications()).isEmpty());
     ASSERT_TRUE(waitUntil([&] { return server->closeRequests().size() == 3; }));
     EXPECT_EQ(server->closeRequests(), (QList<uint>{b, a, c}));
+}
+
+TEST_F(DBusNotificationCenterTest, soundsGoToAServerThatPlaysThemOtherwiseTheCenterPlaysThemOnce) {
+    QTemporaryDir soundFolder;
+    for (const char* name : {"campana.wav", "marimba.wav"}) {
+        QFile file(soundFolder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const SoundLibrary library({soundFolder.path()}, {});
+    const QString marimba = soundFolder.filePath(QStringLiteral("marimba.wav"));
+    const QString campana = soundFolder.filePath(QStringLiteral("campana.wav"));
+    struct Case {
+        const char* name;
+        bool serverPlays;
+        std::optional<NotificationSound> sound;
+        QVariant soundFileHint;
+        QVariant suppressHint;
+        QStringList played;
+    };
+    const Case cases[] = {
+        {"server plays, named", true, NotificationSound{QStringLiteral("marimba.wav")}, marimba, {}, {}},
+        {"server plays, default", true, NotificationSound{}, {}, {}, {}},
+        {"server plays, silent", true, std::nullopt, {}, true, {}},
+        {"server mute, named",
+         false,
+         NotificationSound{QStringLiteral("marimba.wav")},
+         {},
+         {},
+         {QStringLiteral("play ") + marimba + QStringLiteral(" once")}},
+        {"server mute, default",
+         false,
+         NotificationSound{},
+         {},
+         {},
+         {QStringLiteral("play ") + campana + QStringLiteral(" once")}},
+        {"server mute, silent", false, std::nullopt, {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        server->setCapabilities(c.serverPlays
+                                    ? QStringList{QStringLiteral("actions"), QStringLiteral("sound")}
+                                    : QStringList{QStringLiteral("actions")});
+        ASSERT_TRUE(server->start());
+        FakeSoundPlayer player;
+        auto center = openReady(&library, &player);
+        auto r = request(QStringLiteral("A"), clock.now().adding(1));
+        r.content.sound = c.sound;
+        ASSERT_TRUE(runTask(center->add(r)));
+        clock.advance(1);
+        center->checkNow();
+        ASSERT_TRUE(waitUntil([&] { return !runTask(center->deliveredNotifications()).isEmpty(); }))
+            << c.name;
+        const QVariantMap& hints = server->shown().last().hints;
+        EXPECT_EQ(hints.value(QStringLiteral("sound-file")), c.soundFileHint) << c.name;
+        EXPECT_EQ(hints.value(QStringLiteral("suppress-sound")), c.suppressHint) << c.name;
+        EXPECT_EQ(player.calls(), c.played) << c.name;
+        center.reset();
+        server = std::make_unique<FakeNotificationServer>(bus.connect());
+        QFile::remove(dir.filePath(DBusNotificationCenter::kFileName));
+    }
 }
