@@ -21,6 +21,7 @@ namespace brisvel::platform {
 namespace {
 
 constexpr int kFileVersion = 1;
+const QString kSaveFailure = QStringLiteral("No se pudieron guardar las notificaciones: ");
 constexpr double kRetrySeconds = 60.0;
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
@@ -89,6 +90,12 @@ DBusNotificationCenter::DBusNotificationCenter(Setup setup, QObject* parent)
       m_logger(setup.logger == nullptr ? m_ownLogger.get() : setup.logger),
       m_appName(std::move(setup.appName)), m_appIcon(std::move(setup.appIcon)),
       m_desktopEntry(std::move(setup.desktopEntry)), m_sounds(setup.sounds), m_player(setup.player),
+      m_writer(
+          m_filePath, [this] { return serialize(); },
+          [this](const Failure& failure) {
+              m_logger->error(u"No se pudieron guardar las notificaciones: %{public}s",
+                              {failure.description});
+          }),
       m_watcher(kServiceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange),
       m_timer(*setup.clock, setup.timeEvents) {
     connect(&m_timer, &WallClockTimer::due, this, &DBusNotificationCenter::showDue);
@@ -136,14 +143,19 @@ QCoro::Task<Result<void>> DBusNotificationCenter::add(NotificationRequest reques
     if (!date) {
         co_return Failure{QStringLiteral("La notificación no tiene una fecha completa.")};
     }
-    const QList<PendingNotification> before = m_pending;
+    // A folder that could not be written last time is tried again before anything more is promised.
+    if (m_filePath.isEmpty()) {
+        co_return Failure{kSaveFailure + QStringLiteral("no hay carpeta de datos.")};
+    }
+    if (m_writer.lastFailure()) {
+        if (const auto saved = m_writer.writeNow(); !saved) {
+            co_return Failure{kSaveFailure + saved.error().description};
+        }
+    }
     m_pending.removeIf(
         [&](const PendingNotification& p) { return p.request.identifier == request.identifier; });
     m_pending.append({std::move(request), *date});
-    if (auto saved = save(); !saved) {
-        m_pending = before;
-        co_return saved;
-    }
+    save();
     rearm();
     co_return Result<void>::success();
 }
@@ -530,36 +542,24 @@ void DBusNotificationCenter::load() {
     save();
 }
 
-Result<void> DBusNotificationCenter::save() {
-    Failure failure;
-    if (m_filePath.isEmpty()) {
-        failure.description = QStringLiteral("No hay carpeta de datos para guardar las notificaciones.");
-    } else {
-        QJsonArray categories;
-        for (const NotificationCategory& category : std::as_const(m_categories)) {
-            categories.append(toJson(category));
-        }
-        QJsonArray pending;
-        for (const PendingNotification& p : std::as_const(m_pending)) {
-            pending.append(toJson(p.request));
-        }
-        QJsonArray delivered;
-        for (const ShownNotification& shown : std::as_const(m_shown)) {
-            delivered.append(toJson(shown));
-        }
-        const QJsonObject root{{QStringLiteral("version"), kFileVersion},
-                               {QStringLiteral("categories"), categories},
-                               {QStringLiteral("pending"), pending},
-                               {QStringLiteral("delivered"), delivered}};
-        const auto written =
-            AtomicFile::write(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Compact));
-        if (written) {
-            return written;
-        }
-        failure.description = written.error().description;
+QByteArray DBusNotificationCenter::serialize() const {
+    QJsonArray categories;
+    for (const NotificationCategory& category : m_categories) {
+        categories.append(toJson(category));
     }
-    m_logger->error(u"No se pudieron guardar las notificaciones: %{public}s", {failure.description});
-    return Failure{QStringLiteral("No se pudieron guardar las notificaciones: ") + failure.description};
+    QJsonArray pending;
+    for (const PendingNotification& p : m_pending) {
+        pending.append(toJson(p.request));
+    }
+    QJsonArray delivered;
+    for (const ShownNotification& shown : m_shown) {
+        delivered.append(toJson(shown));
+    }
+    const QJsonObject root{{QStringLiteral("version"), kFileVersion},
+                           {QStringLiteral("categories"), categories},
+                           {QStringLiteral("pending"), pending},
+                           {QStringLiteral("delivered"), delivered}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 } // namespace brisvel::platform

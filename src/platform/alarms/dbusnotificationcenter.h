@@ -6,6 +6,7 @@
 #include "platform/alarms/notificationrecordjson.h"
 #include "platform/alarms/wallclocktimer.h"
 #include "platform/foundation/logger.h"
+#include "platform/stores/coalescingfilewriter.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -26,7 +27,8 @@ class SystemTimeEvents;
 //
 // The desktop's notification server shows a notification at once; waiting for the trigger date is our
 // job. Pending requests are queued in "notifications.json" in the data folder (with the categories and
-// the list of shown notifications), rewritten atomically on every change, and a wall-clock timer shows
+// the list of shown notifications), rewritten atomically after every change (off the caller's thread, a
+// burst of changes in one write), and a wall-clock timer shows
 // each request when its date comes; a request whose date passed while the app was not running or the
 // machine slept is shown as soon as the center sees it. A request that cannot be shown because no
 // server is there waits for one to appear.
@@ -72,7 +74,8 @@ public:
     QCoro::Task<Result<bool>> requestAuthorization(int permissions) override;
     void setNotificationCategories(const QList<NotificationCategory>& categories) override;
     // Fails when the trigger does not name one date (it must give year, month, day, hour and minute and
-    // not repeat), or when the queue cannot be saved (nothing changes then).
+    // not repeat), or when the queue cannot be saved: after a save failed, each call first tries to save
+    // again, and nothing changes while that fails.
     QCoro::Task<Result<void>> add(NotificationRequest request) override;
     QCoro::Task<QList<NotificationRequest>> pendingNotificationRequests() override;
     void removePendingNotificationRequests(const QStringList& identifiers) override;
@@ -91,6 +94,8 @@ public:
     // Looks at the clock now (as after a resume): shows what is due.
     void checkNow() { m_timer.recheck(); }
     const WallClockTimer& timer() const { return m_timer; }
+    // Writes what is not on disk yet, now (the destructor does too).
+    Result<void> flush() { return m_writer.flush(); }
 
     // The body as sent to a server that reads markup (`markup`) or plain text.
     static QString bodyForServer(const QString& body, bool markup);
@@ -107,7 +112,8 @@ private:
     };
 
     void load();
-    Result<void> save();
+    void save() { m_writer.requestWrite(); }
+    QByteArray serialize() const;
     void rearm();
     void showDue();
     void show(PendingNotification pending);
@@ -134,7 +140,9 @@ private:
     QList<NotificationCategory> m_categories;
     QList<PendingNotification> m_pending;
     QList<ShownNotification> m_shown;
-    QHash<quint64, InFlight> m_inFlight; // by a serial number of our own
+    QHash<quint64, InFlight> m_inFlight;
+    CoalescingFileWriter
+        m_writer; // after the lists: it writes them once more when destroyed // by a serial number of our own
     quint64 m_nextSerial = 0;
 
     QString m_owner;

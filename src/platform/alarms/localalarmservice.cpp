@@ -16,9 +16,7 @@ namespace brisvel::platform {
 namespace {
 constexpr int kFileVersion = 1;
 
-QString errorText(const QString& what, const QString& reason) {
-    return reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
-}
+const QString kSaveFailure = QStringLiteral("No se pudieron guardar las alarmas: ");
 } // namespace
 
 LocalAlarmService::LocalAlarmService(QString folder, const core::Clock& clock, SystemTimeEvents* events,
@@ -27,7 +25,13 @@ LocalAlarmService::LocalAlarmService(QString folder, const core::Clock& clock, S
       m_ownLogger(logger == nullptr ? std::make_unique<QtLogger>(QStringLiteral("BrisvelReminders"),
                                                                  QStringLiteral("alarms"))
                                     : nullptr),
-      m_logger(logger == nullptr ? m_ownLogger.get() : logger), m_timer(clock, events) {
+      m_logger(logger == nullptr ? m_ownLogger.get() : logger),
+      m_writer(
+          folder.isEmpty() ? QString() : m_filePath, [this] { return serialize(); },
+          [this](const Failure& failure) {
+              m_logger->error(u"No se pudieron guardar las alarmas: %{public}s", {failure.description});
+          }),
+      m_timer(clock, events) {
     if (folder.isEmpty()) {
         m_filePath.clear();
     }
@@ -67,17 +71,23 @@ QCoro::Task<Result<void, AlarmError>> LocalAlarmService::schedule(core::Uuid id,
         co_return AlarmError{AlarmError::Kind::maximumLimitReached,
                              QStringLiteral("Se alcanzó el máximo de %1 alarmas.").arg(kCapacity)};
     }
-    const QList<AlarmRecord> before = m_records;
+    // A folder that could not be written last time is tried again before anything more is promised.
+    if (m_filePath.isEmpty()) {
+        co_return AlarmError{AlarmError::Kind::other,
+                             kSaveFailure + QStringLiteral("no hay carpeta de datos.")};
+    }
+    if (m_writer.lastFailure()) {
+        if (const auto saved = m_writer.writeNow(); !saved) {
+            co_return AlarmError{AlarmError::Kind::other, kSaveFailure + saved.error().description};
+        }
+    }
     AlarmRecord record{id, AlarmState::scheduled, std::move(configuration)};
     if (index < m_records.size()) {
         m_records[index] = std::move(record);
     } else {
         m_records.append(std::move(record));
     }
-    if (const auto saved = save(); !saved) {
-        m_records = before;
-        co_return AlarmError{AlarmError::Kind::other, saved.error().description};
-    }
+    m_writer.requestWrite();
     rearm();
     emit alarmsUpdated(list());
     co_return Result<void, AlarmError>::success();
@@ -96,10 +106,13 @@ Result<void> LocalAlarmService::remove(core::Uuid id) {
     if (removed == 0) {
         return Failure{QStringLiteral("No hay ninguna alarma con ese identificador.")};
     }
-    const auto saved = save();
+    m_writer.requestWrite();
     rearm();
     emit alarmsUpdated(list());
-    return saved;
+    if (const auto& failure = m_writer.lastFailure()) {
+        return Failure{kSaveFailure + failure->description};
+    }
+    return Result<void>::success();
 }
 
 std::optional<AlarmConfiguration> LocalAlarmService::configuration(core::Uuid id) const {
@@ -139,7 +152,7 @@ void LocalAlarmService::ringDueAlarms(bool announce) {
         emit alarmsUpdated(list());
     }
     if (changed) {
-        save();
+        m_writer.requestWrite();
     }
 }
 
@@ -204,27 +217,16 @@ void LocalAlarmService::load() {
         return;
     }
     // Kept aside: an empty list replaces it, so the next start does not set it aside again.
-    save();
+    m_writer.requestWrite();
 }
 
-Result<void> LocalAlarmService::save() {
-    if (m_filePath.isEmpty()) {
-        const Failure failure{QStringLiteral("No hay carpeta de datos para guardar las alarmas.")};
-        m_logger->error(u"No se pudieron guardar las alarmas: %{public}s", {failure.description});
-        return failure;
-    }
+QByteArray LocalAlarmService::serialize() const {
     QJsonArray alarms;
     for (const AlarmRecord& record : m_records) {
         alarms.append(toJson(record));
     }
     const QJsonObject root{{QStringLiteral("version"), kFileVersion}, {QStringLiteral("alarms"), alarms}};
-    const auto written = AtomicFile::write(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Compact));
-    if (!written) {
-        m_logger->error(u"No se pudieron guardar las alarmas: %{public}s", {written.error().description});
-        return Failure{
-            errorText(QStringLiteral("No se pudieron guardar las alarmas"), written.error().description)};
-    }
-    return written;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 } // namespace brisvel::platform

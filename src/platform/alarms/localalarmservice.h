@@ -5,6 +5,7 @@
 #include "platform/alarms/alarmservice.h"
 #include "platform/alarms/wallclocktimer.h"
 #include "platform/foundation/logger.h"
+#include "platform/stores/coalescingfilewriter.h"
 
 #include <QList>
 #include <QString>
@@ -17,8 +18,9 @@ class SystemTimeEvents;
 
 // The alarm service of the desktop: the app itself keeps its alarms and rings them.
 //
-// Alarms are kept in "alarms.json" in the given folder, rewritten atomically on every change, so they
-// survive a restart of the app or of the machine under the same ids. A wall-clock timer waits for the
+// Alarms are kept in "alarms.json" in the given folder, rewritten atomically after every change (off the
+// caller's thread, a burst of changes in one write), so they survive a restart of the app or of the
+// machine under the same ids. A wall-clock timer waits for the
 // earliest fire date; when it comes, every alarm whose date has passed starts ringing (`alerting`) and
 // the update signal says so. An alarm whose date passed while the app was not running, or while the
 // machine slept, rings as soon as the service sees it, once: it is ringing from then on (also across
@@ -44,10 +46,10 @@ public:
     QCoro::Task<Result<AlarmAuthorizationState>> requestAuthorization() override;
     Result<QList<Alarm>> alarms() const override;
     // Fails with `maximumLimitReached` when kCapacity alarms are held and the id is new, and with an
-    // ordinary error when the fire date is not a finite number or the alarms cannot be saved (nothing
-    // changes then).
+    // ordinary error when the fire date is not a finite number or the alarms cannot be saved: after a
+    // save failed, each call first tries to save again, and nothing changes while that fails.
     QCoro::Task<Result<void, AlarmError>> schedule(core::Uuid id, AlarmConfiguration configuration) override;
-    // Both remove the alarm, ringing or not. When saving fails the alarm is still removed here and the
+    // Both remove the alarm, ringing or not. While saving fails the alarm is still removed here and the
     // failure is reported (it would ring again after a restart until a later save succeeds).
     Result<void> cancel(core::Uuid id) override;
     Result<void> stop(core::Uuid id) override;
@@ -58,10 +60,12 @@ public:
     // Looks at the clock now (as after a resume): rings what is due.
     void checkNow() { m_timer.recheck(); }
     const WallClockTimer& timer() const { return m_timer; }
+    // Writes what is not on disk yet, now (the destructor does too).
+    Result<void> flush() { return m_writer.flush(); }
 
 private:
     void load();
-    Result<void> save();
+    QByteArray serialize() const;
     Result<void> remove(core::Uuid id);
     void ringDueAlarms(bool announce);
     void rearm();
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<Logger> m_ownLogger;
     Logger* m_logger;
     QList<AlarmRecord> m_records;
+    CoalescingFileWriter m_writer; // after m_records: it writes them once more when destroyed
     WallClockTimer m_timer;
 };
 

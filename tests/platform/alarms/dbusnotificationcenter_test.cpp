@@ -198,6 +198,7 @@ TEST_F(DBusNotificationCenterTest, queuedRequestIsShownAtItsDateWithTheCategoryA
     EXPECT_EQ(delivered.first().request, request(QStringLiteral("EARLY"), kStart.adding(60)));
     EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), QStringList{"LATE"});
     EXPECT_EQ(*center->timer().deadline(), kStart.adding(120));
+    ASSERT_TRUE(center->flush());
     EXPECT_EQ(fileMode(center->filePath()), 0600);
 
     // A category without actions gives only the click on the notification.

@@ -160,6 +160,7 @@ TEST_F(LocalAlarmServiceTest, anAlarmStartsRingingAtItsDateAndRingsUntilStopped)
     ASSERT_TRUE(service->stop(early));
     EXPECT_EQ(ids(announced.last().first().value<QList<Alarm>>()), QList<Uuid>{late});
     EXPECT_FALSE(service->stop(early));
+    service.reset();
     service = open();
     EXPECT_EQ(ids(service->alarms().value()), QList<Uuid>{late});
 }
@@ -186,6 +187,7 @@ TEST_F(LocalAlarmServiceTest, cancelRemovesWaitingAndRingingAlarms) {
     service->checkNow();
     drainEvents();
     EXPECT_EQ(updates.count(), 2);
+    ASSERT_TRUE(service->flush());
     EXPECT_TRUE(open()->alarms().value().isEmpty());
 }
 
@@ -292,20 +294,35 @@ TEST_F(LocalAlarmServiceTest, aDateThatIsNotANumberIsRefused) {
     EXPECT_TRUE(service->alarms().value().isEmpty());
 }
 
-TEST_F(LocalAlarmServiceTest, anAlarmThatCannotBeSavedIsNotScheduled) {
+TEST_F(LocalAlarmServiceTest, whileAlarmsCannotBeSavedNoMoreAreScheduled) {
     // The data folder is a regular file: nothing can be written below it.
     const QString blocker = dir.filePath(QStringLiteral("blocker"));
     QFile(blocker).open(QIODevice::WriteOnly);
     LocalAlarmService service(blocker, clock, nullptr, &logger);
+    const Uuid first = Uuid::random();
+    // Saving happens after the call; until a save has failed the alarm is taken (and rings here).
+    ASSERT_TRUE(runTask(service.schedule(first, bareAlarm(kStart.adding(60)))));
+    EXPECT_FALSE(service.flush());
+    ASSERT_FALSE(logger.messages().isEmpty());
+    EXPECT_TRUE(logger.messages().first().startsWith(QStringLiteral("No se pudieron guardar las alarmas: ")));
+
     QSignalSpy updates(&service, &AlarmService::alarmsUpdated);
-    const auto refused = runTask(service.schedule(Uuid::random(), bareAlarm(kStart.adding(60))));
+    const auto refused = runTask(service.schedule(Uuid::random(), bareAlarm(kStart.adding(30))));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, AlarmError::Kind::other);
-    EXPECT_TRUE(service.alarms().value().isEmpty());
-    EXPECT_FALSE(service.timer().deadline());
+    EXPECT_TRUE(
+        refused.error().description.startsWith(QStringLiteral("No se pudieron guardar las alarmas: ")));
+    EXPECT_EQ(ids(service.alarms().value()), QList<Uuid>{first});
+    EXPECT_EQ(*service.timer().deadline(), kStart.adding(60));
     EXPECT_EQ(updates.count(), 0);
-    ASSERT_EQ(logger.messages().size(), 1);
-    EXPECT_TRUE(logger.messages().first().startsWith(QStringLiteral("No se pudieron guardar las alarmas: ")));
+    // Removing still works here, and says that it could not be saved.
+    EXPECT_FALSE(service.cancel(first));
+    EXPECT_TRUE(service.alarms().value().isEmpty());
+
+    // Once the folder can be written again, scheduling works again.
+    QFile::remove(blocker);
+    QDir().mkpath(blocker);
+    EXPECT_TRUE(runTask(service.schedule(Uuid::random(), bareAlarm(kStart.adding(30)))));
 }
 
 TEST_F(LocalAlarmServiceTest, anUnreadableFileIsKeptAsideAndTheServiceStartsEmpty) {
@@ -337,6 +354,7 @@ TEST_F(LocalAlarmServiceTest, anUnreadableFileIsKeptAsideAndTheServiceStartsEmpt
         ASSERT_TRUE(backup.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(backup.readAll(), c.content) << c.name;
         // The next start finds an empty list and sets nothing more aside.
+        ASSERT_TRUE(service.flush());
         logger.clear();
         LocalAlarmService again(folder.path(), clock, nullptr, &logger);
         EXPECT_TRUE(logger.messages().isEmpty()) << c.name;

@@ -226,6 +226,7 @@ TEST_F(AlarmWindowTest, severalRingingAlarmsAreStackedLatestFirstAndTheLatestIsH
 TEST_F(AlarmWindowTest, alarmsStillRingingFromBeforeARestartAreShownAtOnce) {
     const Uuid id = Uuid::random();
     ring(id, reminderAlarm(QStringLiteral("De antes"), kStart.adding(1), id));
+    service.reset();
     service = std::make_unique<LocalAlarmService>(data.path(), clock, nullptr, &logger);
     auto window = openWindow();
     ASSERT_EQ(window->cards().size(), 1);
