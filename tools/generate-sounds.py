@@ -33,11 +33,11 @@ def mix(buffer, start, samples):
         buffer[start + i] += value
 
 
-def partials(frequency, spec, seconds, attack=0.002):
-    """A struck tone: spec is a list of (ratio, amplitude, decay time constant in seconds)."""
+def partials(frequency, tones, seconds, attack=0.002):
+    """A struck tone: tones is a list of (ratio, amplitude, decay time constant in seconds)."""
     count = int(seconds * RATE)
     out = [0.0] * count
-    for ratio, amplitude, tau in spec:
+    for ratio, amplitude, tau in tones:
         omega = 2.0 * math.pi * frequency * ratio / RATE
         if frequency * ratio >= RATE / 2:
             continue

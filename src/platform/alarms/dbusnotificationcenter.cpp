@@ -28,7 +28,7 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDefaultAction = QStringLiteral("default");
 const QString kDefaultActionLabel = QStringLiteral("Abrir");
 
-// NotificationClosed reasons of the freedesktop specification.
+// NotificationClosed reasons of the freedesktop notification protocol.
 constexpr uint kClosedExpired = 1;
 constexpr uint kClosedDismissed = 2;
 

@@ -149,13 +149,14 @@ private:
 } // namespace detail
 
 GStreamerSoundPlayer::GStreamerSoundPlayer(QString sinkDescription, QObject* parent)
-    : SoundPlayer(parent), m_playback(new detail::GStreamerPlayback(std::move(sinkDescription))) {
-    m_thread.setObjectName(QStringLiteral("sound"));
-    m_playback->moveToThread(&m_thread);
+    : SoundPlayer(parent), m_thread(new QThread),
+      m_playback(new detail::GStreamerPlayback(std::move(sinkDescription))) {
+    m_thread->setObjectName(QStringLiteral("sound"));
+    m_playback->moveToThread(m_thread);
     connect(m_playback, &detail::GStreamerPlayback::failed, this, &GStreamerSoundPlayer::onFailed);
     connect(m_playback, &detail::GStreamerPlayback::finished, this, &GStreamerSoundPlayer::onFinished);
     connect(m_playback, &detail::GStreamerPlayback::restarted, this, &GStreamerSoundPlayer::onRestarted);
-    m_thread.start();
+    m_thread->start();
     QMetaObject::invokeMethod(m_playback, &detail::GStreamerPlayback::warmUp, Qt::QueuedConnection);
 }
 
@@ -169,10 +170,12 @@ GStreamerSoundPlayer::~GStreamerSoundPlayer() {
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    // An audio output that never answers keeps the thread; it is left behind rather than waited for.
-    if (!m_thread.wait(2000)) {
+    // An audio output that never answers keeps the thread busy; it is left behind (a QThread destroyed
+    // while running would abort the process).
+    if (m_thread->wait(2000)) {
+        delete m_thread;
+    } else {
         qWarning("the sound thread is still busy; leaving it");
-        m_thread.setParent(nullptr);
     }
 }
 

@@ -41,7 +41,7 @@ private:
     bool m_playing = false;
     QString m_file;
     int m_restarts = 0;
-    QThread m_thread;
+    QThread* m_thread;                     // owned; left running at exit when an audio output hangs
     detail::GStreamerPlayback* m_playback; // lives in m_thread
 };
 
