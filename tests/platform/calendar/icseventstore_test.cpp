@@ -17,7 +17,7 @@
 using namespace brisvel;
 using namespace brisvel::platform;
 using brisvel::test::utcDate;
-using brisvel::testing::awaitTask;
+using brisvel::testing::runTask;
 using brisvel::testing::FakeUserDefaults;
 using brisvel::testing::RecordingLogger;
 using brisvel::testing::waitUntil;

@@ -15,7 +15,7 @@ using namespace brisvel::platform;
 using brisvel::core::CalendarEventSnapshot;
 using brisvel::services::CalendarEventSource;
 using brisvel::test::utcDate;
-using brisvel::testing::awaitTask;
+using brisvel::testing::runTask;
 using brisvel::testing::CountingSyncRequester;
 using brisvel::testing::FakeEventStore;
 using brisvel::testing::FakeRefreshScheduler;
