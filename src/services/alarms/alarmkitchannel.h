@@ -3,7 +3,6 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "services/alarms/alarmsyncservice.h"
-#include "services/alarms/calendarringplanner.h"
 
 #include <functional>
 
@@ -25,7 +24,7 @@ public:
         ReminderStore* reminders = nullptr;         // null: the shared store
         const core::Clock* clock = nullptr;         // null: the system clock
         std::function<core::Calendar()> calendar;   // empty: the host's current calendar
-        CalendarRingPlanner planRings;              // empty: the standard planner
+        AlarmSyncService::RingSource planRings;     // empty: the service's planCalendarEventAlarms
     };
 
     AlarmKitChannel();

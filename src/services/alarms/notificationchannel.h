@@ -3,7 +3,6 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "services/alarms/alarmsyncservice.h"
-#include "services/alarms/calendarringplanner.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +25,7 @@ public:
         NotificationDelivery* delivery = nullptr; // null: one of its own over the service's center
         const core::Clock* clock = nullptr;       // null: the system clock
         std::function<core::Calendar()> calendar; // empty: the host's current calendar
-        CalendarRingPlanner planRings;            // empty: the standard planner
+        AlarmSyncService::RingSource planRings;   // empty: the service's planCalendarEventAlarms
     };
 
     NotificationChannel();

@@ -22,6 +22,7 @@
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "support/runtask.h"
 
 #include <QTemporaryDir>
 
@@ -56,7 +57,7 @@ protected:
 
         m_delivery = std::make_unique<services::NotificationDelivery>(m_center, [] { return calendar(); });
 
-        const services::CalendarRingPlanner planner = [this](services::AlarmSyncService&, const core::AppSettings&,
+        const services::AlarmSyncService::RingSource planner = [this](services::AlarmSyncService&, const core::AppSettings&,
                                                              const std::optional<std::unordered_set<core::Uuid>>& ids,
                                                              core::Date now) {
             m_plannerCalls.push_back({ids, now});
@@ -132,16 +133,7 @@ protected:
         return made;
     }
 
-    // Runs a task to its end, delivering events meanwhile.
-    static void finish(QCoro::Task<> task) {
-        bool done = false;
-        [](QCoro::Task<> awaited, bool* flag) -> QCoro::Task<> {
-            co_await std::move(awaited);
-            *flag = true;
-        }(std::move(task), &done);
-        ASSERT_TRUE(waitUntil([&] { return done; }));
-    }
-    void pass() { finish(m_service->sync()); }
+    void pass() { runTask(m_service->sync()); }
 
     QTemporaryDir m_dir;
     core::FixedClock m_clock{at(9)};
