@@ -9,6 +9,7 @@
 #include "core/models/reminder.h"
 #include "core/models/scheduledalarm.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -55,7 +56,8 @@ public:
 
     // The records to write into each open reminder: its kept and newly scheduled alarms by fire date
     // (equal dates in their order). Every open reminder has an entry, possibly empty; completed ones none.
-    std::unordered_map<Uuid, std::vector<ScheduledAlarm>> takeScheduledAlarms();
+    // Absent when every reminder holds exactly those records already (nothing to write back).
+    std::optional<std::unordered_map<Uuid, std::vector<ScheduledAlarm>>> takeScheduledAlarms();
     // The planned rings that are in the alarm service now (kept or scheduled), in planned order.
     std::vector<CalendarEventAlarm> scheduledRings(const std::vector<CalendarEventAlarm>& plannedRings) const;
 
@@ -63,7 +65,9 @@ private:
     std::string m_suffix;
     std::vector<Uuid> m_cancelled;
     std::vector<MissingAlarm> m_missing;
+    // Filled only when the records change or rings are missing (a steady pass copies no record).
     std::unordered_map<Uuid, std::vector<ScheduledAlarm>> m_scheduled;
+    bool m_recordsChange = false;
     std::unordered_set<Uuid> m_scheduledRingIDs;
 };
 

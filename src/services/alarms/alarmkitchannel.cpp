@@ -89,7 +89,9 @@ QCoro::Task<> AlarmKitChannel::run(AlarmSyncService& service, core::AppSettings 
         }
     }
 
-    store.applyScheduledAlarms(plan.takeScheduledAlarms());
+    if (auto records = plan.takeScheduledAlarms()) {
+        store.applyScheduledAlarms(*records);
+    }
     service.setScheduledEventAlarms(plan.scheduledRings(planned));
     service.setLastError(failure);
     service.setLimitReached(limitHit);

@@ -82,10 +82,25 @@ TEST(AlarmChannelPlan, steadyStateKeepsEverythingAndSchedulesNothing) {
     EXPECT_TRUE(plan.cancelled().empty());
     EXPECT_TRUE(plan.missing().empty());
     EXPECT_EQ(plan.scheduledRings({ring}), std::vector{ring});
-    auto scheduled = plan.takeScheduledAlarms();
-    EXPECT_EQ(scheduled.at(a.id), a.scheduledAlarms);
-    EXPECT_EQ(scheduled.at(b.id), b.scheduledAlarms);
     EXPECT_EQ(a.scheduledAlarms.size(), 11u);
+    // Nothing to write back.
+    EXPECT_EQ(plan.takeScheduledAlarms(), std::nullopt);
+
+    // Records out of date order are written back in order, though every alarm stays.
+    std::swap(a.scheduledAlarms[0], a.scheduledAlarms[1]);
+    AlarmChannelPlan unordered = AlarmChannelPlan::make(existing, {a, b}, {ring}, kNow, settings, utc());
+    EXPECT_TRUE(unordered.cancelled().empty());
+    const auto written = unordered.takeScheduledAlarms();
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->at(a.id)[0], a.scheduledAlarms[1]);
+    EXPECT_EQ(written->at(b.id), b.scheduledAlarms);
+
+    // So is a completed reminder that still has records.
+    Reminder completed = b;
+    completed.completedAt = kNow;
+    const auto emptied = AlarmChannelPlan::make(existing, {completed}, {}, kNow, settings, utc()).takeScheduledAlarms();
+    ASSERT_TRUE(emptied.has_value());
+    EXPECT_FALSE(emptied->contains(b.id));
 }
 
 TEST(AlarmChannelPlan, renamedReminderIsRebuiltAndUnrelatedOneStays) {
@@ -103,7 +118,7 @@ TEST(AlarmChannelPlan, renamedReminderIsRebuiltAndUnrelatedOneStays) {
     EXPECT_EQ(plan.missing()[0].title(), "Pan integral");
     const Uuid newID = Uuid::random();
     plan.recordScheduled(plan.missing()[0], newID);
-    auto scheduled = plan.takeScheduledAlarms();
+    auto scheduled = plan.takeScheduledAlarms().value();
     EXPECT_EQ(scheduled.at(renamed.id),
               (std::vector<ScheduledAlarm>{{newID, at(10), "Pan integral|" + alarmSignatureSuffix(settings)}}));
     EXPECT_EQ(scheduled.at(other.id), other.scheduledAlarms);
@@ -139,7 +154,7 @@ TEST(AlarmChannelPlan, ringingAlarmStaysWhileDueAndIsCancelledOnceSnoozed) {
     AlarmChannelPlan ringing = AlarmChannelPlan::make(existing, {r}, {}, kNow, settings, utc());
     EXPECT_TRUE(ringing.cancelled().empty());
     EXPECT_TRUE(ringing.missing().empty());
-    EXPECT_EQ(ringing.takeScheduledAlarms().at(r.id), r.scheduledAlarms);
+    EXPECT_EQ(ringing.takeScheduledAlarms(), std::nullopt); // kept as it is
 
     // Also with a stale signature.
     Reminder renamed = r;
@@ -174,7 +189,7 @@ TEST(AlarmChannelPlan, unlistedRecordUnknownAlarmAndCompletedReminder) {
     AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {lost, completed}, {}, kNow, settings, utc());
     EXPECT_EQ(plan.cancelled(), (std::vector{completed.scheduledAlarms[0].id, unknown}));
     EXPECT_EQ(missingDates(plan), std::vector{at(10)});
-    auto scheduled = plan.takeScheduledAlarms();
+    auto scheduled = plan.takeScheduledAlarms().value();
     EXPECT_TRUE(scheduled.at(lost.id).empty()); // the old record disappears
     EXPECT_FALSE(scheduled.contains(completed.id));
 }
@@ -190,7 +205,7 @@ TEST(AlarmChannelPlan, anAlarmDueWithinTheNextSecondIsKeptButNeverScheduledAnew)
     AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {scheduled, unscheduled, later}, {}, kNow, settings, utc());
     EXPECT_TRUE(plan.cancelled().empty());
     EXPECT_EQ(missingDates(plan), std::vector{kNow.adding(1.5)});
-    EXPECT_EQ(plan.takeScheduledAlarms().at(scheduled.id), scheduled.scheduledAlarms);
+    EXPECT_EQ(plan.takeScheduledAlarms(), std::nullopt); // kept as it is
 
     // With a stale signature it is rebuilt like any other, and too close to be scheduled again.
     Reminder renamed = scheduled;
@@ -242,7 +257,7 @@ TEST(AlarmChannelPlan, missingRingsPutMainRingsBeforeFollowUpsAndSortRecordsByDa
     for (const MissingAlarm& ring : missing) {
         plan.recordScheduled(ring, Uuid::random());
     }
-    auto scheduled = plan.takeScheduledAlarms();
+    auto scheduled = plan.takeScheduledAlarms().value();
     ASSERT_EQ(scheduled.at(r.id).size(), 2u);
     EXPECT_EQ(scheduled.at(r.id)[0].fireDate, at(9, 30)); // recorded after the kept 10:00, sorted first
     EXPECT_EQ(scheduled.at(r.id)[1], r.scheduledAlarms[0]);
