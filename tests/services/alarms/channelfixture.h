@@ -21,6 +21,7 @@
 #include "support/fakenotificationcenter.h"
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
+#include "support/qtprinters.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
 
