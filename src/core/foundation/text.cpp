@@ -1,5 +1,8 @@
 #include "core/foundation/text.h"
 
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unicode/brkiter.h>
@@ -8,6 +11,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 namespace brisvel::core::text {
 
@@ -58,10 +62,8 @@ std::string trimmed(std::string_view text) {
         }
     }
     const auto slice = text.substr(begin, end - begin);
-    // Re-encode only when the slice holds invalid sequences, so the result is always valid UTF-8.
-    const auto unicode = fromUtf8(slice);
-    std::string out = toUtf8(unicode);
-    return out.size() == slice.size() ? std::string(slice) : out;
+    // Repaired only when the slice holds invalid sequences, so the result is always valid UTF-8.
+    return isValidUtf8(slice) ? std::string(slice) : validUtf8(slice);
 }
 
 bool isBlank(std::string_view text) {
@@ -130,6 +132,196 @@ std::size_t graphemeCount(std::string_view text) {
         ++count;
     }
     return count;
+}
+
+namespace {
+
+// One character break iterator per thread, reused between calls; a nested call (from inside a visitor)
+// makes its own.
+struct CharacterBreaks {
+    std::unique_ptr<icu::BreakIterator> iterator;
+    bool inUse = false;
+};
+
+std::unique_ptr<icu::BreakIterator> makeCharacterIterator() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    return U_SUCCESS(status) ? std::move(it) : nullptr;
+}
+
+} // namespace
+
+void forEachGrapheme(std::string_view text, const std::function<bool(std::string_view)>& visit) {
+    thread_local CharacterBreaks cached;
+    const auto size = text.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+
+    // ICU is set up only when a cluster touches non-ASCII text; runs of ASCII break between every
+    // byte except CR LF, which no grapheme rule joins otherwise.
+    struct Session {
+        explicit Session(CharacterBreaks& breaks) : cached(breaks) {}
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        CharacterBreaks& cached;
+        UText* utext = nullptr;
+        icu::BreakIterator* iterator = nullptr;
+        std::unique_ptr<icu::BreakIterator> own;
+        bool borrowed = false;
+        bool failed = false;
+        ~Session() {
+            if (borrowed) {
+                cached.iterator->setText(icu::UnicodeString());
+                cached.inUse = false;
+            }
+            if (utext != nullptr) {
+                utext_close(utext);
+            }
+        }
+    } session(cached);
+
+    const auto clusterEnd = [&](std::size_t pos) -> std::size_t {
+        if (session.failed) {
+            return pos + 1;
+        }
+        if (session.iterator == nullptr) {
+            if (!cached.inUse) {
+                if (!cached.iterator) {
+                    cached.iterator = makeCharacterIterator();
+                }
+                session.iterator = cached.iterator.get();
+                cached.inUse = session.borrowed = session.iterator != nullptr;
+            }
+            if (session.iterator == nullptr) {
+                session.own = makeCharacterIterator();
+                session.iterator = session.own.get();
+            }
+            UErrorCode status = U_ZERO_ERROR;
+            session.utext = utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(size), &status);
+            // Break iterators index with 32-bit offsets.
+            if (session.iterator == nullptr || U_FAILURE(status) ||
+                size >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+                session.failed = true;
+                return pos + 1;
+            }
+            session.iterator->setText(session.utext, status);
+        }
+        const std::int32_t end = session.iterator->following(static_cast<std::int32_t>(pos));
+        return end == icu::BreakIterator::DONE || static_cast<std::size_t>(end) <= pos
+                   ? size
+                   : static_cast<std::size_t>(end);
+    };
+
+    std::size_t pos = 0;
+    while (pos < size) {
+        std::size_t end = 0;
+        const unsigned char b = bytes[pos];
+        if (b < 0x80 && (pos + 1 == size || bytes[pos + 1] < 0x80)) {
+            end = (b == '\r' && pos + 1 < size && bytes[pos + 1] == '\n') ? pos + 2 : pos + 1;
+        } else {
+            end = clusterEnd(pos);
+        }
+        if (!visit(text.substr(pos, end - pos))) {
+            break;
+        }
+        pos = end;
+    }
+}
+
+namespace {
+
+// The sequence at `i` (its first byte is not ASCII): its length when well formed, else 0 with `subpart`
+// set to the length of its maximal well-formed prefix (at least 1), the bytes one U+FFFD replaces.
+std::size_t sequenceAt(const unsigned char* s, std::size_t i, std::size_t n, std::size_t& subpart) {
+    const unsigned char c = s[i];
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) {
+            low = 0xA0; // no overlong forms
+        } else if (c == 0xED) {
+            high = 0x9F; // no surrogates
+        }
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) {
+            low = 0x90;
+        } else if (c == 0xF4) {
+            high = 0x8F; // nothing past U+10FFFF
+        }
+    } else {
+        subpart = 1;
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const bool ok = i + k < n && s[i + k] >= (k == 1 ? low : 0x80) && s[i + k] <= (k == 1 ? high : 0xBF);
+        if (!ok) {
+            subpart = k;
+            return 0;
+        }
+    }
+    return length;
+}
+
+// The first position at or after `i` whose byte is not ASCII; `n` when there is none.
+std::size_t skipAscii(const unsigned char* s, std::size_t i, std::size_t n) {
+    while (i + 8 <= n) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, s + i, 8);
+        chunk &= 0x8080808080808080ULL;
+        if (chunk != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return i + static_cast<std::size_t>(std::countr_zero(chunk) / 8);
+            }
+            break;
+        }
+        i += 8;
+    }
+    while (i < n && s[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = skipAscii(s, 0, n); i < n; i = skipAscii(s, i, n)) {
+        std::size_t subpart = 0;
+        const std::size_t length = sequenceAt(s, i, n, subpart);
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string validUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::string out;
+    out.reserve(n);
+    std::size_t copied = 0;
+    for (std::size_t i = skipAscii(s, 0, n); i < n; i = skipAscii(s, i, n)) {
+        std::size_t subpart = 0;
+        const std::size_t length = sequenceAt(s, i, n, subpart);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        out.append(text.substr(copied, i - copied));
+        out.append("\xEF\xBF\xBD");
+        i += subpart;
+        copied = i;
+    }
+    out.append(text.substr(copied));
+    return out;
 }
 
 int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,14 @@ std::string lowercased(std::string_view text);
 // The user-perceived characters (extended grapheme clusters), in order.
 std::vector<std::string> graphemes(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
+// Calls `visit` with each grapheme cluster of the text, in order, as a view into `text`, until `visit`
+// returns false. Works lazily, so walking the start of a long text costs only that start.
+void forEachGrapheme(std::string_view text, const std::function<bool(std::string_view)>& visit);
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+// The bytes with every ill-formed sequence replaced by U+FFFD, one for each maximal ill-formed subpart
+// (as ICU and the WHATWG decoder do); well-formed UTF-8 comes back unchanged.
+std::string validUtf8(std::string_view bytes);
 // Locale-aware ordering: negative, zero or positive as a sorts before, with or after b.
 int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId);
 

@@ -2,6 +2,7 @@
 #include "core/foundation/text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/unistr.h>
 
 using namespace brisvel::core;
 
@@ -46,4 +47,66 @@ TEST(DateFormat, skeletonsAndShortTimeFollowLocaleAndZone) {
     const auto english = formatShortTime(date, "en_US", "UTC");
     EXPECT_NE(english.find("11:00"), std::string::npos);
     EXPECT_NE(english.find("AM"), std::string::npos);
+}
+
+TEST(Text, forEachGraphemeWalksTheSameClustersLazily) {
+    const char* samples[] = {"",
+                             "abc",
+                             "a\r\nb\n\rc",
+                             "e\u0301 año",
+                             "a👍🏽b🇪🇸🇫🇷c",
+                             "\"\u0301,;\t",
+                             "ab\xFF\xC3 c\xE2\x82",
+                             "x\u200D\U0001F469\u200D\U0001F4BB y",
+                             "क्षि ok"};
+    for (const char* sample : samples) {
+        std::vector<std::string> walked;
+        text::forEachGrapheme(sample, [&](std::string_view cluster) {
+            walked.emplace_back(cluster);
+            return true;
+        });
+        std::string joined;
+        for (const auto& part : walked) {
+            joined += part;
+        }
+        EXPECT_EQ(joined, sample);
+        if (text::isValidUtf8(sample)) {
+            EXPECT_EQ(walked, text::graphemes(sample)) << sample;
+        }
+    }
+    // Stops when asked, and a visitor may walk another text on its own.
+    std::vector<std::string> seen;
+    text::forEachGrapheme("añb\u0301c", [&](std::string_view cluster) {
+        text::forEachGrapheme("ü\u0308x", [](std::string_view) { return true; });
+        seen.emplace_back(cluster);
+        return seen.size() < 3;
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "ñ", "b\u0301"}));
+}
+
+TEST(Text, utf8CheckAndRepairMatchIcu) {
+    EXPECT_TRUE(text::isValidUtf8(""));
+    EXPECT_TRUE(text::isValidUtf8("plain ascii text, long enough for words"));
+    EXPECT_TRUE(text::isValidUtf8("año 👍 \U0010FFFF \uFFFF"));
+    for (const char* bad : {"\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
+                            "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3", "abcdefgh\xE2\x82", "\xE2\x28\xA1"}) {
+        EXPECT_FALSE(text::isValidUtf8(bad)) << bad;
+    }
+    // The repair replaces each maximal ill-formed subpart with one U+FFFD, as ICU does.
+    std::uint64_t state = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const int length = round % 24;
+        for (int k = 0; k < length; ++k) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const auto pick = static_cast<unsigned>(state >> 56);
+            // Mostly bytes around the interesting lead and trail ranges.
+            bytes.push_back(static_cast<char>(pick % 3 == 0 ? 'a' : 0x7E + pick % 0x82));
+        }
+        std::string viaIcu;
+        icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size())))
+            .toUTF8String(viaIcu);
+        EXPECT_EQ(text::validUtf8(bytes), viaIcu);
+        EXPECT_EQ(text::isValidUtf8(bytes), viaIcu == bytes);
+    }
 }

@@ -1,0 +1,255 @@
+#include "core/importing/csvparser.h"
+
+#include "core/foundation/text.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace brisvel::core {
+
+namespace {
+
+constexpr unsigned char kQuote = '"';
+
+// The UTF-8 bytes of a scalar value; empty for a value that is no scalar (a surrogate, past U+10FFFF).
+std::string encodeScalar(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            return {};
+        }
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c <= 0x10FFFF) {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
+
+// Length of the UTF-8 sequence that starts with the lead byte (the text is well formed here).
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead < 0xE0) {
+        return 2;
+    }
+    return lead < 0xF0 ? 3 : 4;
+}
+
+// True for the characters that end a line: a cluster whose first scalar is LF, VT, FF, CR, NEL, LS or PS.
+bool startsWithNewline(std::string_view cluster) {
+    const auto b0 = static_cast<unsigned char>(cluster[0]);
+    if (b0 >= 0x0A && b0 <= 0x0D) {
+        return true;
+    }
+    // U+0085 is C2 85; U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+    return cluster.starts_with("\xC2\x85") || cluster.starts_with("\xE2\x80\xA8") ||
+           cluster.starts_with("\xE2\x80\xA9");
+}
+
+// Eight-byte words that hold a given byte, the lowest match exact (the classic "has zero byte" test).
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+inline std::uint64_t matches(std::uint64_t word, std::uint64_t pattern) {
+    const std::uint64_t x = word ^ pattern;
+    return (x - kOnes) & ~x & kHighs;
+}
+
+// The first position at or after `i` whose byte is one of the stops; `n` when there is none.
+template <std::size_t Count>
+std::size_t findStop(const unsigned char* s, std::size_t i, std::size_t n, const std::array<bool, 256>& stop,
+                     const std::array<std::uint64_t, Count>& patterns) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (i + 8 <= n) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, s + i, 8);
+            std::uint64_t found = 0;
+            for (const std::uint64_t pattern : patterns) {
+                found |= matches(word, pattern);
+            }
+            if (found != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+            }
+            i += 8;
+        }
+    }
+    while (i < n && !stop[s[i]]) {
+        ++i;
+    }
+    return i;
+}
+
+class Splitter {
+public:
+    Splitter(std::string_view text, const std::string& delimiter) : m_text(text), m_delimiter(delimiter) {
+        const std::array<unsigned char, 2> quotedStops{kQuote, '\n'};
+        const std::array<unsigned char, 4> plainStops{kQuote, '\n', '\r',
+                                                      static_cast<unsigned char>(m_delimiter[0])};
+        for (std::size_t k = 0; k < quotedStops.size(); ++k) {
+            m_quotedStop[quotedStops[k]] = true;
+            m_quotedPatterns[k] = kOnes * quotedStops[k];
+        }
+        for (std::size_t k = 0; k < plainStops.size(); ++k) {
+            m_plainStop[plainStops[k]] = true;
+            m_plainPatterns[k] = kOnes * plainStops[k];
+        }
+    }
+
+    std::vector<CSVParser::Row> run() {
+        const auto* s = reinterpret_cast<const unsigned char*>(m_text.data());
+        const std::size_t n = m_text.size();
+        std::size_t i = m_text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        while (i < n) {
+            if (m_inQuotes) {
+                const std::size_t j = findStop(s, i, n, m_quotedStop, m_quotedPatterns);
+                m_field.append(m_text.data() + i, j - i);
+                i = j;
+                if (i == n) {
+                    break;
+                }
+                if (s[i] == kQuote) {
+                    if (i + 1 < n && s[i + 1] == kQuote) {
+                        m_field.push_back('"');
+                        i += 2;
+                    } else {
+                        // The field stays open: text up to the next delimiter or line end joins it.
+                        m_inQuotes = false;
+                        ++i;
+                    }
+                } else { // LF inside quotes
+                    ++m_line;
+                    m_field.push_back('\n');
+                    ++i;
+                }
+                continue;
+            }
+
+            const std::size_t j = findStop(s, i, n, m_plainStop, m_plainPatterns);
+            m_field.append(m_text.data() + i, j - i);
+            i = j;
+            if (i == n) {
+                break;
+            }
+            const unsigned char c = s[i];
+            if (c == kQuote && m_field.empty() && !m_quoted) {
+                m_inQuotes = m_quoted = true;
+                ++i;
+            } else if (c == static_cast<unsigned char>(m_delimiter[0]) &&
+                       (m_delimiter.size() == 1 || m_text.compare(i, m_delimiter.size(), m_delimiter) == 0)) {
+                endField();
+                i += m_delimiter.size();
+            } else if (c == '\n' || c == '\r') {
+                endField();
+                endRecord();
+                ++m_line;
+                m_startLine = m_line;
+                i += (c == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+            } else {
+                // A quote inside an unquoted field, or a scalar that only shares the delimiter's lead byte.
+                const std::size_t length = std::min(sequenceLength(c), n - i);
+                m_field.append(m_text.data() + i, length);
+                i += length;
+            }
+        }
+        if (!m_field.empty() || !m_record.empty() || m_quoted) {
+            endField();
+            endRecord();
+        }
+        return std::move(m_rows);
+    }
+
+private:
+    // The field is copied out, so its buffer, already grown, serves the next field: one allocation of
+    // the exact size per long field.
+    void endField() {
+        m_record.emplace_back(m_field);
+        m_field.clear();
+        m_quoted = false;
+    }
+
+    void endRecord() {
+        const std::size_t count = m_record.size();
+        if (!(count == 1 && m_record[0].empty())) {
+            m_rows.push_back(CSVParser::Row{m_startLine, std::move(m_record)});
+        }
+        m_record.clear();
+        m_record.reserve(count);
+    }
+
+    std::string_view m_text;
+    const std::string& m_delimiter;
+    std::array<bool, 256> m_quotedStop{};
+    std::array<bool, 256> m_plainStop{};
+    std::array<std::uint64_t, 2> m_quotedPatterns{};
+    std::array<std::uint64_t, 4> m_plainPatterns{};
+    std::string m_field;
+    std::vector<std::string> m_record;
+    bool m_inQuotes = false;
+    bool m_quoted = false;
+    std::int64_t m_line = 1;
+    std::int64_t m_startLine = 1;
+    std::vector<CSVParser::Row> m_rows;
+};
+
+} // namespace
+
+std::vector<CSVParser::Row> CSVParser::parse(std::string_view text, std::optional<char32_t> delimiter) {
+    // Malformed UTF-8 is read as U+FFFD once, up front, so the splitter only ever sees well-formed text.
+    std::string repaired;
+    if (!text::isValidUtf8(text)) {
+        repaired = text::validUtf8(text);
+        text = repaired;
+    }
+    // A delimiter that is no scalar value counts as the comma.
+    const std::string encoded = encodeScalar(delimiter ? *delimiter : detectDelimiter(text));
+    const std::string separator = encoded.empty() ? std::string(1, ',') : encoded;
+    return Splitter(text, separator).run();
+}
+
+char32_t CSVParser::detectDelimiter(std::string_view text) {
+    bool inQuotes = false;
+    std::int64_t commas = 0;
+    std::int64_t semicolons = 0;
+    std::int64_t tabs = 0;
+    text::forEachGrapheme(text, [&](std::string_view cluster) {
+        if (cluster == "\"") {
+            inQuotes = !inQuotes;
+            return true;
+        }
+        if (inQuotes) {
+            return true;
+        }
+        if (startsWithNewline(cluster)) {
+            return false;
+        }
+        if (cluster == ",") {
+            ++commas;
+        } else if (cluster == ";") {
+            ++semicolons;
+        } else if (cluster == "\t") {
+            ++tabs;
+        }
+        return true;
+    });
+    if (semicolons > commas && semicolons >= tabs) {
+        return U';';
+    }
+    if (tabs > commas && tabs > semicolons) {
+        return U'\t';
+    }
+    return U',';
+}
+
+} // namespace brisvel::core

@@ -1,0 +1,186 @@
+#include "core/importing/internetdate.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace brisvel::core {
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (Howard Hinnant's algorithms).
+std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+struct Civil {
+    std::int64_t year;
+    std::int64_t month;
+    std::int64_t day;
+};
+
+Civil civilFromDays(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+bool isLeap(std::int64_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+std::int64_t daysInMonth(std::int64_t y, std::int64_t m) {
+    static constexpr std::int64_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : days[m - 1];
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : m_text(text) {}
+
+    // Exactly `count` ASCII digits.
+    std::optional<std::int64_t> digits(std::size_t count) {
+        if (m_pos + count > m_text.size()) {
+            return std::nullopt;
+        }
+        std::int64_t value = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char c = m_text[m_pos + i];
+            if (c < '0' || c > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        m_pos += count;
+        return value;
+    }
+
+    bool literal(char c) {
+        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+
+    std::optional<char> peek() const {
+        return m_pos < m_text.size() ? std::optional<char>(m_text[m_pos]) : std::nullopt;
+    }
+
+    bool atEnd() const { return m_pos == m_text.size(); }
+
+    // One or more digits read as a fraction of one: "25" gives 0.25.
+    std::optional<double> fraction() {
+        double value = 0.0;
+        double scale = 1.0;
+        std::size_t count = 0;
+        while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9') {
+            if (count < 17) { // past double precision further digits change nothing
+                scale /= 10.0;
+                value += (m_text[m_pos] - '0') * scale;
+            }
+            ++count;
+            ++m_pos;
+        }
+        return count == 0 ? std::nullopt : std::optional<double>(value);
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+} // namespace
+
+std::optional<Date> InternetDate::parse(std::string_view text) {
+    Reader in(text);
+    const auto year = in.digits(4);
+    if (!year || !in.literal('-')) {
+        return std::nullopt;
+    }
+    const auto month = in.digits(2);
+    if (!month || !in.literal('-')) {
+        return std::nullopt;
+    }
+    const auto day = in.digits(2);
+    if (!day || !in.literal('T')) {
+        return std::nullopt;
+    }
+    const auto hour = in.digits(2);
+    if (!hour || !in.literal(':')) {
+        return std::nullopt;
+    }
+    const auto minute = in.digits(2);
+    if (!minute || !in.literal(':')) {
+        return std::nullopt;
+    }
+    const auto second = in.digits(2);
+    if (!second) {
+        return std::nullopt;
+    }
+    double fraction = 0.0;
+    if (in.literal('.')) {
+        const auto value = in.fraction();
+        if (!value) {
+            return std::nullopt;
+        }
+        fraction = *value;
+    }
+    std::int64_t offsetSeconds = 0;
+    if (!in.literal('Z')) {
+        const auto sign = in.peek();
+        if (sign != '+' && sign != '-') {
+            return std::nullopt;
+        }
+        in.literal(*sign);
+        const auto offsetHours = in.digits(2);
+        if (!offsetHours || !in.literal(':')) {
+            return std::nullopt;
+        }
+        const auto offsetMinutes = in.digits(2);
+        if (!offsetMinutes || *offsetHours > 23 || *offsetMinutes > 59) {
+            return std::nullopt;
+        }
+        offsetSeconds = (*offsetHours * 3600 + *offsetMinutes * 60) * (*sign == '-' ? -1 : 1);
+    }
+    if (!in.atEnd() || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) ||
+        *hour > 23 || *minute > 59 || *second > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t seconds =
+        daysFromCivil(*year, *month, *day) * 86400 + *hour * 3600 + *minute * 60 + *second - offsetSeconds;
+    // Whole seconds relative to 2001 first, so that the fraction is added to an exact value.
+    const auto sinceReference =
+        static_cast<double>(seconds - static_cast<std::int64_t>(Date::kUnixEpochOffset));
+    return Date{sinceReference + fraction};
+}
+
+std::string InternetDate::formatUtc(Date date) {
+    const double unix = std::floor(date.unixSeconds());
+    if (!std::isfinite(unix) || std::fabs(unix) > 9.0e15) {
+        return {};
+    }
+    const auto seconds = static_cast<std::int64_t>(unix);
+    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const std::int64_t secondOfDay = seconds - days * 86400;
+    const Civil civil = civilFromDays(days);
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
+                  static_cast<long long>(civil.year), static_cast<long long>(civil.month),
+                  static_cast<long long>(civil.day), static_cast<long long>(secondOfDay / 3600),
+                  static_cast<long long>(secondOfDay / 60 % 60), static_cast<long long>(secondOfDay % 60));
+    return buffer;
+}
+
+} // namespace brisvel::core

@@ -1,0 +1,7 @@
+#include "platform/alarms/alarmservice.h"
+
+namespace brisvel::platform {
+
+AlarmService::~AlarmService() = default;
+
+} // namespace brisvel::platform

@@ -1,0 +1,7 @@
+#include "platform/alarms/notificationcenter.h"
+
+namespace brisvel::platform {
+
+NotificationCenter::~NotificationCenter() = default;
+
+} // namespace brisvel::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/foundation/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace brisvel::platform {
+
+// Whole-file writes that never leave a half-written file behind.
+class AtomicFile {
+public:
+    // Replaces the file at `path` by `bytes`: written to a temporary file beside it, flushed,
+    // synced to disk, renamed over the old file, and the folder synced so the rename lasts.
+    // The new file has mode 0600. On failure the old file is left exactly as it was.
+    static Result<void> write(const QString& path, const QByteArray& bytes);
+
+    // Copies a file to a new path that must not exist yet; the copy has mode 0600.
+    static Result<void> copy(const QString& from, const QString& to);
+};
+
+} // namespace brisvel::platform

@@ -1,0 +1,7 @@
+#include "platform/stores/userdefaults.h"
+
+namespace brisvel::platform {
+
+UserDefaults::~UserDefaults() = default;
+
+} // namespace brisvel::platform

@@ -1,0 +1,215 @@
+#include "services/alarms/alarmsyncservice.h"
+
+#include "platform/alarms/notificationcenter.h"
+#include "platform/foundation/logger.h"
+#include "platform/foundation/sleeper.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <utility>
+
+namespace brisvel::services {
+
+using platform::AlarmAuthorizationState;
+
+void SyncPassHandle::finish() {
+    m_finished = true;
+    emit finished();
+}
+
+namespace {
+// Waits until the pass has finished (at once when it already has).
+QCoro::Task<> waitForPass(std::shared_ptr<SyncPassHandle> pass) {
+    if (!pass->isFinished()) {
+        co_await qCoro(pass.get(), &SyncPassHandle::finished);
+    }
+}
+} // namespace
+
+AlarmSyncService::ChannelPass::~ChannelPass() = default;
+
+AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_manager(dependencies.manager), m_notificationCenter(dependencies.notificationCenter),
+      m_settings(std::move(dependencies.settings)), m_logger(std::move(dependencies.logger)),
+      m_sleeper(std::move(dependencies.sleeper)), m_alarmPass(std::move(dependencies.alarmPass)),
+      m_notificationPass(std::move(dependencies.notificationPass)),
+      m_authorizationState(m_manager->authorizationState()) {}
+
+AlarmSyncService::~AlarmSyncService() = default;
+
+AlarmSyncService& AlarmSyncService::shared() {
+    return SharedInstance<AlarmSyncService>::get();
+}
+
+// MARK: observable state
+
+void AlarmSyncService::setAuthorizationState(AlarmAuthorizationState state) {
+    if (state == m_authorizationState) {
+        return;
+    }
+    m_authorizationState = state;
+    emit authorizationStateChanged();
+}
+
+void AlarmSyncService::setAlertingAlarmIDs(std::unordered_set<core::Uuid> ids) {
+    if (ids == m_alertingAlarmIDs) {
+        return;
+    }
+    m_alertingAlarmIDs = std::move(ids);
+    emit alertingAlarmIDsChanged();
+}
+
+void AlarmSyncService::setLimitReached(bool reached) {
+    if (reached == m_limitReached) {
+        return;
+    }
+    m_limitReached = reached;
+    emit limitReachedChanged();
+}
+
+void AlarmSyncService::setLastError(std::optional<QString> error) {
+    if (error == m_lastError) {
+        return;
+    }
+    m_lastError = std::move(error);
+    emit lastErrorChanged();
+}
+
+void AlarmSyncService::setNotificationsAuthorized(bool authorized) {
+    if (authorized == m_notificationsAuthorized) {
+        return;
+    }
+    m_notificationsAuthorized = authorized;
+    emit notificationsAuthorizedChanged();
+}
+
+void AlarmSyncService::setScheduledEventAlarms(std::vector<core::CalendarEventAlarm> alarms) {
+    if (alarms == m_scheduledEventAlarms) {
+        return;
+    }
+    m_scheduledEventAlarms = std::move(alarms);
+    emit scheduledEventAlarmsChanged();
+}
+
+void AlarmSyncService::setPendingOpenedEventID(std::optional<std::string> key) {
+    if (key == m_pendingOpenedEventID) {
+        return;
+    }
+    m_pendingOpenedEventID = std::move(key);
+    emit pendingOpenedEventIDChanged();
+}
+
+// MARK: observing
+
+QCoro::Task<> AlarmSyncService::startObserving() {
+    if (!m_isObserving) {
+        m_isObserving = true;
+        connect(m_manager, &platform::AlarmService::authorizationUpdated, this,
+                &AlarmSyncService::observeAuthorizationUpdate);
+        connect(m_manager, &platform::AlarmService::alarmsUpdated, this, &AlarmSyncService::observeAlarmUpdate);
+    }
+    if (m_manager->authorizationState() == AlarmAuthorizationState::notDetermined) {
+        co_await requestAuthorization();
+    }
+    co_await sync();
+}
+
+void AlarmSyncService::observeAuthorizationUpdate(AlarmAuthorizationState state) {
+    setAuthorizationState(state);
+    if (state == AlarmAuthorizationState::authorized) {
+        requestSync();
+    }
+}
+
+void AlarmSyncService::observeAlarmUpdate(const QList<platform::Alarm>& alarms) {
+    std::unordered_set<core::Uuid> alerting;
+    for (const platform::Alarm& alarm : alarms) {
+        if (alarm.state == platform::AlarmState::alerting) {
+            alerting.insert(alarm.id);
+        }
+    }
+    setAlertingAlarmIDs(std::move(alerting));
+}
+
+QCoro::Task<bool> AlarmSyncService::requestAuthorization() {
+    const auto result = co_await m_manager->requestAuthorization();
+    if (result) {
+        setAuthorizationState(result.value());
+    } else {
+        m_logger->error(u"Permiso de alarmas: %{public}s", {result.error().description});
+        setAuthorizationState(m_manager->authorizationState());
+    }
+    co_return m_authorizationState == AlarmAuthorizationState::authorized;
+}
+
+// MARK: requests and passes
+
+void AlarmSyncService::requestSync() {
+    debounce(this, m_sleeper, ++m_requestGeneration);
+}
+
+QCoro::Task<> AlarmSyncService::debounce(QPointer<AlarmSyncService> service,
+                                         std::shared_ptr<platform::Sleeper> sleeper, std::uint64_t generation) {
+    co_await sleeper->sleep(kDebounce);
+    if (service.isNull() || service->m_requestGeneration != generation) {
+        co_return; // a later request took over
+    }
+    co_await service->sync();
+}
+
+QCoro::Task<> AlarmSyncService::sync() {
+    co_await waitForPass(startPass());
+}
+
+std::shared_ptr<SyncPassHandle> AlarmSyncService::startPass() {
+    auto predecessor = std::exchange(m_lastSync, std::make_shared<SyncPassHandle>());
+    // Runs on its own; the handle tells when it is done.
+    runPass(this, std::move(predecessor), m_lastSync);
+    return m_lastSync;
+}
+
+QCoro::Task<> AlarmSyncService::runPass(QPointer<AlarmSyncService> service,
+                                        std::shared_ptr<SyncPassHandle> predecessor,
+                                        std::shared_ptr<SyncPassHandle> pass) {
+    if (predecessor) {
+        co_await waitForPass(std::move(predecessor));
+    }
+    if (!service.isNull()) {
+        co_await service->performSync();
+    }
+    pass->finish();
+}
+
+QCoro::Task<> AlarmSyncService::performSync() {
+    const core::AppSettings settings = m_settings();
+    setAuthorizationState(m_manager->authorizationState());
+    if (settings.ignoresSilentMode) {
+        m_notificationCenter->removeAllPendingNotificationRequests();
+        m_notificationCenter->removeAllDeliveredNotifications();
+        co_await syncAlarmKitAlarms(settings);
+    } else {
+        if (m_authorizationState == AlarmAuthorizationState::authorized) {
+            const auto alarms = m_manager->alarms();
+            if (alarms) {
+                for (const platform::Alarm& alarm : alarms.value()) {
+                    m_manager->cancel(alarm.id); // a failure is ignored; the next alarm is tried
+                }
+            }
+        }
+        co_await syncNotifications(settings);
+    }
+}
+
+QCoro::Task<> AlarmSyncService::syncAlarmKitAlarms(const core::AppSettings& settings) {
+    if (m_alarmPass) {
+        co_await m_alarmPass->run(*this, settings);
+    }
+}
+
+QCoro::Task<> AlarmSyncService::syncNotifications(const core::AppSettings& settings) {
+    if (m_notificationPass) {
+        co_await m_notificationPass->run(*this, settings);
+    }
+}
+
+} // namespace brisvel::services

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "core/foundation/uuid.h"
+#include "core/models/appsettings.h"
+#include "core/models/calendareventalarm.h"
+#include "platform/alarms/alarmservice.h"
+#include "services/alarms/syncrequester.h"
+#include "services/foundation/sharedinstance.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// moc cannot parse the coroutine headers; it needs only the class declarations.
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
+namespace brisvel::platform {
+class Logger;
+class NotificationCenter;
+class Sleeper;
+} // namespace brisvel::platform
+
+namespace brisvel::services {
+
+// Marks the end of one sync pass, for whoever waits on it.
+class SyncPassHandle : public QObject {
+    Q_OBJECT
+
+public:
+    bool isFinished() const { return m_finished; }
+    void finish();
+
+signals:
+    void finished();
+
+private:
+    bool m_finished = false;
+};
+
+// Keeps what rings on this computer in step with the reminders, the settings and the calendar
+// events. Owns the alarm state the screens show, follows the alarm service's updates, collapses bursts
+// of sync requests into one pass 0.3 s after the last, and runs passes strictly one after another.
+// Each pass chooses the channel from the settings: alarms (`ignoresSilentMode` on) or notifications.
+class AlarmSyncService : public QObject, public SyncRequester {
+    Q_OBJECT
+
+public:
+    // One channel's half of a pass, given the pass's settings snapshot. Writes its results into the
+    // service's observable state. Never fails: it handles and reports its own errors.
+    class ChannelPass {
+    public:
+        virtual ~ChannelPass();
+        virtual QCoro::Task<> run(AlarmSyncService& service, core::AppSettings settings) = 0;
+    };
+
+    struct Dependencies {
+        platform::AlarmService* manager = nullptr;
+        platform::NotificationCenter* notificationCenter = nullptr;
+        // The settings in force, copied at the start of each pass.
+        std::function<core::AppSettings()> settings;
+        std::shared_ptr<platform::Logger> logger;
+        std::shared_ptr<platform::Sleeper> sleeper;
+        std::unique_ptr<ChannelPass> alarmPass;        // syncAlarmKitAlarms
+        std::unique_ptr<ChannelPass> notificationPass; // syncNotifications
+    };
+
+    static constexpr std::chrono::milliseconds kDebounce{300};
+    static constexpr const char* kMissingSharedFactoryMessage =
+        "AlarmSyncService::shared() needs the app's alarm service and notification center: the app installs "
+        "its factory with SharedInstance<AlarmSyncService>::setFactory before the first use";
+
+    // Reads the alarm service's authorization state last.
+    explicit AlarmSyncService(Dependencies dependencies, QObject* parent = nullptr);
+    ~AlarmSyncService() override;
+
+    // The shared instance, built by the factory the app installs.
+    static AlarmSyncService& shared();
+    static std::function<std::unique_ptr<AlarmSyncService>()> defaultSharedFactory() { return {}; }
+
+    // Observable state; each setter notifies only when the value changes.
+    platform::AlarmAuthorizationState authorizationState() const { return m_authorizationState; }
+    void setAuthorizationState(platform::AlarmAuthorizationState state);
+    // Ids of the alarms that are ringing now.
+    const std::unordered_set<core::Uuid>& alertingAlarmIDs() const { return m_alertingAlarmIDs; }
+    void setAlertingAlarmIDs(std::unordered_set<core::Uuid> ids);
+    bool limitReached() const { return m_limitReached; }
+    void setLimitReached(bool reached);
+    const std::optional<QString>& lastError() const { return m_lastError; }
+    void setLastError(std::optional<QString> error);
+    bool notificationsAuthorized() const { return m_notificationsAuthorized; }
+    void setNotificationsAuthorized(bool authorized);
+    const std::vector<core::CalendarEventAlarm>& scheduledEventAlarms() const { return m_scheduledEventAlarms; }
+    void setScheduledEventAlarms(std::vector<core::CalendarEventAlarm> alarms);
+    // The occurrence key of the event whose detail the list opens next; the list clears it.
+    const std::optional<std::string>& pendingOpenedEventID() const { return m_pendingOpenedEventID; }
+    void setPendingOpenedEventID(std::optional<std::string> key);
+
+    platform::AlarmService& manager() const { return *m_manager; }
+    platform::NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
+    platform::Logger& logger() const { return *m_logger; }
+
+    // Follows the alarm service's updates (once per instance), asks for alarm permission while it is
+    // undecided, then runs one pass.
+    QCoro::Task<> startObserving();
+    // Asks for a sync soon: a pass starts 0.3 s after the last of a burst of requests. Returns at once.
+    void requestSync() override;
+    // Runs one pass after every earlier pass has finished; returns when this pass has finished. Every
+    // call runs a pass of its own, in call order.
+    QCoro::Task<> sync();
+    // Asks the user for alarm permission; true when the state is then authorized.
+    QCoro::Task<bool> requestAuthorization();
+
+    // The two channels' halves of a pass.
+    QCoro::Task<> syncAlarmKitAlarms(const core::AppSettings& settings);
+    QCoro::Task<> syncNotifications(const core::AppSettings& settings);
+
+signals:
+    void authorizationStateChanged();
+    void alertingAlarmIDsChanged();
+    void limitReachedChanged();
+    void lastErrorChanged();
+    void notificationsAuthorizedChanged();
+    void scheduledEventAlarmsChanged();
+    void pendingOpenedEventIDChanged();
+
+private:
+    void observeAuthorizationUpdate(platform::AlarmAuthorizationState state);
+    void observeAlarmUpdate(const QList<platform::Alarm>& alarms);
+    std::shared_ptr<SyncPassHandle> startPass();
+    QCoro::Task<> performSync();
+    static QCoro::Task<> debounce(QPointer<AlarmSyncService> service, std::shared_ptr<platform::Sleeper> sleeper,
+                                  std::uint64_t generation);
+    static QCoro::Task<> runPass(QPointer<AlarmSyncService> service, std::shared_ptr<SyncPassHandle> predecessor,
+                                 std::shared_ptr<SyncPassHandle> pass);
+
+    platform::AlarmService* m_manager;
+    platform::NotificationCenter* m_notificationCenter;
+    std::function<core::AppSettings()> m_settings;
+    std::shared_ptr<platform::Logger> m_logger;
+    std::shared_ptr<platform::Sleeper> m_sleeper;
+    std::unique_ptr<ChannelPass> m_alarmPass;
+    std::unique_ptr<ChannelPass> m_notificationPass;
+
+    platform::AlarmAuthorizationState m_authorizationState;
+    std::unordered_set<core::Uuid> m_alertingAlarmIDs;
+    bool m_limitReached = false;
+    std::optional<QString> m_lastError;
+    bool m_notificationsAuthorized = true;
+    std::vector<core::CalendarEventAlarm> m_scheduledEventAlarms;
+    std::optional<std::string> m_pendingOpenedEventID;
+
+    std::shared_ptr<SyncPassHandle> m_lastSync; // the most recently started pass
+    std::uint64_t m_requestGeneration = 0;      // a debounce ends without a pass unless it is the latest
+    bool m_isObserving = false;
+};
+
+} // namespace brisvel::services

@@ -1,0 +1,52 @@
+#include "services/stores/calendareventringstore.h"
+
+#include "core/foundation/json.h"
+#include "platform/stores/settingsuserdefaults.h"
+
+#include <exception>
+#include <string_view>
+
+namespace brisvel::services {
+
+namespace {
+const QString kKey = QString::fromLatin1(CalendarEventRingStore::kDefaultsKey);
+
+core::CalendarEventRings load(const platform::UserDefaults& defaults) {
+    const auto data = defaults.data(kKey);
+    if (!data) {
+        return {};
+    }
+    const auto value = core::json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
+    if (!value) {
+        return {};
+    }
+    try {
+        return core::CalendarEventRings::fromJson(*value);
+    } catch (const core::json::DecodeError&) {
+        return {};
+    }
+}
+} // namespace
+
+CalendarEventRingStore::CalendarEventRingStore(platform::UserDefaults& defaults)
+    : m_defaults(defaults), m_stored(load(defaults)) {}
+
+CalendarEventRingStore& CalendarEventRingStore::shared() {
+    return SharedInstance<CalendarEventRingStore>::get();
+}
+
+std::function<std::unique_ptr<CalendarEventRingStore>()> CalendarEventRingStore::defaultSharedFactory() {
+    return [] { return std::make_unique<CalendarEventRingStore>(platform::SettingsUserDefaults::standard()); };
+}
+
+void CalendarEventRingStore::save() {
+    std::string text;
+    try {
+        text = core::json::write(m_stored.toJson());
+    } catch (const std::exception&) {
+        return;
+    }
+    m_defaults.setData(kKey, QByteArray::fromStdString(text));
+}
+
+} // namespace brisvel::services

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/models/calendareventrings.h"
+#include "services/foundation/sharedinstance.h"
+
+#include <functional>
+#include <memory>
+
+namespace brisvel::platform {
+class UserDefaults;
+}
+
+namespace brisvel::services {
+
+// Keeps the calendar-ring bookkeeping in user defaults ("calendarEventRings.v1"). Callers take
+// `stored()`, change a copy, and only when it differs set it and call `save()`; setting alone writes
+// nothing. Not observable: nothing on screen depends on it directly.
+class CalendarEventRingStore {
+public:
+    static constexpr const char* kDefaultsKey = "calendarEventRings.v1";
+    static constexpr const char* kMissingSharedFactoryMessage = "CalendarEventRingStore::shared() has no factory";
+
+    // Loads the stored value; a missing or undecodable one gives the empty value silently and stays
+    // untouched until the next save.
+    explicit CalendarEventRingStore(platform::UserDefaults& defaults);
+
+    // The shared instance, over the standard user defaults. Loads once; never reloads.
+    static CalendarEventRingStore& shared();
+    static std::function<std::unique_ptr<CalendarEventRingStore>()> defaultSharedFactory();
+
+    const core::CalendarEventRings& stored() const { return m_stored; }
+    void setStored(core::CalendarEventRings rings) { m_stored = std::move(rings); }
+
+    // Writes the value. A failure is ignored: the value stays in memory for the next save.
+    void save();
+
+private:
+    platform::UserDefaults& m_defaults;
+    core::CalendarEventRings m_stored;
+};
+
+} // namespace brisvel::services

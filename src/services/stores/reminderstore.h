@@ -1,0 +1,183 @@
+#pragma once
+
+#include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
+#include "core/foundation/uuid.h"
+#include "core/models/checklistitem.h"
+#include "core/models/followupsettings.h"
+#include "core/models/reminder.h"
+#include "core/models/scheduledalarm.h"
+#include "core/models/timeamount.h"
+#include "services/foundation/sharedinstance.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace brisvel::platform {
+class Logger;
+}
+
+namespace brisvel::services {
+
+class SyncRequester;
+
+// Owns every reminder of the user: one ordered list in memory, written whole to the reminders file
+// after every change, with a one-level undo record for the undo banner. After each change it asks the
+// alarm sync to bring the alarms in step.
+//
+// Operations find a reminder by id with a scan from the start (the first match is used); an id that
+// matches nothing makes an operation do nothing at all (no undo record, no save, no sync request),
+// unless stated otherwise. No operation reports an error to its caller: load and save failures are
+// logged and published in `lastError`.
+class ReminderStore : public QObject {
+    Q_OBJECT
+
+public:
+    // The one change that can be undone.
+    struct UndoableChange {
+        struct Previous {
+            std::size_t index = 0; // position in the list just before the change
+            core::Reminder reminder;
+
+            bool operator==(const Previous&) const = default;
+        };
+
+        core::Uuid id; // fresh for every record
+        QString message;
+        std::vector<Previous> previous;        // copies as they were, ascending by position
+        std::unordered_set<core::Uuid> added; // ids the change inserted
+
+        bool operator==(const UndoableChange&) const = default;
+    };
+
+    struct Dependencies {
+        QString filePath;
+        std::shared_ptr<platform::Logger> logger;
+        const core::Clock* clock = nullptr;
+        // The user's current calendar, asked at each use.
+        std::function<core::Calendar()> calendar;
+        // The follow-up settings in force, asked once per re-arm.
+        std::function<core::FollowUpSettings()> followUp;
+        SyncRequester* sync = nullptr;
+    };
+
+    static constexpr const char* kFileName = "reminders.json";
+    static constexpr const char* kMissingSharedFactoryMessage = "ReminderStore::shared() has no factory";
+    static constexpr int kBackupAttempts = 6; // the backup name, then "-1" ... "-5"
+
+    // Loads the file (see `lastError` for what happens to an unreadable one).
+    explicit ReminderStore(Dependencies dependencies, QObject* parent = nullptr);
+    ~ReminderStore() override;
+
+    // The shared instance over "reminders.json" in the app's data folder.
+    static ReminderStore& shared();
+    static std::function<std::unique_ptr<ReminderStore>()> defaultSharedFactory();
+
+    // Observable state. The setters store the value and notify only when it differs (`setUndoable`
+    // always notifies); they neither save nor ask for a sync.
+    const std::vector<core::Reminder>& reminders() const { return m_reminders; }
+    void setReminders(std::vector<core::Reminder> reminders);
+    // The reminder whose action sheet the list opens next; the list clears it.
+    const std::optional<core::Uuid>& pendingOptionsReminderID() const { return m_pendingOptionsReminderID; }
+    void setPendingOptionsReminderID(std::optional<core::Uuid> id);
+    // The text of the last failed load or save; cleared by the next successful save.
+    const std::optional<QString>& lastError() const { return m_lastError; }
+    void setLastError(std::optional<QString> error);
+    const std::optional<UndoableChange>& undoable() const { return m_undoable; }
+    void setUndoable(std::optional<UndoableChange> change);
+
+    const QString& filePath() const { return m_filePath; }
+
+    // Appends a reminder (no test for an existing id).
+    void add(core::Reminder reminder);
+    // Appends reminders with an undo record ("Recordatorio agregado", "3 recordatorios agregados"),
+    // then re-arms overdue ones.
+    void addAll(std::vector<core::Reminder> reminders);
+    // Appends reminders without an undo record, then re-arms overdue ones.
+    void importReminders(std::vector<core::Reminder> reminders);
+    // Replaces the reminder with the copy's id, keeping its scheduled alarms; nothing when the copy
+    // equals it. Records "Recordatorio modificado", or the completion message when lastCompletedAt changed.
+    void update(core::Reminder edited);
+    // Completes now: a repeating reminder moves to its next occurrence, any other gets completedAt.
+    void complete(core::Uuid id);
+    // Reopens a completed reminder ("Marcado como pendiente").
+    void markPending(core::Uuid id);
+    // Makes the reminder due `value` units after now and clears its retry time; with `recordsUndo`,
+    // records "Se recordará en 10 minutos".
+    void snooze(core::Uuid id, std::int64_t value, core::TimeAmount::Unit unit, bool recordsUndo);
+    // Removes every reminder with one of the ids ("Recordatorio eliminado", "3 recordatorios eliminados").
+    void deleteReminders(const std::vector<core::Uuid>& ids);
+    // Removes every completed reminder, as `deleteReminders`.
+    void deleteCompleted();
+    // Replaces the checklist (absent removes it), without comparing.
+    void setChecklist(core::Uuid id, std::optional<std::vector<core::ChecklistItem>> checklist);
+    // Sets the note to the trimmed text when that differs; saves without asking for a sync.
+    void setNote(core::Uuid id, const std::string& text);
+    // Applies a change step in place; saves and asks for a sync whether or not it changed anything.
+    void mutate(core::Uuid id, const std::function<void(core::Reminder&)>& step);
+    // Ticks or unticks the first checklist item with the item id (the reminder is saved either way).
+    void toggleChecklistItem(core::Uuid reminderID, core::Uuid itemID);
+    // Turns the source reminder (which must have no checklist) into an unticked item of the target's
+    // checklist, appending the source's note to the target's, and removes the source.
+    void moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle, core::Uuid targetID);
+    // Re-arms overdue reminders that have nothing left to ring, skipping those with a ringing alarm.
+    void rearmOverdue(const std::unordered_set<core::Uuid>& ringingAlarmIDs);
+    // The sync's write-back: each reminder's scheduled alarms become the map's entry (none when the
+    // map has no entry). Saves only when something changed; never asks for a sync.
+    void applyScheduledAlarms(const std::unordered_map<core::Uuid, std::vector<core::ScheduledAlarm>>& alarms);
+    // Reverses the recorded change (restored reminders keep the alarms they have now, or none).
+    void undo();
+    // Drops the undo record, only when it is the one with the id.
+    void dismissUndo(core::Uuid recordID);
+
+signals:
+    void remindersChanged();
+    void pendingOptionsReminderIDChanged();
+    void lastErrorChanged();
+    void undoableChanged();
+
+private:
+    std::vector<core::Reminder>::iterator find(core::Uuid id);
+    void load();
+    void save();
+    std::string encodeFile();
+    bool protectUnreadableFile();
+    bool rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs);
+    void recordUndo(const QString& message, const std::unordered_set<core::Uuid>& ids);
+    QString completionMessage(const core::Reminder& reminder) const;
+    void requestSync();
+    void changedInPlace();
+
+    QString m_filePath;
+    std::shared_ptr<platform::Logger> m_logger;
+    const core::Clock* m_clock;
+    std::function<core::Calendar()> m_calendar;
+    std::function<core::FollowUpSettings()> m_followUp;
+    SyncRequester* m_sync;
+
+    std::vector<core::Reminder> m_reminders;
+    std::optional<core::Uuid> m_pendingOptionsReminderID;
+    std::optional<QString> m_lastError;
+    std::optional<UndoableChange> m_undoable;
+    // The file could not be read and no copy of it could be made: it must not be replaced.
+    bool m_unreadableFileUnprotected = false;
+    // The file's text of each reminder as last saved, with the reminder it was made from, so that a
+    // save re-encodes only the reminders that changed.
+    struct EncodedReminder {
+        core::Reminder reminder;
+        std::string text;
+    };
+    std::unordered_map<core::Uuid, EncodedReminder> m_encoded;
+    std::size_t m_lastFileSize = 0;
+};
+
+} // namespace brisvel::services

@@ -1,0 +1,88 @@
+#include "services/stores/settingsstore.h"
+
+#include "core/editing/timeamountsorting.h"
+#include "core/foundation/json.h"
+#include "platform/stores/settingsuserdefaults.h"
+#include "services/alarms/sharedsyncrequester.h"
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+
+namespace brisvel::services {
+
+namespace {
+const QString kKey = QString::fromLatin1(SettingsStore::kDefaultsKey);
+
+core::AppSettings load(const platform::UserDefaults& defaults) {
+    const auto data = defaults.data(kKey);
+    if (!data) {
+        return core::AppSettings::defaults();
+    }
+    const auto value = core::json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
+    if (!value) {
+        return core::AppSettings::defaults();
+    }
+    try {
+        return core::AppSettings::fromJson(*value);
+    } catch (const core::json::DecodeError&) {
+        return core::AppSettings::defaults();
+    }
+}
+} // namespace
+
+SettingsStore::SettingsStore(platform::UserDefaults& defaults, SyncRequester& sync, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_sync(sync), m_stored(load(defaults)) {}
+
+SettingsStore& SettingsStore::shared() {
+    return SharedInstance<SettingsStore>::get();
+}
+
+std::function<std::unique_ptr<SettingsStore>()> SettingsStore::defaultSharedFactory() {
+    return [] {
+        return std::make_unique<SettingsStore>(platform::SettingsUserDefaults::standard(),
+                                               SharedSyncRequester::instance());
+    };
+}
+
+void SettingsStore::setStored(const core::AppSettings& settings) {
+    if (settings == m_stored) {
+        return;
+    }
+    m_stored = settings;
+    emit storedChanged();
+}
+
+void SettingsStore::update(core::AppSettings next) {
+    if (next.snoozeOptions.empty()) {
+        next.snoozeOptions = {next.defaultSnooze};
+    }
+    if (std::find(next.snoozeOptions.begin(), next.snoozeOptions.end(), next.defaultSnooze) ==
+        next.snoozeOptions.end()) {
+        std::vector<core::TimeAmount> sorted = next.snoozeOptions;
+        core::sortTimeAmounts(sorted);
+        next.defaultSnooze = core::uniqueTimeAmounts(sorted).front();
+    }
+    if (next == m_stored) {
+        return;
+    }
+    const bool needsSync = next.alarmSignature() != m_stored.alarmSignature() || next.followUp != m_stored.followUp ||
+                           next.calendarAlarms != m_stored.calendarAlarms;
+    setStored(next);
+    save();
+    if (needsSync) {
+        m_sync.requestSync();
+    }
+}
+
+void SettingsStore::save() {
+    std::string text;
+    try {
+        text = core::json::write(m_stored.toJson());
+    } catch (const std::exception&) {
+        return; // the value stays in memory; the next successful save stores it
+    }
+    m_defaults.setData(kKey, QByteArray::fromStdString(text));
+}
+
+} // namespace brisvel::services

@@ -1,0 +1,131 @@
+#include "core/importing/csvparser.h"
+
+#include <gtest/gtest.h>
+
+using namespace brisvel::core;
+using Row = CSVParser::Row;
+using Fields = std::vector<std::string>;
+
+namespace brisvel::core {
+void PrintTo(const CSVParser::Row& row, std::ostream* os) {
+    *os << "line " << row.line << ":";
+    for (const auto& field : row.fields) {
+        *os << " [" << field << "]";
+    }
+}
+} // namespace brisvel::core
+
+TEST(CSVParser, recordsEndAtAnyLineEndAndKeepTheirStartLine) {
+    const std::vector<Row> expected{{1, {"a", "b"}}, {2, {"c", "d"}}};
+    for (const char* text : {"a,b\r\nc,d", "a,b\nc,d\n", "a,b\rc,d\r", "a,b\r\nc,d\r\n"}) {
+        EXPECT_EQ(CSVParser::parse(text), expected) << text;
+    }
+    // Blank lines are skipped but counted, whatever their line end.
+    EXPECT_EQ(CSVParser::parse("a\n\nb"), (std::vector<Row>{{1, {"a"}}, {3, {"b"}}}));
+    EXPECT_EQ(CSVParser::parse("a\r\n\r\r\nb"), (std::vector<Row>{{1, {"a"}}, {4, {"b"}}}));
+}
+
+TEST(CSVParser, emptyTextsAndByteOrderMarkGiveNoRows) {
+    EXPECT_TRUE(CSVParser::parse("").empty());
+    EXPECT_TRUE(CSVParser::parse("\xEF\xBB\xBF").empty());
+    EXPECT_TRUE(CSVParser::parse("\n\r\n\r").empty());
+    EXPECT_EQ(CSVParser::parse("\xEF\xBB\xBF"
+                               "a;b"),
+              (std::vector<Row>{{1, {"a", "b"}}}));
+    // Only the first U+FEFF is a mark; a second one is text.
+    EXPECT_EQ(CSVParser::parse("\xEF\xBB\xBF\xEF\xBB\xBF"
+                               "a"),
+              (std::vector<Row>{{1,
+                                 {"\xEF\xBB\xBF"
+                                  "a"}}}));
+}
+
+TEST(CSVParser, emptyFieldsAndEmptyQuotedLines) {
+    EXPECT_EQ(CSVParser::parse(",,"), (std::vector<Row>{{1, {"", "", ""}}}));
+    EXPECT_EQ(CSVParser::parse("a\n\"\"\nb"), (std::vector<Row>{{1, {"a"}}, {3, {"b"}}}));
+    EXPECT_EQ(CSVParser::parse("a,"), (std::vector<Row>{{1, {"a", ""}}}));
+    EXPECT_EQ(CSVParser::parse("\"\""), std::vector<Row>{});
+    EXPECT_EQ(CSVParser::parse("\"\","), (std::vector<Row>{{1, {"", ""}}}));
+}
+
+TEST(CSVParser, quotedFields) {
+    struct Case {
+        const char* text;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {R"("a""b",c)", {{1, {"a\"b", "c"}}}},
+        {"\"a\nb\",c\nd", {{1, {"a\nb", "c"}}, {3, {"d"}}}},
+        // A CR inside quotes is kept and counts no line; CR LF inside quotes counts one.
+        {"\"a\rb\"\nc", {{1, {"a\rb"}}, {2, {"c"}}}},
+        {"\"a\r\nb\"\nc", {{1, {"a\r\nb"}}, {3, {"c"}}}},
+        // Text after the closing quote joins the field.
+        {R"("ab"cd,e)", {{1, {"abcd", "e"}}}},
+        // A quote that does not open the field is an ordinary character.
+        {R"(a"b,c)", {{1, {"a\"b", "c"}}}},
+        {R"( "a",b)", {{1, {" \"a\"", "b"}}}},
+        {R"("a"x"y",b)", {{1, {"ax\"y\"", "b"}}}},
+        // Delimiters and line ends inside quotes.
+        {"\"a,b;c\"", {{1, {"a,b;c"}}}},
+        // An unterminated quoted field runs to the end of the text.
+        {"\"x\nline 2\nline 3,still", {{1, {"x\nline 2\nline 3,still"}}}},
+        {"\"", {}},
+        {"a,\"", {{1, {"a", ""}}}},
+        // Nothing is trimmed.
+        {" a , b ", {{1, {" a ", " b "}}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CSVParser::parse(c.text), c.rows) << c.text;
+    }
+}
+
+TEST(CSVParser, delimiterDetectionReadsTheFirstRecordOnly) {
+    struct Case {
+        const char* text;
+        char32_t delimiter;
+    };
+    const Case cases[] = {
+        {"a;b;c,d", U';'},
+        {"a,b;c", U','},
+        {"a\tb;c", U';'},
+        {"a\tb\tc,d", U'\t'},
+        {"\"x;y;z\",a", U','},
+        {"abc", U','},
+        {"", U','},
+        {"\"a\nb\";c;d\ne,f,g,h", U';'},
+        {"a,b\nc;d;e;f", U','},
+        // Every line end ends the first record, CR LF included.
+        {"a\r\nb;c", U','},
+        {"a\xC2\x85;b;c", U','},
+        {"a\xE2\x80\xA8;b;c", U','},
+        {"a\vb;c", U','},
+        // Characters are grapheme clusters: a semicolon with a combining mark is no semicolon.
+        {"a;\xCC\x81;,b,c", U','},
+        {"\xEF\xBB\xBF"
+         "a;b",
+         U';'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CSVParser::detectDelimiter(c.text), c.delimiter) << c.text;
+    }
+    EXPECT_EQ(CSVParser::parse("a;b,c;d\ne;f"), (std::vector<Row>{{1, {"a", "b,c", "d"}}, {2, {"e", "f"}}}));
+    EXPECT_EQ(CSVParser::parse("a\tb c\td"), (std::vector<Row>{{1, {"a", "b c", "d"}}}));
+}
+
+TEST(CSVParser, givenDelimiterIsUsedAsIs) {
+    EXPECT_EQ(CSVParser::parse("a;b,c", U','), (std::vector<Row>{{1, {"a;b", "c"}}}));
+    // A delimiter outside ASCII, and a text where only its lead byte occurs.
+    EXPECT_EQ(CSVParser::parse("a·b·c", U'·'), (std::vector<Row>{{1, {"a", "b", "c"}}}));
+    EXPECT_EQ(CSVParser::parse("a¸b", U'·'), (std::vector<Row>{{1, {"a¸b"}}}));
+    // A value that is no scalar counts as the comma.
+    EXPECT_EQ(CSVParser::parse("a,b", char32_t{0xD800}), (std::vector<Row>{{1, {"a", "b"}}}));
+}
+
+TEST(CSVParser, malformedUtf8IsReadAsReplacementCharacters) {
+    EXPECT_EQ(CSVParser::parse("a\xFF,b\xC3"), (std::vector<Row>{{1, {"a\uFFFD", "b\uFFFD"}}}));
+}
+
+TEST(CSVParser, accentsAndEmojiPassThrough) {
+    EXPECT_EQ(CSVParser::parse("\"Año, señal\";👍🏽;é\n"),
+              (std::vector<Row>{{1, {"Año, señal", "👍🏽", "é"}}}));
+}

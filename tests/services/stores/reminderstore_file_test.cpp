@@ -1,0 +1,162 @@
+// The reminders file: loading, saving, and what happens to a file that cannot be read or written.
+#include "reminderstorefixture.h"
+#include "support/filemode.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+using namespace brisvel;
+using namespace brisvel::testing;
+using core::Reminder;
+
+namespace {
+const QString kUnreadable = QStringLiteral("No se pudieron leer los recordatorios guardados (se respaldó el archivo).");
+const QString kSaveFailed = QStringLiteral("No se pudieron guardar los recordatorios.");
+} // namespace
+
+TEST_F(ReminderStoreTest, firstStartWithoutFileIsEmptyAndWritesNothing) {
+    auto store = makeStore();
+    EXPECT_TRUE(store->reminders().empty());
+    EXPECT_FALSE(store->lastError());
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_TRUE(m_logger->entries().isEmpty());
+}
+
+TEST_F(ReminderStoreTest, savedListIsCompactSortedPrivateJsonThatLoadsBackEqual) {
+    Reminder first = reminder("Pagar/alquiler", at(10, 9, 30));
+    first.note = "Transferencia";
+    first.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "Recibo", true}};
+    first.repeatRule = core::RepeatRule();
+    Reminder second = reminder("Llamar a Ana", at(11, 18));
+    second.scheduledAlarms = {{core::Uuid::random(), at(11, 18), "Llamar a Ana|snooze|snoozeOptions|10minute|bell|true|4"}};
+    {
+        auto store = makeStore();
+        store->add(first);
+        store->add(second);
+        EXPECT_FALSE(store->lastError());
+    }
+    const QByteArray bytes = fileBytes();
+    EXPECT_EQ(bytes, QByteArray::fromStdString(core::encodeReminderArray({first, second})));
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.startsWith(R"([{"checklist":)")); // keys sorted
+    EXPECT_TRUE(bytes.contains(R"(Pagar\/alquiler)"));
+    EXPECT_EQ(fileMode(path()), 0600);
+
+    auto reloaded = makeStore();
+    EXPECT_EQ(reloaded->reminders(), (std::vector<Reminder>{first, second}));
+    EXPECT_FALSE(reloaded->lastError());
+}
+
+TEST_F(ReminderStoreTest, unreadableFileIsBackedUpReportedAndReplacedOnlyByTheNextSave) {
+    const std::string good = core::encodeReminderArray({reminder("Bien", at(10, 9))});
+    const QByteArray cases[] = {
+        "not json at all",
+        "",
+        R"({"id":"not a list"})",
+        // The second record lacks its due date: the whole file counts as unreadable.
+        QByteArray::fromStdString(good.substr(0, good.size() - 1)) +
+            R"(,{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","title":"Sin fecha"}])",
+    };
+    const auto seconds = static_cast<long long>(std::trunc(m_clock.now().unixSeconds()));
+    const QString backup = folder() + QStringLiteral("/reminders.corrupt-%1.json").arg(seconds);
+    for (const QByteArray& content : cases) {
+        QFile::remove(backup);
+        m_logger->clear();
+        writeFile(content);
+        auto store = makeStore();
+        EXPECT_TRUE(store->reminders().empty()) << content.constData();
+        EXPECT_EQ(store->lastError(), kUnreadable);
+        ASSERT_EQ(m_logger->messages().size(), 1);
+        EXPECT_TRUE(m_logger->messages().front().startsWith(QStringLiteral("Error al leer recordatorios: ")));
+        EXPECT_FALSE(m_logger->messages().front().contains(QStringLiteral("Sin fecha"))); // no user text logged
+        QFile copy(backup);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), content);
+        EXPECT_EQ(fileMode(backup), 0600);
+        EXPECT_EQ(fileBytes(), content); // untouched until a change is saved
+
+        store->add(reminder("Nuevo", at(12, 10)));
+        EXPECT_FALSE(store->lastError());
+        EXPECT_EQ(fileReminders().size(), 1u);
+    }
+}
+
+TEST_F(ReminderStoreTest, backupTakesTheNextFreeNameWhenEarlierOnesAreTaken) {
+    const auto seconds = static_cast<long long>(std::trunc(m_clock.now().unixSeconds()));
+    const QString base = folder() + QStringLiteral("/reminders.corrupt-%1").arg(seconds);
+    writeFile("garbage");
+    QDir().mkpath(base + QStringLiteral(".json")); // a folder in the way
+    QFile taken(base + QStringLiteral("-1.json"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("an older backup");
+    taken.close();
+
+    auto store = makeStore();
+    QFile copy(base + QStringLiteral("-2.json"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "garbage");
+    QFile older(base + QStringLiteral("-1.json"));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), "an older backup");
+}
+
+TEST_F(ReminderStoreTest, unreadableFileWithoutAnyBackupIsNeverOverwritten) {
+    const auto seconds = static_cast<long long>(std::trunc(m_clock.now().unixSeconds()));
+    QStringList blocked;
+    for (int attempt = 0; attempt < services::ReminderStore::kBackupAttempts; ++attempt) {
+        blocked << folder() + QStringLiteral("/reminders.corrupt-%1%2.json")
+                                  .arg(seconds)
+                                  .arg(attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt));
+        QDir().mkpath(blocked.back());
+    }
+    writeFile("the only copy");
+    auto store = makeStore();
+    EXPECT_EQ(store->lastError(), kUnreadable);
+
+    m_logger->clear();
+    const Reminder added = reminder("Nuevo", at(12, 10));
+    store->add(added);
+    EXPECT_EQ(fileBytes(), "the only copy");
+    EXPECT_EQ(store->lastError(), kSaveFailed);
+    EXPECT_EQ(store->reminders(), std::vector<Reminder>{added}); // the change stays in memory
+    ASSERT_EQ(m_logger->messages().size(), 1);
+    EXPECT_TRUE(m_logger->messages().front().startsWith(QStringLiteral("Error al guardar recordatorios: ")));
+
+    // Once a backup name is free, the next save makes the copy and then writes the list.
+    QDir(blocked.back()).removeRecursively();
+    store->toggleChecklistItem(added.id, core::Uuid::random());
+    EXPECT_FALSE(store->lastError());
+    EXPECT_EQ(fileReminders(), std::vector<Reminder>{added});
+    QFile copy(blocked.back());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "the only copy");
+}
+
+TEST_F(ReminderStoreTest, failedSaveSetsLastErrorAndTheNextSuccessfulSaveClearsIt) {
+    auto store = makeStore();
+    const Reminder first = reminder("Uno", at(10, 12));
+    store->add(first);
+    ASSERT_FALSE(store->lastError());
+
+    // The data folder turns into a plain file: nothing can be written below it.
+    const QString moved = folder() + QStringLiteral(".away");
+    ASSERT_TRUE(QDir().rename(folder(), moved));
+    QFile blocker(folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const Reminder second = reminder("Dos", at(10, 13));
+    store->add(second);
+    EXPECT_EQ(store->lastError(), kSaveFailed);
+    EXPECT_EQ(store->reminders().size(), 2u);
+    EXPECT_EQ(m_logger->messages().size(), 1);
+    EXPECT_EQ(m_sync.requests(), 2); // the sync is still requested
+
+    ASSERT_TRUE(QFile::remove(folder()));
+    ASSERT_TRUE(QDir().rename(moved, folder()));
+    store->setNote(first.id, "  ahora sí  ");
+    EXPECT_FALSE(store->lastError());
+    ASSERT_EQ(fileReminders().size(), 2u);
+    EXPECT_EQ(fileReminders().front().note, "ahora sí");
+}

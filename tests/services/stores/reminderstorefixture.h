@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
+#include "core/models/reminder.h"
+#include "core/models/reminderarray.h"
+#include "services/stores/reminderstore.h"
+#include "support/civildate.h"
+#include "support/countingsyncrequester.h"
+#include "support/recordinglogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace brisvel::testing {
+
+// A reminder store over a file in a temporary folder, with a fixed clock (Monday 10 March 2025,
+// 9:00 UTC), the UTC calendar, adjustable follow-up settings, and counted sync requests.
+class ReminderStoreTest : public ::testing::Test {
+protected:
+    static constexpr const char* kSentinel = "not written since";
+
+    QString folder() const { return m_dir.path() + QStringLiteral("/data"); }
+    QString path() const { return folder() + QStringLiteral("/reminders.json"); }
+
+    std::unique_ptr<services::ReminderStore> makeStore() {
+        QDir().mkpath(folder());
+        services::ReminderStore::Dependencies dependencies;
+        dependencies.filePath = path();
+        dependencies.logger = m_logger;
+        dependencies.clock = &m_clock;
+        dependencies.calendar = [] { return calendar(); };
+        dependencies.followUp = [this] { return m_followUp; };
+        dependencies.sync = &m_sync;
+        return std::make_unique<services::ReminderStore>(std::move(dependencies));
+    }
+
+    static core::Calendar calendar() { return core::Calendar("UTC", "es_ES", 2); }
+    static core::Date at(int day, int hour, int minute = 0, int second = 0) {
+        return test::utcDate(2025, 3, day, hour, minute, second);
+    }
+
+    static core::Reminder reminder(const std::string& title, core::Date due) {
+        core::Reminder made;
+        made.id = core::Uuid::random();
+        made.title = title;
+        made.dueDate = due;
+        made.createdAt = at(1, 8);
+        return made;
+    }
+
+    QByteArray fileBytes() const {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(const QByteArray& bytes) const {
+        QDir().mkpath(folder());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    // Marks the file so that a test can tell whether the next operation saves.
+    void markFile() const { writeFile(kSentinel); }
+    bool savedSinceMark() const { return fileBytes() != kSentinel; }
+    // The list the file holds now.
+    std::vector<core::Reminder> fileReminders() const {
+        const QByteArray bytes = fileBytes();
+        auto decoded = core::decodeReminderArray(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                                 m_clock.now());
+        EXPECT_TRUE(decoded.succeeded()) << decoded.firstErrorDescription();
+        return decoded.reminders;
+    }
+
+    QTemporaryDir m_dir;
+    core::FixedClock m_clock{at(10, 9)};
+    core::FollowUpSettings m_followUp;
+    CountingSyncRequester m_sync;
+    std::shared_ptr<RecordingLogger> m_logger =
+        std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
+};
+
+} // namespace brisvel::testing

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace brisvel::testing {
+
+// Delivers every event already posted to the main thread (queued calls, deferred deletes), a few
+// rounds deep so that events posted by those events are delivered too.
+void drainEvents();
+
+// Runs the event loop until the condition holds or the time-out passes; reports the condition.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+} // namespace brisvel::testing

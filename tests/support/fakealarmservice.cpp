@@ -1,0 +1,114 @@
+#include "support/fakealarmservice.h"
+
+#include <algorithm>
+
+namespace brisvel::testing {
+
+using platform::AlarmAuthorizationState;
+using platform::AlarmError;
+using platform::AlarmState;
+using platform::Failure;
+using platform::Result;
+
+namespace {
+QString text(core::Uuid id) {
+    return QString::fromStdString(id.toString());
+}
+} // namespace
+
+void FakeAlarmService::answerRequestsWith(std::optional<AlarmAuthorizationState> state, const QString& failure) {
+    m_answer = state;
+    m_answerFailure = failure;
+}
+
+QCoro::Task<Result<AlarmAuthorizationState>> FakeAlarmService::requestAuthorization() {
+    m_calls.append(QStringLiteral("requestAuthorization"));
+    if (!m_answer) {
+        co_return Failure{m_answerFailure};
+    }
+    m_state = *m_answer;
+    co_return m_state;
+}
+
+Result<QList<platform::Alarm>> FakeAlarmService::alarms() const {
+    m_calls.append(QStringLiteral("alarms"));
+    if (m_readFailure) {
+        return Failure{*m_readFailure};
+    }
+    QList<platform::Alarm> list;
+    for (const Held& alarm : m_held) {
+        list.append({alarm.id, alarm.state});
+    }
+    return list;
+}
+
+QCoro::Task<Result<void, AlarmError>> FakeAlarmService::schedule(core::Uuid id,
+                                                                 platform::AlarmConfiguration configuration) {
+    m_calls.append(QStringLiteral("schedule ") + text(id));
+    if (const auto failure = m_scheduleFailures.find(id.toString()); failure != m_scheduleFailures.end()) {
+        co_return AlarmError{AlarmError::Kind::other, *failure};
+    }
+    auto existing = std::find_if(m_held.begin(), m_held.end(), [&](const Held& alarm) { return alarm.id == id; });
+    if (existing != m_held.end()) {
+        existing->configuration = std::move(configuration);
+        existing->state = AlarmState::scheduled;
+        co_return Result<void, AlarmError>::success();
+    }
+    if (m_held.size() >= m_capacity) {
+        co_return AlarmError{AlarmError::Kind::maximumLimitReached, QStringLiteral("maximum limit reached")};
+    }
+    m_held.append({id, std::move(configuration), AlarmState::scheduled});
+    co_return Result<void, AlarmError>::success();
+}
+
+Result<void> FakeAlarmService::cancel(core::Uuid id) {
+    m_calls.append(QStringLiteral("cancel ") + text(id));
+    if (m_cancelFailures.contains(text(id))) {
+        return Failure{QStringLiteral("cancel failed")};
+    }
+    const auto removed = m_held.removeIf([&](const Held& alarm) { return alarm.id == id; });
+    if (removed == 0) {
+        return Failure{QStringLiteral("no such alarm")};
+    }
+    return Result<void>::success();
+}
+
+Result<void> FakeAlarmService::stop(core::Uuid id) {
+    m_calls.append(QStringLiteral("stop ") + text(id));
+    const auto removed = m_held.removeIf([&](const Held& alarm) { return alarm.id == id; });
+    if (removed == 0) {
+        return Failure{QStringLiteral("no such alarm")};
+    }
+    return Result<void>::success();
+}
+
+void FakeAlarmService::hold(core::Uuid id, AlarmState state) {
+    m_held.append({id, {}, state});
+}
+
+void FakeAlarmService::updateAuthorization(AlarmAuthorizationState state) {
+    m_state = state;
+    emit authorizationUpdated(state);
+}
+
+void FakeAlarmService::ring(const QList<core::Uuid>& ids) {
+    for (Held& alarm : m_held) {
+        alarm.state = ids.contains(alarm.id) ? AlarmState::alerting : AlarmState::scheduled;
+    }
+    publishAlarms();
+}
+
+void FakeAlarmService::publishAlarms() {
+    QList<platform::Alarm> list;
+    for (const Held& alarm : m_held) {
+        list.append({alarm.id, alarm.state});
+    }
+    emit alarmsUpdated(list);
+}
+
+const FakeAlarmService::Held* FakeAlarmService::find(core::Uuid id) const {
+    const auto it = std::find_if(m_held.begin(), m_held.end(), [&](const Held& alarm) { return alarm.id == id; });
+    return it == m_held.end() ? nullptr : &*it;
+}
+
+} // namespace brisvel::testing

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/alarms/alarmservice.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <optional>
+
+namespace brisvel::testing {
+
+// An alarm service in memory with a fixed capacity. Tests set its answers, look at what it holds,
+// and make alarms ring or the authorization change, which it reports through its signals.
+class FakeAlarmService final : public platform::AlarmService {
+    Q_OBJECT
+
+public:
+    struct Held {
+        core::Uuid id;
+        platform::AlarmConfiguration configuration;
+        platform::AlarmState state = platform::AlarmState::scheduled;
+    };
+
+    platform::AlarmAuthorizationState authorizationState() const override { return m_state; }
+    QCoro::Task<platform::Result<platform::AlarmAuthorizationState>> requestAuthorization() override;
+    platform::Result<QList<platform::Alarm>> alarms() const override;
+    QCoro::Task<platform::Result<void, platform::AlarmError>> schedule(core::Uuid id,
+                                                                       platform::AlarmConfiguration configuration) override;
+    platform::Result<void> cancel(core::Uuid id) override;
+    platform::Result<void> stop(core::Uuid id) override;
+
+    // Set up, without signals.
+    void setState(platform::AlarmAuthorizationState state) { m_state = state; }
+    // The state a request leads to; absent: the request fails with `failure`.
+    void answerRequestsWith(std::optional<platform::AlarmAuthorizationState> state,
+                            const QString& failure = QStringLiteral("request failed"));
+    void setCapacity(int capacity) { m_capacity = capacity; }
+    // Makes reading the list fail with the text (absent: reading works).
+    void failReadingWith(std::optional<QString> failure) { m_readFailure = std::move(failure); }
+    // Makes scheduling this id fail with an ordinary error.
+    void failSchedulingOf(core::Uuid id, const QString& failure) { m_scheduleFailures.insert(id.toString(), failure); }
+    void failCancellingOf(core::Uuid id) { m_cancelFailures.append(QString::fromStdString(id.toString())); }
+    // Adds an alarm as if an earlier run had scheduled it.
+    void hold(core::Uuid id, platform::AlarmState state = platform::AlarmState::scheduled);
+
+    // Changes the state and reports it, as the platform's authorization stream does.
+    void updateAuthorization(platform::AlarmAuthorizationState state);
+    // Marks the alarms ringing (all others not) and reports the whole list.
+    void ring(const QList<core::Uuid>& ids);
+    // Reports the current list again.
+    void publishAlarms();
+
+    const QList<Held>& held() const { return m_held; }
+    const Held* find(core::Uuid id) const;
+    // Every call in order: "requestAuthorization", "alarms", "schedule <id>", "cancel <id>", "stop <id>".
+    const QStringList& calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+
+private:
+    platform::AlarmAuthorizationState m_state = platform::AlarmAuthorizationState::notDetermined;
+    std::optional<platform::AlarmAuthorizationState> m_answer = platform::AlarmAuthorizationState::authorized;
+    QString m_answerFailure;
+    int m_capacity = 128;
+    std::optional<QString> m_readFailure;
+    QMap<std::string, QString> m_scheduleFailures;
+    QStringList m_cancelFailures;
+    QList<Held> m_held;
+    mutable QStringList m_calls;
+};
+
+} // namespace brisvel::testing

@@ -1,0 +1,64 @@
+#include "support/fakenotificationcenter.h"
+
+namespace brisvel::testing {
+
+using platform::DeliveredNotification;
+using platform::Failure;
+using platform::NotificationRequest;
+using platform::Result;
+
+QCoro::Task<Result<bool>> FakeNotificationCenter::requestAuthorization(int permissions) {
+    m_calls.append(QStringLiteral("requestAuthorization"));
+    m_lastPermissions = permissions;
+    if (!m_granted) {
+        co_return Failure{QStringLiteral("authorization failed")};
+    }
+    co_return *m_granted;
+}
+
+void FakeNotificationCenter::setNotificationCategories(const QList<platform::NotificationCategory>& categories) {
+    m_calls.append(QStringLiteral("setNotificationCategories"));
+    m_categories = categories;
+}
+
+QCoro::Task<Result<void>> FakeNotificationCenter::add(NotificationRequest request) {
+    m_calls.append(QStringLiteral("add ") + request.identifier);
+    if (m_addFailures.contains(request.identifier)) {
+        co_return Failure{QStringLiteral("add failed")};
+    }
+    m_pending.removeIf([&](const NotificationRequest& pending) { return pending.identifier == request.identifier; });
+    m_pending.append(std::move(request));
+    co_return Result<void>::success();
+}
+
+QCoro::Task<QList<NotificationRequest>> FakeNotificationCenter::pendingNotificationRequests() {
+    co_return m_pending;
+}
+
+void FakeNotificationCenter::removePendingNotificationRequests(const QStringList& identifiers) {
+    m_calls.append(QStringLiteral("removePending"));
+    m_pending.removeIf([&](const NotificationRequest& pending) { return identifiers.contains(pending.identifier); });
+}
+
+void FakeNotificationCenter::removeAllPendingNotificationRequests() {
+    m_calls.append(QStringLiteral("removeAllPending"));
+    m_pending.clear();
+}
+
+QCoro::Task<QList<DeliveredNotification>> FakeNotificationCenter::deliveredNotifications() {
+    m_calls.append(QStringLiteral("delivered"));
+    co_return m_delivered;
+}
+
+void FakeNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {
+    m_calls.append(QStringLiteral("removeDelivered"));
+    m_delivered.removeIf(
+        [&](const DeliveredNotification& delivered) { return identifiers.contains(delivered.request.identifier); });
+}
+
+void FakeNotificationCenter::removeAllDeliveredNotifications() {
+    m_calls.append(QStringLiteral("removeAllDelivered"));
+    m_delivered.clear();
+}
+
+} // namespace brisvel::testing

@@ -1,0 +1,53 @@
+// Test helper: opens a reminder store on the given file and ticks and unticks the first item of the
+// first checklist as fast as it can (every tick saves the whole file) until it is killed. Prints
+// "ready" once the first save is on disk. Used by the reminder store's kill test.
+//
+//   reminders_save_loop <path>
+#include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
+#include "platform/foundation/logger.h"
+#include "services/stores/reminderstore.h"
+
+#include <cstdio>
+#include <memory>
+
+using namespace brisvel;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: reminders_save_loop <path>\n");
+        return 2;
+    }
+    services::ReminderStore::Dependencies dependencies;
+    dependencies.filePath = QString::fromLocal8Bit(argv[1]);
+    dependencies.logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
+    dependencies.clock = &core::SystemClock::shared();
+    dependencies.calendar = [] { return core::Calendar("UTC", "es_ES"); };
+    dependencies.followUp = [] { return core::FollowUpSettings(); };
+    services::ReminderStore store(std::move(dependencies));
+    if (store.lastError()) {
+        return 1;
+    }
+    const core::Reminder* withChecklist = nullptr;
+    for (const core::Reminder& reminder : store.reminders()) {
+        if (reminder.checklist && !reminder.checklist->empty()) {
+            withChecklist = &reminder;
+            break;
+        }
+    }
+    if (withChecklist == nullptr) {
+        return 1;
+    }
+    const core::Uuid reminderID = withChecklist->id;
+    const core::Uuid itemID = withChecklist->checklist->front().id;
+    for (bool first = true;; first = false) {
+        store.toggleChecklistItem(reminderID, itemID);
+        if (store.lastError()) {
+            return 1;
+        }
+        if (first) {
+            std::puts("ready");
+            std::fflush(stdout);
+        }
+    }
+}
