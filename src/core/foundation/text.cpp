@@ -335,4 +335,20 @@ int localizedCompare(std::string_view a, std::string_view b, const std::string& 
                                                   status));
 }
 
+int localizedStandardCompare(std::string_view a, std::string_view b, const std::string& localeId) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(localeId.c_str()), status));
+    if (U_FAILURE(status)) {
+        return a.compare(b);
+    }
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    const UCollationResult result =
+        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                              icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+    if (U_FAILURE(status)) {
+        return a.compare(b);
+    }
+    return static_cast<int>(result);
+}
+
 } // namespace brisvel::core::text

@@ -29,5 +29,9 @@ bool isValidUtf8(std::string_view bytes);
 std::string validUtf8(std::string_view bytes);
 // Locale-aware ordering: negative, zero or positive as a sorts before, with or after b.
 int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId);
+// The order of names as a file browser shows them: locale-aware, digit runs compared by their value
+// ("Equipo 9" before "Equipo 10"), case a later tie-break than letters and digits. Negative, zero or
+// positive as a sorts before, with or after b.
+int localizedStandardCompare(std::string_view a, std::string_view b, const std::string& localeId);
 
 } // namespace brisvel::core::text

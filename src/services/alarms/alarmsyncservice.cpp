@@ -3,6 +3,9 @@
 #include "platform/alarms/notificationcenter.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
+#include "services/alarms/calendarringplanner.h"
+#include "services/calendar/calendareventsource.h"
+#include "services/stores/calendareventringstore.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -33,6 +36,7 @@ AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
       m_settings(std::move(dependencies.settings)), m_logger(std::move(dependencies.logger)),
       m_sleeper(std::move(dependencies.sleeper)), m_alarmPass(std::move(dependencies.alarmPass)),
       m_notificationPass(std::move(dependencies.notificationPass)),
+      m_calendarPlanner(std::move(dependencies.calendarPlanner)),
       m_authorizationState(m_manager->authorizationState()) {}
 
 AlarmSyncService::~AlarmSyncService() = default;
@@ -198,6 +202,38 @@ QCoro::Task<> AlarmSyncService::performSync() {
         }
         co_await syncNotifications(settings);
     }
+}
+
+// MARK: calendar-event rings
+
+CalendarRingPlanner& AlarmSyncService::calendarPlanner() {
+    if (!m_calendarPlanner) {
+        m_calendarPlanner = std::make_shared<CalendarRingPlanner>(
+            CalendarEventRingStore::shared(),
+            [](const std::vector<std::string>& calendarIDs, core::Date from, core::Date to) {
+                return CalendarEventSource::shared().events(calendarIDs, from, to);
+            });
+    }
+    return *m_calendarPlanner;
+}
+
+std::vector<core::CalendarEventAlarm>
+AlarmSyncService::planCalendarEventAlarms(const core::AppSettings& settings,
+                                          const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
+                                          core::Date now) {
+    return calendarPlanner().plan(settings, existingAlarmIDs, now);
+}
+
+QCoro::Task<> AlarmSyncService::acknowledge(core::CalendarEventSnapshot event) {
+    if (const std::optional<core::Uuid> dropped = calendarPlanner().acknowledge(event)) {
+        m_notificationCenter->removeDeliveredNotifications({QString::fromStdString(dropped->toString())});
+    }
+    co_await sync();
+}
+
+std::vector<core::CalendarEventAlarm> AlarmSyncService::ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
+                                                                    const std::unordered_set<core::Uuid>& ids) {
+    return CalendarRingPlanner::ringsWithIDs(rings, ids);
 }
 
 QCoro::Task<> AlarmSyncService::syncAlarmKitAlarms(const core::AppSettings& settings) {

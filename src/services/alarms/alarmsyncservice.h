@@ -3,6 +3,7 @@
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 #include "core/models/calendareventalarm.h"
+#include "core/models/calendareventsnapshot.h"
 #include "platform/alarms/alarmservice.h"
 #include "services/alarms/syncrequester.h"
 #include "services/foundation/sharedinstance.h"
@@ -31,6 +32,8 @@ class Sleeper;
 } // namespace brisvel::platform
 
 namespace brisvel::services {
+
+class CalendarRingPlanner;
 
 // Marks the end of one sync pass, for whoever waits on it.
 class SyncPassHandle : public QObject {
@@ -72,7 +75,14 @@ public:
         std::shared_ptr<platform::Sleeper> sleeper;
         std::unique_ptr<ChannelPass> alarmPass;        // syncAlarmKitAlarms
         std::unique_ptr<ChannelPass> notificationPass; // syncNotifications
+        // Calendar-event ring planning. Absent: one over the shared ring store and calendar source,
+        // made on first use.
+        std::shared_ptr<CalendarRingPlanner> calendarPlanner;
     };
+
+    // Ends every reminder alarm's signature and the suffix of calendar-ring ids; changing it rebuilds
+    // every alarm.
+    static constexpr int alarmSignatureRevision = 4;
 
     static constexpr std::chrono::milliseconds kDebounce{300};
     static constexpr const char* kMissingSharedFactoryMessage =
@@ -120,6 +130,20 @@ public:
     // Asks the user for alarm permission; true when the state is then authorized.
     QCoro::Task<bool> requestAuthorization();
 
+    // The calendar-event rings that must exist now, for a channel's pass: the events of the chosen
+    // calendars for the coming seven days planned and merged with the ring bookkeeping, in ring order.
+    // The alarm channel passes the ids of every alarm the alarm service holds (so that a ring it no
+    // longer holds rings again a minute later); the notification channel passes none.
+    std::vector<core::CalendarEventAlarm>
+    planCalendarEventAlarms(const core::AppSettings& settings,
+                            const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now);
+    // The user confirmed the occurrence ("Enterado"): its current ring is dropped (and its delivered
+    // notification removed), the confirmation recorded, and a pass run; returns when that pass is done.
+    QCoro::Task<> acknowledge(core::CalendarEventSnapshot event);
+    // The rings whose id is in the set, in the order of the list.
+    static std::vector<core::CalendarEventAlarm> ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
+                                                             const std::unordered_set<core::Uuid>& ids);
+
     // The two channels' halves of a pass.
     QCoro::Task<> syncAlarmKitAlarms(const core::AppSettings& settings);
     QCoro::Task<> syncNotifications(const core::AppSettings& settings);
@@ -134,6 +158,7 @@ signals:
     void pendingOpenedEventIDChanged();
 
 private:
+    CalendarRingPlanner& calendarPlanner();
     void observeAuthorizationUpdate(platform::AlarmAuthorizationState state);
     void observeAlarmUpdate(const QList<platform::Alarm>& alarms);
     std::shared_ptr<SyncPassHandle> startPass();
@@ -150,6 +175,7 @@ private:
     std::shared_ptr<platform::Sleeper> m_sleeper;
     std::unique_ptr<ChannelPass> m_alarmPass;
     std::unique_ptr<ChannelPass> m_notificationPass;
+    std::shared_ptr<CalendarRingPlanner> m_calendarPlanner;
 
     platform::AlarmAuthorizationState m_authorizationState;
     std::unordered_set<core::Uuid> m_alertingAlarmIDs;

@@ -1,0 +1,7 @@
+#include "platform/calendar/eventaccessprompt.h"
+
+namespace brisvel::platform {
+
+EventAccessPrompt::~EventAccessPrompt() = default;
+
+} // namespace brisvel::platform

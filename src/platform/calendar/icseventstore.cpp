@@ -1,0 +1,563 @@
+#include "platform/calendar/icseventstore.h"
+
+#include "platform/foundation/logger.h"
+#include "platform/ical/icsdocument.h"
+#include "platform/stores/userdefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <utility>
+
+namespace brisvel::platform {
+
+const QString IcsEventStore::accessKey = QStringLiteral("calendarAccess.v1");
+const QString IcsEventStore::vdirPrefix = QStringLiteral("vdir:");
+const QString IcsEventStore::evolutionPrefix = QStringLiteral("evolution:");
+
+namespace {
+
+const QByteArray kFullAccess = QByteArrayLiteral("fullAccess");
+const QByteArray kDenied = QByteArrayLiteral("denied");
+const QString kIcsPattern = QStringLiteral("*.ics");
+const QString kEvolutionFile = QStringLiteral("calendar.ics");
+const QString kEvolutionTitle = QStringLiteral("Evolution");
+// Larger files are not read: no calendar of a person comes near it, and reading one would hold the
+// whole file and its parse in memory.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// Files watched one by one at most; folders are always watched (they report new, removed and
+// replaced files), single files add edits made in place.
+constexpr int kMaxWatchedFiles = 2048;
+// File events closer together than this are reported as one change.
+constexpr int kChangeDelayMs = 100;
+
+// A key file of the freedesktop kind ("[Group]" lines, "Key=Value" lines, "#" comments); localised
+// keys ("Name[es]") are left out.
+using KeyFile = QHash<QString, QHash<QString, QString>>;
+
+QString unescapedKeyFileValue(QStringView value) {
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+            result.append(c);
+            continue;
+        }
+        const QChar next = value[++i];
+        switch (next.unicode()) {
+        case 's':
+            result.append(QLatin1Char(' '));
+            break;
+        case 'n':
+            result.append(QLatin1Char('\n'));
+            break;
+        case 't':
+            result.append(QLatin1Char('\t'));
+            break;
+        case 'r':
+            result.append(QLatin1Char('\r'));
+            break;
+        default:
+            result.append(next);
+            break;
+        }
+    }
+    return result;
+}
+
+KeyFile readKeyFile(const QString& path) {
+    KeyFile result;
+    QFile file(path);
+    if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly)) {
+        return result;
+    }
+    QString group;
+    for (const QByteArray& rawLine : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            continue;
+        }
+        const QString key = line.left(equals).trimmed();
+        if (key.contains(QLatin1Char('['))) {
+            continue;
+        }
+        result[group].insert(key, unescapedKeyFileValue(QStringView(line).mid(equals + 1).trimmed()));
+    }
+    return result;
+}
+
+// "#rgb", "#rrggbb" or "#rrggbbaa" (as vdir and Evolution write colours) as "#rrggbb"; empty otherwise.
+QString normalizedColor(QString text) {
+    text = text.trimmed().toLower();
+    if (!text.startsWith(QLatin1Char('#'))) {
+        return {};
+    }
+    QString digits = text.mid(1);
+    for (const QChar c : digits) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
+            return {};
+        }
+    }
+    if (digits.size() == 3) {
+        QString expanded;
+        for (const QChar c : digits) {
+            expanded += c;
+            expanded += c;
+        }
+        digits = expanded;
+    } else if (digits.size() == 8) {
+        digits.truncate(6);
+    } else if (digits.size() != 6) {
+        return {};
+    }
+    return QLatin1Char('#') + digits;
+}
+
+// The first line of a small text file, trimmed; empty when there is none.
+QString firstLine(const QString& path) {
+    QFile file(path);
+    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+// The contents of a file of the folder, of about the expected size; absent when it cannot be read.
+std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64 expectedSize) {
+    const int file = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.reserve(expectedSize + 1);
+    char buffer[65536];
+    while (bytes.size() <= kMaxFileSize) {
+        const ssize_t count = ::read(file, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            ::close(file);
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<qsizetype>(count));
+    }
+    ::close(file);
+    return bytes;
+}
+
+// A directory entry that may be an event file: a visible name ending in ".ics", not a folder.
+bool isIcsEntry(const dirent& entry) {
+    const std::string_view name(entry.d_name);
+    return name.size() > 4 && name.ends_with(".ics") && name.front() != '.' &&
+           (entry.d_type == DT_REG || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN);
+}
+
+// Stops at the first event file, so a folder of thousands is not read through.
+bool hasIcsFiles(const QString& folder) {
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isIcsEntry(*entry)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return found;
+}
+
+QStringList subfolders(const QString& folder) {
+    // Hidden folders hold the state of sync tools, not calendars.
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString normalizedAddress(const QString& address) {
+    return QString::fromStdString(IcsAttendee::normalizedAddress(address.toStdString()));
+}
+
+std::optional<QString> optionalString(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(*text);
+}
+
+ParticipantStatus participantStatus(IcsParticipationStatus status) {
+    switch (status) {
+    case IcsParticipationStatus::needsAction:
+        return ParticipantStatus::pending;
+    case IcsParticipationStatus::accepted:
+        return ParticipantStatus::accepted;
+    case IcsParticipationStatus::declined:
+        return ParticipantStatus::declined;
+    case IcsParticipationStatus::tentative:
+        return ParticipantStatus::tentative;
+    case IcsParticipationStatus::delegated:
+        return ParticipantStatus::delegated;
+    case IcsParticipationStatus::completed:
+        return ParticipantStatus::completed;
+    case IcsParticipationStatus::inProcess:
+        return ParticipantStatus::inProcess;
+    case IcsParticipationStatus::unknown:
+        break;
+    }
+    return ParticipantStatus::unknown;
+}
+
+EventStatus eventStatus(IcsEventStatus status) {
+    switch (status) {
+    case IcsEventStatus::tentative:
+        return EventStatus::tentative;
+    case IcsEventStatus::confirmed:
+        return EventStatus::confirmed;
+    case IcsEventStatus::cancelled:
+        return EventStatus::canceled;
+    case IcsEventStatus::none:
+        break;
+    }
+    return EventStatus::none;
+}
+
+} // namespace
+
+IcsCalendarRoots IcsCalendarRoots::standard() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return {data + QStringLiteral("/calendars"), data + QStringLiteral("/evolution/calendar"),
+            config + QStringLiteral("/evolution/sources")};
+}
+
+IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt, IcsCalendarRoots roots,
+                             std::function<core::Calendar()> localCalendar, QObject* parent)
+    : EventStore(parent), m_defaults(defaults), m_logger(logger), m_prompt(prompt), m_roots(std::move(roots)),
+      m_localCalendar(std::move(localCalendar)) {
+    m_changeTimer.setSingleShot(true);
+    m_changeTimer.setInterval(kChangeDelayMs);
+    connect(&m_changeTimer, &QTimer::timeout, this, [this] {
+        updateWatches();
+        emit changed();
+    });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &IcsEventStore::scheduleChange);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &IcsEventStore::scheduleChange);
+    updateWatches();
+}
+
+IcsEventStore::~IcsEventStore() = default;
+
+EventAuthorizationStatus IcsEventStore::authorizationStatus() const {
+    const std::optional<QByteArray> answer = m_defaults.data(accessKey);
+    if (answer == kFullAccess) {
+        return EventAuthorizationStatus::fullAccess;
+    }
+    if (answer == kDenied) {
+        return EventAuthorizationStatus::denied;
+    }
+    return EventAuthorizationStatus::notDetermined;
+}
+
+QCoro::Task<Result<bool>> IcsEventStore::requestFullAccessToEvents() {
+    if (authorizationStatus() == EventAuthorizationStatus::notDetermined) {
+        const bool granted = co_await m_prompt.askForFullAccess();
+        m_defaults.setData(accessKey, granted ? kFullAccess : kDenied);
+        updateWatches();
+        emit changed();
+    }
+    co_return Result<bool>(authorizationStatus() == EventAuthorizationStatus::fullAccess);
+}
+
+QList<IcsEventStore::Source> IcsEventStore::discover() const {
+    QList<Source> sources;
+
+    auto addVdirCalendar = [&](const QString& relativePath, const QString& sourceTitle) {
+        const QString folder = m_roots.vdir + QLatin1Char('/') + relativePath;
+        QString title = firstLine(folder + QStringLiteral("/displayname"));
+        if (title.isEmpty()) {
+            title = QFileInfo(relativePath).fileName();
+        }
+        Source source;
+        source.calendar = {vdirPrefix + relativePath, title, normalizedColor(firstLine(folder + QStringLiteral("/color"))),
+                           sourceTitle};
+        source.folder = folder;
+        sources.append(std::move(source));
+    };
+    const QString rootName = QFileInfo(m_roots.vdir).fileName();
+    for (const QString& name : subfolders(m_roots.vdir)) {
+        const QString folder = m_roots.vdir + QLatin1Char('/') + name;
+        // A folder with events, a name or a colour is a calendar; one with only folders is an account
+        // whose folders are calendars.
+        if (QFileInfo::exists(folder + QStringLiteral("/displayname")) ||
+            QFileInfo::exists(folder + QStringLiteral("/color")) || hasIcsFiles(folder)) {
+            addVdirCalendar(name, rootName);
+            continue;
+        }
+        const QStringList inner = subfolders(folder);
+        if (inner.isEmpty()) {
+            addVdirCalendar(name, rootName);
+        }
+        for (const QString& calendar : inner) {
+            addVdirCalendar(name + QLatin1Char('/') + calendar, name);
+        }
+    }
+
+    // The user's mail identities: the owner of a local calendar without an address of its own.
+    QSet<QString> identities;
+    const QStringList sourceFiles =
+        QDir(m_roots.evolutionSources).entryList({QStringLiteral("*.source")}, QDir::Files, QDir::Name);
+    for (const QString& file : sourceFiles) {
+        const KeyFile keys = readKeyFile(m_roots.evolutionSources + QLatin1Char('/') + file);
+        const QString address = keys.value(QStringLiteral("Mail Identity")).value(QStringLiteral("Address"));
+        if (!address.trimmed().isEmpty()) {
+            identities.insert(normalizedAddress(address));
+        }
+    }
+    for (const QString& name : subfolders(m_roots.evolutionCalendars)) {
+        const QString folder = m_roots.evolutionCalendars + QLatin1Char('/') + name;
+        if (!QFileInfo(folder + QLatin1Char('/') + kEvolutionFile).isFile()) {
+            continue;
+        }
+        // The built-in calendar keeps its file in "system" and its description in "system-calendar".
+        const QString id = name == QStringLiteral("system") ? QStringLiteral("system-calendar") : name;
+        const KeyFile keys = readKeyFile(m_roots.evolutionSources + QLatin1Char('/') + id + QStringLiteral(".source"));
+        const auto dataSource = keys.value(QStringLiteral("Data Source"));
+        if (dataSource.value(QStringLiteral("Enabled")).compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
+            continue;
+        }
+        QString title = dataSource.value(QStringLiteral("DisplayName")).trimmed();
+        if (title.isEmpty()) {
+            title = name;
+        }
+        Source source;
+        source.calendar = {evolutionPrefix + name, title,
+                           normalizedColor(keys.value(QStringLiteral("Calendar")).value(QStringLiteral("Color"))),
+                           kEvolutionTitle};
+        source.folder = folder;
+        source.singleFile = kEvolutionFile;
+        const QString own = keys.value(QStringLiteral("Webdav")).value(QStringLiteral("EmailAddress"));
+        if (!own.trimmed().isEmpty()) {
+            source.ownerAddresses.insert(normalizedAddress(own));
+        } else {
+            source.ownerAddresses = identities;
+        }
+        sources.append(std::move(source));
+    }
+    return sources;
+}
+
+QList<EventCalendar> IcsEventStore::calendars() const {
+    if (authorizationStatus() != EventAuthorizationStatus::fullAccess) {
+        return {};
+    }
+    QList<EventCalendar> result;
+    for (const Source& source : discover()) {
+        result.append(source.calendar);
+    }
+    return result;
+}
+
+std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> IcsEventStore::documents(const Source& source) {
+    std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> result;
+    // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
+    // files is read on every sync pass, and whole-path look-ups would dominate.
+    const int folder = ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        m_cache.remove(source.folder);
+        return result;
+    }
+    std::vector<std::string> names;
+    if (!source.singleFile.isEmpty()) {
+        names.push_back(QFile::encodeName(source.singleFile).toStdString());
+    } else if (DIR* listing = ::fdopendir(::dup(folder))) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (isIcsEntry(*entry)) {
+                names.emplace_back(entry->d_name);
+            }
+        }
+        ::closedir(listing);
+        std::sort(names.begin(), names.end());
+    }
+
+    const std::uint64_t read = ++m_reads;
+    std::unordered_map<std::string, CachedFile>& cache = m_cache[source.folder];
+    result.reserve(names.size());
+    for (std::string& name : names) {
+        struct stat status {};
+        if (::fstatat(folder, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        const qint64 size = static_cast<qint64>(status.st_size);
+        const qint64 modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+        const auto inode = static_cast<quint64>(status.st_ino);
+        CachedFile& entry = cache[name];
+        if (entry.seen == 0 || entry.size != size || entry.modifiedNs != modifiedNs || entry.inode != inode) {
+            entry = CachedFile{size, modifiedNs, inode, nullptr, 0};
+            const QString where = source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
+            if (size > kMaxFileSize) {
+                m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QStringLiteral("too large")});
+            } else {
+                const std::optional<QByteArray> bytes = readFileAt(folder, name, size);
+                if (!bytes) {
+                    cache.erase(name);
+                    continue; // unreadable now (removed meanwhile, no permission): tried again at the next read
+                }
+                std::string error;
+                std::unique_ptr<IcsDocument> document =
+                    IcsDocument::parse(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), error);
+                if (document == nullptr) {
+                    m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QString::fromStdString(error)});
+                }
+                entry.document = std::move(document);
+            }
+        }
+        entry.seen = read;
+        if (entry.document != nullptr) {
+            result.emplace_back(std::move(name), entry.document);
+        }
+    }
+    ::close(folder);
+    std::erase_if(cache, [read](const auto& item) { return item.second.seen != read; });
+    return result;
+}
+
+QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) {
+    if (authorizationStatus() != EventAuthorizationStatus::fullAccess || calendarIdentifiers.isEmpty()) {
+        return {};
+    }
+    const QSet<QString> wanted(calendarIdentifiers.begin(), calendarIdentifiers.end());
+    const core::Calendar local = m_localCalendar();
+    QList<StoredEvent> result;
+    QSet<QString> readFolders;
+    for (const Source& source : discover()) {
+        if (!wanted.contains(source.calendar.calendarIdentifier)) {
+            continue;
+        }
+        readFolders.insert(source.folder);
+        for (const auto& [name, document] : documents(source)) {
+            for (const IcsOccurrence& occurrence : document->occurrences(start, end, local)) {
+                StoredEvent event;
+                event.calendarItemIdentifier =
+                    occurrence.uid.empty()
+                        ? source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()) +
+                              QLatin1Char('#') + QString::number(occurrence.eventIndex)
+                        : QString::fromStdString(occurrence.uid);
+                event.title = optionalString(occurrence.summary);
+                event.startDate = occurrence.start;
+                event.endDate = occurrence.end;
+                event.isAllDay = occurrence.isAllDay;
+                event.calendarIdentifier = source.calendar.calendarIdentifier;
+                event.status = eventStatus(occurrence.status);
+                for (const IcsAttendee& attendee : occurrence.attendees) {
+                    const QString address = QString::fromStdString(attendee.address);
+                    event.attendees.append({address, participantStatus(attendee.status),
+                                            !address.isEmpty() && source.ownerAddresses.contains(address)});
+                }
+                event.location = optionalString(occurrence.location);
+                event.notes = optionalString(occurrence.description);
+                result.append(std::move(event));
+            }
+        }
+    }
+    // Calendars no longer chosen or gone: their parsed files are not kept.
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        it = readFolders.contains(it.key()) ? std::next(it) : m_cache.erase(it);
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const StoredEvent& a, const StoredEvent& b) { return *a.startDate < *b.startDate; });
+    return result;
+}
+
+QStringList IcsEventStore::watchedPaths() const {
+    QStringList paths = m_watcher.directories() + m_watcher.files();
+    paths.sort();
+    return paths;
+}
+
+void IcsEventStore::scheduleChange() {
+    m_changeTimer.start();
+}
+
+void IcsEventStore::updateWatches() {
+    QSet<QString> wanted;
+    if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
+        int files = 0;
+        auto watchFile = [&](const QString& path) {
+            if (files < kMaxWatchedFiles) {
+                wanted.insert(path);
+                ++files;
+            }
+        };
+        // A missing root is watched through its parent, so that its creation is noticed.
+        for (const QString& root : {m_roots.vdir, m_roots.evolutionCalendars, m_roots.evolutionSources}) {
+            const QFileInfo info(root);
+            if (info.isDir()) {
+                wanted.insert(root);
+            } else if (info.dir().exists()) {
+                wanted.insert(info.dir().path());
+            }
+        }
+        for (const QString& name : subfolders(m_roots.vdir)) {
+            wanted.insert(m_roots.vdir + QLatin1Char('/') + name); // calendars and accounts alike
+        }
+        for (const Source& source : discover()) {
+            wanted.insert(source.folder);
+            if (!source.singleFile.isEmpty()) {
+                watchFile(source.folder + QLatin1Char('/') + source.singleFile);
+                continue;
+            }
+            for (const QString& name : QDir(source.folder).entryList(
+                     {kIcsPattern, QStringLiteral("displayname"), QStringLiteral("color")}, QDir::Files, QDir::Name)) {
+                watchFile(source.folder + QLatin1Char('/') + name);
+            }
+        }
+        for (const QString& name : subfolders(m_roots.evolutionCalendars)) {
+            wanted.insert(m_roots.evolutionCalendars + QLatin1Char('/') + name);
+        }
+    }
+    const QStringList watched = m_watcher.directories() + m_watcher.files();
+    QStringList stale;
+    for (const QString& path : watched) {
+        if (!wanted.contains(path)) {
+            stale.append(path);
+        }
+    }
+    if (!stale.isEmpty()) {
+        m_watcher.removePaths(stale);
+    }
+    const QSet<QString> present(watched.begin(), watched.end());
+    QStringList added;
+    for (const QString& path : wanted) {
+        if (!present.contains(path)) {
+            added.append(path);
+        }
+    }
+    if (!added.isEmpty()) {
+        m_watcher.addPaths(added);
+    }
+}
+
+} // namespace brisvel::platform

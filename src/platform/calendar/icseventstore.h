@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/foundation/calendar.h"
+#include "platform/calendar/eventaccessprompt.h"
+#include "platform/calendar/eventstore.h"
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QSet>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace brisvel::platform {
+
+class IcsDocument;
+class Logger;
+class UserDefaults;
+
+// Where the calendar files live.
+struct IcsCalendarRoots {
+    // vdir storage (vdirsyncer, khal): one folder per calendar holding one .ics file per event, with
+    // optional "displayname" and "color" files; calendars may also sit one level deeper, in a folder
+    // per account.
+    QString vdir;
+    // Evolution's local calendars: <folder>/calendar.ics ...
+    QString evolutionCalendars;
+    // ... named by <id>.source key files here.
+    QString evolutionSources;
+
+    // ~/.local/share/calendars, ~/.local/share/evolution/calendar and ~/.config/evolution/sources
+    // (the XDG data and config folders).
+    static IcsCalendarRoots standard();
+};
+
+// The event store of the Linux desktop: the iCalendar files of the user's calendars, read with libical.
+//
+// Access is a consent the app asks for once (through the prompt) and keeps in the user defaults; until
+// the user answers it is "not determined", then full access or denied. With access, the calendar files
+// and folders are watched and every change is reported through `changed`, a burst of file events
+// as one signal. Parsed files are kept and read again only when their size, time or identity changes.
+// A file that is not iCalendar is skipped with one log line per version of it; the other files and
+// calendars are read as usual.
+class IcsEventStore final : public EventStore {
+    Q_OBJECT
+
+public:
+    // The user-defaults key of the consent: the bytes "fullAccess" or "denied".
+    static const QString accessKey;
+    // Calendar identifiers: "vdir:" + the folder's path under the vdir root, "evolution:" + the folder's name.
+    static const QString vdirPrefix;
+    static const QString evolutionPrefix;
+
+    // `localCalendar` gives the user's calendar, whose zone reads floating times and all-day events; by
+    // default the host's, detected anew at each read.
+    IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt,
+                  IcsCalendarRoots roots = IcsCalendarRoots::standard(),
+                  std::function<core::Calendar()> localCalendar = &core::Calendar::current, QObject* parent = nullptr);
+    ~IcsEventStore() override;
+
+    EventAuthorizationStatus authorizationStatus() const override;
+    QCoro::Task<Result<bool>> requestFullAccessToEvents() override;
+    // vdir calendars by path, then Evolution's by folder name.
+    QList<EventCalendar> calendars() const override;
+    // In order of start; occurrences that start together keep the calendars' and files' order.
+    QList<StoredEvent> events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) override;
+
+    // The paths being watched, for tests.
+    QStringList watchedPaths() const;
+
+private:
+    // A calendar and where its events are.
+    struct Source {
+        EventCalendar calendar;
+        QString folder;
+        QString singleFile; // Evolution: the one file of the calendar; vdir: empty (every .ics file)
+        QSet<QString> ownerAddresses; // normalised; an attendee with one of them is the user
+    };
+    // What was read from one file, and the state of the file it was read from.
+    struct CachedFile {
+        qint64 size = -1;
+        qint64 modifiedNs = -1;
+        quint64 inode = 0;
+        std::shared_ptr<const IcsDocument> document; // null: the file is not iCalendar
+        std::uint64_t seen = 0; // the read that last found the file
+    };
+
+    QList<Source> discover() const;
+    // The documents of one calendar's files, parsed anew where a file changed.
+    // Pairs of file name and document, in file name order.
+    std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> documents(const Source& source);
+    void updateWatches();
+    void scheduleChange();
+
+    UserDefaults& m_defaults;
+    Logger& m_logger;
+    EventAccessPrompt& m_prompt;
+    IcsCalendarRoots m_roots;
+    std::function<core::Calendar()> m_localCalendar;
+    QFileSystemWatcher m_watcher;
+    QTimer m_changeTimer;
+    // Folder -> file name -> what was read from it.
+    QHash<QString, std::unordered_map<std::string, CachedFile>> m_cache;
+    std::uint64_t m_reads = 0;
+};
+
+} // namespace brisvel::platform

@@ -1,0 +1,7 @@
+#include "platform/foundation/backgroundrefreshscheduler.h"
+
+namespace brisvel::platform {
+
+BackgroundRefreshScheduler::~BackgroundRefreshScheduler() = default;
+
+} // namespace brisvel::platform

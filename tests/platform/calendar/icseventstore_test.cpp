@@ -1,0 +1,330 @@
+#include "platform/calendar/icseventstore.h"
+
+#include "support/awaittask.h"
+#include "support/civildate.h"
+#include "support/eventloop.h"
+#include "support/fakeuserdefaults.h"
+#include "support/recordinglogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace brisvel;
+using namespace brisvel::platform;
+using brisvel::test::utcDate;
+using brisvel::testing::awaitTask;
+using brisvel::testing::FakeUserDefaults;
+using brisvel::testing::RecordingLogger;
+using brisvel::testing::waitUntil;
+
+namespace {
+
+class ScriptedPrompt final : public EventAccessPrompt {
+public:
+    bool answer = true;
+    int asked = 0;
+    QCoro::Task<bool> askForFullAccess() override {
+        ++asked;
+        co_return answer;
+    }
+};
+
+QString vcalendar(const QStringList& lines) {
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\n") + lines.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\nEND:VCALENDAR\r\n");
+}
+
+void writeFile(const QString& path, const QString& text) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+// The fixture calendars: events of a week in March 2025, around the change to summer time in Madrid.
+const QString kWeeklyMadrid = vcalendar({
+    QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:weekly"), QStringLiteral("SUMMARY:Equipo"),
+    QStringLiteral("DTSTART;TZID=Europe/Madrid:20250303T100000"), QStringLiteral("DTEND;TZID=Europe/Madrid:20250303T110000"),
+    QStringLiteral("RRULE:FREQ=WEEKLY"), QStringLiteral("EXDATE;TZID=Europe/Madrid:20250324T100000"),
+    QStringLiteral("END:VEVENT"), QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:weekly"),
+    QStringLiteral("SUMMARY:Equipo (jueves)"), QStringLiteral("RECURRENCE-ID;TZID=Europe/Madrid:20250407T100000"),
+    QStringLiteral("DTSTART;TZID=Europe/Madrid:20250410T160000"), QStringLiteral("DTEND;TZID=Europe/Madrid:20250410T170000"),
+    QStringLiteral("END:VEVENT")});
+const QString kCancelled = vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:cancelled"),
+                                      QStringLiteral("SUMMARY:Dentista"), QStringLiteral("STATUS:CANCELLED"),
+                                      QStringLiteral("DTSTART:20250401T080000Z"), QStringLiteral("END:VEVENT")});
+const QString kAllDay = vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:holiday"),
+                                   QStringLiteral("SUMMARY:Fiesta"), QStringLiteral("DTSTART;VALUE=DATE:20250402"),
+                                   QStringLiteral("DTEND;VALUE=DATE:20250403"), QStringLiteral("END:VEVENT")});
+const QString kDeclined = vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:invitation"),
+                                     QStringLiteral("SUMMARY:Comité"), QStringLiteral("DTSTART:20250403T090000Z"),
+                                     QStringLiteral("DTEND:20250403T100000Z"), QStringLiteral("LOCATION:Sala 1"),
+                                     QStringLiteral("DESCRIPTION:Orden del día"),
+                                     QStringLiteral("ORGANIZER:mailto:jefa@example.com"),
+                                     QStringLiteral("ATTENDEE;PARTSTAT=ACCEPTED:mailto:jefa@example.com"),
+                                     QStringLiteral("ATTENDEE;PARTSTAT=DECLINED:mailto:Ana@Example.com"),
+                                     QStringLiteral("END:VEVENT")});
+
+// Counts the change signals of a store.
+struct ChangeCounter {
+    int count = 0;
+    explicit ChangeCounter(EventStore* store) {
+        QObject::connect(store, &EventStore::changed, [this] { ++count; });
+    }
+};
+
+class IcsEventStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir;
+    FakeUserDefaults m_defaults;
+    RecordingLogger m_logger{QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")};
+    ScriptedPrompt m_prompt;
+
+    IcsCalendarRoots roots() const {
+        return {m_dir.filePath(QStringLiteral("calendars")), m_dir.filePath(QStringLiteral("evolution/calendar")),
+                m_dir.filePath(QStringLiteral("evolution/sources"))};
+    }
+    QString vdir(const QString& path) const { return roots().vdir + QLatin1Char('/') + path; }
+    QString evolution(const QString& path) const { return roots().evolutionCalendars + QLatin1Char('/') + path; }
+    QString source(const QString& path) const { return roots().evolutionSources + QLatin1Char('/') + path; }
+
+    std::unique_ptr<IcsEventStore> makeStore(bool granted = true) {
+        if (granted) {
+            m_defaults.setData(IcsEventStore::accessKey, "fullAccess");
+        }
+        return std::make_unique<IcsEventStore>(m_defaults, m_logger, m_prompt, roots(),
+                                               [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+    }
+
+    static QStringList identifiersOf(const QList<StoredEvent>& events) {
+        QStringList ids;
+        for (const auto& event : events) {
+            ids.append(event.calendarItemIdentifier);
+        }
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(IcsEventStoreTest, accessIsAskedOnceAndRemembered) {
+    writeFile(vdir(QStringLiteral("personal/a.ics")), kCancelled);
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "granted" : "denied");
+        m_defaults.removeValue(IcsEventStore::accessKey);
+        m_prompt.asked = 0;
+        m_prompt.answer = answer;
+        auto store = makeStore(false);
+        EXPECT_EQ(store->authorizationStatus(), EventAuthorizationStatus::notDetermined);
+        EXPECT_TRUE(store->calendars().isEmpty());
+        EXPECT_TRUE(store->watchedPaths().isEmpty()) << "nothing is looked at before the user agrees";
+
+        ChangeCounter changed(store.get());
+        const Result<bool> first = awaitTask(store->requestFullAccessToEvents());
+        ASSERT_TRUE(first.ok());
+        EXPECT_EQ(first.value(), answer);
+        EXPECT_EQ(changed.count, 1);
+        const auto expected = answer ? EventAuthorizationStatus::fullAccess : EventAuthorizationStatus::denied;
+        EXPECT_EQ(store->authorizationStatus(), expected);
+        EXPECT_EQ(store->calendars().size(), answer ? 1 : 0);
+        EXPECT_EQ(store->watchedPaths().isEmpty(), !answer);
+
+        // Asked again: the answer stands and the user is not asked a second time, in this run or the next.
+        m_prompt.answer = !answer;
+        EXPECT_EQ(awaitTask(store->requestFullAccessToEvents()).value(), answer);
+        auto next = makeStore(false);
+        EXPECT_EQ(next->authorizationStatus(), expected);
+        EXPECT_EQ(awaitTask(next->requestFullAccessToEvents()).value(), answer);
+        EXPECT_EQ(m_prompt.asked, 1);
+    }
+}
+
+TEST_F(IcsEventStoreTest, calendarsComeFromVdirFoldersAndEvolutionSources) {
+    writeFile(vdir(QStringLiteral("personal/displayname")), QStringLiteral("Personal\n"));
+    writeFile(vdir(QStringLiteral("personal/color")), QStringLiteral("#FF8800\n"));
+    writeFile(vdir(QStringLiteral("personal/a.ics")), kCancelled);
+    writeFile(vdir(QStringLiteral("trabajo/b.ics")), kAllDay);
+    QDir().mkpath(vdir(QStringLiteral("nueva")));                  // a calendar without events yet
+    QDir().mkpath(vdir(QStringLiteral(".vdirsyncer-status/x")));  // tool state, not a calendar
+    writeFile(vdir(QStringLiteral("fastmail/casa/c.ics")), kAllDay); // an account folder
+    writeFile(vdir(QStringLiteral("fastmail/club/color")), QStringLiteral("#0af"));
+
+    writeFile(evolution(QStringLiteral("1a2b/calendar.ics")), kDeclined);
+    writeFile(source(QStringLiteral("1a2b.source")),
+              QStringLiteral("[Data Source]\nDisplayName=Cumpleaños\\sy\\sfiestas\nDisplayName[en]=Birthdays\n"
+                             "Enabled=true\nParent=local-stub\n\n[Calendar]\nBackendName=local\nColor=#becedd\n"));
+    writeFile(evolution(QStringLiteral("system/calendar.ics")), kCancelled);
+    writeFile(source(QStringLiteral("system-calendar.source")),
+              QStringLiteral("[Data Source]\nDisplayName=Personal\n[Calendar]\nColor=not a colour\n"));
+    writeFile(evolution(QStringLiteral("off/calendar.ics")), kCancelled);
+    writeFile(source(QStringLiteral("off.source")), QStringLiteral("[Data Source]\nDisplayName=Off\nEnabled=false\n"));
+    writeFile(evolution(QStringLiteral("unnamed/calendar.ics")), kCancelled);
+    QDir().mkpath(evolution(QStringLiteral("trash")));
+
+    auto store = makeStore();
+    const QList<EventCalendar> expected = {
+        {QStringLiteral("vdir:fastmail/casa"), QStringLiteral("casa"), QString(), QStringLiteral("fastmail")},
+        {QStringLiteral("vdir:fastmail/club"), QStringLiteral("club"), QStringLiteral("#00aaff"), QStringLiteral("fastmail")},
+        {QStringLiteral("vdir:nueva"), QStringLiteral("nueva"), QString(), QStringLiteral("calendars")},
+        {QStringLiteral("vdir:personal"), QStringLiteral("Personal"), QStringLiteral("#ff8800"), QStringLiteral("calendars")},
+        {QStringLiteral("vdir:trabajo"), QStringLiteral("trabajo"), QString(), QStringLiteral("calendars")},
+        {QStringLiteral("evolution:1a2b"), QStringLiteral("Cumpleaños y fiestas"), QStringLiteral("#becedd"),
+         QStringLiteral("Evolution")},
+        {QStringLiteral("evolution:system"), QStringLiteral("Personal"), QString(), QStringLiteral("Evolution")},
+        {QStringLiteral("evolution:unnamed"), QStringLiteral("unnamed"), QString(), QStringLiteral("Evolution")},
+    };
+    EXPECT_EQ(store->calendars(), expected);
+}
+
+TEST_F(IcsEventStoreTest, fixtureCalendarsGiveTheirOccurrencesInOrderOfStart) {
+    writeFile(vdir(QStringLiteral("personal/weekly.ics")), kWeeklyMadrid);
+    writeFile(vdir(QStringLiteral("personal/cancelled.ics")), kCancelled);
+    writeFile(vdir(QStringLiteral("personal/holiday.ics")), kAllDay);
+    writeFile(vdir(QStringLiteral("personal/invitation.ics")), kDeclined);
+    writeFile(vdir(QStringLiteral("personal/broken.ics")), QStringLiteral("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"));
+    writeFile(vdir(QStringLiteral("personal/notes.txt")), QStringLiteral("not a calendar file"));
+    writeFile(vdir(QStringLiteral("otro/other.ics")), kCancelled);
+    auto store = makeStore();
+
+    // From Monday 17 March, 10:00 in Madrid, to Thursday 10 April 2025, 16:00 in Madrid, both ends included.
+    const core::Date from = utcDate(2025, 3, 17, 9);
+    const core::Date to = utcDate(2025, 4, 10, 14);
+    const QList<StoredEvent> events = store->events(from, to, {QStringLiteral("vdir:personal")});
+    const QStringList expectedIds = {QStringLiteral("weekly"),    QStringLiteral("weekly"),    QStringLiteral("cancelled"),
+                                     QStringLiteral("holiday"),   QStringLiteral("invitation"), QStringLiteral("weekly")};
+    ASSERT_EQ(identifiersOf(events), expectedIds);
+    // 24 March is excluded; 31 March is in summer time; 7 April was moved to Thursday 10 at 16:00.
+    EXPECT_EQ(events[0].startDate, utcDate(2025, 3, 17, 9)) << "the range start touches the 17 March occurrence";
+    EXPECT_EQ(events[0].title, QStringLiteral("Equipo"));
+    EXPECT_EQ(events[1].startDate, utcDate(2025, 3, 31, 8));
+    EXPECT_EQ(events[1].endDate, utcDate(2025, 3, 31, 9));
+    EXPECT_EQ(events[5].startDate, utcDate(2025, 4, 10, 14)) << "the range end touches the moved occurrence";
+    EXPECT_EQ(events[5].title, QStringLiteral("Equipo (jueves)"));
+    EXPECT_EQ(events[2].status, EventStatus::canceled);
+    EXPECT_TRUE(events[3].isAllDay);
+    EXPECT_EQ(events[3].startDate, utcDate(2025, 4, 1, 22)); // midnight in Madrid
+    EXPECT_EQ(events[3].endDate, utcDate(2025, 4, 2, 22));
+    const StoredEvent& invitation = events[4];
+    EXPECT_EQ(invitation.calendarIdentifier, QStringLiteral("vdir:personal"));
+    EXPECT_EQ(invitation.location, QStringLiteral("Sala 1"));
+    EXPECT_EQ(invitation.notes, QStringLiteral("Orden del día"));
+    // A vdir folder names no owner, so no attendee is the user.
+    const QList<EventParticipant> attendees = {
+        {QStringLiteral("jefa@example.com"), ParticipantStatus::accepted, false},
+        {QStringLiteral("ana@example.com"), ParticipantStatus::declined, false},
+    };
+    EXPECT_EQ(invitation.attendees, attendees);
+
+    // The broken file was skipped with one line, which is not repeated while the file stays the same.
+    ASSERT_EQ(m_logger.messages().size(), 1);
+    EXPECT_TRUE(m_logger.messages()[0].startsWith(QStringLiteral("Calendar file skipped: vdir:personal/broken.ics: ")));
+    store->events(from, to, {QStringLiteral("vdir:personal")});
+    EXPECT_EQ(m_logger.messages().size(), 1);
+
+    // Only the calendars asked for; none for unknown ids or without access.
+    EXPECT_EQ(identifiersOf(store->events(from, to, {QStringLiteral("vdir:otro"), QStringLiteral("vdir:gone")})),
+              QStringList{QStringLiteral("cancelled")});
+    EXPECT_TRUE(store->events(from, to, {}).isEmpty());
+    m_defaults.setData(IcsEventStore::accessKey, "denied");
+    EXPECT_TRUE(store->events(from, to, {QStringLiteral("vdir:personal")}).isEmpty());
+    EXPECT_TRUE(store->calendars().isEmpty());
+}
+
+TEST_F(IcsEventStoreTest, anAttendeeIsTheUserWhenTheEvolutionCalendarNamesTheirAddress) {
+    writeFile(evolution(QStringLiteral("local/calendar.ics")), kDeclined);
+    writeFile(source(QStringLiteral("local.source")), QStringLiteral("[Data Source]\nDisplayName=Casa\n[Calendar]\n"));
+    writeFile(source(QStringLiteral("identity.source")),
+              QStringLiteral("[Data Source]\nDisplayName=Ana\n[Mail Identity]\nAddress=ana@example.com\n"));
+    writeFile(evolution(QStringLiteral("dav/calendar.ics")), kDeclined);
+    writeFile(source(QStringLiteral("dav.source")),
+              QStringLiteral("[Data Source]\nDisplayName=Oficina\n[Webdav]\nEmailAddress=JEFA@example.com\n"));
+    auto store = makeStore();
+
+    const auto events = store->events(utcDate(2025, 4, 3), utcDate(2025, 4, 4),
+                                      {QStringLiteral("evolution:local"), QStringLiteral("evolution:dav")});
+    ASSERT_EQ(events.size(), 2);
+    for (const StoredEvent& event : events) {
+        const bool dav = event.calendarIdentifier == QStringLiteral("evolution:dav");
+        SCOPED_TRACE(dav ? "webdav address" : "mail identity");
+        ASSERT_EQ(event.attendees.size(), 2);
+        EXPECT_EQ(event.attendees[0].isCurrentUser, dav);  // jefa@example.com
+        EXPECT_EQ(event.attendees[1].isCurrentUser, !dav); // ana@example.com, declined
+        EXPECT_EQ(event.attendees[1].participantStatus, ParticipantStatus::declined);
+    }
+}
+
+TEST_F(IcsEventStoreTest, changedFilesAreReadAgainAndRemovedOnesForgotten) {
+    const QString path = vdir(QStringLiteral("personal/event.ics"));
+    writeFile(path, kCancelled);
+    writeFile(vdir(QStringLiteral("personal/broken.ics")), QStringLiteral("nothing"));
+    auto store = makeStore();
+    const core::Date from = utcDate(2025, 4, 1);
+    const core::Date to = utcDate(2025, 4, 2);
+    const QStringList personal = {QStringLiteral("vdir:personal")};
+    ASSERT_EQ(store->events(from, to, personal).size(), 1);
+
+    QString edited = kCancelled;
+    edited.replace(QStringLiteral("SUMMARY:Dentista"), QStringLiteral("SUMMARY:Dentista (nueva hora)"));
+    writeFile(path, edited);
+    const auto events = store->events(from, to, personal);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].title, QStringLiteral("Dentista (nueva hora)"));
+
+    writeFile(vdir(QStringLiteral("personal/broken.ics")), kAllDay); // mended
+    EXPECT_EQ(store->events(from, to, personal).size(), 2);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(identifiersOf(store->events(from, to, personal)), QStringList{QStringLiteral("holiday")});
+}
+
+TEST_F(IcsEventStoreTest, fileAndFolderChangesAreReportedAsOneChangeEach) {
+    writeFile(vdir(QStringLiteral("personal/event.ics")), kCancelled);
+    writeFile(evolution(QStringLiteral("local/calendar.ics")), kAllDay);
+    auto store = makeStore();
+    EXPECT_TRUE(store->watchedPaths().contains(vdir(QStringLiteral("personal/event.ics"))));
+    EXPECT_TRUE(store->watchedPaths().contains(evolution(QStringLiteral("local/calendar.ics"))));
+    ChangeCounter changed(store.get());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"new event file", [&] { writeFile(vdir(QStringLiteral("personal/new.ics")), kAllDay); }},
+        {"edit in place", [&] {
+             QFile file(vdir(QStringLiteral("personal/event.ics")));
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("\r\n");
+         }},
+        {"edit of the Evolution file", [&] { writeFile(evolution(QStringLiteral("local/calendar.ics")), kDeclined); }},
+        {"removed file", [&] { QFile::remove(vdir(QStringLiteral("personal/new.ics"))); }},
+        {"new calendar folder", [&] { QDir().mkpath(vdir(QStringLiteral("nueva"))); }},
+        {"file in the new folder", [&] { writeFile(vdir(QStringLiteral("nueva/x.ics")), kAllDay); }},
+        {"removed calendar folder", [&] { QDir(vdir(QStringLiteral("nueva"))).removeRecursively(); }},
+    };
+    int expected = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ++expected;
+        EXPECT_TRUE(waitUntil([&] { return changed.count >= expected; }));
+        // A burst of file events makes one signal.
+        brisvel::testing::drainEvents();
+        QThread::msleep(150);
+        brisvel::testing::drainEvents();
+        EXPECT_EQ(changed.count, expected);
+    }
+}
+
+TEST_F(IcsEventStoreTest, missingRootsAreWatchedThroughTheirParents) {
+    auto store = makeStore();
+    EXPECT_TRUE(store->calendars().isEmpty());
+    ChangeCounter changed(store.get());
+    writeFile(vdir(QStringLiteral("personal/event.ics")), kCancelled);
+    EXPECT_TRUE(waitUntil([&] { return changed.count >= 1; }));
+    EXPECT_EQ(store->calendars().size(), 1);
+}
