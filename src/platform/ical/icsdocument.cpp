@@ -1,5 +1,7 @@
 #include "platform/ical/icsdocument.h"
 
+#include "core/foundation/civildate.h"
+
 #include <libical/ical.h>
 
 #include <algorithm>
@@ -35,16 +37,6 @@ struct CivilTime {
     int minute = 0;
     int second = 0;
 };
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
 
 // A time as the file gives it: an instant (UTC, or wall time in a known zone), or a wall time to be
 // read in the user's zone (floating times and dates).
@@ -228,7 +220,7 @@ std::optional<Date> lastStartBound(icalcomponent* series, const EventTime& start
     if (bound && !start.isFloating) {
         bound = std::max(*bound, start.instant);
     } else if (bound) {
-        bound = std::max(*bound, Date::fromUnix(static_cast<double>(daysFromCivil(start.civil.year, start.civil.month,
+        bound = std::max(*bound, Date::fromUnix(static_cast<double>(core::daysFromCivil(start.civil.year, start.civil.month,
                                                                                   start.civil.day) + 2) *
                                                 kDay));
     }
@@ -282,8 +274,8 @@ struct IcsDocument::Event {
         if (start.isDate) {
             std::int64_t days = 1;
             if (end && end->isDate) {
-                days = daysFromCivil(end->civil.year, end->civil.month, end->civil.day) -
-                       daysFromCivil(start.civil.year, start.civil.month, start.civil.day);
+                days = core::daysFromCivil(end->civil.year, end->civil.month, end->civil.day) -
+                       core::daysFromCivil(start.civil.year, start.civil.month, start.civil.day);
                 days = std::max<std::int64_t>(days, 1);
             }
             const auto moved = local.adding(core::CalendarComponent::day, days, occurrenceStart);

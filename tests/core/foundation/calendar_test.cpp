@@ -1,4 +1,5 @@
 #include "core/foundation/calendar.h"
+#include "support/civildate.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +7,8 @@ using namespace brisvel::core;
 
 namespace {
 
-// Seconds since 2001 of a UTC wall time, computed independently of ICU.
 Date utc(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
-    // Days from civil (Howard Hinnant's algorithm).
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long days = era * 146097L + doe - 719468L;
-    return Date::fromUnix(static_cast<double>(days * 86400L + hh * 3600L + mm * 60L + ss));
+    return brisvel::test::utcDate(y, m, d, hh, mm, ss);
 }
 
 } // namespace

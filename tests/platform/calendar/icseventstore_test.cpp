@@ -1,6 +1,6 @@
 #include "platform/calendar/icseventstore.h"
 
-#include "support/awaittask.h"
+#include "support/runtask.h"
 #include "support/civildate.h"
 #include "support/eventloop.h"
 #include "support/fakeuserdefaults.h"
@@ -17,7 +17,7 @@
 using namespace brisvel;
 using namespace brisvel::platform;
 using brisvel::test::utcDate;
-using brisvel::testing::awaitTask;
+using brisvel::testing::runTask;
 using brisvel::testing::FakeUserDefaults;
 using brisvel::testing::RecordingLogger;
 using brisvel::testing::waitUntil;
@@ -125,7 +125,7 @@ TEST_F(IcsEventStoreTest, accessIsAskedOnceAndRemembered) {
         EXPECT_TRUE(store->watchedPaths().isEmpty()) << "nothing is looked at before the user agrees";
 
         ChangeCounter changed(store.get());
-        const Result<bool> first = awaitTask(store->requestFullAccessToEvents());
+        const Result<bool> first = runTask(store->requestFullAccessToEvents());
         ASSERT_TRUE(first.ok());
         EXPECT_EQ(first.value(), answer);
         EXPECT_EQ(changed.count, 1);
@@ -136,10 +136,10 @@ TEST_F(IcsEventStoreTest, accessIsAskedOnceAndRemembered) {
 
         // Asked again: the answer stands and the user is not asked a second time, in this run or the next.
         m_prompt.answer = !answer;
-        EXPECT_EQ(awaitTask(store->requestFullAccessToEvents()).value(), answer);
+        EXPECT_EQ(runTask(store->requestFullAccessToEvents()).value(), answer);
         auto next = makeStore(false);
         EXPECT_EQ(next->authorizationStatus(), expected);
-        EXPECT_EQ(awaitTask(next->requestFullAccessToEvents()).value(), answer);
+        EXPECT_EQ(runTask(next->requestFullAccessToEvents()).value(), answer);
         EXPECT_EQ(m_prompt.asked, 1);
     }
 }

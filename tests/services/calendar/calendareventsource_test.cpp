@@ -1,6 +1,6 @@
 #include "services/calendar/calendareventsource.h"
 
-#include "support/awaittask.h"
+#include "support/runtask.h"
 #include "support/civildate.h"
 #include "support/countingsyncrequester.h"
 #include "support/fakeeventstore.h"
@@ -15,7 +15,7 @@ using namespace brisvel::platform;
 using brisvel::core::CalendarEventSnapshot;
 using brisvel::services::CalendarEventSource;
 using brisvel::test::utcDate;
-using brisvel::testing::awaitTask;
+using brisvel::testing::runTask;
 using brisvel::testing::CountingSyncRequester;
 using brisvel::testing::FakeEventStore;
 using brisvel::testing::FakeRefreshScheduler;
@@ -116,7 +116,7 @@ TEST_F(CalendarEventSourceTest, requestingAccessRefreshesAndAsksForASyncWhatever
         m_sync.reset();
         m_logger->clear();
         auto source = makeSource();
-        EXPECT_EQ(awaitTask(source->requestAccess()), c.granted);
+        EXPECT_EQ(runTask(source->requestAccess()), c.granted);
         EXPECT_EQ(source->lastError(), c.lastError);
         EXPECT_EQ(source->calendars().size(), c.granted ? 1 : 0);
         EXPECT_EQ(m_sync.requests(), 1);
@@ -126,10 +126,10 @@ TEST_F(CalendarEventSourceTest, requestingAccessRefreshesAndAsksForASyncWhatever
     // A request that works after a failure clears the error.
     m_store.answerRequestsWith(std::nullopt);
     auto source = makeSource();
-    awaitTask(source->requestAccess());
+    runTask(source->requestAccess());
     ASSERT_TRUE(source->lastError());
     m_store.answerRequestsWith(EventAuthorizationStatus::fullAccess);
-    EXPECT_TRUE(awaitTask(source->requestAccess()));
+    EXPECT_TRUE(runTask(source->requestAccess()));
     EXPECT_EQ(source->lastError(), std::nullopt);
 }
 

@@ -1,0 +1,565 @@
+#include "platform/alarms/dbusnotificationcenter.h"
+
+#include "platform/alarms/soundlibrary.h"
+#include "platform/alarms/soundplayer.h"
+#include "platform/stores/atomicfile.h"
+
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <qcoro/qcorodbus.h>
+
+namespace brisvel::platform {
+
+namespace {
+
+constexpr int kFileVersion = 1;
+const QString kSaveFailure = QStringLiteral("No se pudieron guardar las notificaciones: ");
+constexpr double kRetrySeconds = 60.0;
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kDefaultAction = QStringLiteral("default");
+const QString kDefaultActionLabel = QStringLiteral("Abrir");
+
+// NotificationClosed reasons of the freedesktop notification protocol.
+constexpr uint kClosedExpired = 1;
+constexpr uint kClosedDismissed = 2;
+
+QDBusMessage busCall(const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                          QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), method);
+}
+
+uchar urgency(NotificationContent::InterruptionLevel level) {
+    switch (level) {
+    case NotificationContent::InterruptionLevel::passive:
+        return 0;
+    case NotificationContent::InterruptionLevel::active:
+        return 1;
+    case NotificationContent::InterruptionLevel::timeSensitive:
+    case NotificationContent::InterruptionLevel::critical:
+        return 2;
+    }
+    return 1;
+}
+
+// Whether a notification server owns the name now, or the bus can start one. No `this`: the caller's
+// object may be gone by the time a reply comes.
+QCoro::Task<Result<bool>> serverAvailable(QDBusConnection bus) {
+    if (!bus.isConnected()) {
+        co_return Failure{QStringLiteral("No hay conexión con el bus de sesión.")};
+    }
+    QDBusMessage hasOwner = busCall(QStringLiteral("NameHasOwner"));
+    hasOwner << DBusNotificationCenter::kServiceName;
+    const QDBusMessage owned = co_await bus.asyncCall(hasOwner);
+    if (owned.type() != QDBusMessage::ReplyMessage || owned.arguments().isEmpty()) {
+        co_return Failure{owned.errorMessage()};
+    }
+    if (owned.arguments().constFirst().toBool()) {
+        co_return true;
+    }
+    const QDBusMessage activatable = co_await bus.asyncCall(busCall(QStringLiteral("ListActivatableNames")));
+    if (activatable.type() != QDBusMessage::ReplyMessage || activatable.arguments().isEmpty() ||
+        !activatable.arguments().constFirst().toStringList().contains(DBusNotificationCenter::kServiceName)) {
+        co_return false;
+    }
+    QDBusMessage start = busCall(QStringLiteral("StartServiceByName"));
+    start << DBusNotificationCenter::kServiceName << 0u;
+    const QDBusMessage started = co_await bus.asyncCall(start);
+    co_return started.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+DBusNotificationCenter::DBusNotificationCenter(Setup setup, QObject* parent)
+    : NotificationCenter(parent), m_bus(setup.bus),
+      m_filePath(setup.folder.isEmpty() ? QString() : QDir(setup.folder).filePath(kFileName)),
+      m_clock(*setup.clock),
+      m_calendar(setup.calendar ? std::move(setup.calendar) : CalendarProvider(&core::Calendar::current)),
+      m_ownLogger(setup.logger == nullptr ? std::make_unique<QtLogger>(QStringLiteral("BrisvelReminders"),
+                                                                       QStringLiteral("alarms"))
+                                          : nullptr),
+      m_logger(setup.logger == nullptr ? m_ownLogger.get() : setup.logger),
+      m_appName(std::move(setup.appName)), m_appIcon(std::move(setup.appIcon)),
+      m_desktopEntry(std::move(setup.desktopEntry)), m_sounds(setup.sounds), m_player(setup.player),
+      m_writer(
+          m_filePath, [this] { return serialize(); },
+          [this](const Failure& failure) {
+              m_logger->error(u"No se pudieron guardar las notificaciones: %{public}s",
+                              {failure.description});
+          }),
+      m_watcher(kServiceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange),
+      m_timer(*setup.clock, setup.timeEvents) {
+    connect(&m_timer, &WallClockTimer::due, this, &DBusNotificationCenter::showDue);
+    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& owner) { setOwner(owner); });
+    if (m_bus.isConnected()) {
+        // Naming the service makes the bus deliver these only from the name's owner.
+        m_bus.connect(kServiceName, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                      SLOT(onActionInvoked(uint, QString, QDBusMessage)));
+        m_bus.connect(kServiceName, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                      SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
+        QDBusMessage getOwner = busCall(QStringLiteral("GetNameOwner"));
+        getOwner << kServiceName;
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(getOwner), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+            call->deleteLater();
+            const QDBusMessage reply = call->reply();
+            // A change reported meanwhile by the watcher is newer than this answer.
+            if (m_owner.isEmpty() && reply.type() == QDBusMessage::ReplyMessage &&
+                !reply.arguments().isEmpty()) {
+                setOwner(reply.arguments().constFirst().toString());
+            }
+        });
+    }
+    load();
+    rearm();
+}
+
+DBusNotificationCenter::~DBusNotificationCenter() = default;
+
+QCoro::Task<Result<bool>> DBusNotificationCenter::requestAuthorization(int /*permissions*/) {
+    return serverAvailable(m_bus);
+}
+
+void DBusNotificationCenter::setNotificationCategories(const QList<NotificationCategory>& categories) {
+    if (categories == m_categories) {
+        return;
+    }
+    m_categories = categories;
+    save();
+}
+
+QCoro::Task<Result<void>> DBusNotificationCenter::add(NotificationRequest request) {
+    const auto date = fireDate(request.trigger);
+    if (!date) {
+        co_return Failure{QStringLiteral("La notificación no tiene una fecha completa.")};
+    }
+    // A folder that could not be written last time is tried again before anything more is promised.
+    if (m_filePath.isEmpty()) {
+        co_return Failure{kSaveFailure + QStringLiteral("no hay carpeta de datos.")};
+    }
+    if (m_writer.lastFailure()) {
+        if (const auto saved = m_writer.writeNow(); !saved) {
+            co_return Failure{kSaveFailure + saved.error().description};
+        }
+    }
+    m_pending.removeIf(
+        [&](const PendingNotification& p) { return p.request.identifier == request.identifier; });
+    m_pending.append({std::move(request), *date});
+    save();
+    rearm();
+    co_return Result<void>::success();
+}
+
+QCoro::Task<QList<NotificationRequest>> DBusNotificationCenter::pendingNotificationRequests() {
+    QList<NotificationRequest> requests;
+    for (const PendingNotification& pending : std::as_const(m_pending)) {
+        requests.append(pending.request);
+    }
+    co_return requests;
+}
+
+void DBusNotificationCenter::removePendingNotificationRequests(const QStringList& identifiers) {
+    for (InFlight& flight : m_inFlight) {
+        if (identifiers.contains(flight.pending.request.identifier)) {
+            flight.withdrawn = true;
+        }
+    }
+    if (m_pending.removeIf(
+            [&](const PendingNotification& p) { return identifiers.contains(p.request.identifier); }) > 0) {
+        save();
+        rearm();
+    }
+}
+
+void DBusNotificationCenter::removeAllPendingNotificationRequests() {
+    for (InFlight& flight : m_inFlight) {
+        flight.withdrawn = true;
+    }
+    if (!m_pending.isEmpty()) {
+        m_pending.clear();
+        save();
+        rearm();
+    }
+}
+
+QCoro::Task<QList<DeliveredNotification>> DBusNotificationCenter::deliveredNotifications() {
+    QList<DeliveredNotification> delivered;
+    for (const ShownNotification& shown : std::as_const(m_shown)) {
+        delivered.append({shown.request, shown.date});
+    }
+    co_return delivered;
+}
+
+void DBusNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {
+    const auto removed = m_shown.removeIf([&](const ShownNotification& shown) {
+        if (!identifiers.contains(shown.request.identifier)) {
+            return false;
+        }
+        closeOnServer(shown);
+        return true;
+    });
+    if (removed > 0) {
+        save();
+    }
+}
+
+void DBusNotificationCenter::removeAllDeliveredNotifications() {
+    if (m_shown.isEmpty()) {
+        return;
+    }
+    for (const ShownNotification& shown : std::as_const(m_shown)) {
+        closeOnServer(shown);
+    }
+    m_shown.clear();
+    save();
+}
+
+QString DBusNotificationCenter::bodyForServer(const QString& body, bool markup) {
+    return markup ? body.toHtmlEscaped() : body;
+}
+
+// --- showing -----------------------------------------------------------------------------------------
+
+void DBusNotificationCenter::rearm() {
+    std::optional<core::Date> next;
+    for (const PendingNotification& pending : std::as_const(m_pending)) {
+        if (!next || pending.fireDate < *next) {
+            next = pending.fireDate;
+        }
+    }
+    if (next && m_retryAfter && *next < *m_retryAfter) {
+        next = m_retryAfter;
+    }
+    m_timer.setDeadline(next);
+}
+
+// Shows every request whose date has come, earliest first. Without a server (or before its
+// capabilities are known) the requests stay queued: a server that appears shows them at once.
+void DBusNotificationCenter::showDue() {
+    const core::Date now = m_clock.now();
+    if (m_owner.isEmpty() || !m_capabilitiesKnown) {
+        m_retryAfter = now.adding(kRetrySeconds);
+        rearm();
+        return;
+    }
+    QList<PendingNotification> due;
+    QList<PendingNotification> later;
+    for (PendingNotification& pending : m_pending) {
+        (pending.fireDate <= now ? due : later).append(std::move(pending));
+    }
+    m_pending = std::move(later);
+    std::stable_sort(due.begin(), due.end(), [](const PendingNotification& a, const PendingNotification& b) {
+        return a.fireDate < b.fireDate;
+    });
+    if (!due.isEmpty()) {
+        save();
+    }
+    for (PendingNotification& pending : due) {
+        show(std::move(pending));
+    }
+    rearm();
+}
+
+void DBusNotificationCenter::show(PendingNotification pending) {
+    const NotificationContent& content = pending.request.content;
+    QStringList actions{kDefaultAction, kDefaultActionLabel};
+    for (const NotificationCategory& category : std::as_const(m_categories)) {
+        if (category.identifier == content.categoryIdentifier) {
+            for (const NotificationAction& action : category.actions) {
+                if (action.identifier != kDefaultAction) {
+                    actions << action.identifier << action.title;
+                }
+            }
+        }
+    }
+    QVariantMap hints{
+        {QStringLiteral("urgency"), QVariant::fromValue<uchar>(urgency(content.interruptionLevel))}};
+    if (!m_desktopEntry.isEmpty()) {
+        hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
+    }
+    const bool markup = m_capabilities.contains(QStringLiteral("body-markup"));
+    QString soundToPlay;
+    if (!content.sound) {
+        hints.insert(QStringLiteral("suppress-sound"), true);
+    } else {
+        const std::optional<QString> named =
+            content.sound->isDefault() ? std::nullopt : std::optional(content.sound->fileName);
+        const QString file = m_sounds != nullptr ? m_sounds->notificationSound(named) : QString();
+        if (m_capabilities.contains(QStringLiteral("sound"))) {
+            if (named && !file.isEmpty()) {
+                hints.insert(QStringLiteral("sound-file"), file);
+            }
+        } else {
+            soundToPlay = file;
+        }
+    }
+
+    QDBusMessage notify = serverCall(QStringLiteral("Notify"));
+    notify << m_appName << 0u << m_appIcon << content.title << bodyForServer(content.body, markup) << actions
+           << hints << -1;
+    const quint64 serial = m_nextSerial++;
+    m_inFlight.insert(serial, InFlight{std::move(pending), soundToPlay, false});
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        onShown(serial, call->reply());
+    });
+}
+
+void DBusNotificationCenter::onShown(quint64 serial, const QDBusMessage& reply) {
+    InFlight flight = m_inFlight.take(serial);
+    const core::Date now = m_clock.now();
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        const NotificationContent& content = flight.pending.request.content;
+        QStringList keys{kDefaultAction};
+        for (const NotificationCategory& category : std::as_const(m_categories)) {
+            if (category.identifier == content.categoryIdentifier) {
+                for (const NotificationAction& action : category.actions) {
+                    keys.append(action.identifier);
+                }
+            }
+        }
+        m_shown.append({std::move(flight.pending.request), now, reply.arguments().constFirst().toUInt(),
+                        reply.service(), keys});
+        save();
+        if (m_player != nullptr && !flight.soundToPlay.isEmpty()) {
+            m_player->play(flight.soundToPlay, SoundPlayer::Repeat::once);
+        }
+        return;
+    }
+    m_logger->error(u"No se pudo mostrar la notificación: %{public}s", {reply.errorMessage()});
+    const QString& identifier = flight.pending.request.identifier;
+    const bool replaced =
+        std::any_of(m_pending.cbegin(), m_pending.cend(),
+                    [&](const PendingNotification& p) { return p.request.identifier == identifier; });
+    if (!flight.withdrawn && !replaced) {
+        m_pending.append(std::move(flight.pending));
+        save();
+    }
+    m_retryAfter = now.adding(kRetrySeconds);
+    rearm();
+}
+
+// --- the server --------------------------------------------------------------------------------------
+
+void DBusNotificationCenter::setOwner(const QString& owner) {
+    if (owner == m_owner) {
+        return;
+    }
+    m_owner = owner;
+    m_capabilitiesKnown = false;
+    m_capabilities.clear();
+    if (m_owner.isEmpty()) {
+        return;
+    }
+    // Notifications of an earlier server are gone from the desktop (and their ids mean nothing now).
+    if (m_shown.removeIf([&](const ShownNotification& shown) { return shown.server != m_owner; }) > 0) {
+        save();
+    }
+    askCapabilities();
+}
+
+void DBusNotificationCenter::askCapabilities() {
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(serverCall(QStringLiteral("GetCapabilities"))), this);
+    const QString askedOwner = m_owner;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, askedOwner](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (askedOwner != m_owner) {
+                    return; // the server changed meanwhile; the new one is being asked
+                }
+                const QDBusMessage reply = call->reply();
+                m_capabilities = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                                     ? reply.arguments().constFirst().toStringList()
+                                     : QStringList();
+                m_capabilitiesKnown = true;
+                m_retryAfter.reset();
+                showDue();
+            });
+}
+
+void DBusNotificationCenter::closeOnServer(const ShownNotification& shown) {
+    if (m_owner.isEmpty() || shown.server != m_owner) {
+        return;
+    }
+    QDBusMessage close = serverCall(QStringLiteral("CloseNotification"));
+    close << shown.serverID;
+    m_bus.send(close);
+}
+
+QDBusMessage DBusNotificationCenter::serverCall(const QString& method) const {
+    return QDBusMessage::createMethodCall(kServiceName, kPath, kInterface, method);
+}
+
+const ShownNotification* DBusNotificationCenter::findShown(uint id, const QString& sender) const {
+    if (sender.isEmpty() || sender != m_owner) {
+        return nullptr;
+    }
+    for (const ShownNotification& shown : m_shown) {
+        if (shown.serverID == id && shown.server == sender) {
+            return &shown;
+        }
+    }
+    return nullptr;
+}
+
+void DBusNotificationCenter::onActionInvoked(uint id, const QString& actionKey, const QDBusMessage& message) {
+    const ShownNotification* shown = findShown(id, message.service());
+    if (shown == nullptr || !shown->actionKeys.contains(actionKey)) {
+        return;
+    }
+    const ShownNotification answered = *shown;
+    m_shown.removeIf(
+        [&](const ShownNotification& s) { return s.serverID == id && s.server == answered.server; });
+    save();
+    // Most servers close a notification once an action is chosen; this makes sure the desktop agrees
+    // with the list.
+    closeOnServer(answered);
+    emit responseReceived(NotificationResponse{answered.request, actionKey});
+}
+
+void DBusNotificationCenter::onNotificationClosed(uint id, uint reason, const QDBusMessage& message) {
+    const ShownNotification* shown = findShown(id, message.service());
+    // An expired notification may still be listed in the desktop's history, and answered from there.
+    if (shown == nullptr || reason == kClosedExpired) {
+        return;
+    }
+    const ShownNotification closed = *shown;
+    m_shown.removeIf(
+        [&](const ShownNotification& s) { return s.serverID == id && s.server == closed.server; });
+    save();
+    if (reason != kClosedDismissed) {
+        return;
+    }
+    const auto category =
+        std::find_if(m_categories.cbegin(), m_categories.cend(), [&](const NotificationCategory& c) {
+            return c.identifier == closed.request.content.categoryIdentifier;
+        });
+    if (category != m_categories.cend() && category->customDismissAction) {
+        emit responseReceived(
+            NotificationResponse{closed.request, NotificationResponse::dismissActionIdentifier});
+    }
+}
+
+// --- dates and the file ------------------------------------------------------------------------------
+
+std::optional<core::Date> DBusNotificationCenter::fireDate(const NotificationTrigger& trigger) const {
+    const core::DateComponents& c = trigger.dateMatching;
+    if (trigger.repeats || !c.year || !c.month || !c.day || !c.hour || !c.minute) {
+        return std::nullopt;
+    }
+    core::DateComponents fields;
+    fields.year = c.year;
+    fields.month = c.month;
+    fields.day = c.day;
+    fields.hour = c.hour;
+    fields.minute = c.minute;
+    fields.second = c.second.value_or(0);
+    return m_calendar().date(fields);
+}
+
+void DBusNotificationCenter::load() {
+    if (m_filePath.isEmpty()) {
+        return;
+    }
+    QFile file(m_filePath);
+    if (!file.exists()) {
+        return;
+    }
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        const QJsonObject root = document.object();
+        const QJsonValue categories = root.value(QStringLiteral("categories"));
+        const QJsonValue pending = root.value(QStringLiteral("pending"));
+        const QJsonValue delivered = root.value(QStringLiteral("delivered"));
+        if (parseError.error != QJsonParseError::NoError) {
+            problem = parseError.errorString();
+        } else if (root.value(QStringLiteral("version")).toInt() != kFileVersion || !categories.isArray() ||
+                   !pending.isArray() || !delivered.isArray()) {
+            problem = QStringLiteral("formato desconocido");
+        } else {
+            QList<NotificationCategory> readCategories;
+            QList<PendingNotification> readPending;
+            QList<ShownNotification> readShown;
+            for (const QJsonValue& value : categories.toArray()) {
+                const auto category = notificationCategoryFromJson(value.toObject());
+                if (!value.isObject() || !category) {
+                    problem = QStringLiteral("categoría ilegible");
+                    break;
+                }
+                readCategories.append(*category);
+            }
+            for (const QJsonValue& value : pending.toArray()) {
+                auto request = notificationRequestFromJson(value.toObject());
+                // Read in today's calendar: a change of time zone since it was queued counts.
+                const auto date = request ? fireDate(request->trigger) : std::nullopt;
+                if (!value.isObject() || !date) {
+                    problem = QStringLiteral("notificación ilegible");
+                    break;
+                }
+                readPending.append({std::move(*request), *date});
+            }
+            for (const QJsonValue& value : delivered.toArray()) {
+                auto shown = shownNotificationFromJson(value.toObject());
+                if (!value.isObject() || !shown) {
+                    problem = QStringLiteral("notificación mostrada ilegible");
+                    break;
+                }
+                readShown.append(std::move(*shown));
+            }
+            if (problem.isEmpty()) {
+                m_categories = std::move(readCategories);
+                m_pending = std::move(readPending);
+                m_shown = std::move(readShown);
+                return;
+            }
+        }
+    }
+    m_logger->error(u"No se pudo leer el archivo de notificaciones: %{public}s", {problem});
+    const auto stamp = static_cast<long long>(std::floor(m_clock.now().unixSeconds()));
+    const QString backup =
+        QFileInfo(m_filePath).dir().filePath(QStringLiteral("notifications.corrupt-%1.json").arg(stamp));
+    if (const auto copied = AtomicFile::copy(m_filePath, backup); !copied) {
+        m_logger->error(u"No se pudo apartar el archivo de notificaciones: %{public}s",
+                        {copied.error().description});
+        return;
+    }
+    save();
+}
+
+QByteArray DBusNotificationCenter::serialize() const {
+    QJsonArray categories;
+    for (const NotificationCategory& category : m_categories) {
+        categories.append(toJson(category));
+    }
+    QJsonArray pending;
+    for (const PendingNotification& p : m_pending) {
+        pending.append(toJson(p.request));
+    }
+    QJsonArray delivered;
+    for (const ShownNotification& shown : m_shown) {
+        delivered.append(toJson(shown));
+    }
+    const QJsonObject root{{QStringLiteral("version"), kFileVersion},
+                           {QStringLiteral("categories"), categories},
+                           {QStringLiteral("pending"), pending},
+                           {QStringLiteral("delivered"), delivered}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+} // namespace brisvel::platform

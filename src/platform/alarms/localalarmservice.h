@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/foundation/clock.h"
+#include "platform/alarms/alarmrecordjson.h"
+#include "platform/alarms/alarmservice.h"
+#include "platform/alarms/wallclocktimer.h"
+#include "platform/foundation/logger.h"
+#include "platform/stores/coalescingfilewriter.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace brisvel::platform {
+
+class SystemTimeEvents;
+
+// The alarm service of the desktop: the app itself keeps its alarms and rings them.
+//
+// Alarms are kept in "alarms.json" in the given folder, rewritten atomically after every change (off the
+// caller's thread, a burst of changes in one write), so they survive a restart of the app or of the
+// machine under the same ids. A wall-clock timer waits for the
+// earliest fire date; when it comes, every alarm whose date has passed starts ringing (`alerting`) and
+// the update signal says so. An alarm whose date passed while the app was not running, or while the
+// machine slept, rings as soon as the service sees it, once: it is ringing from then on (also across
+// restarts) until it is stopped or cancelled, and a stopped or cancelled alarm is gone. Every alarm is
+// one-shot. Showing and sounding ringing alarms is the alarm window's job.
+//
+// There is no permission to ask for on the desktop: the state is always `authorized`.
+class LocalAlarmService final : public AlarmService {
+    Q_OBJECT
+
+public:
+    static constexpr int kCapacity = 128;
+    static inline const QString kFileName = QStringLiteral("alarms.json");
+
+    // Reads the alarms kept in `folder`. An unreadable file is kept aside as
+    // "alarms.corrupt-<unix seconds>.json" and the service starts empty. `events` may be null; `logger`
+    // may be null (then errors go to the "BrisvelReminders.alarms" logging category).
+    LocalAlarmService(QString folder, const core::Clock& clock, SystemTimeEvents* events,
+                      Logger* logger = nullptr, QObject* parent = nullptr);
+    ~LocalAlarmService() override;
+
+    AlarmAuthorizationState authorizationState() const override;
+    QCoro::Task<Result<AlarmAuthorizationState>> requestAuthorization() override;
+    Result<QList<Alarm>> alarms() const override;
+    // Fails with `maximumLimitReached` when kCapacity alarms are held and the id is new, and with an
+    // ordinary error when the fire date is not a finite number or the alarms cannot be saved: after a
+    // save failed, each call first tries to save again, and nothing changes while that fails.
+    QCoro::Task<Result<void, AlarmError>> schedule(core::Uuid id, AlarmConfiguration configuration) override;
+    // Both remove the alarm, ringing or not. While saving fails the alarm is still removed here and the
+    // failure is reported (it would ring again after a restart until a later save succeeds).
+    Result<void> cancel(core::Uuid id) override;
+    Result<void> stop(core::Uuid id) override;
+
+    // What the alarm shows and does when it rings; absent for an id the service does not hold.
+    std::optional<AlarmConfiguration> configuration(core::Uuid id) const;
+    const QString& filePath() const { return m_filePath; }
+    // Looks at the clock now (as after a resume): rings what is due.
+    void checkNow() { m_timer.recheck(); }
+    const WallClockTimer& timer() const { return m_timer; }
+    // Writes what is not on disk yet, now (the destructor does too).
+    Result<void> flush() { return m_writer.flush(); }
+
+private:
+    void load();
+    QByteArray serialize() const;
+    Result<void> remove(core::Uuid id);
+    void ringDueAlarms(bool announce);
+    void rearm();
+    QList<Alarm> list() const;
+
+    QString m_filePath;
+    const core::Clock& m_clock;
+    std::unique_ptr<Logger> m_ownLogger;
+    Logger* m_logger;
+    QList<AlarmRecord> m_records;
+    CoalescingFileWriter m_writer; // after m_records: it writes them once more when destroyed
+    WallClockTimer m_timer;
+};
+
+} // namespace brisvel::platform

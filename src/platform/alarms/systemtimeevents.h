@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace brisvel::platform {
+
+// Moments when the wall clock may have jumped, so that timers waiting for a wall-clock date must look
+// at the clock again: the machine woke from suspend, or the system clock was set.
+class SystemTimeEvents : public QObject {
+    Q_OBJECT
+
+public:
+    // Listens to logind's PrepareForSleep on the bus (when the bus is connected and logind is on it) and
+    // to changes of the system clock. Pass the system bus in the app; tests pass a private bus, or a
+    // disconnected QDBusConnection to listen to the clock only.
+    explicit SystemTimeEvents(const QDBusConnection& bus, QObject* parent = nullptr);
+    ~SystemTimeEvents() override;
+
+    // The process's instance, on the system bus, created on first use.
+    static SystemTimeEvents& shared();
+
+    // True when setting the system clock is being watched (timerfd with cancel-on-set works here).
+    bool watchesClock() const { return m_clockFd >= 0; }
+
+signals:
+    // The machine has just resumed from suspend.
+    void resumed();
+    // The system clock was set (by the user, NTP stepping, or a virtual machine's resync).
+    void clockChanged();
+
+private slots:
+    void onPrepareForSleep(bool sleeping);
+    void onClockFdReadable();
+
+private:
+    bool armClockWatch();
+
+    int m_clockFd = -1;
+    std::unique_ptr<QSocketNotifier> m_clockNotifier;
+};
+
+} // namespace brisvel::platform

@@ -1,0 +1,190 @@
+#include "ui/alarms/alarmwindow.h"
+
+#include "platform/alarms/localalarmservice.h"
+#include "platform/alarms/soundplayer.h"
+#include "ui/alarms/alarmcard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brisvel::ui {
+
+namespace {
+constexpr int kWidth = 440;
+constexpr int kMargin = 16;
+constexpr int kSpacing = 12;
+} // namespace
+
+AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPlayer& player,
+                         platform::SoundLibrary sounds, IntentHandler handler, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_service(service), m_player(player), m_sounds(std::move(sounds)), m_handler(std::move(handler)) {
+    setObjectName(QStringLiteral("alarmWindow"));
+    setWindowTitle(QStringLiteral("Brisvel Reminders"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#alarmWindow { background: #17181b; }"
+                                 "QScrollArea, #alarmStack { background: transparent; border: none; }"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* stack = new QWidget;
+    stack->setObjectName(QStringLiteral("alarmStack"));
+    m_stack = new QVBoxLayout(stack);
+    m_stack->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    m_stack->setSpacing(kSpacing);
+    m_stack->addStretch();
+    m_scroll->setWidget(stack);
+    outer->addWidget(m_scroll);
+    setFixedWidth(kWidth);
+
+    connect(&m_service, &platform::AlarmService::alarmsUpdated, this, &AlarmWindow::refresh);
+    if (const auto alarms = m_service.alarms()) {
+        refresh(alarms.value());
+    }
+}
+
+AlarmWindow::~AlarmWindow() {
+    if (!m_cards.isEmpty()) {
+        m_player.stop();
+    }
+}
+
+AlarmCard* AlarmWindow::card(core::Uuid id) const {
+    const auto found =
+        std::find_if(m_cards.begin(), m_cards.end(), [&](const AlarmCard* c) { return c->id() == id; });
+    return found == m_cards.end() ? nullptr : *found;
+}
+
+// Brings the cards in line with the alarms ringing now. Cards go with deleteLater: the list changes
+// while a card's own button is being handled.
+void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
+    QList<AlarmCard*> ringing;
+    bool added = false;
+    for (const platform::Alarm& alarm : alarms) {
+        if (alarm.state != platform::AlarmState::alerting) {
+            continue;
+        }
+        AlarmCard* existing = card(alarm.id);
+        if (existing == nullptr) {
+            const auto configuration = m_service.configuration(alarm.id);
+            if (!configuration) {
+                continue;
+            }
+            existing = new AlarmCard(alarm.id, *configuration);
+            const core::Uuid id = alarm.id;
+            connect(existing, &AlarmCard::stopPressed, this, [this, id] { press(id, false); });
+            connect(existing, &AlarmCard::secondaryPressed, this, [this, id] { press(id, true); });
+            added = true;
+        }
+        ringing.append(existing);
+    }
+    for (AlarmCard* old : std::as_const(m_cards)) {
+        if (!ringing.contains(old)) {
+            old->hide();
+            m_stack->removeWidget(old);
+            old->deleteLater();
+        }
+    }
+    // The latest alarm on top; equal dates in a fixed order.
+    std::stable_sort(ringing.begin(), ringing.end(), [](const AlarmCard* a, const AlarmCard* b) {
+        const auto& x = a->configuration().fireDate;
+        const auto& y = b->configuration().fireDate;
+        return x != y ? y < x : a->id() < b->id();
+    });
+    for (int i = 0; i < ringing.size(); ++i) {
+        m_stack->removeWidget(ringing[i]);
+        m_stack->insertWidget(i, ringing[i]);
+        ringing[i]->show();
+    }
+    m_cards = ringing;
+    updateSound();
+
+    if (m_cards.isEmpty()) {
+        hide();
+        return;
+    }
+    fitToContent();
+    if (added || !isVisible()) {
+        show();
+        raise();
+        activateWindow();
+        m_cards.first()->stopButton()->setFocus();
+        QApplication::alert(this);
+    }
+}
+
+void AlarmWindow::press(core::Uuid id, bool secondary) {
+    AlarmCard* pressed = card(id);
+    if (pressed == nullptr) {
+        return;
+    }
+    const platform::AlarmConfiguration configuration = pressed->configuration();
+    pressed->setEnabled(false); // one answer per alarm
+    std::optional<platform::AlarmIntent> intent = configuration.stopIntent;
+    if (secondary) {
+        intent = configuration.secondaryButtonIsCustom ? configuration.secondaryIntent : std::nullopt;
+    }
+    // Stopped first: the sound ends at the press, whatever the intent then does.
+    m_service.stop(id);
+    if (intent && m_handler) {
+        m_handler(*intent);
+    }
+}
+
+// The latest alarm's sound loops; the next one's takes over when it stops; silence when none rings.
+void AlarmWindow::updateSound() {
+    if (m_cards.isEmpty()) {
+        if (m_player.isPlaying()) {
+            m_player.stop();
+        }
+        return;
+    }
+    const QString sound = m_sounds.alarmSound(m_cards.first()->configuration().soundFileName);
+    if (sound.isEmpty()) {
+        m_player.stop();
+        return;
+    }
+    if (!m_player.isPlaying() || m_player.currentFile() != sound) {
+        m_player.play(sound, platform::SoundPlayer::Repeat::loop);
+    }
+}
+
+void AlarmWindow::fitToContent() {
+    m_stack->activate();
+    int height = kMargin * 2 + kSpacing * static_cast<int>(std::max<qsizetype>(0, m_cards.size() - 1));
+    for (const AlarmCard* c : std::as_const(m_cards)) {
+        height += c->heightForWidth(kWidth - 2 * kMargin) > 0 ? c->heightForWidth(kWidth - 2 * kMargin)
+                                                              : c->sizeHint().height();
+    }
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QApplication::primaryScreen();
+    const int limit = screen != nullptr ? screen->availableGeometry().height() * 4 / 5 : 800;
+    setFixedHeight(std::min(height, limit));
+}
+
+void AlarmWindow::closeEvent(QCloseEvent* event) {
+    if (!m_cards.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void AlarmWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape would close a dialog; here an alarm is answered with its buttons only.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace brisvel::ui

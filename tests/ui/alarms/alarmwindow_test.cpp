@@ -1,0 +1,275 @@
+#include "platform/alarms/localalarmservice.h"
+#include "support/eventloop.h"
+#include "support/fakesoundplayer.h"
+#include "support/qtprinters.h"
+#include "support/recordinglogger.h"
+#include "support/runtask.h"
+#include "ui/alarms/alarmcard.h"
+#include "ui/alarms/alarmwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using brisvel::core::Date;
+using brisvel::core::FixedClock;
+using brisvel::core::Uuid;
+using namespace brisvel::platform;
+using brisvel::testing::drainEvents;
+using brisvel::testing::FakeSoundPlayer;
+using brisvel::testing::RecordingLogger;
+using brisvel::testing::runTask;
+using brisvel::ui::AlarmCard;
+using brisvel::ui::AlarmWindow;
+
+namespace {
+
+const Date kStart{700'000'000.0};
+const RgbColor kReminderTint{0.95, 0.38, 0.20};
+const RgbColor kEventTint{0.0, 0.60, 0.66};
+const AlarmButton kSnooze{QStringLiteral("Posponer 10 min"), QStringLiteral("zzz"), {1, 1, 1}};
+const AlarmButton kOpenApp{QStringLiteral("Abrir app"), QStringLiteral("arrow.up.forward.app"), {1, 1, 1}};
+const AlarmButton kStop{QStringLiteral("Detener"), QStringLiteral("stop.circle"), {1, 1, 1}};
+
+AlarmIntent intent(AlarmIntent::Kind kind, Uuid alarm) {
+    return {kind, QStringLiteral("7F3C2A10-0000-4000-8000-000000000001"),
+            QString::fromStdString(alarm.toString())};
+}
+
+AlarmConfiguration reminderAlarm(const QString& title, Date fireDate, Uuid alarm) {
+    AlarmConfiguration c;
+    c.fireDate = fireDate;
+    c.title = title;
+    c.stopButton = kSnooze;
+    c.secondaryButton = kOpenApp;
+    c.secondaryButtonIsCustom = true;
+    c.stopIntent = intent(AlarmIntent::Kind::snoozeReminder, alarm);
+    c.secondaryIntent = intent(AlarmIntent::Kind::snoozeOptions, alarm);
+    c.tint = kReminderTint;
+    c.soundFileName = QStringLiteral("campana.wav");
+    return c;
+}
+
+AlarmConfiguration eventAlarm(const QString& title, Date fireDate, Uuid alarm) {
+    AlarmConfiguration c;
+    c.fireDate = fireDate;
+    c.title = title;
+    c.secondaryButton = kOpenApp; // the stop is the window's own
+    c.secondaryButtonIsCustom = true;
+    c.stopIntent =
+        AlarmIntent{AlarmIntent::Kind::calendarEventRingStop, {}, QString::fromStdString(alarm.toString())};
+    c.secondaryIntent =
+        AlarmIntent{AlarmIntent::Kind::calendarEventOpenApp, {}, QString::fromStdString(alarm.toString())};
+    c.tint = kEventTint;
+    c.soundFileName = QStringLiteral("marimba.wav");
+    return c;
+}
+
+class AlarmWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const QString& name : SoundLibrary::kFileNames) {
+            QFile file(QDir(sounds.path()).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        service = std::make_unique<LocalAlarmService>(data.path(), clock, nullptr, &logger);
+        drainEvents();
+    }
+
+    std::unique_ptr<AlarmWindow> openWindow() {
+        return std::make_unique<AlarmWindow>(*service, player, SoundLibrary({sounds.path()}, {}),
+                                             [this](const AlarmIntent& i) { intents.append(i); });
+    }
+
+    // Schedules the alarm and lets the clock reach it.
+    void ring(Uuid id, const AlarmConfiguration& configuration) {
+        ASSERT_TRUE(runTask(service->schedule(id, configuration)));
+        clock.set(std::max(clock.now(), configuration.fireDate));
+        service->checkNow();
+        drainEvents();
+    }
+
+    QString sound(const char* name) const { return QDir(sounds.path()).filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir data;
+    QTemporaryDir sounds;
+    FixedClock clock{kStart};
+    RecordingLogger logger{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
+    std::unique_ptr<LocalAlarmService> service;
+    FakeSoundPlayer player;
+    QList<AlarmIntent> intents;
+};
+
+} // namespace
+
+TEST_F(AlarmWindowTest, appearsOnTopWithTheRingingAlarmAndItsSound) {
+    auto window = openWindow();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    const Uuid id = Uuid::random();
+    ASSERT_TRUE(runTask(
+        service->schedule(id, reminderAlarm(QStringLiteral("Tomar la pastilla"), kStart.adding(60), id))));
+    EXPECT_FALSE(window->isVisible()); // scheduled, not ringing
+
+    clock.advance(60);
+    service->checkNow();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_EQ(window->cards().size(), 1);
+    const AlarmCard* card = window->cards().first();
+    EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Tomar la pastilla"));
+    EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(card->tint(), QColor::fromRgbF(0.95F, 0.38F, 0.20F));
+    EXPECT_EQ(card->stopButton()->text(), QStringLiteral("Posponer 10 min"));
+    EXPECT_FALSE(card->stopButton()->icon().isNull());
+    ASSERT_NE(card->secondaryButton(), nullptr);
+    EXPECT_EQ(card->secondaryButton()->text(), QStringLiteral("Abrir app"));
+    EXPECT_FALSE(card->secondaryButton()->icon().isNull());
+    EXPECT_EQ(player.calls(),
+              QStringList{QStringLiteral("play ") + sound("campana.wav") + QStringLiteral(" loop")});
+}
+
+TEST_F(AlarmWindowTest, theStopButtonStopsTheAlarmAndRunsTheStopIntent) {
+    auto window = openWindow();
+    const Uuid id = Uuid::random();
+    ring(id, reminderAlarm(QStringLiteral("Llamar al banco"), kStart.adding(5), id));
+    ASSERT_EQ(window->cards().size(), 1);
+
+    QTest::mouseClick(window->cards().first()->stopButton(), Qt::LeftButton);
+    EXPECT_TRUE(service->alarms().value().isEmpty());
+    EXPECT_EQ(intents, QList<AlarmIntent>{intent(AlarmIntent::Kind::snoozeReminder, id)});
+    EXPECT_TRUE(window->cards().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(AlarmWindowTest, theSecondaryButtonRunsItsIntentOnlyWhenCustom) {
+    struct Case {
+        const char* name;
+        bool custom;
+        QList<AlarmIntent> expected;
+    };
+    const Uuid id = Uuid::random();
+    const Case cases[] = {
+        {"custom", true, {intent(AlarmIntent::Kind::snoozeOptions, id)}},
+        {"not custom", false, {}},
+    };
+    auto window = openWindow();
+    for (const Case& c : cases) {
+        intents.clear();
+        auto configuration = reminderAlarm(QStringLiteral("Regar"), clock.now().adding(1), id);
+        configuration.secondaryButtonIsCustom = c.custom;
+        ring(id, configuration);
+        ASSERT_EQ(window->cards().size(), 1) << c.name;
+        QTest::mouseClick(window->cards().first()->secondaryButton(), Qt::LeftButton);
+        EXPECT_TRUE(service->alarms().value().isEmpty()) << c.name;
+        EXPECT_EQ(intents, c.expected) << c.name;
+        drainEvents();
+    }
+}
+
+TEST_F(AlarmWindowTest, withoutAStopButtonTheWindowOffersItsOwnStop) {
+    auto window = openWindow();
+    const Uuid id = Uuid::random();
+    auto configuration = reminderAlarm(QStringLiteral("Sin botón"), kStart.adding(1), id);
+    configuration.stopButton.reset();
+    configuration.stopIntent.reset(); // stop action "none": the alarm simply stops
+    configuration.secondaryButton.reset();
+    configuration.secondaryIntent.reset();
+    ring(id, configuration);
+    ASSERT_EQ(window->cards().size(), 1);
+    const AlarmCard* card = window->cards().first();
+    EXPECT_EQ(card->stopButton()->text(), QStringLiteral("Detener"));
+    EXPECT_EQ(card->secondaryButton(), nullptr);
+    QTest::mouseClick(card->stopButton(), Qt::LeftButton);
+    EXPECT_TRUE(service->alarms().value().isEmpty());
+    EXPECT_TRUE(intents.isEmpty());
+}
+
+TEST_F(AlarmWindowTest, severalRingingAlarmsAreStackedLatestFirstAndTheLatestIsHeard) {
+    auto window = openWindow();
+    const Uuid reminder = Uuid::random();
+    const Uuid event = Uuid::random();
+    const Uuid waiting = Uuid::random();
+    ASSERT_TRUE(runTask(service->schedule(
+        waiting, reminderAlarm(QStringLiteral("Más tarde"), kStart.adding(3600), waiting))));
+    ring(reminder, reminderAlarm(QStringLiteral("Sacar la basura"), kStart.adding(10), reminder));
+    ring(event, eventAlarm(QStringLiteral("Dentista · Empieza en 5 min"), kStart.adding(20), event));
+
+    ASSERT_EQ(window->cards().size(), 2);
+    EXPECT_EQ(window->cards().at(0)->id(), event);
+    EXPECT_EQ(window->cards().at(1)->id(), reminder);
+    EXPECT_EQ(window->cards().at(0)->stopButton()->text(), QStringLiteral("Detener"));
+    EXPECT_EQ(window->cards().at(0)->tint(), QColor::fromRgbF(0.0F, 0.60F, 0.66F));
+    EXPECT_EQ(player.currentFile(), sound("marimba.wav"));
+
+    // The latest answered: the one below takes over the sound.
+    QTest::mouseClick(window->cards().at(0)->stopButton(), Qt::LeftButton);
+    EXPECT_EQ(intents.last().kind, AlarmIntent::Kind::calendarEventRingStop);
+    ASSERT_EQ(window->cards().size(), 1);
+    EXPECT_EQ(window->cards().first()->id(), reminder);
+    EXPECT_EQ(player.currentFile(), sound("campana.wav"));
+    EXPECT_EQ(player.currentRepeat(), SoundPlayer::Repeat::loop);
+
+    // Cancelled from elsewhere (the sync moved the reminder): the window goes, and the sound with it.
+    ASSERT_TRUE(service->cancel(reminder));
+    EXPECT_TRUE(window->cards().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(AlarmWindowTest, alarmsStillRingingFromBeforeARestartAreShownAtOnce) {
+    const Uuid id = Uuid::random();
+    ring(id, reminderAlarm(QStringLiteral("De antes"), kStart.adding(1), id));
+    service.reset();
+    service = std::make_unique<LocalAlarmService>(data.path(), clock, nullptr, &logger);
+    auto window = openWindow();
+    ASSERT_EQ(window->cards().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(player.isPlaying());
+}
+
+TEST_F(AlarmWindowTest, cannotBeClosedWhileAnAlarmRings) {
+    auto window = openWindow();
+    const Uuid id = Uuid::random();
+    ring(id, reminderAlarm(QStringLiteral("Insistente"), kStart.adding(1), id));
+    EXPECT_FALSE(window->close());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->cards().size(), 1);
+}
+
+TEST_F(AlarmWindowTest, aSoundThatCannotPlayLeavesTheAlarmShowing) {
+    auto window = openWindow();
+    const Uuid id = Uuid::random();
+    ring(id, reminderAlarm(QStringLiteral("Sin altavoces"), kStart.adding(1), id));
+    player.breakDown(QStringLiteral("no audio output"));
+    drainEvents();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(window->cards().size(), 1);
+    QTest::mouseClick(window->cards().first()->stopButton(), Qt::LeftButton);
+    EXPECT_TRUE(service->alarms().value().isEmpty());
+}
+
+// Renders the window with two ringing alarms; with BRISVEL_SCREENSHOT set to a file path, saves it there.
+TEST_F(AlarmWindowTest, rendersTheStackedCards) {
+    auto window = openWindow();
+    const Uuid reminder = Uuid::random();
+    const Uuid event = Uuid::random();
+    ring(reminder, reminderAlarm(QStringLiteral("Llamar a mamá para felicitarla por su cumpleaños"),
+                                 kStart.adding(10), reminder));
+    ring(event, eventAlarm(QStringLiteral("Reunión de equipo · Empieza en 5 min"), kStart.adding(20), event));
+    drainEvents();
+    const QImage image = window->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.height(), 300);
+    const QByteArray target = qgetenv("BRISVEL_SCREENSHOT");
+    if (!target.isEmpty()) {
+        ASSERT_TRUE(image.save(QFile::decodeName(target)));
+    }
+}
