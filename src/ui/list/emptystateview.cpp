@@ -27,9 +27,7 @@ EmptyStateView::EmptyStateView(QWidget* parent) : QWidget(parent), m_import(new 
     titleFont.setPointSizeF(style.body.pointSizeF() * 1.6);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    QPalette primary = title->palette();
-    primary.setColor(QPalette::WindowText, style.primary);
-    title->setPalette(primary);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(style.primary.name()));
     layout->addWidget(title);
 
     auto* description = new QLabel(QString::fromUtf8(core::ListScreenTexts::kEmptyDescription), this);
@@ -37,9 +35,7 @@ EmptyStateView::EmptyStateView(QWidget* parent) : QWidget(parent), m_import(new 
     description->setAlignment(Qt::AlignCenter);
     description->setFont(style.subheadline);
     description->setMaximumWidth(340);
-    QPalette secondary = description->palette();
-    secondary.setColor(QPalette::WindowText, style.secondary);
-    description->setPalette(secondary);
+    description->setStyleSheet(QStringLiteral("color: %1;").arg(style.secondary.name()));
     layout->addWidget(description, 0, Qt::AlignHCenter);
 
     m_import->setText(QString::fromUtf8(core::ListScreenTexts::kEmptyAction));

@@ -64,13 +64,13 @@ void alarmClock(QPainter& p, const QColor& color, bool filled, double cx = 0.5, 
 }
 
 void waves(QPainter& p, const QColor& color) {
-    strokeOnly(p, color, 0.07);
+    strokeOnly(p, color, 0.075);
     for (const double side : {-1.0, 1.0}) {
-        for (const double reach : {0.35, 0.46}) {
+        for (const auto& [reach, half] : {std::pair{0.34, 0.13}, std::pair{0.46, 0.20}}) {
             QPainterPath arc;
             const double x = 0.5 + side * reach;
-            arc.moveTo(x - side * 0.05, 0.38);
-            arc.quadTo(x + side * 0.02, 0.55, x - side * 0.05, 0.72);
+            arc.moveTo(x - side * 0.04, 0.55 - half);
+            arc.quadTo(x + side * 0.04, 0.55, x - side * 0.04, 0.55 + half);
             p.drawPath(arc);
         }
     }

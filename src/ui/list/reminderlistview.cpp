@@ -117,8 +117,10 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     bottomLayout->addWidget(m_searchBar);
     layout->addWidget(bottom);
 
-    m_empty = new EmptyStateView(this);
+    // Over the list, centred in it; the banners above stay reachable.
+    m_empty = new EmptyStateView(m_rows->viewport());
     m_empty->hide();
+    m_rows->viewport()->installEventFilter(this);
 
     m_sheets = new SheetPresenter(
         this,
@@ -235,17 +237,17 @@ void ReminderListView::updateEmptyState() {
 }
 
 void ReminderListView::placeEmptyState() {
-    const QSize size = m_empty->sizeHint().expandedTo(QSize(300, 0));
-    const QRect area = m_rows->geometry();
-    m_empty->setGeometry(QRect(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
-                               size.width(), size.height()));
+    const QRect area = m_rows->viewport()->rect();
+    const int width = std::min(area.width() - 32, 360);
+    const int height = m_empty->heightForWidth(width) > 0 ? m_empty->heightForWidth(width) : m_empty->sizeHint().height();
+    m_empty->setGeometry(QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height));
 }
 
-void ReminderListView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_empty->isVisible()) {
+bool ReminderListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_rows->viewport() && event->type() == QEvent::Resize && !m_empty->isHidden()) {
         placeEmptyState();
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReminderListView::updateUndo() {

@@ -39,6 +39,7 @@ struct ReminderRowDelegate::Layout {
         QRectF rect;
         QString symbol;
         QColor color;
+        bool wiggles = false;
     };
     std::vector<Icon> icons;
     std::vector<QRectF> dots; // a calendar's colour
@@ -226,7 +227,7 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
     out.separatorBelow = !out.roundBottom;
     out.separatorInset = s.padding;
     y = top + s.rowPadding + 2;
-    const double badgeSide = QFontMetricsF(s.body).height() * 1.05;
+    const double badgeSide = std::round(QFontMetricsF(s.body).height() * 1.3);
     RowHit body;
     body.kind = RowHit::Kind::row;
 
@@ -236,7 +237,7 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
         if (p.isRinging) {
             out.icons.push_back({QRectF(contentRight - badgeSide, y, badgeSide, badgeSide),
                                  QString::fromLatin1(core::ReminderRowPresentation::kRingingSymbol),
-                                 ListStyle::eventTint()});
+                                 ListStyle::eventTint(), true});
         }
         y += addText(x0, y, width, qs(p.title), s.body, s.primary);
         y += 4;
@@ -258,7 +259,7 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
         if (p.isRinging) {
             out.icons.push_back({QRectF(contentRight - badgeSide, y, badgeSide, badgeSide),
                                  QString::fromLatin1(core::ReminderRowPresentation::kRingingSymbol),
-                                 ListStyle::reminderTint()});
+                                 ListStyle::reminderTint(), true});
         }
         QFont titleFont = s.body;
         titleFont.setStrikeOut(p.isCompleted);
@@ -365,7 +366,16 @@ void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int ro
         }
     }
     for (const auto& icon : l.icons) {
-        paintListSymbol(painter, icon.rect, icon.symbol, icon.color);
+        if (icon.wiggles && m_wiggle != 0.0) {
+            painter.save();
+            painter.translate(icon.rect.center());
+            painter.rotate(m_wiggle);
+            painter.translate(-icon.rect.center());
+            paintListSymbol(painter, icon.rect, icon.symbol, icon.color);
+            painter.restore();
+        } else {
+            paintListSymbol(painter, icon.rect, icon.symbol, icon.color);
+        }
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(l.dotColor);

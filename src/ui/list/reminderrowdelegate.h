@@ -61,6 +61,8 @@ public:
     std::vector<core::RowActionButton> swipeGroup(int row, double offset) const;
 
     void setPressedRow(int row) { m_pressedRow = row; }
+    // The turn of the ringing badge's wiggle, in degrees.
+    void setWiggleAngle(double degrees) { m_wiggle = degrees; }
     const ListStyle& style() const { return m_style; }
     void setStyle(const ListStyle& style);
     void clearSizeCache() { m_heights.clear(); }
@@ -79,6 +81,7 @@ private:
     ListStyle m_style;
     SwipeState m_swipe;
     int m_pressedRow = -1;
+    double m_wiggle = 0.0;
 
     struct Height {
         int width = 0;

@@ -31,6 +31,14 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     setBatchSize(150);
     setSpacing(0);
     verticalScrollBar()->setSingleStep(24);
+    // A thin scroll bar on the list's background, in the manner of the cards.
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px 4px 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(120, 120, 128, 0.45); border-radius: 4px;"
+                       " min-height: 36px; }"
+                       "QScrollBar::handle:vertical:hover { background: rgba(120, 120, 128, 0.7); }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, m_delegate->style().background);
@@ -45,6 +53,11 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     m_wheelSettle.setInterval(180);
     connect(&m_wheelSettle, &QTimer::timeout, this, &ReminderRowsView::settleSwipe);
 
+    // The ringing badges wiggle while something rings.
+    m_wiggle.setInterval(40);
+    connect(&m_wiggle, &QTimer::timeout, this, &ReminderRowsView::wiggleRingingBadges);
+    m_wiggleClock.start();
+
     // A rebuilt list may no longer hold the swiped row.
     connect(model, &ReminderListModel::contentRebuilt, this, [this] {
         if (m_delegate->swipe().row >= m_model->rowCount()) {
@@ -52,7 +65,47 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
         }
         m_pressRow = -1;
         setPressedRow(-1);
+        updateWiggle();
     });
+    updateWiggle();
+}
+
+void ReminderRowsView::updateWiggle() {
+    bool ringing = false;
+    for (int row = 0; row < m_model->rowCount() && !ringing; ++row) {
+        const core::Reminder* reminder = m_model->reminderAt(row);
+        ringing = (reminder != nullptr && m_model->isRinging(*reminder)) ||
+                  (m_model->eventAt(row) != nullptr && m_model->eventPresentation(row).isRinging);
+    }
+    if (ringing && !m_wiggle.isActive()) {
+        m_wiggle.start();
+    } else if (!ringing) {
+        m_wiggle.stop();
+        m_delegate->setWiggleAngle(0.0);
+    }
+}
+
+void ReminderRowsView::wiggleRingingBadges() {
+    // A burst of three swings, then a rest: 1.4 s in all.
+    const double t = std::fmod(static_cast<double>(m_wiggleClock.elapsed()) / 1000.0, 1.4);
+    const double angle = t < 0.6 ? 14.0 * std::sin(t / 0.6 * 3.0 * 2.0 * M_PI) * (1.0 - t / 0.6) : 0.0;
+    m_delegate->setWiggleAngle(angle);
+    // Only the rows on screen that ring are drawn again.
+    const QRect area = viewport()->rect();
+    for (QModelIndex index = indexAt(area.topLeft()); index.isValid(); index = m_model->index(index.row() + 1)) {
+        const QRect rect = visualRect(index);
+        if (rect.top() > area.bottom()) {
+            break;
+        }
+        const core::Reminder* reminder = m_model->reminderAt(index.row());
+        if ((reminder != nullptr && m_model->isRinging(*reminder)) ||
+            (m_model->eventAt(index.row()) != nullptr && m_model->eventPresentation(index.row()).isRinging)) {
+            viewport()->update(rect);
+        }
+        if (index.row() + 1 >= m_model->rowCount()) {
+            break;
+        }
+    }
 }
 
 RowHit ReminderRowsView::hitAt(const QPoint& pos, int* row) const {

@@ -69,6 +69,8 @@ private:
     double rowWidth(int row) const;
     void setPressedRow(int row);
     RowHit hitAt(const QPoint& pos, int* row) const;
+    void wiggleRingingBadges();
+    void updateWiggle();
 
     ReminderListModel* m_model;
     ReminderRowDelegate* m_delegate;
@@ -83,6 +85,8 @@ private:
     double m_swipeStart = 0.0; // the offset when the drag began
     QTimer m_longPress;
     QTimer m_wheelSettle;
+    QTimer m_wiggle;
+    QElapsedTimer m_wiggleClock;
     QPointer<QVariantAnimation> m_animation;
 };
 
