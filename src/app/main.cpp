@@ -31,7 +31,6 @@
 #include <QColor>
 #include <QDBusConnection>
 #include <QDir>
-
 #include <qcoro/qcorotask.h>
 
 using namespace brisvel;
@@ -91,7 +90,8 @@ int main(int argc, char** argv) {
     platform::TimerRefreshScheduler refreshScheduler(clock);
     platform::QtLogger calendarLogger(kSubsystem, QStringLiteral("calendar"));
     ui::DialogEventAccessPrompt accessPrompt;
-    platform::IcsEventStore eventStore(platform::SettingsUserDefaults::standard(), calendarLogger, accessPrompt);
+    platform::IcsEventStore eventStore(platform::SettingsUserDefaults::standard(), calendarLogger,
+                                       accessPrompt);
 
     // The shared services over them.
     services::SharedInstance<services::AlarmSyncService>::setFactory([&] {
@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
     ui::ReminderListView::Hooks hooks;
     hooks.acknowledgeEvent = [](const core::SyncedCalendarEvent& event) { acknowledge(event.event); };
     hooks.openSystemSettings = &ui::openNotificationSettings;
-    hooks.calendarLookup = [&calendarEvents](const std::string& calendarID)
-        -> std::optional<ui::ReminderListModel::CalendarInfo> {
+    hooks.calendarLookup =
+        [&calendarEvents](
+            const std::string& calendarID) -> std::optional<ui::ReminderListModel::CalendarInfo> {
         const auto calendar = calendarEvents.calendar(QString::fromStdString(calendarID));
         if (!calendar) {
             return std::nullopt;
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
         return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
     };
     hooks.storedActionSheetHeight = [] {
-        return platform::SettingsUserDefaults::standard().number(QStringLiteral("reminderActionSheet.contentHeight"));
+        return platform::SettingsUserDefaults::standard().number(
+            QStringLiteral("reminderActionSheet.contentHeight"));
     };
 
     ui::BrisvelRemindersApp::Objects objects;
@@ -144,7 +146,8 @@ int main(int argc, char** argv) {
     objects.timeEvents = &timeEvents;
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
     accessPrompt.setParentWindow(app.window());
-    QObject::connect(&intake, &platform::UrlIntake::messageReceived, &app, &ui::BrisvelRemindersApp::handleMessage);
+    QObject::connect(&intake, &platform::UrlIntake::messageReceived, &app,
+                     &ui::BrisvelRemindersApp::handleMessage);
 
     app.start(hidden);
     if (!url.isEmpty()) {

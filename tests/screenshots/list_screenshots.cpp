@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
-
 #include <cstdio>
 
 using namespace brisvel;

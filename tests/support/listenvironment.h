@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <memory>
 #include <string>
 
@@ -36,8 +35,8 @@ public:
         alarmService.setState(platform::AlarmAuthorizationState::authorized);
         services::ReminderStore::Dependencies storeDependencies;
         storeDependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
-        storeDependencies.logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
-                                                                     QStringLiteral("store"));
+        storeDependencies.logger =
+            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
         storeDependencies.clock = &clock;
         storeDependencies.calendar = [this] { return calendar; };
         storeDependencies.followUp = [this] { return settings->stored().followUp; };
@@ -48,8 +47,8 @@ public:
         alarmDependencies.manager = &alarmService;
         alarmDependencies.notificationCenter = &notificationCenter;
         alarmDependencies.settings = [this] { return settings->stored(); };
-        alarmDependencies.logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
-                                                                     QStringLiteral("alarms"));
+        alarmDependencies.logger =
+            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
         alarmDependencies.sleeper = std::make_shared<ManualSleeper>();
         alarms = std::make_unique<services::AlarmSyncService>(std::move(alarmDependencies));
     }

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
-
 #include <memory>
 
 namespace brisvel::platform {
@@ -69,7 +68,8 @@ QString UrlIntake::defaultSocketPath() {
     return QDir(folder).filePath(QStringLiteral("brisvel-reminders.socket"));
 }
 
-UrlIntake::UrlIntake(QString socketPath, QObject* parent) : QObject(parent), m_socketPath(std::move(socketPath)) {
+UrlIntake::UrlIntake(QString socketPath, QObject* parent)
+    : QObject(parent), m_socketPath(std::move(socketPath)) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &UrlIntake::acceptConnections);
 }

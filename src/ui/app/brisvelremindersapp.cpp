@@ -74,8 +74,9 @@ void BrisvelRemindersApp::start(bool hidden) {
     }
     // The alarms are followed from launch on, also when the window starts hidden.
     startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
-    connect(m_phase, &ScenePhaseSource::phaseChanged, this, [this] { m_phaseDelivered = true; },
-            Qt::SingleShotConnection);
+    connect(
+        m_phase, &ScenePhaseSource::phaseChanged, this, [this] { m_phaseDelivered = true; },
+        Qt::SingleShotConnection);
     if (!hidden) {
         showWindow();
     }

@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <qcoro/qcorosignal.h>
 
 namespace brisvel::ui {

@@ -5,7 +5,8 @@
 namespace brisvel::ui {
 
 ScenePhaseSource::ScenePhaseSource(QWidget* window, QObject* parent)
-    : QObject(parent), m_window(window), m_phase(core::scenePhaseOf(window->isVisible(), window->isMinimized())) {
+    : QObject(parent), m_window(window),
+      m_phase(core::scenePhaseOf(window->isVisible(), window->isMinimized())) {
     window->installEventFilter(this);
 }
 

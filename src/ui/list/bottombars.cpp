@@ -66,8 +66,8 @@ protected:
             painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         }
         const double side = 24.0;
-        paintListSymbol(painter, QRectF(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side), m_symbol,
-                        text);
+        paintListSymbol(painter, QRectF(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side),
+                        m_symbol, text);
     }
 
 private:
@@ -155,7 +155,8 @@ QAbstractButton* AddReminderBar::button(int position) const {
     return m_buttons.value(position);
 }
 
-SearchBar::SearchBar(QWidget* parent) : CapsuleBar(parent), m_field(new QLineEdit(this)), m_close(new QToolButton(this)) {
+SearchBar::SearchBar(QWidget* parent)
+    : CapsuleBar(parent), m_field(new QLineEdit(this)), m_close(new QToolButton(this)) {
     const ListStyle style = ListStyle::fromApplication();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kSideInset + 20, 6, kSideInset + 20, kBottomInset);

@@ -4,7 +4,6 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 #include <functional>
 
@@ -37,7 +36,9 @@ void checkmarkPath(QPainter& p, double x, double y, double size) {
 
 // The alarm clock: a ring, two hands, two bells and two feet.
 void alarmClock(QPainter& p, const QColor& color, bool filled, double cx = 0.5, double scale = 1.0) {
-    const auto at = [&](double x, double y) { return QPointF(cx + (x - 0.5) * scale, 0.5 + (y - 0.5) * scale); };
+    const auto at = [&](double x, double y) {
+        return QPointF(cx + (x - 0.5) * scale, 0.5 + (y - 0.5) * scale);
+    };
     const double r = 0.30 * scale;
     const QPointF centre = at(0.5, 0.55);
     if (filled) {

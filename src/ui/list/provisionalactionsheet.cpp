@@ -12,14 +12,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace brisvel::ui {
 
 ProvisionalActionSheet::ProvisionalActionSheet(core::Uuid reminderID, services::ReminderStore& store,
-                                               services::SettingsStore& settings, std::function<void()> onComplete,
-                                               std::function<void()> onEdit, double height, QWidget* parent)
+                                               services::SettingsStore& settings,
+                                               std::function<void()> onComplete, std::function<void()> onEdit,
+                                               double height, QWidget* parent)
     : QDialog(parent) {
     const ListStyle style = ListStyle::fromApplication();
     setObjectName(QStringLiteral("actionSheet"));
@@ -44,10 +44,10 @@ ProvisionalActionSheet::ProvisionalActionSheet(core::Uuid reminderID, services::
         title->setWordWrap(true);
         title->setTextFormat(Qt::PlainText);
         layout->addWidget(title);
-        auto* due = new QLabel(
-            QString::fromStdString(core::relativeDateText(it->dueDate, core::SystemClock::shared().now(),
-                                                          core::Calendar::current())),
-            this);
+        auto* due =
+            new QLabel(QString::fromStdString(core::relativeDateText(
+                           it->dueDate, core::SystemClock::shared().now(), core::Calendar::current())),
+                       this);
         layout->addWidget(due);
 
         auto* complete = new QPushButton(QStringLiteral("Completar"), this);

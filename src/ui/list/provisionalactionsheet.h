@@ -20,9 +20,9 @@ class ProvisionalActionSheet final : public QDialog {
     Q_OBJECT
 
 public:
-    ProvisionalActionSheet(core::Uuid reminderID, services::ReminderStore& store, services::SettingsStore& settings,
-                           std::function<void()> onComplete, std::function<void()> onEdit, double height,
-                           QWidget* parent = nullptr);
+    ProvisionalActionSheet(core::Uuid reminderID, services::ReminderStore& store,
+                           services::SettingsStore& settings, std::function<void()> onComplete,
+                           std::function<void()> onEdit, double height, QWidget* parent = nullptr);
 };
 
 } // namespace brisvel::ui

@@ -39,12 +39,15 @@ ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* p
     connect(store, &services::ReminderStore::lastErrorChanged, this, &ReminderListModel::rebuild);
     connect(m_sources.settings, &services::SettingsStore::storedChanged, this, &ReminderListModel::rebuild);
     if (alarms != nullptr) {
-        connect(alarms, &services::AlarmSyncService::authorizationStateChanged, this, &ReminderListModel::rebuild);
+        connect(alarms, &services::AlarmSyncService::authorizationStateChanged, this,
+                &ReminderListModel::rebuild);
         connect(alarms, &services::AlarmSyncService::notificationsAuthorizedChanged, this,
                 &ReminderListModel::rebuild);
         connect(alarms, &services::AlarmSyncService::limitReachedChanged, this, &ReminderListModel::rebuild);
-        connect(alarms, &services::AlarmSyncService::alertingAlarmIDsChanged, this, &ReminderListModel::rebuild);
-        connect(alarms, &services::AlarmSyncService::scheduledEventAlarmsChanged, this, &ReminderListModel::rebuild);
+        connect(alarms, &services::AlarmSyncService::alertingAlarmIDsChanged, this,
+                &ReminderListModel::rebuild);
+        connect(alarms, &services::AlarmSyncService::scheduledEventAlarmsChanged, this,
+                &ReminderListModel::rebuild);
     }
     takeReminders();
     rebuild();
@@ -165,7 +168,8 @@ QVariant ReminderListModel::data(const QModelIndex& index, int role) const {
                 core::sectionHeader(m_content.sections[entry(row).section].kind).text.data());
         }
         if (entry(row).kind == core::ListEntry::Kind::completedToggle) {
-            return QString::fromStdString(core::completedToggle(m_showCompleted, m_content.completed.size()).text);
+            return QString::fromStdString(
+                core::completedToggle(m_showCompleted, m_content.completed.size()).text);
         }
         return {};
     }
@@ -270,7 +274,8 @@ int ReminderListModel::rowOf(const std::string& identity) const {
 }
 
 bool ReminderListModel::isRinging(const core::Reminder& reminder) const {
-    return m_sources.alarms != nullptr && core::isReminderRinging(reminder, m_sources.alarms->alertingAlarmIDs());
+    return m_sources.alarms != nullptr &&
+           core::isReminderRinging(reminder, m_sources.alarms->alertingAlarmIDs());
 }
 
 const core::ReminderRowPresentation& ReminderListModel::reminderPresentation(int row) const {
@@ -279,7 +284,8 @@ const core::ReminderRowPresentation& ReminderListModel::reminderPresentation(int
         const core::Reminder* reminder = reminderAt(row);
         static const core::Reminder kNone;
         const core::Reminder& shown = reminder ? *reminder : kNone;
-        it = m_reminderRows.emplace(row, core::presentReminderRow(shown, m_now, m_calendar, isRinging(shown))).first;
+        it = m_reminderRows.emplace(row, core::presentReminderRow(shown, m_now, m_calendar, isRinging(shown)))
+                 .first;
     }
     return it->second;
 }
@@ -323,8 +329,9 @@ bool ReminderListModel::ringsAcknowledgedAtStart() const {
 std::size_t ReminderListModel::heightStamp(const core::Reminder& reminder) const {
     std::size_t stamp = std::hash<core::Reminder>{}(reminder);
     const bool overdue = !(m_now < reminder.dueDate);
-    const bool laterRing = std::any_of(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
-                                       [&](const core::ScheduledAlarm& alarm) { return alarm.fireDate > m_now; });
+    const bool laterRing =
+        std::any_of(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
+                    [&](const core::ScheduledAlarm& alarm) { return alarm.fireDate > m_now; });
     core::hashCombine(stamp, std::hash<double>{}(m_dayStamp));
     core::hashCombine(stamp, (overdue ? 1U : 0U) | (laterRing ? 2U : 0U) | (isRinging(reminder) ? 4U : 0U));
     return stamp;

@@ -11,7 +11,6 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <string>

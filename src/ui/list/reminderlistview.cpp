@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -125,7 +124,8 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     m_sheets = new SheetPresenter(
         this,
         [this](const core::ListSheet& sheet, const SheetPresenter::Context& context, QWidget* host) {
-            return m_hooks.sheetFactory ? m_hooks.sheetFactory(sheet, context, host) : makeSheet(sheet, context, host);
+            return m_hooks.sheetFactory ? m_hooks.sheetFactory(sheet, context, host)
+                                        : makeSheet(sheet, context, host);
         },
         this);
     connect(m_sheets, &SheetPresenter::completionDue, this, [this](core::Uuid id) { m_store.complete(id); });
@@ -142,7 +142,8 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     connect(m_searchBar, &SearchBar::closeRequested, this, [this] { setSearching(false); });
     connect(m_toast, &UndoToast::undoRequested, this, [this] { m_store.undo(); });
     connect(m_toast, &UndoToast::dismissRequested, this, [this](core::Uuid id) { m_store.dismissUndo(id); });
-    connect(m_empty, &EmptyStateView::importRequested, this, [this] { present(m_sheets->router().openImporter()); });
+    connect(m_empty, &EmptyStateView::importRequested, this,
+            [this] { present(m_sheets->router().openImporter()); });
 
     // The rows.
     connect(m_rows, &ReminderRowsView::rowClicked, this, &ReminderListView::rowClicked);
@@ -197,9 +198,9 @@ void ReminderListView::buildMenu() {
     const ListStyle style = ListStyle::fromApplication();
     for (const core::MoreMenuEntry& entry :
          core::moreMenuEntries(!m_store.reminders().empty(), m_model->hasCompletedReminders())) {
-        QAction* action = m_menu->addAction(
-            listSymbolIcon(QString::fromStdString(entry.symbol), entry.isDestructive ? style.red : style.primary),
-            QString::fromStdString(entry.label));
+        QAction* action = m_menu->addAction(listSymbolIcon(QString::fromStdString(entry.symbol),
+                                                           entry.isDestructive ? style.red : style.primary),
+                                            QString::fromStdString(entry.label));
         const auto kind = entry.action;
         connect(action, &QAction::triggered, this, [this, kind] {
             switch (kind) {
@@ -228,7 +229,8 @@ void ReminderListView::buildMenu() {
 }
 
 void ReminderListView::updateEmptyState() {
-    const bool empty = core::showsEmptyState(m_store.reminders().size(), m_alarms.scheduledEventAlarms().size());
+    const bool empty =
+        core::showsEmptyState(m_store.reminders().size(), m_alarms.scheduledEventAlarms().size());
     m_empty->setVisible(empty);
     if (empty) {
         placeEmptyState();
@@ -239,7 +241,8 @@ void ReminderListView::updateEmptyState() {
 void ReminderListView::placeEmptyState() {
     const QRect area = m_rows->viewport()->rect();
     const int width = std::min(area.width() - 32, 360);
-    const int height = m_empty->heightForWidth(width) > 0 ? m_empty->heightForWidth(width) : m_empty->sizeHint().height();
+    const int height =
+        m_empty->heightForWidth(width) > 0 ? m_empty->heightForWidth(width) : m_empty->sizeHint().height();
     m_empty->setGeometry(QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height));
 }
 
@@ -405,13 +408,15 @@ QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPr
                                     {}, parent);
     }
     if (const auto* acting = std::get_if<core::ReminderSheetID>(&sheet)) {
-        const auto stored = m_hooks.storedActionSheetHeight ? m_hooks.storedActionSheetHeight() : std::nullopt;
+        const auto stored =
+            m_hooks.storedActionSheetHeight ? m_hooks.storedActionSheetHeight() : std::nullopt;
         return new ProvisionalActionSheet(acting->id, m_store, m_settings, context.chooseCompletion,
-                                          context.requestEdit, core::actionSheetInitialHeight(stored), parent);
+                                          context.requestEdit, core::actionSheetInitialHeight(stored),
+                                          parent);
     }
     if (const auto* event = std::get_if<core::SyncedCalendarEvent>(&sheet)) {
-        return new PlaceholderSheet(QStringLiteral("Evento"), QString::fromStdString(core::eventDisplayTitle(event->event)),
-                                    parent);
+        return new PlaceholderSheet(QStringLiteral("Evento"),
+                                    QString::fromStdString(core::eventDisplayTitle(event->event)), parent);
     }
     if (std::holds_alternative<core::SettingsSheet>(sheet)) {
         return new PlaceholderSheet(QStringLiteral("Configuración"), {}, parent);

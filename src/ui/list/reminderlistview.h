@@ -2,8 +2,8 @@
 
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
-#include "core/models/appsettings.h"
 #include "core/list/swipeactions.h"
+#include "core/models/appsettings.h"
 #include "core/models/syncedcalendarevent.h"
 #include "ui/list/reminderlistmodel.h"
 #include "ui/list/sheetpresenter.h"
@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -51,15 +50,16 @@ public:
         // Opens the system's settings for notifications.
         std::function<void()> openSystemSettings;
         // The calendar of an event row.
-        std::function<std::optional<ReminderListModel::CalendarInfo>(const std::string& calendarID)> calendarLookup;
+        std::function<std::optional<ReminderListModel::CalendarInfo>(const std::string& calendarID)>
+            calendarLookup;
         // Builds the sheets; empty: the screens of this version (placeholders for those still to come).
         SheetPresenter::Factory sheetFactory;
         // "Exportar CSV…"; empty: a placeholder.
         std::function<void()> exportCSV;
         // The measured height of the action sheet, kept in the user defaults.
         std::function<std::optional<double>()> storedActionSheetHeight;
-        const core::Clock* clock = nullptr;           // the system clock when null
-        std::function<core::Calendar()> calendar;     // the host's current calendar when empty
+        const core::Clock* clock = nullptr;       // the system clock when null
+        std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };
 
     ReminderListView(services::ReminderStore& store, services::SettingsStore& settings,

@@ -10,7 +10,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -110,7 +109,8 @@ std::vector<core::RowActionButton> ReminderRowDelegate::swipeGroup(int row, doub
         return core::reminderSwipeActions(*reminder, m_model->swipeDirection(), false).group(edge);
     }
     if (const core::SyncedCalendarEvent* event = m_model->eventAt(row)) {
-        return core::eventSwipeActions(*event, m_model->now(), m_model->ringsAcknowledgedAtStart()).group(edge);
+        return core::eventSwipeActions(*event, m_model->now(), m_model->ringsAcknowledgedAtStart())
+            .group(edge);
     }
     return {};
 }
@@ -132,12 +132,13 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
         out.texts.push_back({QRectF(x, yy, width, size.height()), text, font, color});
         return size.height();
     };
-    const auto addLabel = [&](double yy, double width, const QString& symbol, const QString& text, const QFont& font,
-                              const QColor& color) {
+    const auto addLabel = [&](double yy, double width, const QString& symbol, const QString& text,
+                              const QFont& font, const QColor& color) {
         const QFontMetricsF metrics(font);
         const double iconSide = std::round(metrics.height() * 0.82);
         const double gap = 6;
-        out.icons.push_back({QRectF(x0, yy + (metrics.height() - iconSide) / 2, iconSide, iconSide), symbol, color});
+        out.icons.push_back(
+            {QRectF(x0, yy + (metrics.height() - iconSide) / 2, iconSide, iconSide), symbol, color});
         return addText(x0 + iconSide + gap, yy, width - iconSide - gap, text, font, color);
     };
 
@@ -148,9 +149,10 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
         font.setWeight(QFont::DemiBold);
         const QFontMetricsF metrics(font);
         out.height = s.headerHeight;
-        out.texts.push_back({QRectF(x0, top + s.headerHeight - metrics.height() - 6, cardWidth, metrics.height()),
-                             QString::fromUtf8(header.text.data(), static_cast<int>(header.text.size())), font,
-                             header.isAlert ? s.red : s.secondary});
+        out.texts.push_back(
+            {QRectF(x0, top + s.headerHeight - metrics.height() - 6, cardWidth, metrics.height()),
+             QString::fromUtf8(header.text.data(), static_cast<int>(header.text.size())), font,
+             header.isAlert ? s.red : s.secondary});
         return out;
     }
     case Kind::banner: {
@@ -160,7 +162,7 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
         const double width = contentRight - x0;
         y += s.rowPadding;
         const QFont& titleFont = banner.isFootnote ? s.footnote : s.body;
-        const QColor titleColor = banner.isAlert ? s.red
+        const QColor titleColor = banner.isAlert         ? s.red
                                   : banner.titleIsButton ? ListStyle::reminderTint()
                                                          : s.primary;
         y += addLabel(y, width, qs(banner.symbol), qs(banner.title), titleFont, titleColor);
@@ -191,7 +193,8 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
         if (!banner.footer.empty()) {
             y += 6;
             const QSizeF size = measure(s.footnote, qs(banner.footer), width);
-            out.outside.push_back({QRectF(x0, y, width, size.height()), qs(banner.footer), s.footnote, s.secondary});
+            out.outside.push_back(
+                {QRectF(x0, y, width, size.height()), qs(banner.footer), s.footnote, s.secondary});
             y += size.height();
         }
         out.height = static_cast<int>(std::ceil(y - top));
@@ -201,8 +204,10 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
         y = top + s.sectionGap;
         const double cardTop = y;
         y += s.rowPadding + 2;
-        const auto toggle = core::completedToggle(m_model->showCompleted(), m_model->content().completed.size());
-        y += addLabel(y, contentRight - x0, qs(toggle.symbol), qs(toggle.text), s.body, ListStyle::reminderTint());
+        const auto toggle =
+            core::completedToggle(m_model->showCompleted(), m_model->content().completed.size());
+        y += addLabel(y, contentRight - x0, qs(toggle.symbol), qs(toggle.text), s.body,
+                      ListStyle::reminderTint());
         y += s.rowPadding + 2;
         out.card = QRectF(left, cardTop, cardWidth, y - cardTop);
         out.roundTop = true;
@@ -248,8 +253,9 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
             const QFontMetricsF metrics(s.caption);
             out.dots.push_back(QRectF(x0, y + (metrics.height() - 8) / 2, 8, 8));
             out.dotColor = calendarInfo->color.isValid() ? calendarInfo->color : s.gray;
-            y += addText(x0 + 14, y, width - 14, calendarInfo->title + QStringLiteral(" · ") + qs(p.ringsText),
-                         s.caption, s.secondary);
+            y +=
+                addText(x0 + 14, y, width - 14, calendarInfo->title + QStringLiteral(" · ") + qs(p.ringsText),
+                        s.caption, s.secondary);
         } else {
             y += addText(x0, y, width, qs(p.ringsText), s.caption, s.secondary);
         }
@@ -278,7 +284,8 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
                 hit.kind = RowHit::Kind::checklistItem;
                 hit.itemID = item.id;
                 // The checkbox's label: icon and text, with a little room around them.
-                const double textRight = out.texts.back().rect.left() + measure(font, qs(item.title), width).width();
+                const double textRight =
+                    out.texts.back().rect.left() + measure(font, qs(item.title), width).width();
                 out.hits.push_back({QRectF(x0 - 6, lineTop - 1, textRight - x0 + 12, y - lineTop + 2), hit});
                 if (i + 1 < p.checklist.size()) {
                     y += 2;
@@ -287,7 +294,8 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
         }
         for (const core::RowCaption& caption : p.status) {
             y += 4;
-            y += addLabel(y, width, qs(caption.symbol), qs(caption.text), s.subheadline, s.color(caption.style));
+            y += addLabel(y, width, qs(caption.symbol), qs(caption.text), s.subheadline,
+                          s.color(caption.style));
         }
         if (p.repeat) {
             y += 4;
@@ -336,7 +344,8 @@ QRect ReminderRowDelegate::cardRect(const QRect& rowRect, int row) const {
     return layout(rowRect, row).card.toAlignedRect();
 }
 
-void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
     const int row = index.row();
     const Layout l = layout(option.rect, row);
     painter->save();
@@ -437,8 +446,9 @@ void ReminderRowDelegate::paintSwipe(QPainter& painter, const Layout& l, int row
         const double blockHeight = iconSide + 4 + metrics.height();
         const double y = rect.center().y() - blockHeight / 2;
         // The label stays next to the row while the button grows.
-        const double centreX = m_swipe.offset < 0 ? std::max(rect.center().x(), rect.left() + s.swipeButtonWidth / 2.0)
-                                                  : std::min(rect.center().x(), rect.right() - s.swipeButtonWidth / 2.0);
+        const double centreX = m_swipe.offset < 0
+                                   ? std::max(rect.center().x(), rect.left() + s.swipeButtonWidth / 2.0)
+                                   : std::min(rect.center().x(), rect.right() - s.swipeButtonWidth / 2.0);
         paintListSymbol(painter, QRectF(centreX - iconSide / 2, y, iconSide, iconSide), qs(group[i].symbol),
                         foreground);
         painter.setFont(s.caption);

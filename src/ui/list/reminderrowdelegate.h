@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QIcon>
 #include <QStyledItemDelegate>
-
 #include <vector>
 
 class QAbstractItemView;
@@ -47,7 +46,8 @@ class ReminderRowDelegate : public QStyledItemDelegate {
 public:
     ReminderRowDelegate(const ReminderListModel* model, QAbstractItemView* view);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // What a point (in viewport coordinates) of the row at `rowRect` hits.

@@ -10,15 +10,12 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
-
 #include <cmath>
 
 namespace brisvel::ui {
 
 ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     : QListView(parent), m_model(model), m_delegate(new ReminderRowDelegate(model, this)) {
-    setModel(model);
-    setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -30,15 +27,18 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     setLayoutMode(QListView::Batched);
     setBatchSize(150);
     setSpacing(0);
+    // The model comes last: every setting above would otherwise lay the rows out again.
+    setItemDelegate(m_delegate);
+    setModel(model);
     verticalScrollBar()->setSingleStep(24);
     // A thin scroll bar on the list's background, in the manner of the cards.
-    verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px 4px 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(120, 120, 128, 0.45); border-radius: 4px;"
-                       " min-height: 36px; }"
-                       "QScrollBar::handle:vertical:hover { background: rgba(120, 120, 128, 0.7); }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px 4px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(120, 120, 128, 0.45); border-radius: 4px;"
+        " min-height: 36px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(120, 120, 128, 0.7); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, m_delegate->style().background);
@@ -92,7 +92,8 @@ void ReminderRowsView::wiggleRingingBadges() {
     m_delegate->setWiggleAngle(angle);
     // Only the rows on screen that ring are drawn again.
     const QRect area = viewport()->rect();
-    for (QModelIndex index = indexAt(area.topLeft()); index.isValid(); index = m_model->index(index.row() + 1)) {
+    for (QModelIndex index = indexAt(area.topLeft()); index.isValid();
+         index = m_model->index(index.row() + 1)) {
         const QRect rect = visualRect(index);
         if (rect.top() > area.bottom()) {
             break;
@@ -123,7 +124,8 @@ double ReminderRowsView::rowWidth(int row) const {
 }
 
 double ReminderRowsView::openWidth(int row, double offset) const {
-    return static_cast<double>(m_delegate->swipeGroup(row, offset).size()) * m_delegate->style().swipeButtonWidth;
+    return static_cast<double>(m_delegate->swipeGroup(row, offset).size()) *
+           m_delegate->style().swipeButtonWidth;
 }
 
 void ReminderRowsView::setPressedRow(int row) {
@@ -262,7 +264,8 @@ void ReminderRowsView::mouseMoveEvent(QMouseEvent* event) {
     if (delta.manhattanLength() > kLongPressSlop) {
         m_longPress.stop();
         setPressedRow(-1);
-        const bool swipeable = m_model->reminderAt(m_pressRow) != nullptr || m_model->eventAt(m_pressRow) != nullptr;
+        const bool swipeable =
+            m_model->reminderAt(m_pressRow) != nullptr || m_model->eventAt(m_pressRow) != nullptr;
         if (swipeable && !m_longPressed && std::abs(delta.x()) > std::abs(delta.y())) {
             m_swiping = true;
             if (m_animation) {
@@ -398,7 +401,8 @@ void ReminderRowsView::showContextMenu(int row, const QPoint& globalPos) {
     if (const core::Reminder* reminder = m_model->reminderAt(row)) {
         buttons = core::reminderContextMenu(*reminder, m_model->swipeDirection());
     } else if (const core::SyncedCalendarEvent* event = m_model->eventAt(row)) {
-        buttons = core::eventSwipeActions(*event, m_model->now(), m_model->ringsAcknowledgedAtStart()).trailing;
+        buttons =
+            core::eventSwipeActions(*event, m_model->now(), m_model->ringsAcknowledgedAtStart()).trailing;
     }
     if (buttons.empty()) {
         return;
@@ -407,15 +411,17 @@ void ReminderRowsView::showContextMenu(int row, const QPoint& globalPos) {
     const ListStyle& style = m_delegate->style();
     QMenu menu(this);
     for (const core::RowActionButton& button : buttons) {
-        const QColor color = button.isDestructive && button.action == core::RowAction::remove ? style.red
-                                                                                              : style.primary;
+        const QColor color =
+            button.isDestructive && button.action == core::RowAction::remove ? style.red : style.primary;
         QAction* action = menu.addAction(listSymbolIcon(QString::fromStdString(button.symbol), color),
                                          QString::fromStdString(button.label));
         action->setEnabled(button.isEnabled);
         action->setData(static_cast<int>(button.action));
     }
     const std::string identity = m_model->identityAt(row);
-    QAction* chosen = menu.exec(globalPos);
+    QAction* chosen = nullptr;
+    connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* action) { chosen = action; });
+    menu.exec(globalPos);
     if (chosen == nullptr) {
         return;
     }

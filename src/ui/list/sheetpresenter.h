@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 
 namespace brisvel::ui {
@@ -26,7 +25,8 @@ public:
         std::function<void()> requestEdit;
     };
     // Builds the dialog of a sheet, parented to `parent`. The screens of later work plug in here.
-    using Factory = std::function<QDialog*(const core::ListSheet& sheet, const Context& context, QWidget* parent)>;
+    using Factory =
+        std::function<QDialog*(const core::ListSheet& sheet, const Context& context, QWidget* parent)>;
 
     SheetPresenter(QWidget* host, Factory factory, QObject* parent = nullptr);
 

@@ -7,14 +7,13 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QToolButton>
-
 #include <cmath>
 
 namespace brisvel::ui {
 
 namespace {
 
-constexpr int kOuterSide = 16;  // the platform's default spacing at the sides
+constexpr int kOuterSide = 16; // the platform's default spacing at the sides
 constexpr int kOuterBottom = 8;
 constexpr int kPadX = 16;
 constexpr int kPadY = 12;
@@ -49,7 +48,8 @@ QStringList twoLines(const QString& text, const QFont& font, double width) {
 
 } // namespace
 
-UndoToast::UndoToast(QWidget* parent) : QWidget(parent), m_undo(new QToolButton(this)), m_close(new QToolButton(this)) {
+UndoToast::UndoToast(QWidget* parent)
+    : QWidget(parent), m_undo(new QToolButton(this)), m_close(new QToolButton(this)) {
     const ListStyle style = ListStyle::fromApplication();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_elapsed.start();
@@ -126,7 +126,8 @@ int UndoToast::messageWidth(int width) const {
 int UndoToast::heightForWidth(int width) const {
     const QFont font = messageFont();
     const QStringList lines = twoLines(m_message, font, std::max(40, messageWidth(width)));
-    const double text = QFontMetricsF(font).lineSpacing() * static_cast<double>(std::max<qsizetype>(1, lines.size()));
+    const double text =
+        QFontMetricsF(font).lineSpacing() * static_cast<double>(std::max<qsizetype>(1, lines.size()));
     const double content = std::max<double>(text, m_undo->sizeHint().height());
     return static_cast<int>(std::ceil(content)) + 2 * kPadY + kOuterBottom + 4;
 }
@@ -183,7 +184,8 @@ void UndoToast::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(style.primary);
     for (const QString& line : lines) {
-        painter.drawText(QRectF(r.left() + kPadX, y, width, lineSpacing), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter.drawText(QRectF(r.left() + kPadX, y, width, lineSpacing), Qt::AlignLeft | Qt::AlignVCenter,
+                         line);
         y += lineSpacing;
     }
 }
