@@ -113,7 +113,26 @@ int main(int argc, char** argv) {
         core::Uuid ringing;
         env.store->setReminders(fullList(env, &ringing));
         env.alarms->setAlertingAlarmIDs({ringing});
-        auto view = env.makeView();
+        // A calendar event with two rings, tomorrow.
+        std::vector<core::CalendarEventAlarm> rings;
+        for (const int lead : {10, 0}) {
+            core::CalendarEventAlarm alarm;
+            alarm.id = core::Uuid::random();
+            alarm.event.eventID = "dentista";
+            alarm.event.title = "Dentista";
+            alarm.event.startDate = env.at(2025, 12, 16, 9, 30);
+            alarm.event.calendarID = "personal";
+            alarm.leadMinutes = lead;
+            alarm.fireDate = alarm.event.startDate.adding(-60.0 * lead);
+            rings.push_back(alarm);
+        }
+        env.alarms->setScheduledEventAlarms(rings);
+        auto hooks = env.hooks();
+        hooks.calendarLookup = [](const std::string&) {
+            return std::optional<ui::ReminderListModel::CalendarInfo>(
+                ui::ReminderListModel::CalendarInfo{QStringLiteral("Personal"), QColor(0x34, 0xAA, 0xDC)});
+        };
+        auto view = env.makeView(std::move(hooks));
         view->resize(size);
         view->show();
         view->model()->setShowCompleted(true);
