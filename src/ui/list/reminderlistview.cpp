@@ -15,8 +15,10 @@
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +33,21 @@ QCoro::Task<> requestAlarmAuthorization(QPointer<services::AlarmSyncService> ala
     if (alarms) {
         co_await alarms->requestAuthorization();
     }
+}
+
+// Brings a bar in with a fade, as the bottom bar's parts come and go.
+void fadeIn(QWidget* widget) {
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0.0);
+    widget->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", widget);
+    animation->setDuration(350);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(animation, &QPropertyAnimation::finished, widget,
+                     [widget] { widget->setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 const core::Reminder* findReminder(const services::ReminderStore& store, core::Uuid id) {
@@ -256,8 +273,12 @@ bool ReminderListView::eventFilter(QObject* watched, QEvent* event) {
 void ReminderListView::updateUndo() {
     const auto& change = m_store.undoable();
     if (change) {
+        const bool appearing = m_toast->isHidden();
         m_toast->setChange(change->id, change->message);
         m_toast->show();
+        if (appearing && isVisible()) {
+            fadeIn(m_toast);
+        }
     } else {
         m_toast->setChange(std::nullopt, {});
         m_toast->hide();
@@ -276,6 +297,7 @@ void ReminderListView::setSearching(bool searching) {
     }
     m_addBar->setVisible(!searching);
     m_searchBar->setVisible(searching);
+    fadeIn(searching ? static_cast<QWidget*>(m_searchBar) : m_addBar);
 }
 
 void ReminderListView::present(const core::ListRouter::Change& change) {
