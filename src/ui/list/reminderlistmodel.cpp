@@ -343,6 +343,12 @@ std::size_t ReminderListModel::heightStamp(const core::SyncedCalendarEvent& even
     const bool ringing =
         m_sources.alarms != nullptr && core::isEventRinging(event, m_sources.alarms->alertingAlarmIDs());
     core::hashCombine(stamp, ringing ? 1U : 0U);
+    if (m_sources.calendarLookup) {
+        // The calendar's name shares a line with the rings.
+        if (const auto calendar = m_sources.calendarLookup(event.event.calendarID)) {
+            core::hashCombine(stamp, qHash(calendar->title));
+        }
+    }
     return stamp;
 }
 
