@@ -25,6 +25,13 @@
 
 namespace brisvel::testing {
 
+// A channel pass that schedules nothing: the list's tests look at the store and the screen, not at
+// what a pass would schedule.
+class IdleChannelPass final : public services::AlarmSyncService::ChannelPass {
+public:
+    QCoro::Task<> run(services::AlarmSyncService&, core::AppSettings) override { co_return; }
+};
+
 // The list screen's world without the machine's: a reminder store over a temporary file, settings in
 // memory, the alarm sync service over fake alarm and notification services (alarms authorized, no
 // channel passes), a fixed clock and the Madrid calendar.
@@ -50,6 +57,8 @@ public:
         alarmDependencies.logger =
             std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
         alarmDependencies.sleeper = std::make_shared<ManualSleeper>();
+        alarmDependencies.alarmPass = std::make_unique<IdleChannelPass>();
+        alarmDependencies.notificationPass = std::make_unique<IdleChannelPass>();
         alarms = std::make_unique<services::AlarmSyncService>(std::move(alarmDependencies));
     }
 
