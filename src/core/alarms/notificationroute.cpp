@@ -7,8 +7,10 @@ namespace brisvel::core {
 NotificationRoute NotificationRoute::route(bool isCalendarEvent, NotificationAnswer answer,
                                            std::string_view actionIdentifier, AlarmAction stopAction) {
     using Target = NotificationRoute::Target;
-    const bool options = answer == NotificationAnswer::action && actionIdentifier == NotificationPresentation::kOptionsAction;
-    const bool snooze = answer == NotificationAnswer::action && actionIdentifier == NotificationPresentation::kSnoozeAction;
+    const bool options =
+        answer == NotificationAnswer::action && actionIdentifier == NotificationPresentation::kOptionsAction;
+    const bool snooze =
+        answer == NotificationAnswer::action && actionIdentifier == NotificationPresentation::kSnoozeAction;
     if (isCalendarEvent) {
         if (answer == NotificationAnswer::dismissal) {
             return {Target::stopCalendarEventRing, AlarmAction::none};

@@ -44,7 +44,9 @@ NotificationDelivery& NotificationDelivery::shared() {
 }
 
 std::function<std::unique_ptr<NotificationDelivery>()> NotificationDelivery::defaultSharedFactory() {
-    return [] { return std::make_unique<NotificationDelivery>(AlarmSyncService::shared().notificationCenter()); };
+    return [] {
+        return std::make_unique<NotificationDelivery>(AlarmSyncService::shared().notificationCenter());
+    };
 }
 
 void NotificationDelivery::registerCategories(const core::AppSettings& settings) {
@@ -72,7 +74,8 @@ std::optional<platform::NotificationSound> NotificationDelivery::notificationSou
     return platform::NotificationSound{qt(choice.fileName)};
 }
 
-platform::NotificationRequest NotificationDelivery::request(const Item& item, const core::AppSettings& settings,
+platform::NotificationRequest NotificationDelivery::request(const Item& item,
+                                                            const core::AppSettings& settings,
                                                             const core::Calendar& calendar) {
     platform::NotificationRequest request;
     request.identifier = uuidText(item.alarmID());

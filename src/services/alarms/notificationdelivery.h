@@ -36,15 +36,16 @@ class NotificationDelivery : public QObject {
 public:
     using Item = core::NotificationItem;
 
-    static constexpr const char* kMissingSharedFactoryMessage = "NotificationDelivery::shared() has no factory";
+    static constexpr const char* kMissingSharedFactoryMessage =
+        "NotificationDelivery::shared() has no factory";
     // Alert, sound and badge.
     static constexpr int kPermissions = static_cast<int>(platform::NotificationPermission::alert) |
                                         static_cast<int>(platform::NotificationPermission::sound) |
                                         static_cast<int>(platform::NotificationPermission::badge);
 
     // `calendar`: the calendar trigger dates are written in (asked once per schedule); empty: the host's.
-    explicit NotificationDelivery(platform::NotificationCenter& center, std::function<core::Calendar()> calendar = {},
-                                  QObject* parent = nullptr);
+    explicit NotificationDelivery(platform::NotificationCenter& center,
+                                  std::function<core::Calendar()> calendar = {}, QObject* parent = nullptr);
     ~NotificationDelivery() override;
 
     // The shared instance, over the shared alarm sync service's notification center.

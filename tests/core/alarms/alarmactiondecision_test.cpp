@@ -41,28 +41,63 @@ TEST(AlarmActionDecision, outcomeTable) {
     };
     const std::optional<Uuid> none;
     const Case cases[] = {
-        {"deleted reminder", AlarmAction::snooze, missingID, ownedText, {true, owned, owned, none, false, false}},
-        {"bad reminder id", AlarmAction::snoozeOptions, "", ownedText, {false, owned, owned, none, false, false}},
+        {"deleted reminder",
+         AlarmAction::snooze,
+         missingID,
+         ownedText,
+         {true, owned, owned, none, false, false}},
+        {"bad reminder id",
+         AlarmAction::snoozeOptions,
+         "",
+         ownedText,
+         {false, owned, owned, none, false, false}},
         {"bad both ids", AlarmAction::snooze, "x", "", {true, none, none, none, false, false}},
-        {"completed", AlarmAction::snooze, done.id.toString(), ownedText, {true, owned, none, none, false, false}},
-        {"not owned, due later", AlarmAction::snooze, future.id.toString(), foreignText,
+        {"completed",
+         AlarmAction::snooze,
+         done.id.toString(),
+         ownedText,
+         {true, owned, none, none, false, false}},
+        {"not owned, due later",
+         AlarmAction::snooze,
+         future.id.toString(),
+         foreignText,
          {true, foreign, none, none, false, false}},
-        {"not owned, overdue", AlarmAction::snooze, overdue.id.toString(), foreignText,
+        {"not owned, overdue",
+         AlarmAction::snooze,
+         overdue.id.toString(),
+         foreignText,
          {true, foreign, none, overdue.id, false, true}},
-        {"empty alarm id, due later", AlarmAction::snooze, future.id.toString(), "",
+        {"empty alarm id, due later",
+         AlarmAction::snooze,
+         future.id.toString(),
+         "",
          {true, none, none, future.id, false, true}},
-        {"owned snooze", AlarmAction::snooze, future.id.toString(), ownedText, {true, owned, none, future.id, false, true}},
-        {"owned options", AlarmAction::snoozeOptions, future.id.toString(), ownedText,
+        {"owned snooze",
+         AlarmAction::snooze,
+         future.id.toString(),
+         ownedText,
+         {true, owned, none, future.id, false, true}},
+        {"owned options",
+         AlarmAction::snoozeOptions,
+         future.id.toString(),
+         ownedText,
          {false, owned, none, future.id, true, true}},
-        {"owned none", AlarmAction::none, future.id.toString(), ownedText, {true, owned, none, none, false, true}},
+        {"owned none",
+         AlarmAction::none,
+         future.id.toString(),
+         ownedText,
+         {true, owned, none, none, false, true}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AlarmActionDecision::decide(c.action, c.reminderID, c.alarmID, reminders, now), c.expected) << c.name;
+        EXPECT_EQ(AlarmActionDecision::decide(c.action, c.reminderID, c.alarmID, reminders, now), c.expected)
+            << c.name;
     }
     // Ids in lower case name the same reminder.
     std::string lower = future.id.toString();
     for (char& ch : lower) {
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     }
-    EXPECT_EQ(AlarmActionDecision::decide(AlarmAction::snooze, lower, ownedText, reminders, now).snoozedReminder, future.id);
+    EXPECT_EQ(
+        AlarmActionDecision::decide(AlarmAction::snooze, lower, ownedText, reminders, now).snoozedReminder,
+        future.id);
 }

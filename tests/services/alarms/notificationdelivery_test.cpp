@@ -97,7 +97,8 @@ TEST_F(NotificationDeliveryTest, calendarEventTapOpensTheEventAndDismissalRingsI
     const std::string key = current.event.occurrenceKey();
     rings.current[key] = current;
     m_rings.setStored(rings);
-    const QVariantMap info{{QStringLiteral("calendarEvent"), true}, {QStringLiteral("alarmID"), text(current.id)}};
+    const QVariantMap info{{QStringLiteral("calendarEvent"), true},
+                           {QStringLiteral("alarmID"), text(current.id)}};
 
     respond(response(info, NotificationResponse::dismissActionIdentifier));
     const core::Uuid again = m_rings.stored().current.at(key).id;
@@ -127,7 +128,8 @@ TEST_F(NotificationDeliveryTest, removeDeliveredKeepsEventsAndOpenRemindersOnly)
     };
     deliver(QStringLiteral("open"), {{QStringLiteral("reminderID"), text(open)}});
     deliver(QStringLiteral("closed"), {{QStringLiteral("reminderID"), text(closed)}});
-    deliver(QStringLiteral("event"), {{QStringLiteral("calendarEvent"), false}, {QStringLiteral("reminderID"), text(closed)}});
+    deliver(QStringLiteral("event"),
+            {{QStringLiteral("calendarEvent"), false}, {QStringLiteral("reminderID"), text(closed)}});
     deliver(QStringLiteral("bad"), {{QStringLiteral("reminderID"), QStringLiteral("nope")}});
     deliver(QStringLiteral("none"), {});
     deliver(QStringLiteral("number"), {{QStringLiteral("reminderID"), 7}});
