@@ -16,7 +16,7 @@ NotificationRoute NotificationRoute::route(bool isCalendarEvent, NotificationAns
             return {Target::stopCalendarEventRing, AlarmAction::none};
         }
         if (options || answer == NotificationAnswer::tap) {
-            return {Target::openCalendarEventAlarm, AlarmAction::none};
+            return {Target::openCalendarEventAlarm, AlarmAction::none, true};
         }
         return {};
     }
@@ -24,7 +24,7 @@ NotificationRoute NotificationRoute::route(bool isCalendarEvent, NotificationAns
         return {Target::handleAlarmAction, AlarmAction::snooze};
     }
     if (options || answer == NotificationAnswer::tap) {
-        return {Target::handleAlarmAction, AlarmAction::snoozeOptions};
+        return {Target::handleAlarmAction, AlarmAction::snoozeOptions, true};
     }
     if (answer == NotificationAnswer::dismissal) {
         return {Target::handleAlarmAction, stopAction};

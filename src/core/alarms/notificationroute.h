@@ -19,6 +19,8 @@ struct NotificationRoute {
 
     Target target = Target::nothing;
     AlarmAction action = AlarmAction::none; // for handleAlarmAction
+    // The app's window comes to the front first: a tap, or the "options" button ("Abrir app").
+    bool opensApp = false;
 
     // Calendar event: a tap or "options" opens the event, a dismissal stops the ring. Reminder:
     // "snooze" snoozes, "options" and a tap snooze and open the reminder's options, a dismissal does

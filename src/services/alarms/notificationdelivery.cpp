@@ -158,6 +158,9 @@ QCoro::Task<> NotificationDelivery::handleResponse(platform::NotificationRespons
                                              : core::AlarmAction::none;
     const core::NotificationRoute route = core::NotificationRoute::route(
         isCalendarEvent, answer, response.actionIdentifier.toStdString(), stopAction);
+    if (route.opensApp) {
+        actions->bringAppToFront();
+    }
     switch (route.target) {
     case core::NotificationRoute::Target::nothing:
         break;

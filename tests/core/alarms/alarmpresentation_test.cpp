@@ -76,32 +76,21 @@ TEST(AlarmPresentation, stopAndSecondaryActionsChooseButtonsAndIntents) {
         std::optional<Kind> secondaryIntent;
     };
     const TimeAmount tenMinutes{10, TimeAmount::Unit::minute};
+    const AlarmAction snooze = AlarmAction::snooze;
+    const AlarmAction options = AlarmAction::snoozeOptions;
+    const AlarmAction none = AlarmAction::none;
+    const AlarmButtonSpec twoHours{"Posponer 2 h", "zzz"};
+    const AlarmButtonSpec threeDays{"Posponer 3 días", "zzz"};
+    const std::nullopt_t no = std::nullopt;
+    const Kind reminderKind = Kind::snoozeReminder;
+    // Stop and secondary actions, default snooze; expected stop button (app form) and intent, secondary
+    // button and intent.
     const Case cases[] = {
-        {AlarmAction::none, AlarmAction::snoozeOptions, tenMinutes, kStop, std::nullopt, kOpenApp,
-         Kind::snoozeOptions},
-        {AlarmAction::snoozeOptions, AlarmAction::none, tenMinutes, kOpenApp, Kind::snoozeOptions,
-         std::nullopt, std::nullopt},
-        {AlarmAction::snooze,
-         AlarmAction::snooze,
-         {2, TimeAmount::Unit::hour},
-         AlarmButtonSpec{"Posponer 2 h", "zzz"},
-         Kind::snoozeReminder,
-         AlarmButtonSpec{"Posponer 2 h", "zzz"},
-         Kind::snoozeReminder},
-        {AlarmAction::none,
-         AlarmAction::none,
-         {1, TimeAmount::Unit::day},
-         kStop,
-         std::nullopt,
-         std::nullopt,
-         std::nullopt},
-        {AlarmAction::snooze,
-         AlarmAction::none,
-         {3, TimeAmount::Unit::day},
-         AlarmButtonSpec{"Posponer 3 días", "zzz"},
-         Kind::snoozeReminder,
-         std::nullopt,
-         std::nullopt},
+        {none, options, tenMinutes, kStop, no, kOpenApp, Kind::snoozeOptions},
+        {options, none, tenMinutes, kOpenApp, Kind::snoozeOptions, no, no},
+        {snooze, snooze, {2, TimeAmount::Unit::hour}, twoHours, reminderKind, twoHours, reminderKind},
+        {none, none, {1, TimeAmount::Unit::day}, kStop, no, no, no},
+        {snooze, none, {3, TimeAmount::Unit::day}, threeDays, reminderKind, no, no},
     };
     const Reminder r = reminder();
     for (const Case& c : cases) {
