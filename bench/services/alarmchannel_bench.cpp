@@ -53,8 +53,8 @@ struct SteadyState {
         }
         services::ReminderStore::Dependencies storeDependencies;
         storeDependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
-        storeDependencies.logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"),
-                                                                        QStringLiteral("store"));
+        storeDependencies.logger =
+            std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
         storeDependencies.clock = &clock;
         storeDependencies.calendar = [] { return core::Calendar("Europe/Madrid", "es_ES"); };
         storeDependencies.followUp = [this] { return settings.followUp; };
@@ -116,7 +116,11 @@ void notificationPass(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(alarmPass)->Name("AlarmKitChannel_steady_pass")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(alarmPass)
+    ->Name("AlarmKitChannel_steady_pass")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(notificationPass)->Name("NotificationChannel_pass")->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

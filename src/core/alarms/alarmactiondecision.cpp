@@ -5,8 +5,8 @@
 namespace brisvel::core {
 
 AlarmActionDecision AlarmActionDecision::decide(AlarmAction action, std::string_view reminderID,
-                                                std::string_view alarmID, const std::vector<Reminder>& reminders,
-                                                Date now) {
+                                                std::string_view alarmID,
+                                                const std::vector<Reminder>& reminders, Date now) {
     AlarmActionDecision decision;
     decision.playsHaptic = action != AlarmAction::snoozeOptions;
     const std::optional<Uuid> alarm = Uuid::parse(alarmID);

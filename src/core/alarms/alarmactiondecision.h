@@ -31,8 +31,9 @@ struct AlarmActionDecision {
     bool opensOptions = false;           // after the snooze, for the snoozed reminder
     bool syncs = false;
 
-    static AlarmActionDecision decide(AlarmAction action, std::string_view reminderID, std::string_view alarmID,
-                                      const std::vector<Reminder>& reminders, Date now);
+    static AlarmActionDecision decide(AlarmAction action, std::string_view reminderID,
+                                      std::string_view alarmID, const std::vector<Reminder>& reminders,
+                                      Date now);
 
     bool operator==(const AlarmActionDecision&) const = default;
 };

@@ -130,10 +130,12 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
             if (date <= threshold) {
                 continue;
             }
-            const bool covered = std::any_of(positions.begin() + static_cast<std::ptrdiff_t>(first), positions.end(),
-                                             [&](std::uint32_t i) { return reminder.scheduledAlarms[i].fireDate == date; });
+            const bool covered =
+                std::any_of(positions.begin() + static_cast<std::ptrdiff_t>(first), positions.end(),
+                            [&](std::uint32_t i) { return reminder.scheduledAlarms[i].fireDate == date; });
             if (!covered) {
-                plan.m_missing.push_back({MissingAlarm::ReminderRing{reminder, date, date == reminder.dueDate}});
+                plan.m_missing.push_back(
+                    {MissingAlarm::ReminderRing{reminder, date, date == reminder.dueDate}});
             }
         }
     }

@@ -39,7 +39,8 @@ public:
 
     // `now` is read once, after the alarm list. Completed reminders are skipped entirely (their alarms
     // are cancelled, their records emptied by the write-back).
-    static AlarmChannelPlan make(const std::vector<ExistingAlarm>& existing, const std::vector<Reminder>& reminders,
+    static AlarmChannelPlan make(const std::vector<ExistingAlarm>& existing,
+                                 const std::vector<Reminder>& reminders,
                                  const std::vector<CalendarEventAlarm>& plannedRings, Date now,
                                  const AppSettings& settings, const Calendar& calendar);
 

@@ -31,7 +31,8 @@ std::optional<std::string> soundFile(AlarmSound sound) {
 
 } // namespace
 
-std::optional<AlarmButtonSpec> AlarmPresentation::alarmButton(AlarmAction action, const AppSettings& settings) {
+std::optional<AlarmButtonSpec> AlarmPresentation::alarmButton(AlarmAction action,
+                                                              const AppSettings& settings) {
     switch (action) {
     case AlarmAction::snooze:
         return AlarmButtonSpec{"Posponer " + std::to_string(settings.defaultSnooze.value) + " " +
@@ -65,8 +66,8 @@ AlarmPresentation AlarmPresentation::reminder(const Reminder& reminder, Date fir
     return presentation;
 }
 
-AlarmPresentation AlarmPresentation::calendarEvent(const CalendarEventAlarm& ring, const AppSettings& settings,
-                                                   AlarmAlertForm form) {
+AlarmPresentation AlarmPresentation::calendarEvent(const CalendarEventAlarm& ring,
+                                                   const AppSettings& settings, AlarmAlertForm form) {
     AlarmPresentation presentation;
     presentation.fireDate = ring.fireDate;
     presentation.title = ring.alertTitle();
@@ -75,8 +76,10 @@ AlarmPresentation AlarmPresentation::calendarEvent(const CalendarEventAlarm& rin
     if (form == AlarmAlertForm::appStopButton) {
         presentation.stopButton = kFallbackStopButton;
     }
-    presentation.stopIntent = AlarmIntentSpec{AlarmIntentSpec::Kind::calendarEventRingStop, std::nullopt, ring.id};
-    presentation.secondaryIntent = AlarmIntentSpec{AlarmIntentSpec::Kind::calendarEventOpenApp, std::nullopt, ring.id};
+    presentation.stopIntent =
+        AlarmIntentSpec{AlarmIntentSpec::Kind::calendarEventRingStop, std::nullopt, ring.id};
+    presentation.secondaryIntent =
+        AlarmIntentSpec{AlarmIntentSpec::Kind::calendarEventOpenApp, std::nullopt, ring.id};
     presentation.tint = calendarEventAlarmTint;
     presentation.soundFileName = soundFile(settings.sound);
     presentation.metadata =

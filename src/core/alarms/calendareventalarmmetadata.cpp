@@ -11,7 +11,8 @@ json::OrderedJson CalendarEventAlarmMetadata::toJson() const {
     return out;
 }
 
-CalendarEventAlarmMetadata CalendarEventAlarmMetadata::fromJson(const json::Json& value, const std::string& path) {
+CalendarEventAlarmMetadata CalendarEventAlarmMetadata::fromJson(const json::Json& value,
+                                                                const std::string& path) {
     const json::ObjectReader reader(value, path);
     CalendarEventAlarmMetadata metadata;
     metadata.eventTitle = reader.requiredString("eventTitle");

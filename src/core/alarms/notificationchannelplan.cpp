@@ -25,8 +25,9 @@ struct Candidate {
 
 NotificationChannelPlan NotificationChannelPlan::make(const std::vector<Reminder>& reminders,
                                                       const std::vector<CalendarEventAlarm>& plannedRings,
-                                                      const std::vector<CalendarEventAlarm>& previousRings, Date now,
-                                                      const AppSettings& settings, const Calendar& calendar,
+                                                      const std::vector<CalendarEventAlarm>& previousRings,
+                                                      Date now, const AppSettings& settings,
+                                                      const Calendar& calendar,
                                                       const std::function<Uuid()>& newID) {
     const Date threshold = now.adding(kSchedulingMargin);
     const std::string suffix = alarmSignatureSuffix(settings);
@@ -40,10 +41,12 @@ NotificationChannelPlan NotificationChannelPlan::make(const std::vector<Reminder
         for (const Date date : reminder.alarmDates(now, settings.followUp, calendar)) {
             const ScheduledAlarm* kept = nullptr;
             if (date <= threshold) {
-                const auto record = std::find_if(
-                    reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(), [&](const ScheduledAlarm& alarm) {
-                        return alarm.fireDate == date && isReminderAlarmSignature(alarm.signature, reminder.title, suffix);
-                    });
+                const auto record =
+                    std::find_if(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
+                                 [&](const ScheduledAlarm& alarm) {
+                                     return alarm.fireDate == date &&
+                                            isReminderAlarmSignature(alarm.signature, reminder.title, suffix);
+                                 });
                 if (record == reminder.scheduledAlarms.end()) {
                     continue;
                 }
@@ -67,8 +70,8 @@ NotificationChannelPlan NotificationChannelPlan::make(const std::vector<Reminder
     plan.m_limitReached = candidates.size() > kMaxNotifications;
     const std::size_t count = std::min(candidates.size(), kMaxNotifications);
     // The earliest, with ties in collection order: the first items of a stable sort by date.
-    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count), candidates.end(),
-                      [](const Candidate& a, const Candidate& b) {
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
+                      candidates.end(), [](const Candidate& a, const Candidate& b) {
                           return a.date < b.date || (a.date == b.date && a.order < b.order);
                       });
     plan.m_items.reserve(count);
@@ -79,9 +82,10 @@ NotificationChannelPlan NotificationChannelPlan::make(const std::vector<Reminder
             continue;
         }
         const Reminder& reminder = reminders[candidate.source];
-        ScheduledAlarm alarm = candidate.kept != nullptr
-                                   ? *candidate.kept
-                                   : ScheduledAlarm{newID(), candidate.date, reminderAlarmSignature(reminder.title, suffix)};
+        ScheduledAlarm alarm =
+            candidate.kept != nullptr
+                ? *candidate.kept
+                : ScheduledAlarm{newID(), candidate.date, reminderAlarmSignature(reminder.title, suffix)};
         plan.m_items.push_back({NotificationItem::ReminderRing{reminder, std::move(alarm)}});
     }
     return plan;

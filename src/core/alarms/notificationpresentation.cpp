@@ -13,7 +13,8 @@ std::vector<NotificationCategorySpec> NotificationPresentation::categories(const
     }
     reminder.actions.push_back({std::string(kSnoozeAction),
                                 AlarmPresentation::alarmButton(AlarmAction::snooze, settings)->text, false});
-    NotificationCategorySpec calendarEvent{std::string(NotificationItem::kCalendarEventCategory), {openApp}, true};
+    NotificationCategorySpec calendarEvent{
+        std::string(NotificationItem::kCalendarEventCategory), {openApp}, true};
     return {std::move(reminder), std::move(calendarEvent)};
 }
 

@@ -7,14 +7,16 @@ namespace brisvel::core {
 NotificationRoute NotificationRoute::route(bool isCalendarEvent, NotificationAnswer answer,
                                            std::string_view actionIdentifier, AlarmAction stopAction) {
     using Target = NotificationRoute::Target;
-    const bool options = answer == NotificationAnswer::action && actionIdentifier == NotificationPresentation::kOptionsAction;
-    const bool snooze = answer == NotificationAnswer::action && actionIdentifier == NotificationPresentation::kSnoozeAction;
+    const bool options =
+        answer == NotificationAnswer::action && actionIdentifier == NotificationPresentation::kOptionsAction;
+    const bool snooze =
+        answer == NotificationAnswer::action && actionIdentifier == NotificationPresentation::kSnoozeAction;
     if (isCalendarEvent) {
         if (answer == NotificationAnswer::dismissal) {
             return {Target::stopCalendarEventRing, AlarmAction::none};
         }
         if (options || answer == NotificationAnswer::tap) {
-            return {Target::openCalendarEventAlarm, AlarmAction::none};
+            return {Target::openCalendarEventAlarm, AlarmAction::none, true};
         }
         return {};
     }
@@ -22,7 +24,7 @@ NotificationRoute NotificationRoute::route(bool isCalendarEvent, NotificationAns
         return {Target::handleAlarmAction, AlarmAction::snooze};
     }
     if (options || answer == NotificationAnswer::tap) {
-        return {Target::handleAlarmAction, AlarmAction::snoozeOptions};
+        return {Target::handleAlarmAction, AlarmAction::snoozeOptions, true};
     }
     if (answer == NotificationAnswer::dismissal) {
         return {Target::handleAlarmAction, stopAction};

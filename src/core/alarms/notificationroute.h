@@ -19,12 +19,14 @@ struct NotificationRoute {
 
     Target target = Target::nothing;
     AlarmAction action = AlarmAction::none; // for handleAlarmAction
+    // The app's window comes to the front first: a tap, or the "options" button ("Abrir app").
+    bool opensApp = false;
 
     // Calendar event: a tap or "options" opens the event, a dismissal stops the ring. Reminder:
     // "snooze" snoozes, "options" and a tap snooze and open the reminder's options, a dismissal does
     // what the alarm's stop button does (`stopAction`). Anything else does nothing.
-    static NotificationRoute route(bool isCalendarEvent, NotificationAnswer answer, std::string_view actionIdentifier,
-                                   AlarmAction stopAction);
+    static NotificationRoute route(bool isCalendarEvent, NotificationAnswer answer,
+                                   std::string_view actionIdentifier, AlarmAction stopAction);
 
     bool operator==(const NotificationRoute&) const = default;
 };

@@ -50,8 +50,9 @@ void AlarmActions::bringAppToFront() const {
 
 QCoro::Task<> AlarmActions::handleAlarmAction(core::AlarmAction action, QString reminderID, QString alarmID) {
     ReminderStore& store = *m_dependencies.reminders;
-    const core::AlarmActionDecision decision = core::AlarmActionDecision::decide(
-        action, reminderID.toStdString(), alarmID.toStdString(), store.reminders(), m_dependencies.clock->now());
+    const core::AlarmActionDecision decision =
+        core::AlarmActionDecision::decide(action, reminderID.toStdString(), alarmID.toStdString(),
+                                          store.reminders(), m_dependencies.clock->now());
     if (decision.playsHaptic && m_dependencies.successHaptic) {
         m_dependencies.successHaptic();
     }

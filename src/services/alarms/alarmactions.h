@@ -51,7 +51,9 @@ public:
 
     core::AppSettings settings() const { return m_dependencies.settings(); }
     platform::AlarmService& manager() const { return *m_dependencies.manager; }
-    void setBringAppToFront(std::function<void()> bring) { m_dependencies.bringAppToFront = std::move(bring); }
+    void setBringAppToFront(std::function<void()> bring) {
+        m_dependencies.bringAppToFront = std::move(bring);
+    }
     void bringAppToFront() const;
 
     // Answers a button of a reminder alarm: stops the alarm, then snoozes the reminder by the default

@@ -54,9 +54,10 @@ QCoro::Task<> AlarmKitChannel::run(AlarmSyncService& service, core::AppSettings 
     const core::Date now = m_dependencies.clock->now();
     const std::vector<core::CalendarEventAlarm> planned =
         m_dependencies.planRings(service, settings, std::optional(std::move(existingIDs)), now);
-    ReminderStore& store = m_dependencies.reminders != nullptr ? *m_dependencies.reminders : ReminderStore::shared();
-    core::AlarmChannelPlan plan =
-        core::AlarmChannelPlan::make(existing, store.reminders(), planned, now, settings, m_dependencies.calendar());
+    ReminderStore& store =
+        m_dependencies.reminders != nullptr ? *m_dependencies.reminders : ReminderStore::shared();
+    core::AlarmChannelPlan plan = core::AlarmChannelPlan::make(existing, store.reminders(), planned, now,
+                                                               settings, m_dependencies.calendar());
 
     for (const core::Uuid& id : plan.cancelled()) {
         manager.cancel(id); // a failure is ignored
@@ -73,8 +74,8 @@ QCoro::Task<> AlarmKitChannel::run(AlarmSyncService& service, core::AppSettings 
         } else {
             const auto& reminderRing = std::get<core::MissingAlarm::ReminderRing>(ring.ring);
             alarmID = core::Uuid::random();
-            configuration =
-                AlarmSyncService::reminderAlarmConfiguration(reminderRing.reminder, reminderRing.date, alarmID, settings);
+            configuration = AlarmSyncService::reminderAlarmConfiguration(
+                reminderRing.reminder, reminderRing.date, alarmID, settings);
         }
         const auto scheduled = co_await manager.schedule(alarmID, std::move(configuration));
         if (scheduled) {

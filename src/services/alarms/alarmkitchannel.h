@@ -21,10 +21,10 @@ class ReminderStore;
 class AlarmKitChannel final : public AlarmSyncService::ChannelPass {
 public:
     struct Dependencies {
-        ReminderStore* reminders = nullptr;         // null: the shared store
-        const core::Clock* clock = nullptr;         // null: the system clock
-        std::function<core::Calendar()> calendar;   // empty: the host's current calendar
-        AlarmSyncService::RingSource planRings;     // empty: the service's planCalendarEventAlarms
+        ReminderStore* reminders = nullptr;       // null: the shared store
+        const core::Clock* clock = nullptr;       // null: the system clock
+        std::function<core::Calendar()> calendar; // empty: the host's current calendar
+        AlarmSyncService::RingSource planRings;   // empty: the service's planCalendarEventAlarms
     };
 
     AlarmKitChannel();

@@ -314,15 +314,16 @@ QCoro::Task<> AlarmSyncService::syncNotifications(const core::AppSettings& setti
 // MARK: alarm configurations
 
 platform::AlarmConfiguration AlarmSyncService::reminderAlarmConfiguration(const core::Reminder& reminder,
-                                                                          core::Date fireDate, core::Uuid alarmID,
+                                                                          core::Date fireDate,
+                                                                          core::Uuid alarmID,
                                                                           const core::AppSettings& settings,
                                                                           core::AlarmAlertForm form) {
     return configuration(core::AlarmPresentation::reminder(reminder, fireDate, alarmID, settings, form));
 }
 
-platform::AlarmConfiguration AlarmSyncService::calendarEventAlarmConfiguration(const core::CalendarEventAlarm& ring,
-                                                                               const core::AppSettings& settings,
-                                                                               core::AlarmAlertForm form) {
+platform::AlarmConfiguration
+AlarmSyncService::calendarEventAlarmConfiguration(const core::CalendarEventAlarm& ring,
+                                                  const core::AppSettings& settings, core::AlarmAlertForm form) {
     return configuration(core::AlarmPresentation::calendarEvent(ring, settings, form));
 }
 

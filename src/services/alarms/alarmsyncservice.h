@@ -165,16 +165,18 @@ public:
 
     // The alarm of one reminder ring, scheduled under `alarmID`: the reminder's title, the buttons and
     // intents of the settings' stop and secondary actions, the reminder tint, the settings' sound.
-    static platform::AlarmConfiguration reminderAlarmConfiguration(const core::Reminder& reminder, core::Date fireDate,
-                                                                   core::Uuid alarmID, const core::AppSettings& settings,
+    static platform::AlarmConfiguration reminderAlarmConfiguration(const core::Reminder& reminder,
+                                                                   core::Date fireDate, core::Uuid alarmID,
+                                                                   const core::AppSettings& settings,
                                                                    core::AlarmAlertForm form = core::kAlarmAlertForm);
     // The alarm of one calendar-event ring, scheduled under the ring's id: its alert title, "Detener" and
     // "Abrir app", the calendar tint, the settings' sound.
-    static platform::AlarmConfiguration calendarEventAlarmConfiguration(const core::CalendarEventAlarm& ring,
-                                                                        const core::AppSettings& settings,
-                                                                        core::AlarmAlertForm form = core::kAlarmAlertForm);
+    static platform::AlarmConfiguration
+    calendarEventAlarmConfiguration(const core::CalendarEventAlarm& ring, const core::AppSettings& settings,
+                                    core::AlarmAlertForm form = core::kAlarmAlertForm);
     // The button of an alarm action (none for `none`).
-    static std::optional<platform::AlarmButton> alarmButton(core::AlarmAction action, const core::AppSettings& settings);
+    static std::optional<platform::AlarmButton> alarmButton(core::AlarmAction action,
+                                                            const core::AppSettings& settings);
 
 signals:
     void authorizationStateChanged();

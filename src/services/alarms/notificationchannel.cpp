@@ -10,7 +10,8 @@ namespace brisvel::services {
 
 NotificationChannel::NotificationChannel() : NotificationChannel(Dependencies{}) {}
 
-NotificationChannel::NotificationChannel(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
+NotificationChannel::NotificationChannel(Dependencies dependencies)
+    : m_dependencies(std::move(dependencies)) {
     if (m_dependencies.clock == nullptr) {
         m_dependencies.clock = &core::SystemClock::shared();
     }
@@ -33,14 +34,16 @@ NotificationDelivery& NotificationChannel::delivery(AlarmSyncService& service) {
         return *m_dependencies.delivery;
     }
     if (!m_ownDelivery) {
-        m_ownDelivery = std::make_unique<NotificationDelivery>(service.notificationCenter(), m_dependencies.calendar);
+        m_ownDelivery =
+            std::make_unique<NotificationDelivery>(service.notificationCenter(), m_dependencies.calendar);
     }
     return *m_ownDelivery;
 }
 
 QCoro::Task<> NotificationChannel::run(AlarmSyncService& service, core::AppSettings settings) {
     NotificationDelivery& notifications = delivery(service);
-    const auto answer = co_await notifications.center().requestAuthorization(NotificationDelivery::kPermissions);
+    const auto answer =
+        co_await notifications.center().requestAuthorization(NotificationDelivery::kPermissions);
     const bool granted = answer && answer.value(); // a failed request counts as not granted
     service.setNotificationsAuthorized(granted);
     if (!granted) {
@@ -49,11 +52,12 @@ QCoro::Task<> NotificationChannel::run(AlarmSyncService& service, core::AppSetti
     }
 
     const core::Date now = m_dependencies.clock->now();
-    const std::vector<core::CalendarEventAlarm> planned = m_dependencies.planRings(service, settings, std::nullopt, now);
-    ReminderStore& store = m_dependencies.reminders != nullptr ? *m_dependencies.reminders : ReminderStore::shared();
-    const core::NotificationChannelPlan plan =
-        core::NotificationChannelPlan::make(store.reminders(), planned, service.scheduledEventAlarms(), now, settings,
-                                            m_dependencies.calendar());
+    const std::vector<core::CalendarEventAlarm> planned =
+        m_dependencies.planRings(service, settings, std::nullopt, now);
+    ReminderStore& store =
+        m_dependencies.reminders != nullptr ? *m_dependencies.reminders : ReminderStore::shared();
+    const core::NotificationChannelPlan plan = core::NotificationChannelPlan::make(
+        store.reminders(), planned, service.scheduledEventAlarms(), now, settings, m_dependencies.calendar());
     service.setLimitReached(plan.limitReached());
 
     co_await notifications.schedule(plan.items(), settings);

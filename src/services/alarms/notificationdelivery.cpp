@@ -44,7 +44,9 @@ NotificationDelivery& NotificationDelivery::shared() {
 }
 
 std::function<std::unique_ptr<NotificationDelivery>()> NotificationDelivery::defaultSharedFactory() {
-    return [] { return std::make_unique<NotificationDelivery>(AlarmSyncService::shared().notificationCenter()); };
+    return [] {
+        return std::make_unique<NotificationDelivery>(AlarmSyncService::shared().notificationCenter());
+    };
 }
 
 void NotificationDelivery::registerCategories(const core::AppSettings& settings) {
@@ -72,7 +74,8 @@ std::optional<platform::NotificationSound> NotificationDelivery::notificationSou
     return platform::NotificationSound{qt(choice.fileName)};
 }
 
-platform::NotificationRequest NotificationDelivery::request(const Item& item, const core::AppSettings& settings,
+platform::NotificationRequest NotificationDelivery::request(const Item& item,
+                                                            const core::AppSettings& settings,
                                                             const core::Calendar& calendar) {
     platform::NotificationRequest request;
     request.identifier = uuidText(item.alarmID());
@@ -155,6 +158,9 @@ QCoro::Task<> NotificationDelivery::handleResponse(platform::NotificationRespons
                                              : core::AlarmAction::none;
     const core::NotificationRoute route = core::NotificationRoute::route(
         isCalendarEvent, answer, response.actionIdentifier.toStdString(), stopAction);
+    if (route.opensApp) {
+        actions->bringAppToFront();
+    }
     switch (route.target) {
     case core::NotificationRoute::Target::nothing:
         break;

@@ -36,15 +36,16 @@ class NotificationDelivery : public QObject {
 public:
     using Item = core::NotificationItem;
 
-    static constexpr const char* kMissingSharedFactoryMessage = "NotificationDelivery::shared() has no factory";
+    static constexpr const char* kMissingSharedFactoryMessage =
+        "NotificationDelivery::shared() has no factory";
     // Alert, sound and badge.
     static constexpr int kPermissions = static_cast<int>(platform::NotificationPermission::alert) |
                                         static_cast<int>(platform::NotificationPermission::sound) |
                                         static_cast<int>(platform::NotificationPermission::badge);
 
     // `calendar`: the calendar trigger dates are written in (asked once per schedule); empty: the host's.
-    explicit NotificationDelivery(platform::NotificationCenter& center, std::function<core::Calendar()> calendar = {},
-                                  QObject* parent = nullptr);
+    explicit NotificationDelivery(platform::NotificationCenter& center,
+                                  std::function<core::Calendar()> calendar = {}, QObject* parent = nullptr);
     ~NotificationDelivery() override;
 
     // The shared instance, over the shared alarm sync service's notification center.
@@ -72,9 +73,10 @@ public:
     // From now on, answers the center's responses through the actions.
     void becomeDelegate(AlarmActions& actions);
     // Routes one response: a calendar-event notification's tap or "options" opens the event and its
-    // dismissal stops the ring; a reminder notification's "snooze" snoozes, "options" or a tap snoozes
-    // and opens the reminder's options, a dismissal does what the alarm's stop button does. Only a
-    // dismissal by the user counts as one: expiry or closing by the app do not reach here.
+    // dismissal stops the ring (a tap and "options" bring the app's window to the front first); a reminder
+    // notification's "snooze" snoozes, "options" or a tap snoozes and opens the reminder's options, a
+    // dismissal does what the alarm's stop button does. Only a dismissal by the user counts as one: expiry or
+    // closing by the app do not reach here.
     QCoro::Task<> handleResponse(platform::NotificationResponse response);
 
 private:

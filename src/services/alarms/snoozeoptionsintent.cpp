@@ -7,7 +7,8 @@
 namespace brisvel::services {
 
 SnoozeOptionsIntent::SnoozeOptionsIntent(core::Uuid reminder, core::Uuid alarm)
-    : reminderID(QString::fromStdString(reminder.toString())), alarmID(QString::fromStdString(alarm.toString())) {}
+    : reminderID(QString::fromStdString(reminder.toString())),
+      alarmID(QString::fromStdString(alarm.toString())) {}
 
 SnoozeOptionsIntent::SnoozeOptionsIntent(QString reminder, QString alarm)
     : reminderID(std::move(reminder)), alarmID(std::move(alarm)) {}

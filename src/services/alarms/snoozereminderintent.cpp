@@ -7,7 +7,8 @@
 namespace brisvel::services {
 
 SnoozeReminderIntent::SnoozeReminderIntent(core::Uuid reminder, core::Uuid alarm)
-    : reminderID(QString::fromStdString(reminder.toString())), alarmID(QString::fromStdString(alarm.toString())) {}
+    : reminderID(QString::fromStdString(reminder.toString())),
+      alarmID(QString::fromStdString(alarm.toString())) {}
 
 SnoozeReminderIntent::SnoozeReminderIntent(QString reminder, QString alarm)
     : reminderID(std::move(reminder)), alarmID(std::move(alarm)) {}

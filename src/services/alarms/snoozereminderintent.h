@@ -13,9 +13,9 @@ namespace brisvel::services {
 
 class AlarmActions;
 
-// Snoozes the reminder of a ringing alarm by the default amount (the `snooze` action). Runs in the background:
-// the app's window stays where it is.
-// Run in-process only, by the alarm window's buttons and the notification layer.
+// Snoozes the reminder of a ringing alarm by the default amount (the `snooze` action). Runs in the
+// background: the app's window stays where it is. Run in-process only, by the alarm window's buttons and the
+// notification layer.
 class SnoozeReminderIntent {
 public:
     static constexpr const char* kTitle = "Posponer recordatorio";

@@ -493,9 +493,9 @@ void ReminderStore::applyScheduledAlarms(
         return entry == alarms.end() ? kNone : entry->second;
     };
     // Most passes change nothing: look before copying the list.
-    const auto firstChange = std::find_if(m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) {
-        return reminder.scheduledAlarms != wanted(reminder);
-    });
+    const auto firstChange =
+        std::find_if(m_reminders.begin(), m_reminders.end(),
+                     [&](const core::Reminder& reminder) { return reminder.scheduledAlarms != wanted(reminder); });
     if (firstChange == m_reminders.end()) {
         return;
     }

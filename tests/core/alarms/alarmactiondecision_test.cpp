@@ -40,29 +40,37 @@ TEST(AlarmActionDecision, outcomeTable) {
         AlarmActionDecision expected;
     };
     const std::optional<Uuid> none;
+    const AlarmAction snooze = AlarmAction::snooze;
+    const AlarmAction options = AlarmAction::snoozeOptions;
+    const std::string futureID = future.id.toString();
+    const std::string overdueID = overdue.id.toString();
+    // Expected: haptic, stopped, cancelled, snoozed, options opened, synced.
     const Case cases[] = {
-        {"deleted reminder", AlarmAction::snooze, missingID, ownedText, {true, owned, owned, none, false, false}},
-        {"bad reminder id", AlarmAction::snoozeOptions, "", ownedText, {false, owned, owned, none, false, false}},
-        {"bad both ids", AlarmAction::snooze, "x", "", {true, none, none, none, false, false}},
-        {"completed", AlarmAction::snooze, done.id.toString(), ownedText, {true, owned, none, none, false, false}},
-        {"not owned, due later", AlarmAction::snooze, future.id.toString(), foreignText,
-         {true, foreign, none, none, false, false}},
-        {"not owned, overdue", AlarmAction::snooze, overdue.id.toString(), foreignText,
+        {"deleted reminder", snooze, missingID, ownedText, {true, owned, owned, none, false, false}},
+        {"bad reminder id", options, "", ownedText, {false, owned, owned, none, false, false}},
+        {"bad both ids", snooze, "x", "", {true, none, none, none, false, false}},
+        {"completed", snooze, done.id.toString(), ownedText, {true, owned, none, none, false, false}},
+        {"not owned, due later", snooze, futureID, foreignText, {true, foreign, none, none, false, false}},
+        {"not owned, overdue",
+         snooze,
+         overdueID,
+         foreignText,
          {true, foreign, none, overdue.id, false, true}},
-        {"empty alarm id, due later", AlarmAction::snooze, future.id.toString(), "",
-         {true, none, none, future.id, false, true}},
-        {"owned snooze", AlarmAction::snooze, future.id.toString(), ownedText, {true, owned, none, future.id, false, true}},
-        {"owned options", AlarmAction::snoozeOptions, future.id.toString(), ownedText,
-         {false, owned, none, future.id, true, true}},
-        {"owned none", AlarmAction::none, future.id.toString(), ownedText, {true, owned, none, none, false, true}},
+        {"empty alarm id, due later", snooze, futureID, "", {true, none, none, future.id, false, true}},
+        {"owned snooze", snooze, futureID, ownedText, {true, owned, none, future.id, false, true}},
+        {"owned options", options, futureID, ownedText, {false, owned, none, future.id, true, true}},
+        {"owned none", AlarmAction::none, futureID, ownedText, {true, owned, none, none, false, true}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AlarmActionDecision::decide(c.action, c.reminderID, c.alarmID, reminders, now), c.expected) << c.name;
+        EXPECT_EQ(AlarmActionDecision::decide(c.action, c.reminderID, c.alarmID, reminders, now), c.expected)
+            << c.name;
     }
     // Ids in lower case name the same reminder.
     std::string lower = future.id.toString();
     for (char& ch : lower) {
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     }
-    EXPECT_EQ(AlarmActionDecision::decide(AlarmAction::snooze, lower, ownedText, reminders, now).snoozedReminder, future.id);
+    EXPECT_EQ(
+        AlarmActionDecision::decide(AlarmAction::snooze, lower, ownedText, reminders, now).snoozedReminder,
+        future.id);
 }

@@ -41,7 +41,8 @@ Reminder due(const std::string& title, Date date) {
 void scheduleAll(Reminder& r, const std::vector<Date>& dates, std::vector<Existing>& existing,
                  const AppSettings& settings) {
     for (const Date date : dates) {
-        const ScheduledAlarm record{Uuid::random(), date, reminderAlarmSignature(r.title, alarmSignatureSuffix(settings))};
+        const ScheduledAlarm record{Uuid::random(), date,
+                                    reminderAlarmSignature(r.title, alarmSignatureSuffix(settings))};
         r.scheduledAlarms.push_back(record);
         existing.push_back({record.id, false});
     }
@@ -98,7 +99,8 @@ TEST(AlarmChannelPlan, steadyStateKeepsEverythingAndSchedulesNothing) {
     // So is a completed reminder that still has records.
     Reminder completed = b;
     completed.completedAt = kNow;
-    const auto emptied = AlarmChannelPlan::make(existing, {completed}, {}, kNow, settings, utc()).takeScheduledAlarms();
+    const auto emptied =
+        AlarmChannelPlan::make(existing, {completed}, {}, kNow, settings, utc()).takeScheduledAlarms();
     ASSERT_TRUE(emptied.has_value());
     EXPECT_FALSE(emptied->contains(b.id));
 }
@@ -119,8 +121,9 @@ TEST(AlarmChannelPlan, renamedReminderIsRebuiltAndUnrelatedOneStays) {
     const Uuid newID = Uuid::random();
     plan.recordScheduled(plan.missing()[0], newID);
     auto scheduled = plan.takeScheduledAlarms().value();
-    EXPECT_EQ(scheduled.at(renamed.id),
-              (std::vector<ScheduledAlarm>{{newID, at(10), "Pan integral|" + alarmSignatureSuffix(settings)}}));
+    EXPECT_EQ(
+        scheduled.at(renamed.id),
+        (std::vector<ScheduledAlarm>{{newID, at(10), "Pan integral|" + alarmSignatureSuffix(settings)}}));
     EXPECT_EQ(scheduled.at(other.id), other.scheduledAlarms);
 }
 
@@ -134,7 +137,9 @@ TEST(AlarmChannelPlan, settingsSignatureChangeRebuildsEveryReminderAlarm) {
     for (const auto change : {+[](AppSettings& s) { s.sound = AlarmSound::marimba; },
                               +[](AppSettings& s) { s.stopAction = AlarmAction::none; },
                               +[](AppSettings& s) { s.secondaryAction = AlarmAction::snooze; },
-                              +[](AppSettings& s) { s.defaultSnooze = {5, TimeAmount::Unit::minute}; }}) {
+                              +[](AppSettings& s) {
+                                  s.defaultSnooze = {5, TimeAmount::Unit::minute};
+                              }}) {
         AppSettings after = before;
         change(after);
         const AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {a, b}, {}, kNow, after, utc());
@@ -202,7 +207,8 @@ TEST(AlarmChannelPlan, anAlarmDueWithinTheNextSecondIsKeptButNeverScheduledAnew)
     Reminder unscheduled = due("Leche", kNow.adding(1.0));
     Reminder later = due("Café", kNow.adding(1.5));
 
-    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {scheduled, unscheduled, later}, {}, kNow, settings, utc());
+    AlarmChannelPlan plan =
+        AlarmChannelPlan::make(existing, {scheduled, unscheduled, later}, {}, kNow, settings, utc());
     EXPECT_TRUE(plan.cancelled().empty());
     EXPECT_EQ(missingDates(plan), std::vector{kNow.adding(1.5)});
     EXPECT_EQ(plan.takeScheduledAlarms(), std::nullopt); // kept as it is
@@ -215,7 +221,8 @@ TEST(AlarmChannelPlan, anAlarmDueWithinTheNextSecondIsKeptButNeverScheduledAnew)
     EXPECT_TRUE(stale.missing().empty());
 
     // Past its date it is an ordinary past alarm: cancelled unless ringing.
-    const AlarmChannelPlan past = AlarmChannelPlan::make(existing, {scheduled}, {}, kNow.adding(0.5), settings, utc());
+    const AlarmChannelPlan past =
+        AlarmChannelPlan::make(existing, {scheduled}, {}, kNow.adding(0.5), settings, utc());
     EXPECT_EQ(past.cancelled(), std::vector{existing[0].id});
 }
 
@@ -227,7 +234,8 @@ TEST(AlarmChannelPlan, calendarRingsKeptByIdScheduledWhenAheadAndCancelledWhenNo
     const CalendarEventAlarm dropped = calendarRing(at(11));
     const std::vector<Existing> existing{{ringing.id, true}, {dropped.id, false}};
 
-    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {}, {ringing, ahead, tooClose}, kNow, settings, utc());
+    AlarmChannelPlan plan =
+        AlarmChannelPlan::make(existing, {}, {ringing, ahead, tooClose}, kNow, settings, utc());
     EXPECT_EQ(plan.cancelled(), std::vector{dropped.id});
     ASSERT_EQ(plan.missing().size(), 1u);
     EXPECT_EQ(std::get<CalendarEventAlarm>(plan.missing()[0].ring), ahead);

@@ -58,7 +58,8 @@ TEST(AlarmPresentation, defaultSettingsGiveSnoozeStopAndOpenAppSecondaryWithBoth
         EXPECT_EQ(p.soundFileName, "campana.wav");
         EXPECT_EQ(ReminderAlarmMetadata::fromJson(*json::parse(p.metadata)), ReminderAlarmMetadata{r.id});
         // The app's own stop button only in the form that draws one.
-        EXPECT_EQ(p.stopButton, form == AlarmAlertForm::appStopButton ? std::optional(kSnooze10) : std::nullopt);
+        EXPECT_EQ(p.stopButton,
+                  form == AlarmAlertForm::appStopButton ? std::optional(kSnooze10) : std::nullopt);
     }
     // The desktop's window draws the app's stop button.
     EXPECT_EQ(kAlarmAlertForm, AlarmAlertForm::appStopButton);
@@ -75,16 +76,21 @@ TEST(AlarmPresentation, stopAndSecondaryActionsChooseButtonsAndIntents) {
         std::optional<Kind> secondaryIntent;
     };
     const TimeAmount tenMinutes{10, TimeAmount::Unit::minute};
+    const AlarmAction snooze = AlarmAction::snooze;
+    const AlarmAction options = AlarmAction::snoozeOptions;
+    const AlarmAction none = AlarmAction::none;
+    const AlarmButtonSpec twoHours{"Posponer 2 h", "zzz"};
+    const AlarmButtonSpec threeDays{"Posponer 3 días", "zzz"};
+    const std::nullopt_t no = std::nullopt;
+    const Kind reminderKind = Kind::snoozeReminder;
+    // Stop and secondary actions, default snooze; expected stop button (app form) and intent, secondary
+    // button and intent.
     const Case cases[] = {
-        {AlarmAction::none, AlarmAction::snoozeOptions, tenMinutes, kStop, std::nullopt, kOpenApp, Kind::snoozeOptions},
-        {AlarmAction::snoozeOptions, AlarmAction::none, tenMinutes, kOpenApp, Kind::snoozeOptions, std::nullopt,
-         std::nullopt},
-        {AlarmAction::snooze, AlarmAction::snooze, {2, TimeAmount::Unit::hour}, AlarmButtonSpec{"Posponer 2 h", "zzz"},
-         Kind::snoozeReminder, AlarmButtonSpec{"Posponer 2 h", "zzz"}, Kind::snoozeReminder},
-        {AlarmAction::none, AlarmAction::none, {1, TimeAmount::Unit::day}, kStop, std::nullopt, std::nullopt,
-         std::nullopt},
-        {AlarmAction::snooze, AlarmAction::none, {3, TimeAmount::Unit::day},
-         AlarmButtonSpec{"Posponer 3 días", "zzz"}, Kind::snoozeReminder, std::nullopt, std::nullopt},
+        {none, options, tenMinutes, kStop, no, kOpenApp, Kind::snoozeOptions},
+        {options, none, tenMinutes, kOpenApp, Kind::snoozeOptions, no, no},
+        {snooze, snooze, {2, TimeAmount::Unit::hour}, twoHours, reminderKind, twoHours, reminderKind},
+        {none, none, {1, TimeAmount::Unit::day}, kStop, no, no, no},
+        {snooze, none, {3, TimeAmount::Unit::day}, threeDays, reminderKind, no, no},
     };
     const Reminder r = reminder();
     for (const Case& c : cases) {
@@ -92,7 +98,8 @@ TEST(AlarmPresentation, stopAndSecondaryActionsChooseButtonsAndIntents) {
         settings.stopAction = c.stop;
         settings.secondaryAction = c.secondary;
         settings.defaultSnooze = c.snooze;
-        const auto app = AlarmPresentation::reminder(r, kDue, Uuid::random(), settings, AlarmAlertForm::appStopButton);
+        const auto app =
+            AlarmPresentation::reminder(r, kDue, Uuid::random(), settings, AlarmAlertForm::appStopButton);
         const auto system =
             AlarmPresentation::reminder(r, kDue, Uuid::random(), settings, AlarmAlertForm::systemStopControl);
         const std::string label = std::string(toRaw(c.stop)) + "/" + std::string(toRaw(c.secondary));
@@ -125,7 +132,8 @@ TEST(AlarmPresentation, soundIsTheNamedFileExceptTheSystemDefault) {
     }
     AppSettings silent;
     silent.sound = AlarmSound::silent;
-    EXPECT_EQ(AlarmPresentation::reminder(reminder(), kDue, Uuid::random(), silent).soundFileName, "silencio.wav");
+    EXPECT_EQ(AlarmPresentation::reminder(reminder(), kDue, Uuid::random(), silent).soundFileName,
+              "silencio.wav");
 }
 
 TEST(AlarmPresentation, aFollowUpRingDiffersFromTheMainRingOnlyInDateAndAlarmId) {
@@ -161,7 +169,8 @@ TEST(AlarmPresentation, calendarEventAlarmsIgnoreTheButtonSettingsAndKeepTheRawT
 
 TEST(AlarmMetadata, jsonHasTheFieldNamesNeedsEveryKeyAndIgnoresOthers) {
     const Uuid id = *Uuid::parse("0F8FAD5B-D9CB-469F-A165-70867728950E");
-    EXPECT_EQ(json::write(ReminderAlarmMetadata{id}.toJson()), R"({"reminderID":"0F8FAD5B-D9CB-469F-A165-70867728950E"})");
+    EXPECT_EQ(json::write(ReminderAlarmMetadata{id}.toJson()),
+              R"({"reminderID":"0F8FAD5B-D9CB-469F-A165-70867728950E"})");
     EXPECT_EQ(json::write(CalendarEventAlarmMetadata{"Cena", Date{763300800.5}}.toJson()),
               R"({"eventTitle":"Cena","eventStart":763300800.5})");
     EXPECT_EQ(ReminderAlarmMetadata::fromJson(
@@ -171,13 +180,16 @@ TEST(AlarmMetadata, jsonHasTheFieldNamesNeedsEveryKeyAndIgnoresOthers) {
     for (const char* text : bad) {
         EXPECT_THROW(ReminderAlarmMetadata::fromJson(*json::parse(text)), json::DecodeError) << text;
     }
-    EXPECT_THROW(CalendarEventAlarmMetadata::fromJson(*json::parse(R"({"eventTitle":"x"})")), json::DecodeError);
-    EXPECT_THROW(CalendarEventAlarmMetadata::fromJson(*json::parse(R"({"eventStart":1})")), json::DecodeError);
+    EXPECT_THROW(CalendarEventAlarmMetadata::fromJson(*json::parse(R"({"eventTitle":"x"})")),
+                 json::DecodeError);
+    EXPECT_THROW(CalendarEventAlarmMetadata::fromJson(*json::parse(R"({"eventStart":1})")),
+                 json::DecodeError);
     // Equality and hashing cover every field.
     const CalendarEventAlarmMetadata a{"Cena", Date{1}};
     EXPECT_NE(a, (CalendarEventAlarmMetadata{"Cena ", Date{1}}));
     EXPECT_NE(a, (CalendarEventAlarmMetadata{"Cena", Date{2}}));
-    EXPECT_EQ(std::hash<CalendarEventAlarmMetadata>{}(a), std::hash<CalendarEventAlarmMetadata>{}({"Cena", Date{1}}));
+    EXPECT_EQ(std::hash<CalendarEventAlarmMetadata>{}(a),
+              std::hash<CalendarEventAlarmMetadata>{}({"Cena", Date{1}}));
 }
 
 TEST(AlarmSignature, endsInTheRevisionAndIsCheckedWithoutAmbiguity) {

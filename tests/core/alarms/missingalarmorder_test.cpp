@@ -37,17 +37,19 @@ std::vector<std::string> titles(const std::vector<MissingAlarm>& missing) {
 } // namespace
 
 TEST(MissingAlarmOrder, mainAndCalendarRingsByDateComeBeforeEveryFollowUp) {
-    std::vector<MissingAlarm> missing{reminderRing("seguimiento 8", 8, false), reminderRing("principal 11", 11, true),
-                                      calendarRing("evento 10", 10), reminderRing("principal 9", 9, true),
+    std::vector<MissingAlarm> missing{reminderRing("seguimiento 8", 8, false),
+                                      reminderRing("principal 11", 11, true), calendarRing("evento 10", 10),
+                                      reminderRing("principal 9", 9, true),
                                       reminderRing("seguimiento 7", 7, false)};
     MissingAlarm::sort(missing);
-    EXPECT_EQ(titles(missing), (std::vector<std::string>{"principal 9", "evento 10 \u00B7 ahora", "principal 11",
-                                                         "seguimiento 7", "seguimiento 8"}));
+    EXPECT_EQ(titles(missing), (std::vector<std::string>{"principal 9", "evento 10 \u00B7 ahora",
+                                                         "principal 11", "seguimiento 7", "seguimiento 8"}));
 }
 
 TEST(MissingAlarmOrder, equalRankAndDateKeepCollectionOrder) {
-    std::vector<MissingAlarm> missing{reminderRing("b", 9, true), calendarRing("a", 9), reminderRing("c", 9, true),
-                                      reminderRing("z", 9, false), reminderRing("y", 9, false)};
+    std::vector<MissingAlarm> missing{reminderRing("b", 9, true), calendarRing("a", 9),
+                                      reminderRing("c", 9, true), reminderRing("z", 9, false),
+                                      reminderRing("y", 9, false)};
     MissingAlarm::sort(missing);
     EXPECT_EQ(titles(missing), (std::vector<std::string>{"b", "a \u00B7 ahora", "c", "z", "y"}));
 }

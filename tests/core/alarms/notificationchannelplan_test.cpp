@@ -68,7 +68,8 @@ TEST(NotificationChannelPlan, sixtyFourItemsFitAndTheSixtyFifthIsDropped) {
         EXPECT_EQ(plan.items().back().title(), "r64");
         const auto scheduled = plan.scheduledAlarms();
         EXPECT_EQ(scheduled.size(), 64u);
-        EXPECT_EQ(scheduled.contains(reminders.front().id), count == 64) << "the latest ring gets a record only when it fits";
+        EXPECT_EQ(scheduled.contains(reminders.front().id), count == 64)
+            << "the latest ring gets a record only when it fits";
     }
 }
 
@@ -76,7 +77,8 @@ TEST(NotificationChannelPlan, orderAtEqualDatesIsRemindersInStoreOrderThenRingsI
     const Date t = kNow.adding(600);
     const std::vector<Reminder> reminders{due("b", t), due("a", t), due("temprano", t.adding(-60))};
     const std::vector<CalendarEventAlarm> rings{calendarRing("z", t), calendarRing("y", t)};
-    const NotificationChannelPlan plan = NotificationChannelPlan::make(reminders, rings, {}, kNow, noFollowUps(), utc());
+    const NotificationChannelPlan plan =
+        NotificationChannelPlan::make(reminders, rings, {}, kNow, noFollowUps(), utc());
     EXPECT_EQ(titles(plan), (std::vector<std::string>{"temprano", "b", "a", "z", "y"}));
     EXPECT_EQ(plan.scheduledRings(), rings);
     EXPECT_FALSE(plan.limitReached());
@@ -128,9 +130,10 @@ TEST(NotificationChannelPlan, completedOverdueAndTooCloseGiveNoItemsUnlessAlread
     Reminder stale = kept;
     stale.title = "cerca de casa";
     EXPECT_TRUE(NotificationChannelPlan::make({stale}, {}, {}, kNow, settings, utc()).items().empty());
-    EXPECT_TRUE(NotificationChannelPlan::make({kept}, {closeRing}, {closeRing}, kNow.adding(1.0), settings, utc())
-                    .items()
-                    .empty());
+    EXPECT_TRUE(
+        NotificationChannelPlan::make({kept}, {closeRing}, {closeRing}, kNow.adding(1.0), settings, utc())
+            .items()
+            .empty());
 }
 
 TEST(NotificationItem, titlesBodiesCategoriesAndIds) {
@@ -152,8 +155,10 @@ TEST(NotificationItem, titlesBodiesCategoriesAndIds) {
         const char* expectedTitle;
         const char* expectedBody;
     };
-    const Case cases[] = {{"Cena", 5, 0, "Cena", "Empieza en 5 min"}, {"Cena", 0, 0, "Cena", "Empieza ahora"},
-                          {"", 5, 1, "Evento", "Sin confirmar"},      {"  ", 0, 3, "  ", "Sin confirmar"}};
+    const Case cases[] = {{"Cena", 5, 0, "Cena", "Empieza en 5 min"},
+                          {"Cena", 0, 0, "Cena", "Empieza ahora"},
+                          {"", 5, 1, "Evento", "Sin confirmar"},
+                          {"  ", 0, 3, "  ", "Sin confirmar"}};
     for (const Case& c : cases) {
         CalendarEventAlarm ring = calendarRing(c.title, kNow.adding(600));
         ring.leadMinutes = c.lead;

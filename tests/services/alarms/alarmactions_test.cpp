@@ -76,7 +76,8 @@ TEST_F(AlarmActionsTest, buttonsOfGoneCompletedOrDisownedRemindersChangeNothingA
     // A deleted reminder: the alarm is stopped and cancelled.
     const core::Uuid strayAlarm = core::Uuid::random();
     m_alarms.hold(strayAlarm, platform::AlarmState::alerting);
-    runTask(m_actions->handleAlarmAction(core::AlarmAction::snooze, text(core::Uuid::random()), text(strayAlarm)));
+    runTask(m_actions->handleAlarmAction(core::AlarmAction::snooze, text(core::Uuid::random()),
+                                         text(strayAlarm)));
     EXPECT_EQ(m_alarms.calls(), (QStringList{QStringLiteral("stop ") + text(strayAlarm),
                                              QStringLiteral("cancel ") + text(strayAlarm)}));
 
@@ -105,7 +106,8 @@ TEST_F(AlarmActionsTest, noneStopsAndSyncsButLeavesTheReminderAndAnEmptyAlarmIdS
     EXPECT_TRUE(passRan());
     EXPECT_EQ(m_alarms.find(alarmID), nullptr); // stopped, and not rung again: its date has passed
 
-    // The intents' empty ids (their parameterless form): no stop, the reminder is snoozed whatever its due date.
+    // The intents' empty ids (their parameterless form): no stop, the reminder is snoozed whatever its due
+    // date.
     const core::Uuid later = add("Leche", at(12));
     m_alarms.clearCalls();
     services::SnoozeReminderIntent intent;
@@ -163,7 +165,8 @@ TEST_F(AlarmActionsTest, theWindowsHandlerRunsTheIntentItIsGiven) {
     const auto [id, alarmID] = ringing();
     const auto handler = m_actions->intentHandler();
     handler({platform::AlarmIntent::Kind::snoozeReminder, text(id), text(alarmID)});
-    ASSERT_TRUE(waitUntil([&] { return !reminder(id).scheduledAlarms.empty() &&
-                                       reminder(id).scheduledAlarms[0].fireDate == at(9, 10); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !reminder(id).scheduledAlarms.empty() && reminder(id).scheduledAlarms[0].fireDate == at(9, 10);
+    }));
     EXPECT_EQ(reminder(id).dueDate, at(9, 10));
 }

@@ -10,7 +10,8 @@ using platform::AlarmState;
 namespace {
 
 int count(const QStringList& calls, const QString& prefix) {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const QString& c) { return c.startsWith(prefix); }));
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](const QString& c) { return c.startsWith(prefix); }));
 }
 
 std::vector<core::Date> recordDates(const core::Reminder& reminder) {
@@ -40,8 +41,8 @@ TEST_F(AlarmKitChannelTest, schedulesEveryRingWithItsConfigurationThenLeavesASte
         EXPECT_EQ(record.signature, signature("Pan"));
         const FakeAlarmService::Held* held = m_alarms.find(record.id);
         ASSERT_NE(held, nullptr);
-        EXPECT_EQ(held->configuration,
-                  services::AlarmSyncService::reminderAlarmConfiguration(stored, record.fireDate, record.id, m_settings));
+        EXPECT_EQ(held->configuration, services::AlarmSyncService::reminderAlarmConfiguration(
+                                           stored, record.fireDate, record.id, m_settings));
     }
     const platform::AlarmConfiguration& main = m_alarms.find(stored.scheduledAlarms[0].id)->configuration;
     EXPECT_EQ(main.title, QStringLiteral("Pan"));
@@ -103,7 +104,8 @@ TEST_F(AlarmKitChannelTest, aListThatCannotBeReadIsReportedAndNothingElseChanges
     pass();
     EXPECT_EQ(m_alarms.calls(), QStringList{QStringLiteral("alarms")});
     EXPECT_EQ(m_service->lastError(), QStringLiteral("servicio caído"));
-    EXPECT_EQ(m_logger->messages(), QStringList{QStringLiteral("No se pudieron leer las alarmas: servicio caído")});
+    EXPECT_EQ(m_logger->messages(),
+              QStringList{QStringLiteral("No se pudieron leer las alarmas: servicio caído")});
     EXPECT_TRUE(m_service->scheduledEventAlarms().empty());
     EXPECT_TRUE(m_service->limitReached());
     EXPECT_EQ(reminder(id).scheduledAlarms, records);
@@ -141,7 +143,8 @@ TEST_F(AlarmKitChannelTest, renamingRebuildsOnlyThatReminderAndASettingsChangeRe
     for (const core::Reminder& r : m_store->reminders()) {
         ASSERT_EQ(r.scheduledAlarms.size(), 1u);
         EXPECT_EQ(r.scheduledAlarms[0].signature, signature(r.title));
-        EXPECT_EQ(m_alarms.find(r.scheduledAlarms[0].id)->configuration.soundFileName, QStringLiteral("marimba.wav"));
+        EXPECT_EQ(m_alarms.find(r.scheduledAlarms[0].id)->configuration.soundFileName,
+                  QStringLiteral("marimba.wav"));
     }
     EXPECT_EQ(m_alarms.held().size(), 2);
 }
@@ -210,7 +213,8 @@ TEST_F(AlarmKitChannelTest, anOrdinaryFailureSkipsOneRingLogsItAndTheNextCleanPa
     m_alarms.failSchedulingOf(meeting.id, QStringLiteral("sin sonido"));
     pass();
     EXPECT_EQ(m_service->lastError(), QStringLiteral("sin sonido"));
-    EXPECT_EQ(m_logger->messages(), QStringList{QStringLiteral("No se pudo programar «<private>»: sin sonido")});
+    EXPECT_EQ(m_logger->messages(),
+              QStringList{QStringLiteral("No se pudo programar «<private>»: sin sonido")});
     EXPECT_EQ(recordDates(reminder(a)), std::vector{at(10)});
     EXPECT_EQ(recordDates(reminder(b)), std::vector{at(11)});
     EXPECT_TRUE(m_service->scheduledEventAlarms().empty());

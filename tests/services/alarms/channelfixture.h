@@ -58,22 +58,24 @@ protected:
 
         m_delivery = std::make_unique<services::NotificationDelivery>(m_center, [] { return calendar(); });
 
-        const services::AlarmSyncService::RingSource planner = [this](services::AlarmSyncService&, const core::AppSettings&,
-                                                             const std::optional<std::unordered_set<core::Uuid>>& ids,
-                                                             core::Date now) {
-            m_plannerCalls.push_back({ids, now});
-            return m_plannedRings;
-        };
+        const services::AlarmSyncService::RingSource planner =
+            [this](services::AlarmSyncService&, const core::AppSettings&,
+                   const std::optional<std::unordered_set<core::Uuid>>& ids, core::Date now) {
+                m_plannerCalls.push_back({ids, now});
+                return m_plannedRings;
+            };
         services::AlarmSyncService::Dependencies dependencies;
         dependencies.manager = &m_alarms;
         dependencies.notificationCenter = &m_center;
         dependencies.settings = [this] { return m_settings; };
         dependencies.logger = m_logger;
         dependencies.sleeper = m_sleeper;
-        dependencies.alarmPass = std::make_unique<services::AlarmKitChannel>(
-            services::AlarmKitChannel::Dependencies{m_store.get(), &m_clock, [] { return calendar(); }, planner});
-        dependencies.notificationPass = std::make_unique<services::NotificationChannel>(services::NotificationChannel::Dependencies{
-            m_store.get(), m_delivery.get(), &m_clock, [] { return calendar(); }, planner});
+        dependencies.alarmPass =
+            std::make_unique<services::AlarmKitChannel>(services::AlarmKitChannel::Dependencies{
+                m_store.get(), &m_clock, [] { return calendar(); }, planner});
+        dependencies.notificationPass =
+            std::make_unique<services::NotificationChannel>(services::NotificationChannel::Dependencies{
+                m_store.get(), m_delivery.get(), &m_clock, [] { return calendar(); }, planner});
         m_service = std::make_unique<services::AlarmSyncService>(std::move(dependencies));
 
         services::AlarmActions::Dependencies actions;

@@ -53,7 +53,7 @@ TEST_F(NotificationChannelTest, requestsCarryTitleBodyCategoryUserInfoSoundAndTr
     EXPECT_EQ(main.content.body, QStringLiteral("Recordatorio"));
     EXPECT_EQ(main.content.categoryIdentifier, QStringLiteral("reminder"));
     EXPECT_EQ(main.content.userInfo, (QVariantMap{{QStringLiteral("reminderID"), text(id)},
-                                                 {QStringLiteral("alarmID"), text(records[0].id)}}));
+                                                  {QStringLiteral("alarmID"), text(records[0].id)}}));
     EXPECT_EQ(main.content.sound, platform::NotificationSound{QStringLiteral("campana.wav")});
     EXPECT_EQ(main.content.interruptionLevel, platform::NotificationContent::InterruptionLevel::active);
     core::DateComponents when;
@@ -71,7 +71,7 @@ TEST_F(NotificationChannelTest, requestsCarryTitleBodyCategoryUserInfoSoundAndTr
     EXPECT_EQ(event.content.body, QStringLiteral("Empieza en 5 min"));
     EXPECT_EQ(event.content.categoryIdentifier, QStringLiteral("calendarEvent"));
     EXPECT_EQ(event.content.userInfo, (QVariantMap{{QStringLiteral("calendarEvent"), true},
-                                                  {QStringLiteral("alarmID"), text(meeting.id)}}));
+                                                   {QStringLiteral("alarmID"), text(meeting.id)}}));
     EXPECT_EQ(m_center.pending()[2].content.body, QStringLiteral("Sigue pendiente"));
     EXPECT_EQ(m_service->scheduledEventAlarms(), std::vector{meeting});
     // Planning runs without alarm ids in this channel.
@@ -85,10 +85,11 @@ TEST_F(NotificationChannelTest, requestsCarryTitleBodyCategoryUserInfoSoundAndTr
     pass();
     EXPECT_EQ(m_center.pending()[0].content.sound, std::nullopt);
     ASSERT_EQ(m_center.categories().size(), 2);
-    EXPECT_EQ(m_center.categories()[0],
-              (platform::NotificationCategory{QStringLiteral("reminder"),
-                                              {{QStringLiteral("snooze"), QStringLiteral("Posponer 1 h"), false}},
-                                              true}));
+    EXPECT_EQ(
+        m_center.categories()[0],
+        (platform::NotificationCategory{QStringLiteral("reminder"),
+                                        {{QStringLiteral("snooze"), QStringLiteral("Posponer 1 h"), false}},
+                                        true}));
     m_settings.sound = core::AlarmSound::system;
     pass();
     EXPECT_EQ(m_center.pending()[0].content.sound, platform::NotificationSound{});
@@ -152,15 +153,17 @@ TEST_F(NotificationChannelTest, closedRemindersLoseTheirRecordsAndDeliveredNotif
     m_center.deliver(delivered(QStringLiteral("a"), {{QStringLiteral("reminderID"), text(done)}}));
     m_center.deliver(delivered(QStringLiteral("b"), {{QStringLiteral("reminderID"), text(open)}}));
     m_center.deliver(delivered(QStringLiteral("c"), {{QStringLiteral("calendarEvent"), true}}));
-    m_center.deliver(delivered(QStringLiteral("d"), {{QStringLiteral("reminderID"), QStringLiteral("no es un id")}}));
+    m_center.deliver(
+        delivered(QStringLiteral("d"), {{QStringLiteral("reminderID"), QStringLiteral("no es un id")}}));
     m_plannedRings = {ring("Pasado", at(9, 0, 1))}; // not more than a second ahead
     m_service->setLimitReached(true);
     m_center.clearCalls();
     pass();
 
-    EXPECT_EQ(m_center.calls(), (QStringList{QStringLiteral("requestAuthorization"), QStringLiteral("setNotificationCategories"),
-                                             QStringLiteral("removeAllPending"), QStringLiteral("delivered"),
-                                             QStringLiteral("removeDelivered")}));
+    EXPECT_EQ(m_center.calls(),
+              (QStringList{QStringLiteral("requestAuthorization"),
+                           QStringLiteral("setNotificationCategories"), QStringLiteral("removeAllPending"),
+                           QStringLiteral("delivered"), QStringLiteral("removeDelivered")}));
     EXPECT_TRUE(m_center.pending().isEmpty());
     EXPECT_TRUE(reminder(done).scheduledAlarms.empty());
     EXPECT_TRUE(reminder(open).scheduledAlarms.empty());
@@ -187,7 +190,8 @@ TEST_F(NotificationChannelTest, everyPassMakesNewIdsForTheSameRings) {
         EXPECT_EQ(first[i].signature, second[i].signature);
         EXPECT_NE(first[i].id, second[i].id);
     }
-    EXPECT_EQ(pendingIdentifiers(), (QStringList{text(second[0].id), text(second[1].id), text(second[2].id)}));
+    EXPECT_EQ(pendingIdentifiers(),
+              (QStringList{text(second[0].id), text(second[1].id), text(second[2].id)}));
 }
 
 TEST_F(NotificationChannelTest, aNotificationDueWithinTheNextSecondIsNotLost) {

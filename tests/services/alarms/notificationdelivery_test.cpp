@@ -53,7 +53,7 @@ TEST_F(NotificationDeliveryTest, reminderAnswersSnoozeOrOpenTheOptionsAndADismis
         QString action;
         core::AlarmAction stopAction;
         bool snoozed;
-        bool opensOptions;
+        bool opensOptions; // also brings the app's window to the front
     };
     const Case cases[] = {
         {QStringLiteral("snooze"), core::AlarmAction::none, true, false},
@@ -66,10 +66,12 @@ TEST_F(NotificationDeliveryTest, reminderAnswersSnoozeOrOpenTheOptionsAndADismis
         const auto [id, alarmID] = delivered();
         m_settings.stopAction = c.stopAction;
         m_store->setPendingOptionsReminderID(std::nullopt);
+        m_broughtToFront = 0;
         respond(response(reminderInfo(id, alarmID), c.action));
         EXPECT_EQ(reminder(id).dueDate, c.snoozed ? at(9, 10) : at(9)) << c.action.toStdString();
         EXPECT_EQ(m_store->pendingOptionsReminderID(), c.opensOptions ? std::optional(id) : std::nullopt)
             << c.action.toStdString();
+        EXPECT_EQ(m_broughtToFront, c.opensOptions ? 1 : 0) << c.action.toStdString();
         EXPECT_TRUE(passRan()) << c.action.toStdString();
         m_store->deleteReminders({id});
     }
@@ -97,7 +99,8 @@ TEST_F(NotificationDeliveryTest, calendarEventTapOpensTheEventAndDismissalRingsI
     const std::string key = current.event.occurrenceKey();
     rings.current[key] = current;
     m_rings.setStored(rings);
-    const QVariantMap info{{QStringLiteral("calendarEvent"), true}, {QStringLiteral("alarmID"), text(current.id)}};
+    const QVariantMap info{{QStringLiteral("calendarEvent"), true},
+                           {QStringLiteral("alarmID"), text(current.id)}};
 
     respond(response(info, NotificationResponse::dismissActionIdentifier));
     const core::Uuid again = m_rings.stored().current.at(key).id;
@@ -113,7 +116,7 @@ TEST_F(NotificationDeliveryTest, calendarEventTapOpensTheEventAndDismissalRingsI
         respond(response(latest, action));
         EXPECT_EQ(m_service->pendingOpenedEventID(), key) << action.toStdString();
     }
-    EXPECT_EQ(m_broughtToFront, 0); // the desktop's notification action itself opens the app
+    EXPECT_EQ(m_broughtToFront, 2); // the tap and "options", not the dismissal
 }
 
 TEST_F(NotificationDeliveryTest, removeDeliveredKeepsEventsAndOpenRemindersOnly) {
@@ -127,7 +130,8 @@ TEST_F(NotificationDeliveryTest, removeDeliveredKeepsEventsAndOpenRemindersOnly)
     };
     deliver(QStringLiteral("open"), {{QStringLiteral("reminderID"), text(open)}});
     deliver(QStringLiteral("closed"), {{QStringLiteral("reminderID"), text(closed)}});
-    deliver(QStringLiteral("event"), {{QStringLiteral("calendarEvent"), false}, {QStringLiteral("reminderID"), text(closed)}});
+    deliver(QStringLiteral("event"),
+            {{QStringLiteral("calendarEvent"), false}, {QStringLiteral("reminderID"), text(closed)}});
     deliver(QStringLiteral("bad"), {{QStringLiteral("reminderID"), QStringLiteral("nope")}});
     deliver(QStringLiteral("none"), {});
     deliver(QStringLiteral("number"), {{QStringLiteral("reminderID"), 7}});

@@ -45,7 +45,8 @@ TEST(StandardWiring, aServiceWithoutPassesSchedulesTheSharedRemindersAndAnswersT
         dependencies.manager = &alarms;
         dependencies.notificationCenter = &center;
         dependencies.settings = [] { return services::SettingsStore::shared().stored(); };
-        dependencies.logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
+        dependencies.logger =
+            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
         dependencies.sleeper = sleeper;
         return std::make_unique<AlarmSyncService>(std::move(dependencies));
     });
@@ -77,19 +78,23 @@ TEST(StandardWiring, aServiceWithoutPassesSchedulesTheSharedRemindersAndAnswersT
     EXPECT_EQ(&delivery.center(), &center);
     delivery.becomeDelegate(services::AlarmActions::shared());
     platform::NotificationResponse tap;
-    tap.request.content.userInfo = {{QStringLiteral("reminderID"), QString::fromStdString(reminder.id.toString())}};
+    tap.request.content.userInfo = {
+        {QStringLiteral("reminderID"), QString::fromStdString(reminder.id.toString())}};
     tap.actionIdentifier = platform::NotificationResponse::defaultActionIdentifier;
     center.respond(tap);
-    ASSERT_TRUE(waitUntil([&] { return services::ReminderStore::shared().pendingOptionsReminderID() == reminder.id; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return services::ReminderStore::shared().pendingOptionsReminderID() == reminder.id; }));
 
     // The store's own debounced requests run their pass; then the shared objects must not outlive the
     // fakes, nor carry this test's state into another.
     sleeper->advance(std::chrono::milliseconds(300));
     EXPECT_EQ(sleeper->sleeping(), 0);
-    SharedInstance<services::NotificationDelivery>::setFactory(services::NotificationDelivery::defaultSharedFactory());
+    SharedInstance<services::NotificationDelivery>::setFactory(
+        services::NotificationDelivery::defaultSharedFactory());
     SharedInstance<services::AlarmActions>::setFactory(services::AlarmActions::defaultSharedFactory());
     SharedInstance<AlarmSyncService>::setFactory({});
     SharedInstance<services::ReminderStore>::setFactory(services::ReminderStore::defaultSharedFactory());
     SharedInstance<services::SettingsStore>::setFactory(services::SettingsStore::defaultSharedFactory());
-    SharedInstance<services::CalendarEventRingStore>::setFactory(services::CalendarEventRingStore::defaultSharedFactory());
+    SharedInstance<services::CalendarEventRingStore>::setFactory(
+        services::CalendarEventRingStore::defaultSharedFactory());
 }
