@@ -7,9 +7,9 @@
 
 namespace brisvel::services {
 
-ImportPlanner::ImportPlanner(std::vector<core::Reminder> imported, ReminderStore& store, Dependencies dependencies,
-                             QObject* parent)
-    : QObject(parent), m_imported(std::make_shared<const std::vector<core::Reminder>>(std::move(imported))),
+ImportPlanner::ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store,
+                             Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_preview(std::move(preview)),
       m_store(store), m_clock(dependencies.clock != nullptr ? dependencies.clock : &core::SystemClock::shared()),
       m_calendar(dependencies.calendar ? std::move(dependencies.calendar) : [] { return core::Calendar::current(); }) {
     connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, &ImportPlanner::finish);
@@ -64,11 +64,13 @@ void ImportPlanner::rebuild() {
     m_stop = std::stop_source();
     const core::Date now = m_clock->now();
     m_runningCalendar = m_calendar();
-    // The worker gets copies of everything; nothing it holds is touched on this thread.
+    // The worker gets copies of everything, and the preview, which nobody changes; even the list of read
+    // reminders is taken from it there, so that the window never waits for a copy of a large file.
     m_watcher.setFuture(QtConcurrent::run(
-        [imported = m_imported, stored = m_store.reminders(), skip = m_skipDuplicates, advance = m_advancePastDue, now,
+        [preview = m_preview, stored = m_store.reminders(), skip = m_skipDuplicates, advance = m_advancePastDue, now,
          calendar = *m_runningCalendar, stop = m_stop.get_token()] {
-            return Outcome{core::ImportPlan::build(*imported, stored, skip, advance, now, calendar, stop), now};
+            return Outcome{core::ImportPlan::build(preview->result.reminders(), stored, skip, advance, now, calendar, stop),
+                           now};
         }));
 }
 
@@ -78,7 +80,7 @@ void ImportPlanner::finish() {
     if (m_stopped || m_rebuildScheduled || m_watcher.isCanceled() || m_stop.stop_requested()) {
         return;
     }
-    Outcome outcome = m_watcher.result();
+    Outcome outcome = m_watcher.future().takeResult();
     m_plan = std::move(outcome.plan);
     m_planTime = outcome.now;
     m_planCalendar = std::move(m_runningCalendar);

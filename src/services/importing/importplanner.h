@@ -4,6 +4,7 @@
 #include "core/foundation/clock.h"
 #include "core/foundation/date.h"
 #include "core/importing/importplan.h"
+#include "core/importing/importpreview.h"
 #include "core/models/reminder.h"
 
 #include <QFutureWatcher>
@@ -36,8 +37,9 @@ public:
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };
 
-    // Both options start on; the first rebuild starts from the event loop.
-    ImportPlanner(std::vector<core::Reminder> imported, ReminderStore& store, Dependencies dependencies,
+    // Plans the reminders read into the preview. Both options start on; the first rebuild starts from
+    // the event loop.
+    ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store, Dependencies dependencies,
                   QObject* parent = nullptr);
     // Stops a running rebuild; its result is dropped.
     ~ImportPlanner() override;
@@ -77,7 +79,7 @@ private:
     void finish();
     void setPlanning(bool planning);
 
-    std::shared_ptr<const std::vector<core::Reminder>> m_imported;
+    std::shared_ptr<const core::ImportPreview> m_preview;
     ReminderStore& m_store;
     const core::Clock* m_clock;
     std::function<core::Calendar()> m_calendar;

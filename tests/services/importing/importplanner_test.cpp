@@ -28,11 +28,11 @@ protected:
                                                       "Regar,2025-03-07T08:00:00Z,cada día\n"    // past due
                                                       "Leer,2025-03-20T21:00:00Z,\n",
                                                       "lista.csv", m_clock.now(), calendar());
-        m_imported = std::get<core::ImportPreview>(outcome).result.reminders();
+        m_preview = std::make_shared<const core::ImportPreview>(std::get<core::ImportPreview>(outcome));
     }
 
     std::unique_ptr<ImportPlanner> makePlanner() {
-        return std::make_unique<ImportPlanner>(m_imported, *m_store,
+        return std::make_unique<ImportPlanner>(m_preview, *m_store,
                                                ImportPlanner::Dependencies{&m_clock, [] { return calendar(); }});
     }
 
@@ -49,7 +49,7 @@ protected:
     }
 
     std::unique_ptr<services::ReminderStore> m_store;
-    std::vector<Reminder> m_imported;
+    std::shared_ptr<const core::ImportPreview> m_preview;
 };
 
 } // namespace
