@@ -32,7 +32,9 @@ QCoro::Task<Result<void>> FakeNotificationCenter::add(NotificationRequest reques
 }
 
 QCoro::Task<QList<NotificationRequest>> FakeNotificationCenter::pendingNotificationRequests() {
-    co_return m_pending;
+    // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the member.
+    QList<NotificationRequest> pending = m_pending;
+    co_return pending;
 }
 
 void FakeNotificationCenter::removePendingNotificationRequests(const QStringList& identifiers) {
@@ -47,7 +49,8 @@ void FakeNotificationCenter::removeAllPendingNotificationRequests() {
 
 QCoro::Task<QList<DeliveredNotification>> FakeNotificationCenter::deliveredNotifications() {
     m_calls.append(QStringLiteral("delivered"));
-    co_return m_delivered;
+    QList<DeliveredNotification> delivered = m_delivered; // a copy, as above
+    co_return delivered;
 }
 
 void FakeNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {

@@ -1,6 +1,8 @@
 #include "services/alarms/alarmsyncservice.h"
 
 #include "platform/alarms/notificationcenter.h"
+#include "services/alarms/alarmkitchannel.h"
+#include "services/alarms/notificationchannel.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
 #include "services/alarms/calendarringplanner.h"
@@ -21,6 +23,60 @@ void SyncPassHandle::finish() {
 }
 
 namespace {
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+platform::AlarmButton button(const core::AlarmButtonSpec& spec) {
+    return {qt(spec.text), qt(spec.systemImageName), {1.0, 1.0, 1.0}};
+}
+
+std::optional<platform::AlarmButton> button(const std::optional<core::AlarmButtonSpec>& spec) {
+    return spec ? std::optional(button(*spec)) : std::nullopt;
+}
+
+std::optional<platform::AlarmIntent> intent(const std::optional<core::AlarmIntentSpec>& spec) {
+    if (!spec) {
+        return std::nullopt;
+    }
+    using Kind = platform::AlarmIntent::Kind;
+    Kind kind = Kind::snoozeReminder;
+    switch (spec->kind) {
+    case core::AlarmIntentSpec::Kind::snoozeReminder:
+        kind = Kind::snoozeReminder;
+        break;
+    case core::AlarmIntentSpec::Kind::snoozeOptions:
+        kind = Kind::snoozeOptions;
+        break;
+    case core::AlarmIntentSpec::Kind::calendarEventRingStop:
+        kind = Kind::calendarEventRingStop;
+        break;
+    case core::AlarmIntentSpec::Kind::calendarEventOpenApp:
+        kind = Kind::calendarEventOpenApp;
+        break;
+    }
+    return platform::AlarmIntent{kind, spec->reminderID ? qt(spec->reminderID->toString()) : QString(),
+                                 qt(spec->alarmID.toString())};
+}
+
+platform::AlarmConfiguration configuration(const core::AlarmPresentation& presentation) {
+    platform::AlarmConfiguration out;
+    out.fireDate = presentation.fireDate;
+    out.title = qt(presentation.title);
+    out.stopButton = button(presentation.stopButton);
+    out.secondaryButton = button(presentation.secondaryButton);
+    out.secondaryButtonIsCustom = presentation.secondaryButtonIsCustom;
+    out.stopIntent = intent(presentation.stopIntent);
+    out.secondaryIntent = intent(presentation.secondaryIntent);
+    out.tint = {presentation.tint.red, presentation.tint.green, presentation.tint.blue};
+    if (presentation.soundFileName) {
+        out.soundFileName = qt(*presentation.soundFileName);
+    }
+    out.metadata = QByteArray::fromStdString(presentation.metadata);
+    return out;
+}
+
 // Waits until the pass has finished (at once when it already has).
 QCoro::Task<> waitForPass(std::shared_ptr<SyncPassHandle> pass) {
     if (!pass->isFinished()) {
@@ -37,7 +93,14 @@ AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
       m_sleeper(std::move(dependencies.sleeper)), m_alarmPass(std::move(dependencies.alarmPass)),
       m_notificationPass(std::move(dependencies.notificationPass)),
       m_calendarPlanner(std::move(dependencies.calendarPlanner)),
-      m_authorizationState(m_manager->authorizationState()) {}
+      m_authorizationState(m_manager->authorizationState()) {
+    if (!m_alarmPass) {
+        m_alarmPass = std::make_unique<AlarmKitChannel>();
+    }
+    if (!m_notificationPass) {
+        m_notificationPass = std::make_unique<NotificationChannel>();
+    }
+}
 
 AlarmSyncService::~AlarmSyncService() = default;
 
@@ -246,6 +309,26 @@ QCoro::Task<> AlarmSyncService::syncNotifications(const core::AppSettings& setti
     if (m_notificationPass) {
         co_await m_notificationPass->run(*this, settings);
     }
+}
+
+// MARK: alarm configurations
+
+platform::AlarmConfiguration AlarmSyncService::reminderAlarmConfiguration(const core::Reminder& reminder,
+                                                                          core::Date fireDate, core::Uuid alarmID,
+                                                                          const core::AppSettings& settings,
+                                                                          core::AlarmAlertForm form) {
+    return configuration(core::AlarmPresentation::reminder(reminder, fireDate, alarmID, settings, form));
+}
+
+platform::AlarmConfiguration AlarmSyncService::calendarEventAlarmConfiguration(const core::CalendarEventAlarm& ring,
+                                                                               const core::AppSettings& settings,
+                                                                               core::AlarmAlertForm form) {
+    return configuration(core::AlarmPresentation::calendarEvent(ring, settings, form));
+}
+
+std::optional<platform::AlarmButton> AlarmSyncService::alarmButton(core::AlarmAction action,
+                                                                   const core::AppSettings& settings) {
+    return button(core::AlarmPresentation::alarmButton(action, settings));
 }
 
 } // namespace brisvel::services

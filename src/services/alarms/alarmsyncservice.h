@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/alarms/alarmpresentation.h"
+#include "core/alarms/alarmsignature.h"
+#include "core/alarms/missingalarm.h"
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 #include "core/models/calendareventalarm.h"
 #include "core/models/calendareventsnapshot.h"
+#include "core/models/reminder.h"
 #include "platform/alarms/alarmservice.h"
 #include "services/alarms/syncrequester.h"
 #include "services/foundation/sharedinstance.h"
@@ -73,6 +77,8 @@ public:
         std::function<core::AppSettings()> settings;
         std::shared_ptr<platform::Logger> logger;
         std::shared_ptr<platform::Sleeper> sleeper;
+        // Null: the standard channels (AlarmKitChannel, NotificationChannel) over the shared reminder
+        // store, the system clock and the host's calendar.
         std::unique_ptr<ChannelPass> alarmPass;        // syncAlarmKitAlarms
         std::unique_ptr<ChannelPass> notificationPass; // syncNotifications
         // Calendar-event ring planning. Absent: one over the shared ring store and calendar source,
@@ -80,9 +86,18 @@ public:
         std::shared_ptr<CalendarRingPlanner> calendarPlanner;
     };
 
+    // One ring an alarm-channel pass has to schedule.
+    using MissingAlarm = core::MissingAlarm;
+
+    // Gives the calendar-event rings of one channel pass, as planCalendarEventAlarms does (which the
+    // channels call unless given another source).
+    using RingSource = std::function<std::vector<core::CalendarEventAlarm>(
+        AlarmSyncService& service, const core::AppSettings& settings,
+        const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now)>;
+
     // Ends every reminder alarm's signature and the suffix of calendar-ring ids; changing it rebuilds
     // every alarm.
-    static constexpr int alarmSignatureRevision = 4;
+    static constexpr int alarmSignatureRevision = core::alarmSignatureRevision;
 
     static constexpr std::chrono::milliseconds kDebounce{300};
     static constexpr const char* kMissingSharedFactoryMessage =
@@ -147,6 +162,19 @@ public:
     // The two channels' halves of a pass.
     QCoro::Task<> syncAlarmKitAlarms(const core::AppSettings& settings);
     QCoro::Task<> syncNotifications(const core::AppSettings& settings);
+
+    // The alarm of one reminder ring, scheduled under `alarmID`: the reminder's title, the buttons and
+    // intents of the settings' stop and secondary actions, the reminder tint, the settings' sound.
+    static platform::AlarmConfiguration reminderAlarmConfiguration(const core::Reminder& reminder, core::Date fireDate,
+                                                                   core::Uuid alarmID, const core::AppSettings& settings,
+                                                                   core::AlarmAlertForm form = core::kAlarmAlertForm);
+    // The alarm of one calendar-event ring, scheduled under the ring's id: its alert title, "Detener" and
+    // "Abrir app", the calendar tint, the settings' sound.
+    static platform::AlarmConfiguration calendarEventAlarmConfiguration(const core::CalendarEventAlarm& ring,
+                                                                        const core::AppSettings& settings,
+                                                                        core::AlarmAlertForm form = core::kAlarmAlertForm);
+    // The button of an alarm action (none for `none`).
+    static std::optional<platform::AlarmButton> alarmButton(core::AlarmAction action, const core::AppSettings& settings);
 
 signals:
     void authorizationStateChanged();

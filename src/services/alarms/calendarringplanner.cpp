@@ -1,7 +1,7 @@
 #include "services/alarms/calendarringplanner.h"
 
+#include "core/alarms/alarmsignature.h"
 #include "core/models/calendareventrings.h"
-#include "services/alarms/alarmsyncservice.h"
 #include "services/stores/calendareventringstore.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ CalendarRingPlanner::CalendarRingPlanner(CalendarEventRingStore& rings, EventRea
     : m_rings(rings), m_events(std::move(events)), m_newID(std::move(newID)) {}
 
 std::string CalendarRingPlanner::ringSuffix(const core::AppSettings& settings) {
-    return settings.alarmSignature() + "|" + std::to_string(AlarmSyncService::alarmSignatureRevision);
+    return core::alarmSignatureSuffix(settings);
 }
 
 std::vector<core::CalendarEventAlarm>

@@ -487,19 +487,21 @@ void ReminderStore::applyScheduledAlarms(
     if (m_reminders.empty()) {
         return;
     }
-    std::vector<core::Reminder> working = m_reminders;
-    bool changed = false;
     static const std::vector<core::ScheduledAlarm> kNone;
-    for (core::Reminder& reminder : working) {
+    const auto wanted = [&](const core::Reminder& reminder) -> const std::vector<core::ScheduledAlarm>& {
         const auto entry = alarms.find(reminder.id);
-        const std::vector<core::ScheduledAlarm>& wanted = entry == alarms.end() ? kNone : entry->second;
-        if (reminder.scheduledAlarms != wanted) {
-            reminder.scheduledAlarms = wanted;
-            changed = true;
-        }
-    }
-    if (!changed) {
+        return entry == alarms.end() ? kNone : entry->second;
+    };
+    // Most passes change nothing: look before copying the list.
+    const auto firstChange = std::find_if(m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) {
+        return reminder.scheduledAlarms != wanted(reminder);
+    });
+    if (firstChange == m_reminders.end()) {
         return;
+    }
+    std::vector<core::Reminder> working = m_reminders;
+    for (auto it = working.begin() + (firstChange - m_reminders.begin()); it != working.end(); ++it) {
+        it->scheduledAlarms = wanted(*it);
     }
     setReminders(std::move(working));
     save();

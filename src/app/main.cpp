@@ -1,0 +1,157 @@
+// brisvel-reminders: the app. Wiring only: the platform services of this desktop, the shared stores and
+// services over them, the alarm window, and the resident app with its list window.
+//
+//   brisvel-reminders                           start (or bring up the running instance)
+//   brisvel-reminders brisvel://voice-recording  the same, then follow the link
+//   brisvel-reminders --hidden                   start in the tray (the login's autostart entry)
+#include "platform/alarms/dbusnotificationcenter.h"
+#include "platform/alarms/gstreamersoundplayer.h"
+#include "platform/alarms/localalarmservice.h"
+#include "platform/alarms/soundlibrary.h"
+#include "platform/alarms/systemtimeevents.h"
+#include "platform/app/urlintake.h"
+#include "platform/calendar/icseventstore.h"
+#include "platform/foundation/logger.h"
+#include "platform/foundation/sleeper.h"
+#include "platform/foundation/timerrefreshscheduler.h"
+#include "platform/stores/appdatafolder.h"
+#include "platform/stores/settingsuserdefaults.h"
+#include "services/alarms/alarmsyncservice.h"
+#include "services/alarms/sharedsyncrequester.h"
+#include "services/calendar/calendareventsource.h"
+#include "services/foundation/sharedinstance.h"
+#include "services/stores/reminderstore.h"
+#include "services/stores/settingsstore.h"
+#include "ui/alarms/alarmwindow.h"
+#include "ui/app/brisvelremindersapp.h"
+#include "ui/app/dialogeventaccessprompt.h"
+#include "ui/app/systemsettings.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDBusConnection>
+#include <QDir>
+#include <qcoro/qcorotask.h>
+
+using namespace brisvel;
+
+namespace {
+
+const QString kSubsystem = QStringLiteral("BrisvelReminders");
+
+// "Enterado" on an event row: the confirmation runs on its own; nothing waits for it.
+QCoro::Task<> acknowledge(core::CalendarEventSnapshot event) {
+    co_await services::AlarmSyncService::shared().acknowledge(std::move(event));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brisvel"));
+    QApplication::setDesktopFileName(QStringLiteral("brisvel-reminders"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    bool hidden = false;
+    QString url;
+    const QStringList arguments = QApplication::arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (argument == QStringLiteral("--hidden")) {
+            hidden = true;
+        } else if (!argument.startsWith(QStringLiteral("--")) && url.isEmpty()) {
+            url = argument;
+        }
+    }
+
+    // One instance per user: a later start hands its link over and ends.
+    platform::UrlIntake intake(platform::UrlIntake::defaultSocketPath());
+    if (intake.start(url) == platform::UrlIntake::Role::handedOver) {
+        return 0;
+    }
+
+    // The platform services of this desktop.
+    const QString folder = platform::appDataFolder().isEmpty() ? QDir::homePath() : platform::appDataFolder();
+    const core::Clock& clock = core::SystemClock::shared();
+    platform::SystemTimeEvents& timeEvents = platform::SystemTimeEvents::shared();
+    platform::LocalAlarmService alarmService(folder, clock, &timeEvents);
+    const platform::SoundLibrary sounds = platform::SoundLibrary::standard();
+    platform::GStreamerSoundPlayer player;
+    platform::QtLogger alarmLogger(kSubsystem, QStringLiteral("alarms"));
+    platform::DBusNotificationCenter::Setup setup;
+    setup.bus = QDBusConnection::sessionBus();
+    setup.folder = folder;
+    setup.clock = &clock;
+    setup.timeEvents = &timeEvents;
+    setup.logger = &alarmLogger;
+    setup.sounds = &sounds;
+    setup.player = &player;
+    platform::DBusNotificationCenter notificationCenter(setup);
+    platform::TimerRefreshScheduler refreshScheduler(clock);
+    platform::QtLogger calendarLogger(kSubsystem, QStringLiteral("calendar"));
+    ui::DialogEventAccessPrompt accessPrompt;
+    platform::IcsEventStore eventStore(platform::SettingsUserDefaults::standard(), calendarLogger,
+                                       accessPrompt);
+
+    // The shared services over them.
+    services::SharedInstance<services::AlarmSyncService>::setFactory([&] {
+        services::AlarmSyncService::Dependencies dependencies;
+        dependencies.manager = &alarmService;
+        dependencies.notificationCenter = &notificationCenter;
+        dependencies.settings = [] { return services::SettingsStore::shared().stored(); };
+        dependencies.logger = std::make_shared<platform::QtLogger>(kSubsystem, QStringLiteral("alarms"));
+        dependencies.sleeper = std::make_shared<platform::QtSleeper>();
+        return std::make_unique<services::AlarmSyncService>(std::move(dependencies));
+    });
+    services::SharedInstance<services::CalendarEventSource>::setFactory([&] {
+        services::CalendarEventSource::Dependencies dependencies;
+        dependencies.store = &eventStore;
+        dependencies.syncRequester = &services::SharedSyncRequester::instance();
+        dependencies.refreshScheduler = &refreshScheduler;
+        dependencies.logger = std::make_shared<platform::QtLogger>(kSubsystem, QStringLiteral("calendar"));
+        return std::make_unique<services::CalendarEventSource>(std::move(dependencies));
+    });
+
+    // The shared objects, in the app's order.
+    services::ReminderStore& store = services::ReminderStore::shared();
+    services::SettingsStore& settings = services::SettingsStore::shared();
+    services::AlarmSyncService& alarms = services::AlarmSyncService::shared();
+    services::CalendarEventSource& calendarEvents = services::CalendarEventSource::shared();
+
+    ui::AlarmWindow alarmWindow(alarmService, player, sounds, [](const platform::AlarmIntent&) {});
+
+    ui::ReminderListView::Hooks hooks;
+    hooks.acknowledgeEvent = [](const core::SyncedCalendarEvent& event) { acknowledge(event.event); };
+    hooks.openSystemSettings = &ui::openNotificationSettings;
+    hooks.calendarLookup =
+        [&calendarEvents](
+            const std::string& calendarID) -> std::optional<ui::ReminderListModel::CalendarInfo> {
+        const auto calendar = calendarEvents.calendar(QString::fromStdString(calendarID));
+        if (!calendar) {
+            return std::nullopt;
+        }
+        return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
+    };
+    hooks.storedActionSheetHeight = [] {
+        return platform::SettingsUserDefaults::standard().number(
+            QStringLiteral("reminderActionSheet.contentHeight"));
+    };
+
+    ui::BrisvelRemindersApp::Objects objects;
+    objects.store = &store;
+    objects.settings = &settings;
+    objects.alarms = &alarms;
+    objects.calendarEvents = &calendarEvents;
+    objects.refreshScheduler = &refreshScheduler;
+    objects.timeEvents = &timeEvents;
+    ui::BrisvelRemindersApp app(objects, std::move(hooks));
+    accessPrompt.setParentWindow(app.window());
+    QObject::connect(&intake, &platform::UrlIntake::messageReceived, &app,
+                     &ui::BrisvelRemindersApp::handleMessage);
+
+    app.start(hidden);
+    if (!url.isEmpty()) {
+        app.window()->handleOpenURL(url);
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,37 @@
+#include "core/alarms/missingalarm.h"
+
+#include <algorithm>
+
+namespace brisvel::core {
+
+std::string MissingAlarm::title() const {
+    if (const auto* reminderRing = std::get_if<ReminderRing>(&ring)) {
+        return reminderRing->reminder.title;
+    }
+    return std::get<CalendarEventAlarm>(ring).alertTitle();
+}
+
+Date MissingAlarm::date() const {
+    if (const auto* reminderRing = std::get_if<ReminderRing>(&ring)) {
+        return reminderRing->date;
+    }
+    return std::get<CalendarEventAlarm>(ring).fireDate;
+}
+
+bool MissingAlarm::isFollowUp() const {
+    const auto* reminderRing = std::get_if<ReminderRing>(&ring);
+    return reminderRing != nullptr && !reminderRing->isMain;
+}
+
+void MissingAlarm::sort(std::vector<MissingAlarm>& missing) {
+    std::stable_sort(missing.begin(), missing.end(), [](const MissingAlarm& a, const MissingAlarm& b) {
+        const bool aFollowUp = a.isFollowUp();
+        const bool bFollowUp = b.isFollowUp();
+        if (aFollowUp != bFollowUp) {
+            return bFollowUp;
+        }
+        return a.date() < b.date();
+    });
+}
+
+} // namespace brisvel::core

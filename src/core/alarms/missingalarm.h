@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/foundation/date.h"
+#include "core/models/calendareventalarm.h"
+#include "core/models/reminder.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace brisvel::core {
+
+// One ring an alarm-channel pass has to schedule: a ring date of an open reminder, or a planned
+// calendar-event ring.
+struct MissingAlarm {
+    struct ReminderRing {
+        Reminder reminder;
+        Date date;
+        bool isMain = false; // the ring at the due date itself
+
+        bool operator==(const ReminderRing&) const = default;
+    };
+
+    std::variant<ReminderRing, CalendarEventAlarm> ring;
+
+    // The reminder's title, or the calendar ring's alert title (the log names it when scheduling fails).
+    std::string title() const;
+    // The reminder ring's date or the calendar ring's fire date.
+    Date date() const;
+    // A reminder ring that is not at the due date: follow-ups and rings counted from a retry time.
+    bool isFollowUp() const;
+
+    // The scheduling order: main reminder rings and calendar rings by date, then follow-up rings by
+    // date. Stable: equal keys keep their order.
+    static void sort(std::vector<MissingAlarm>& missing);
+
+    bool operator==(const MissingAlarm&) const = default;
+};
+
+} // namespace brisvel::core

@@ -1,0 +1,22 @@
+#include "core/list/listitem.h"
+
+namespace brisvel::core {
+
+std::string ListItem::id() const {
+    if (m_reminder) {
+        return "reminder/" + m_reminder->id.toString();
+    }
+    return "event/" + m_event->event.occurrenceKey();
+}
+
+bool ListItem::operator==(const ListItem& other) const {
+    if (m_reminder && other.m_reminder) {
+        return *m_reminder == *other.m_reminder;
+    }
+    if (m_event && other.m_event) {
+        return *m_event == *other.m_event;
+    }
+    return false;
+}
+
+} // namespace brisvel::core

@@ -1,0 +1,57 @@
+#include "core/list/reminderrowpresentation.h"
+
+#include "core/foundation/dateformat.h"
+#include "core/foundation/hostenvironment.h"
+#include "core/list/datelabels.h"
+
+#include <algorithm>
+
+namespace brisvel::core {
+
+bool isReminderRinging(const Reminder& reminder, const std::unordered_set<Uuid>& alertingIDs) {
+    if (alertingIDs.empty()) {
+        return false;
+    }
+    return std::any_of(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
+                       [&](const ScheduledAlarm& alarm) { return alertingIDs.count(alarm.id) > 0; });
+}
+
+ReminderRowPresentation presentReminderRow(const Reminder& reminder, Date now, const Calendar& calendar,
+                                           bool isRinging) {
+    ReminderRowPresentation row;
+    row.title = reminder.title;
+    row.isCompleted = reminder.isCompleted();
+    row.isRinging = isRinging;
+    if (reminder.checklist) {
+        for (const ChecklistItem& item : *reminder.checklist) {
+            row.checklist.push_back({item.id, item.title, item.isDone});
+        }
+    }
+
+    if (reminder.completedAt) {
+        row.status.push_back({"Completado " + relativeDateText(*reminder.completedAt, now, calendar),
+                              "checkmark", CaptionStyle::secondary});
+    } else {
+        const bool overdue = !(now < reminder.dueDate);
+        row.status.push_back({relativeDateText(reminder.dueDate, now, calendar),
+                              reminder.scheduledAlarms.empty() ? "bell.slash" : "alarm",
+                              overdue ? CaptionStyle::alert : CaptionStyle::secondary});
+        if (overdue) {
+            // The first later ring in stored order, not the earliest.
+            const auto next = std::find_if(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
+                                           [&](const ScheduledAlarm& alarm) { return alarm.fireDate > now; });
+            if (next != reminder.scheduledAlarms.end()) {
+                row.status.push_back(
+                    {"Vuelve a sonar " + formatShortTime(next->fireDate, hostLocaleId(), hostTimeZoneId()),
+                     "arrow.clockwise", CaptionStyle::tint});
+            }
+        }
+    }
+
+    if (reminder.repeatRule) {
+        row.repeat = RowCaption{reminder.repeatRule->summary(calendar), "repeat", CaptionStyle::secondary};
+    }
+    return row;
+}
+
+} // namespace brisvel::core

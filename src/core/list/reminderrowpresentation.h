@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/foundation/calendar.h"
+#include "core/foundation/date.h"
+#include "core/foundation/uuid.h"
+#include "core/models/reminder.h"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace brisvel::core {
+
+// The colour role of a caption of a row.
+enum class CaptionStyle {
+    secondary, // the muted text colour
+    alert,     // red: overdue
+    tint,      // the reminder alarm tint
+};
+
+// One icon-and-text line under a row's title.
+struct RowCaption {
+    std::string text;
+    std::string symbol;
+    CaptionStyle style = CaptionStyle::secondary;
+
+    bool operator==(const RowCaption&) const = default;
+};
+
+// What a reminder's row shows, computed for the minute `now` of the list.
+struct ReminderRowPresentation {
+    struct ChecklistLine {
+        Uuid id;
+        std::string title;
+        bool isDone = false; // struck through, secondary, "checkmark.square.fill"; else "square"
+
+        bool operator==(const ChecklistLine&) const = default;
+    };
+
+    std::string title;
+    bool isCompleted = false;             // title struck through and secondary
+    std::vector<ChecklistLine> checklist; // empty when the reminder has no checklist or an empty one
+    // Open: the due label ("alarm" with alarms scheduled, "bell.slash" without; red when due at or
+    // before now) and, when overdue with a later ring, "Vuelve a sonar <time>" ("arrow.clockwise", tint).
+    // Completed: "Completado <relative date>" ("checkmark", secondary).
+    std::vector<RowCaption> status;
+    std::optional<RowCaption> repeat; // the rule's summary, "repeat", secondary (caption font)
+    bool isRinging = false;           // the ringing badge "alarm.waves.left.and.right.fill", read "Sonando"
+
+    bool operator==(const ReminderRowPresentation&) const = default;
+
+    static constexpr const char* kRingingSymbol = "alarm.waves.left.and.right.fill";
+    static constexpr const char* kRingingAccessibilityLabel = "Sonando";
+};
+
+// True when one of the reminder's scheduled alarms is ringing now.
+bool isReminderRinging(const Reminder& reminder, const std::unordered_set<Uuid>& alertingIDs);
+
+// The row of a reminder. Dates are written with the user's locale and zone (relativeDateText); days are
+// counted in `calendar`.
+ReminderRowPresentation presentReminderRow(const Reminder& reminder, Date now, const Calendar& calendar,
+                                           bool isRinging);
+
+} // namespace brisvel::core

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisvel::core {
+
+// The alarm permission as the banners read it.
+enum class AlarmAuthorization { notDetermined, denied, authorized };
+
+// What the banners depend on: the delivery channel, its permission, the alarm limit and the reminders
+// file's last failure. Nothing else (not the search, not whether the list has items).
+struct StatusBannerInputs {
+    bool ignoresSilentMode = true; // true: alarm channel; false: notification channel
+    AlarmAuthorization alarmAuthorization = AlarmAuthorization::authorized;
+    bool notificationsAuthorized = true;
+    bool limitReached = false;
+    std::optional<std::string> fileError;
+
+    bool operator==(const StatusBannerInputs&) const = default;
+};
+
+// One warning at the top of the list, with the way out when there is one.
+struct StatusBanner {
+    enum class Kind { allowAlarms, alarmsOff, notificationsOff, limitReached, fileError };
+    enum class Action { none, requestAlarmAuthorization, openSystemSettings };
+
+    Kind kind = Kind::allowAlarms;
+    std::string title;          // shown with `symbol` before it
+    std::string symbol;         // symbol name of the icon
+    bool isAlert = false;       // title and icon in red
+    bool titleIsButton = false; // the title line itself runs `action`
+    bool isFootnote = false;    // the title in the footnote font
+    std::string detail;         // footnote text under the title, secondary; empty when none
+    std::string buttonText;     // a text button under it; empty when none
+    Action action = Action::none;
+    std::string footer; // text under the banner; empty when none
+
+    bool operator==(const StatusBanner&) const = default;
+};
+
+// The banners for the state, in this order, each only when its condition holds:
+// 1. the channel's permission: on the alarm channel "Permitir alarmas" while undecided or "Las alarmas
+//    están desactivadas" when denied; on the notification channel "Las notificaciones están
+//    desactivadas" when notifications were refused (the other channel's permission is not consulted);
+// 2. the limit of scheduled alerts;
+// 3. the reminders file's failure, its text shown as is.
+std::vector<StatusBanner> statusBanners(const StatusBannerInputs& inputs);
+
+} // namespace brisvel::core

@@ -1,0 +1,100 @@
+#include "services/alarms/alarmkitchannel.h"
+
+#include "core/alarms/alarmchannelplan.h"
+#include "platform/foundation/logger.h"
+#include "services/stores/reminderstore.h"
+
+#include <utility>
+
+namespace brisvel::services {
+
+using platform::AlarmAuthorizationState;
+
+AlarmKitChannel::AlarmKitChannel() : AlarmKitChannel(Dependencies{}) {}
+
+AlarmKitChannel::AlarmKitChannel(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
+    if (m_dependencies.clock == nullptr) {
+        m_dependencies.clock = &core::SystemClock::shared();
+    }
+    if (!m_dependencies.calendar) {
+        m_dependencies.calendar = [] { return core::Calendar::current(); };
+    }
+    if (!m_dependencies.planRings) {
+        m_dependencies.planRings = [](AlarmSyncService& service, const core::AppSettings& settings,
+                                      const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
+                                      core::Date now) {
+            return service.planCalendarEventAlarms(settings, existingAlarmIDs, now);
+        };
+    }
+}
+
+QCoro::Task<> AlarmKitChannel::run(AlarmSyncService& service, core::AppSettings settings) {
+    if (service.authorizationState() != AlarmAuthorizationState::authorized) {
+        service.setScheduledEventAlarms({});
+        co_return;
+    }
+    platform::AlarmService& manager = service.manager();
+    const auto listed = manager.alarms();
+    if (!listed) {
+        const QString description = listed.error().description;
+        service.setLastError(description);
+        service.logger().error(u"No se pudieron leer las alarmas: %{public}s", {description});
+        service.setScheduledEventAlarms({});
+        co_return;
+    }
+    std::vector<core::AlarmChannelPlan::ExistingAlarm> existing;
+    existing.reserve(static_cast<std::size_t>(listed.value().size()));
+    std::unordered_set<core::Uuid> existingIDs;
+    existingIDs.reserve(existing.capacity());
+    for (const platform::Alarm& alarm : listed.value()) {
+        existing.push_back({alarm.id, alarm.state == platform::AlarmState::alerting});
+        existingIDs.insert(alarm.id);
+    }
+
+    const core::Date now = m_dependencies.clock->now();
+    const std::vector<core::CalendarEventAlarm> planned =
+        m_dependencies.planRings(service, settings, std::optional(std::move(existingIDs)), now);
+    ReminderStore& store = m_dependencies.reminders != nullptr ? *m_dependencies.reminders : ReminderStore::shared();
+    core::AlarmChannelPlan plan =
+        core::AlarmChannelPlan::make(existing, store.reminders(), planned, now, settings, m_dependencies.calendar());
+
+    for (const core::Uuid& id : plan.cancelled()) {
+        manager.cancel(id); // a failure is ignored
+    }
+
+    std::optional<QString> failure;
+    bool limitHit = false;
+    for (const core::MissingAlarm& ring : plan.missing()) {
+        core::Uuid alarmID;
+        platform::AlarmConfiguration configuration;
+        if (const auto* event = std::get_if<core::CalendarEventAlarm>(&ring.ring)) {
+            alarmID = event->id;
+            configuration = AlarmSyncService::calendarEventAlarmConfiguration(*event, settings);
+        } else {
+            const auto& reminderRing = std::get<core::MissingAlarm::ReminderRing>(ring.ring);
+            alarmID = core::Uuid::random();
+            configuration =
+                AlarmSyncService::reminderAlarmConfiguration(reminderRing.reminder, reminderRing.date, alarmID, settings);
+        }
+        const auto scheduled = co_await manager.schedule(alarmID, std::move(configuration));
+        if (scheduled) {
+            plan.recordScheduled(ring, alarmID);
+        } else if (scheduled.error().kind == platform::AlarmError::Kind::maximumLimitReached) {
+            limitHit = true;
+            break;
+        } else {
+            failure = scheduled.error().description;
+            service.logger().error(u"No se pudo programar «%{private}s»: %{public}s",
+                                   {QString::fromStdString(ring.title()), *failure});
+        }
+    }
+
+    if (auto records = plan.takeScheduledAlarms()) {
+        store.applyScheduledAlarms(*records);
+    }
+    service.setScheduledEventAlarms(plan.scheduledRings(planned));
+    service.setLastError(failure);
+    service.setLimitReached(limitHit);
+}
+
+} // namespace brisvel::services

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
+#include "services/alarms/alarmsyncservice.h"
+
+#include <functional>
+
+namespace brisvel::services {
+
+class ReminderStore;
+
+// The alarm channel's half of a sync pass (`syncAlarmKitAlarms`): brings the alarm service's alarms in
+// step with every ring date of every open reminder and the planned calendar rings.
+//
+// Without alarm permission it only empties the service's scheduled event rings. Otherwise it reads the
+// alarm list once, keeps every alarm that still matches, cancels every other one, schedules what is
+// missing (main and calendar rings by date, then follow-ups by date) one call at a time until the
+// service reports its limit, and writes the result back: each open reminder's records, the scheduled
+// event rings, `lastError` (the last scheduling failure other than the limit) and `limitReached`.
+class AlarmKitChannel final : public AlarmSyncService::ChannelPass {
+public:
+    struct Dependencies {
+        ReminderStore* reminders = nullptr;         // null: the shared store
+        const core::Clock* clock = nullptr;         // null: the system clock
+        std::function<core::Calendar()> calendar;   // empty: the host's current calendar
+        AlarmSyncService::RingSource planRings;     // empty: the service's planCalendarEventAlarms
+    };
+
+    AlarmKitChannel();
+    explicit AlarmKitChannel(Dependencies dependencies);
+
+    QCoro::Task<> run(AlarmSyncService& service, core::AppSettings settings) override;
+
+private:
+    Dependencies m_dependencies;
+};
+
+} // namespace brisvel::services

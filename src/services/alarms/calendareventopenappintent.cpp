@@ -1,0 +1,22 @@
+#include "services/alarms/calendareventopenappintent.h"
+
+#include "services/alarms/alarmactions.h"
+
+#include <utility>
+
+namespace brisvel::services {
+
+CalendarEventOpenAppIntent::CalendarEventOpenAppIntent(core::Uuid alarm)
+    : alarmID(QString::fromStdString(alarm.toString())) {}
+
+CalendarEventOpenAppIntent::CalendarEventOpenAppIntent(QString alarm) : alarmID(std::move(alarm)) {}
+
+QCoro::Task<> CalendarEventOpenAppIntent::perform(AlarmActions& actions) const {
+    actions.bringAppToFront();
+    if (const auto id = core::Uuid::parse(alarmID.toStdString())) {
+        actions.manager().stop(*id); // a failure is ignored
+    }
+    co_await actions.openCalendarEventAlarm(alarmID);
+}
+
+} // namespace brisvel::services

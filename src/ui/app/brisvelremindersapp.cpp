@@ -1,0 +1,169 @@
+#include "ui/app/brisvelremindersapp.h"
+
+#include "platform/alarms/systemtimeevents.h"
+#include "platform/foundation/backgroundrefreshscheduler.h"
+#include "services/alarms/alarmsyncservice.h"
+#include "services/calendar/calendareventsource.h"
+#include "services/stores/reminderstore.h"
+#include "services/stores/settingsstore.h"
+#include "ui/app/appicon.h"
+#include "ui/app/scenephasesource.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace brisvel::ui {
+
+namespace {
+
+// The launch task: follows the alarm service for the life of the process and runs the first sync.
+QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms) {
+    if (alarms) {
+        co_await alarms->startObserving();
+    }
+}
+
+} // namespace
+
+BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent)
+    : QObject(parent), m_objects(objects) {
+    m_window = new ReminderListView(*objects.store, *objects.settings, *objects.alarms, std::move(hooks));
+    m_window->setWindowIcon(appIcon());
+    m_window->installEventFilter(this);
+    m_phase = new ScenePhaseSource(m_window, this);
+    connect(m_phase, &ScenePhaseSource::phaseChanged, this, &BrisvelRemindersApp::scenePhaseChanged);
+    if (objects.timeEvents != nullptr) {
+        connect(objects.timeEvents, &platform::SystemTimeEvents::resumed, this, [this] {
+            m_window->refreshClock();
+            m_phase->notifyResumed();
+        });
+        connect(objects.timeEvents, &platform::SystemTimeEvents::clockChanged, m_window,
+                &ReminderListView::refreshClock);
+    }
+    if (objects.refreshScheduler != nullptr) {
+        connect(objects.refreshScheduler, &platform::BackgroundRefreshScheduler::refreshDue, this,
+                [this](const QString& identifier) {
+                    if (identifier == services::CalendarEventSource::refreshTaskIdentifier()) {
+                        calendarRefreshTask(this);
+                    }
+                });
+    }
+}
+
+BrisvelRemindersApp::~BrisvelRemindersApp() {
+    delete m_window;
+}
+
+void BrisvelRemindersApp::start(bool hidden) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(appIcon(), this);
+        m_tray->setToolTip(QStringLiteral("Brisvel"));
+        m_trayMenu = new QMenu();
+        m_trayMenu->addAction(QStringLiteral("Abrir Brisvel"), this, &BrisvelRemindersApp::showWindow);
+        m_trayMenu->addSeparator();
+        m_trayMenu->addAction(QStringLiteral("Salir"), this, &BrisvelRemindersApp::quit);
+        m_tray->setContextMenu(m_trayMenu);
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                showWindow();
+            }
+        });
+        m_tray->show();
+    }
+    // The alarms are followed from launch on, also when the window starts hidden.
+    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
+    connect(
+        m_phase, &ScenePhaseSource::phaseChanged, this, [this] { m_phaseDelivered = true; },
+        Qt::SingleShotConnection);
+    if (!hidden) {
+        showWindow();
+    }
+    // The first scene phase is handled once, also when no change reported it.
+    if (!m_phaseDelivered) {
+        m_phaseDelivered = true;
+        scenePhaseChanged(m_phase->phase());
+    }
+}
+
+void BrisvelRemindersApp::showWindow() {
+    if (m_window->isMinimized()) {
+        m_window->showNormal();
+    } else {
+        m_window->show();
+    }
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void BrisvelRemindersApp::handleMessage(const QString& message) {
+    showWindow();
+    if (!message.isEmpty()) {
+        m_window->handleOpenURL(message);
+    }
+}
+
+void BrisvelRemindersApp::quit() {
+    m_quitting = true;
+    m_window->close();
+    QApplication::quit();
+}
+
+bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && !m_quitting) {
+        // Closing the window keeps the app running, so alarms keep ringing: to the tray when there is
+        // one, else to the task bar.
+        event->ignore();
+        if (m_tray != nullptr && m_tray->isVisible()) {
+            m_window->hide();
+        } else {
+            m_window->showMinimized();
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool BrisvelRemindersApp::hasChosenCalendars() const {
+    return !m_objects.settings->stored().calendarAlarms.calendarIDs.empty();
+}
+
+void BrisvelRemindersApp::scenePhaseChanged(core::ScenePhase phase) {
+    const bool active = phase == core::ScenePhase::active;
+    if (active) {
+        m_window->refreshClock();
+    }
+    const core::ScenePhaseWork work =
+        core::scenePhaseWork(phase, hasChosenCalendars(), m_objects.calendarEvents->isObserving());
+    if (work.scheduleBackgroundRefresh) {
+        m_objects.calendarEvents->scheduleBackgroundRefresh();
+    }
+    if (work.refreshCalendars) {
+        m_objects.calendarEvents->refresh();
+    }
+    if (work.startCalendarObservation) {
+        m_objects.calendarEvents->startObservingStoreChanges();
+    }
+    if (work.rearmOverdue) {
+        m_objects.store->rearmOverdue(m_objects.alarms->alertingAlarmIDs());
+    }
+    if (work.requestSync) {
+        m_objects.alarms->requestSync();
+    }
+    // Outside requests wait for the active scene.
+    m_window->setSceneActive(active);
+}
+
+QCoro::Task<> BrisvelRemindersApp::calendarRefreshTask(QPointer<BrisvelRemindersApp> app) {
+    if (!app) {
+        co_return;
+    }
+    QPointer<services::AlarmSyncService> alarms(app->m_objects.alarms);
+    co_await alarms->sync();
+    if (app && app->hasChosenCalendars()) {
+        app->m_objects.calendarEvents->scheduleBackgroundRefresh();
+    }
+}
+
+} // namespace brisvel::ui

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/list/scenephase.h"
+#include "ui/list/reminderlistview.h"
+
+#include <QObject>
+#include <QPointer>
+
+// moc cannot parse the coroutine headers; it needs only the class declarations.
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
+class QSystemTrayIcon;
+class QMenu;
+
+namespace brisvel::platform {
+class BackgroundRefreshScheduler;
+class SystemTimeEvents;
+} // namespace brisvel::platform
+
+namespace brisvel::services {
+class CalendarEventSource;
+}
+
+namespace brisvel::ui {
+
+class ScenePhaseSource;
+
+// The resident app: the list window, the tray icon that keeps the app running while the window is
+// closed ("Abrir Brisvel", "Salir"), and the work that belongs to the app rather than to a screen:
+// following the alarm service from launch on, the activation and backgrounding work of every
+// scene-phase change, and the background refresh that keeps calendar-event rings planned.
+class BrisvelRemindersApp final : public QObject {
+    Q_OBJECT
+
+public:
+    // The shared objects the app holds; all required except the time events.
+    struct Objects {
+        services::ReminderStore* store = nullptr;
+        services::SettingsStore* settings = nullptr;
+        services::AlarmSyncService* alarms = nullptr;
+        services::CalendarEventSource* calendarEvents = nullptr;
+        platform::BackgroundRefreshScheduler* refreshScheduler = nullptr;
+        platform::SystemTimeEvents* timeEvents = nullptr;
+    };
+
+    BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);
+    ~BrisvelRemindersApp() override;
+
+    // Shows the window (unless `hidden`: started at login), puts the icon in the tray, starts following
+    // the alarm service and runs the work of the first scene phase.
+    void start(bool hidden);
+    // Brings the window up, in front.
+    void showWindow();
+    // What a later start handed over: nothing (show the window) or a URL (show it and follow the link).
+    void handleMessage(const QString& message);
+    // "Salir": the process ends; scheduled alarms stay on disk and ring at the next start.
+    void quit();
+
+    ReminderListView* window() const { return m_window; }
+    ScenePhaseSource* scenePhaseSource() const { return m_phase; }
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+
+    // The work of a change of scene phase.
+    void scenePhaseChanged(core::ScenePhase phase);
+    // The background refresh: one full sync, then the next refresh when a calendar is chosen.
+    static QCoro::Task<> calendarRefreshTask(QPointer<BrisvelRemindersApp> app);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool hasChosenCalendars() const;
+
+    Objects m_objects;
+    ReminderListView* m_window = nullptr;
+    ScenePhaseSource* m_phase = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    bool m_quitting = false;
+    bool m_phaseDelivered = false;
+};
+
+} // namespace brisvel::ui

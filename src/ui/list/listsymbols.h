@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace brisvel::ui {
+
+// The symbols of the list screen ("alarm", "bell.slash", "magnifyingglass", "trash"...), drawn by us in
+// one colour at any size, so they look the same on every desktop and icon theme.
+
+// True when the name is one of the drawn symbols.
+bool hasListSymbol(const QString& name);
+// Draws the symbol into the square centred in `rect`. An unknown name draws nothing.
+void paintListSymbol(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
+// The symbol as an icon; a null icon for an unknown name.
+QIcon listSymbolIcon(const QString& name, const QColor& color);
+
+} // namespace brisvel::ui

@@ -1,0 +1,360 @@
+#include "ui/list/reminderlistmodel.h"
+
+#include "core/models/timeamount.h"
+#include "platform/alarms/alarmservice.h"
+#include "services/alarms/alarmsyncservice.h"
+#include "services/stores/reminderstore.h"
+#include "services/stores/settingsstore.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace brisvel::ui {
+
+namespace {
+
+core::AlarmAuthorization toCore(platform::AlarmAuthorizationState state) {
+    switch (state) {
+    case platform::AlarmAuthorizationState::notDetermined:
+        return core::AlarmAuthorization::notDetermined;
+    case platform::AlarmAuthorizationState::denied:
+        return core::AlarmAuthorization::denied;
+    case platform::AlarmAuthorizationState::authorized:
+        break;
+    }
+    return core::AlarmAuthorization::authorized;
+}
+
+} // namespace
+
+ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* parent)
+    : QAbstractListModel(parent), m_sources(std::move(sources)), m_now(now),
+      m_calendar(m_sources.calendar ? m_sources.calendar() : core::Calendar::current()) {
+    auto* store = m_sources.store;
+    auto* alarms = m_sources.alarms;
+    connect(store, &services::ReminderStore::remindersChanged, this, [this] {
+        takeReminders();
+        rebuild();
+    });
+    connect(store, &services::ReminderStore::lastErrorChanged, this, &ReminderListModel::rebuild);
+    connect(m_sources.settings, &services::SettingsStore::storedChanged, this, &ReminderListModel::rebuild);
+    if (alarms != nullptr) {
+        connect(alarms, &services::AlarmSyncService::authorizationStateChanged, this,
+                &ReminderListModel::rebuild);
+        connect(alarms, &services::AlarmSyncService::notificationsAuthorizedChanged, this,
+                &ReminderListModel::rebuild);
+        connect(alarms, &services::AlarmSyncService::limitReachedChanged, this, &ReminderListModel::rebuild);
+        connect(alarms, &services::AlarmSyncService::alertingAlarmIDsChanged, this,
+                &ReminderListModel::rebuild);
+        connect(alarms, &services::AlarmSyncService::scheduledEventAlarmsChanged, this,
+                &ReminderListModel::rebuild);
+    }
+    takeReminders();
+    rebuild();
+}
+
+ReminderListModel::~ReminderListModel() = default;
+
+void ReminderListModel::takeReminders() {
+    m_reminders = m_sources.store->reminders();
+}
+
+core::StatusBannerInputs ReminderListModel::bannerInputs() const {
+    core::StatusBannerInputs inputs;
+    inputs.ignoresSilentMode = m_sources.settings->stored().ignoresSilentMode;
+    if (const auto* alarms = m_sources.alarms) {
+        inputs.alarmAuthorization = toCore(alarms->authorizationState());
+        inputs.notificationsAuthorized = alarms->notificationsAuthorized();
+        inputs.limitReached = alarms->limitReached();
+    }
+    if (const auto& error = m_sources.store->lastError()) {
+        inputs.fileError = error->toStdString();
+    }
+    return inputs;
+}
+
+void ReminderListModel::rebuild() {
+    static const std::vector<core::CalendarEventAlarm> kNoAlarms;
+    static const std::unordered_set<core::Uuid> kNoIDs;
+    if (m_sources.calendar) {
+        m_calendar = m_sources.calendar();
+    }
+    core::ListInputs inputs;
+    inputs.reminders = &m_reminders;
+    inputs.eventAlarms = m_sources.alarms ? &m_sources.alarms->scheduledEventAlarms() : &kNoAlarms;
+    inputs.alertingIDs = m_sources.alarms ? &m_sources.alarms->alertingAlarmIDs() : &kNoIDs;
+    inputs.searchText = m_searchUtf8;
+    inputs.now = m_now;
+    inputs.banners = bannerInputs();
+
+    // The layout change keeps the view's scroll position and the rows it tracks by identity.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<std::string> identities;
+    identities.reserve(static_cast<std::size_t>(persistent.size()));
+    for (const QModelIndex& index : persistent) {
+        identities.push_back(index.isValid() ? identityAt(index.row()) : std::string());
+    }
+
+    m_content = core::buildListContent(inputs, m_calendar);
+    m_dayStamp = m_calendar.startOfDay(m_now).secondsSinceReference;
+    m_rows = core::ListEntry::layout(m_content, m_showCompleted);
+    m_reminderRows.clear();
+    m_eventRows.clear();
+
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const std::string& identity : identities) {
+        const int row = identity.empty() ? -1 : rowOf(identity);
+        moved.append(row >= 0 ? index(row) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged();
+    emit contentRebuilt();
+}
+
+void ReminderListModel::setNow(core::Date now) {
+    if (now == m_now) {
+        return;
+    }
+    m_now = now;
+    rebuild();
+}
+
+void ReminderListModel::setSearchText(const QString& text) {
+    if (text == m_searchText) {
+        return;
+    }
+    m_searchText = text;
+    m_searchUtf8 = text.toStdString();
+    rebuild();
+}
+
+void ReminderListModel::setShowCompleted(bool show) {
+    if (show == m_showCompleted) {
+        return;
+    }
+    m_showCompleted = show;
+    rebuild();
+}
+
+int ReminderListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant ReminderListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    const int row = index.row();
+    switch (role) {
+    case KindRole:
+        return static_cast<int>(entry(row).kind);
+    case IdentityRole:
+        return QString::fromStdString(identityAt(row));
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: {
+        if (const auto* reminder = reminderAt(row)) {
+            return QString::fromStdString(reminder->title);
+        }
+        if (const auto* banner = bannerAt(row)) {
+            return QString::fromStdString(banner->title);
+        }
+        if (eventAt(row) != nullptr) {
+            return QString::fromStdString(eventPresentation(row).title);
+        }
+        if (entry(row).kind == core::ListEntry::Kind::sectionHeader) {
+            return QString::fromUtf8(
+                core::sectionHeader(m_content.sections[entry(row).section].kind).text.data());
+        }
+        if (entry(row).kind == core::ListEntry::Kind::completedToggle) {
+            return QString::fromStdString(
+                core::completedToggle(m_showCompleted, m_content.completed.size()).text);
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+const core::Reminder* ReminderListModel::reminderAt(int row) const {
+    if (row < 0 || row >= rowCount()) {
+        return nullptr;
+    }
+    const core::ListEntry& e = entry(row);
+    if (e.kind == core::ListEntry::Kind::item) {
+        return m_content.sections[e.section].items[e.index].reminder();
+    }
+    if (e.kind == core::ListEntry::Kind::completedItem) {
+        return m_content.completed[e.index];
+    }
+    return nullptr;
+}
+
+const core::SyncedCalendarEvent* ReminderListModel::eventAt(int row) const {
+    if (row < 0 || row >= rowCount()) {
+        return nullptr;
+    }
+    const core::ListEntry& e = entry(row);
+    if (e.kind != core::ListEntry::Kind::item) {
+        return nullptr;
+    }
+    return m_content.sections[e.section].items[e.index].event();
+}
+
+const core::StatusBanner* ReminderListModel::bannerAt(int row) const {
+    if (row < 0 || row >= rowCount() || entry(row).kind != core::ListEntry::Kind::banner) {
+        return nullptr;
+    }
+    return &m_content.banners[entry(row).section];
+}
+
+std::optional<core::SectionKind> ReminderListModel::sectionAt(int row) const {
+    if (row < 0 || row >= rowCount()) {
+        return std::nullopt;
+    }
+    const core::ListEntry& e = entry(row);
+    switch (e.kind) {
+    case core::ListEntry::Kind::sectionHeader:
+    case core::ListEntry::Kind::item:
+        return m_content.sections[e.section].kind;
+    case core::ListEntry::Kind::completedToggle:
+    case core::ListEntry::Kind::completedItem:
+        return core::SectionKind::completed;
+    case core::ListEntry::Kind::banner:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool ReminderListModel::isFirstInCard(int row) const {
+    const core::ListEntry& e = entry(row);
+    switch (e.kind) {
+    case core::ListEntry::Kind::item:
+        return e.index == 0;
+    case core::ListEntry::Kind::banner:
+    case core::ListEntry::Kind::completedToggle:
+        return true;
+    case core::ListEntry::Kind::completedItem:
+    case core::ListEntry::Kind::sectionHeader:
+        break;
+    }
+    return false;
+}
+
+bool ReminderListModel::isLastInCard(int row) const {
+    const core::ListEntry& e = entry(row);
+    switch (e.kind) {
+    case core::ListEntry::Kind::item:
+        return e.index + 1 == m_content.sections[e.section].items.size();
+    case core::ListEntry::Kind::banner:
+        return true;
+    case core::ListEntry::Kind::completedToggle:
+        return !m_showCompleted;
+    case core::ListEntry::Kind::completedItem:
+        return e.index + 1 == m_content.completed.size();
+    case core::ListEntry::Kind::sectionHeader:
+        break;
+    }
+    return false;
+}
+
+std::string ReminderListModel::identityAt(int row) const {
+    return entry(row).identity(m_content);
+}
+
+int ReminderListModel::rowOf(const std::string& identity) const {
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].identity(m_content) == identity) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
+bool ReminderListModel::isRinging(const core::Reminder& reminder) const {
+    return m_sources.alarms != nullptr &&
+           core::isReminderRinging(reminder, m_sources.alarms->alertingAlarmIDs());
+}
+
+const core::ReminderRowPresentation& ReminderListModel::reminderPresentation(int row) const {
+    auto it = m_reminderRows.find(row);
+    if (it == m_reminderRows.end()) {
+        const core::Reminder* reminder = reminderAt(row);
+        static const core::Reminder kNone;
+        const core::Reminder& shown = reminder ? *reminder : kNone;
+        it = m_reminderRows.emplace(row, core::presentReminderRow(shown, m_now, m_calendar, isRinging(shown)))
+                 .first;
+    }
+    return it->second;
+}
+
+std::optional<ReminderListModel::CalendarInfo> ReminderListModel::eventCalendar(int row) const {
+    const auto* event = eventAt(row);
+    if (event == nullptr || !m_sources.calendarLookup) {
+        return std::nullopt;
+    }
+    return m_sources.calendarLookup(event->event.calendarID);
+}
+
+const core::EventRowPresentation& ReminderListModel::eventPresentation(int row) const {
+    auto it = m_eventRows.find(row);
+    if (it == m_eventRows.end()) {
+        static const core::SyncedCalendarEvent kNone;
+        const core::SyncedCalendarEvent* event = eventAt(row);
+        const core::SyncedCalendarEvent& shown = event ? *event : kNone;
+        const auto calendarInfo = eventCalendar(row);
+        const bool ringing =
+            m_sources.alarms != nullptr && core::isEventRinging(shown, m_sources.alarms->alertingAlarmIDs());
+        it = m_eventRows
+                 .emplace(row, core::presentEventRow(shown, m_now, m_calendar,
+                                                     calendarInfo ? std::optional<std::string>(
+                                                                        calendarInfo->title.toStdString())
+                                                                  : std::nullopt,
+                                                     ringing))
+                 .first;
+    }
+    return it->second;
+}
+
+core::SwipeCompleteDirection ReminderListModel::swipeDirection() const {
+    return m_sources.settings->stored().swipeCompleteDirection;
+}
+
+bool ReminderListModel::ringsAcknowledgedAtStart() const {
+    return m_sources.settings->stored().calendarAlarms.ringsAcknowledgedAtStart;
+}
+
+std::size_t ReminderListModel::heightStamp(const core::Reminder& reminder) const {
+    std::size_t stamp = std::hash<core::Reminder>{}(reminder);
+    const bool overdue = !(m_now < reminder.dueDate);
+    const bool laterRing =
+        std::any_of(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
+                    [&](const core::ScheduledAlarm& alarm) { return alarm.fireDate > m_now; });
+    core::hashCombine(stamp, std::hash<double>{}(m_dayStamp));
+    core::hashCombine(stamp, (overdue ? 1U : 0U) | (laterRing ? 2U : 0U) | (isRinging(reminder) ? 4U : 0U));
+    return stamp;
+}
+
+std::size_t ReminderListModel::heightStamp(const core::SyncedCalendarEvent& event) const {
+    std::size_t stamp = std::hash<core::SyncedCalendarEvent>{}(event);
+    core::hashCombine(stamp, std::hash<double>{}(m_dayStamp));
+    const bool ringing =
+        m_sources.alarms != nullptr && core::isEventRinging(event, m_sources.alarms->alertingAlarmIDs());
+    core::hashCombine(stamp, ringing ? 1U : 0U);
+    if (m_sources.calendarLookup) {
+        // The calendar's name shares a line with the rings.
+        if (const auto calendar = m_sources.calendarLookup(event.event.calendarID)) {
+            core::hashCombine(stamp, qHash(calendar->title));
+        }
+    }
+    return stamp;
+}
+
+bool ReminderListModel::hasCompletedReminders() const {
+    return std::any_of(m_reminders.begin(), m_reminders.end(),
+                       [](const core::Reminder& reminder) { return reminder.isCompleted(); });
+}
+
+} // namespace brisvel::ui

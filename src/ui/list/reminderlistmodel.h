@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/foundation/calendar.h"
+#include "core/foundation/date.h"
+#include "core/list/eventrowpresentation.h"
+#include "core/list/listcontent.h"
+#include "core/list/listentry.h"
+#include "core/list/reminderrowpresentation.h"
+#include "core/models/appsettings.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace brisvel::services {
+class AlarmSyncService;
+class ReminderStore;
+class SettingsStore;
+} // namespace brisvel::services
+
+namespace brisvel::ui {
+
+// The rows of the reminder list: banners, date sections with their reminders and events, and the
+// completed group, rebuilt from the stores at every wall-clock minute (`setNow`) and whenever the
+// reminders, the settings, the alarm state or the search change. One row per drawn line; the delegate
+// asks for the presentation of the rows it paints.
+//
+// The model keeps its own copy of the reminders, taken when the store reports a change, so the rows
+// never point into a list that is being changed.
+class ReminderListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    // The name and colour of a calendar, for event rows.
+    struct CalendarInfo {
+        QString title;
+        QColor color;
+    };
+
+    struct Sources {
+        services::ReminderStore* store = nullptr;
+        services::SettingsStore* settings = nullptr;
+        services::AlarmSyncService* alarms = nullptr;
+        // The user's current calendar (days and sections are counted in it).
+        std::function<core::Calendar()> calendar;
+        // The calendar of an event, when it is known.
+        std::function<std::optional<CalendarInfo>(const std::string& calendarID)> calendarLookup;
+    };
+
+    enum Role {
+        KindRole = Qt::UserRole + 1, // core::ListEntry::Kind as int
+        IdentityRole,                // the row identity text
+    };
+
+    ReminderListModel(Sources sources, core::Date now, QObject* parent = nullptr);
+    ~ReminderListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    core::Date now() const { return m_now; }
+    // The minute of the list's clock; rebuilds when it differs.
+    void setNow(core::Date now);
+    const QString& searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    bool showCompleted() const { return m_showCompleted; }
+    void setShowCompleted(bool show);
+
+    const core::ListContent& content() const { return m_content; }
+    const core::Calendar& calendar() const { return m_calendar; }
+    const core::ListEntry& entry(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
+    // The reminder, event or banner of a row; null for rows of other kinds.
+    const core::Reminder* reminderAt(int row) const;
+    const core::SyncedCalendarEvent* eventAt(int row) const;
+    const core::StatusBanner* bannerAt(int row) const;
+    // The section a row is drawn in, and whether it is the first or last row of its card.
+    std::optional<core::SectionKind> sectionAt(int row) const;
+    bool isFirstInCard(int row) const;
+    bool isLastInCard(int row) const;
+    std::string identityAt(int row) const;
+    // The row with that identity, or -1.
+    int rowOf(const std::string& identity) const;
+
+    // What the delegate draws, computed once per row and content.
+    const core::ReminderRowPresentation& reminderPresentation(int row) const;
+    const core::EventRowPresentation& eventPresentation(int row) const;
+    std::optional<CalendarInfo> eventCalendar(int row) const;
+    bool isRinging(const core::Reminder& reminder) const;
+
+    // The settings the rows read.
+    core::SwipeCompleteDirection swipeDirection() const;
+    bool ringsAcknowledgedAtStart() const;
+
+    // A number that changes whenever what a row shows may change its height: the value, the day of the
+    // list's clock, and the clock-dependent parts (overdue, a later ring, ringing).
+    std::size_t heightStamp(const core::Reminder& reminder) const;
+    std::size_t heightStamp(const core::SyncedCalendarEvent& event) const;
+
+    // Counts the empty state and the menu read.
+    std::size_t storedReminderCount() const { return m_reminders.size(); }
+    bool hasCompletedReminders() const;
+
+signals:
+    // After every rebuild of the rows.
+    void contentRebuilt();
+
+private:
+    void takeReminders();
+    void rebuild();
+    core::StatusBannerInputs bannerInputs() const;
+
+    Sources m_sources;
+    core::Date m_now;
+    QString m_searchText;
+    std::string m_searchUtf8;
+    bool m_showCompleted = false;
+
+    core::Calendar m_calendar;
+    double m_dayStamp = 0.0; // the start of the clock's day
+    std::vector<core::Reminder> m_reminders;
+    core::ListContent m_content;
+    std::vector<core::ListEntry> m_rows;
+    mutable std::unordered_map<int, core::ReminderRowPresentation> m_reminderRows;
+    mutable std::unordered_map<int, core::EventRowPresentation> m_eventRows;
+};
+
+} // namespace brisvel::ui

@@ -1,0 +1,452 @@
+#include "ui/list/reminderlistview.h"
+
+#include "core/list/eventrowpresentation.h"
+#include "core/list/listcontent.h"
+#include "core/list/listscreen.h"
+#include "services/alarms/alarmsyncservice.h"
+#include "services/stores/reminderstore.h"
+#include "services/stores/settingsstore.h"
+#include "ui/list/bottombars.h"
+#include "ui/list/emptystateview.h"
+#include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
+#include "ui/list/placeholdersheet.h"
+#include "ui/list/provisionalactionsheet.h"
+#include "ui/list/reminderrowsview.h"
+#include "ui/list/undotoast.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace brisvel::ui {
+
+namespace {
+
+// Asks for alarm permission; the answer reaches the banners through the service's state.
+QCoro::Task<> requestAlarmAuthorization(QPointer<services::AlarmSyncService> alarms) {
+    if (alarms) {
+        co_await alarms->requestAuthorization();
+    }
+}
+
+// Brings a bar in with a fade, as the bottom bar's parts come and go.
+void fadeIn(QWidget* widget) {
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0.0);
+    widget->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", widget);
+    animation->setDuration(350);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(animation, &QPropertyAnimation::finished, widget,
+                     [widget] { widget->setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+const core::Reminder* findReminder(const services::ReminderStore& store, core::Uuid id) {
+    const auto& reminders = store.reminders();
+    const auto it = std::find_if(reminders.begin(), reminders.end(),
+                                 [&](const core::Reminder& reminder) { return reminder.id == id; });
+    return it == reminders.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+ReminderListView::ReminderListView(services::ReminderStore& store, services::SettingsStore& settings,
+                                   services::AlarmSyncService& alarms, Hooks hooks, QWidget* parent)
+    : QWidget(parent), m_store(store), m_settings(settings), m_alarms(alarms), m_hooks(std::move(hooks)) {
+    if (m_hooks.clock == nullptr) {
+        m_hooks.clock = &core::SystemClock::shared();
+    }
+    if (!m_hooks.calendar) {
+        m_hooks.calendar = [] { return core::Calendar::current(); };
+    }
+    const ListStyle style = ListStyle::fromApplication();
+    setWindowTitle(QString::fromUtf8(core::ListScreenTexts::kTitle));
+    setObjectName(QStringLiteral("reminderList"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, style.background);
+    setPalette(palette);
+
+    ReminderListModel::Sources sources;
+    sources.store = &store;
+    sources.settings = &settings;
+    sources.alarms = &alarms;
+    sources.calendar = m_hooks.calendar;
+    sources.calendarLookup = m_hooks.calendarLookup;
+    m_model = new ReminderListModel(std::move(sources), currentMinute(), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The top bar: the "Más" menu at the leading edge, then the large title.
+    auto* top = new QWidget(this);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(style.margin + 4, 8, style.margin, 4);
+    topLayout->setSpacing(2);
+    m_more = new QToolButton(top);
+    m_more->setIcon(listSymbolIcon(QStringLiteral("ellipsis.circle"), ListStyle::reminderTint()));
+    m_more->setIconSize(QSize(24, 24));
+    m_more->setAutoRaise(true);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setAccessibleName(QString::fromUtf8(core::ListScreenTexts::kMoreMenu));
+    m_more->setToolTip(QString::fromUtf8(core::ListScreenTexts::kMoreMenu));
+    m_more->setCursor(Qt::PointingHandCursor);
+    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_menu = new QMenu(m_more);
+    m_more->setMenu(m_menu);
+    connect(m_menu, &QMenu::aboutToShow, this, &ReminderListView::buildMenu);
+    buildMenu();
+    topLayout->addWidget(m_more, 0, Qt::AlignLeft);
+    m_title = new QLabel(QString::fromUtf8(core::ListScreenTexts::kTitle), top);
+    m_title->setFont(style.largeTitle);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, style.primary);
+    m_title->setPalette(titlePalette);
+    topLayout->addWidget(m_title);
+    layout->addWidget(top);
+
+    m_rows = new ReminderRowsView(m_model, this);
+    layout->addWidget(m_rows, 1);
+
+    // The bottom bar: the undo banner over the add or search bar.
+    auto* bottom = new QWidget(this);
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 4, 0, 4);
+    bottomLayout->setSpacing(0);
+    m_toast = new UndoToast(bottom);
+    m_toast->hide();
+    bottomLayout->addWidget(m_toast);
+    m_addBar = new AddReminderBar(bottom);
+    bottomLayout->addWidget(m_addBar);
+    m_searchBar = new SearchBar(bottom);
+    m_searchBar->hide();
+    bottomLayout->addWidget(m_searchBar);
+    layout->addWidget(bottom);
+
+    // Over the list, centred in it; the banners above stay reachable.
+    m_empty = new EmptyStateView(m_rows->viewport());
+    m_empty->hide();
+    m_rows->viewport()->installEventFilter(this);
+
+    m_sheets = new SheetPresenter(
+        this,
+        [this](const core::ListSheet& sheet, const SheetPresenter::Context& context, QWidget* host) {
+            return m_hooks.sheetFactory ? m_hooks.sheetFactory(sheet, context, host)
+                                        : makeSheet(sheet, context, host);
+        },
+        this);
+    connect(m_sheets, &SheetPresenter::completionDue, this, [this](core::Uuid id) { m_store.complete(id); });
+
+    // The bars.
+    connect(m_addBar, &AddReminderBar::searchRequested, this, [this] { setSearching(true); });
+    connect(m_addBar, &AddReminderBar::photoRequested, this,
+            [this] { present(m_sheets->router().openAssistant(core::AssistantSource::photo)); });
+    connect(m_addBar, &AddReminderBar::voiceRequested, this,
+            [this] { present(m_sheets->router().openAssistant(core::AssistantSource::voice)); });
+    connect(m_addBar, &AddReminderBar::manualRequested, this,
+            [this] { present(m_sheets->router().openEditor(core::EditorTarget::newReminder())); });
+    connect(m_searchBar, &SearchBar::textChanged, m_model, &ReminderListModel::setSearchText);
+    connect(m_searchBar, &SearchBar::closeRequested, this, [this] { setSearching(false); });
+    connect(m_toast, &UndoToast::undoRequested, this, [this] { m_store.undo(); });
+    connect(m_toast, &UndoToast::dismissRequested, this, [this](core::Uuid id) { m_store.dismissUndo(id); });
+    connect(m_empty, &EmptyStateView::importRequested, this,
+            [this] { present(m_sheets->router().openImporter()); });
+
+    // The rows.
+    connect(m_rows, &ReminderRowsView::rowClicked, this, &ReminderListView::rowClicked);
+    connect(m_rows, &ReminderRowsView::rowLongPressed, this, &ReminderListView::rowLongPressed);
+    connect(m_rows, &ReminderRowsView::actionTriggered, this, &ReminderListView::rowAction);
+    connect(m_rows, &ReminderRowsView::bannerActivated, this, &ReminderListView::bannerActivated);
+    connect(m_rows, &ReminderRowsView::completedToggleActivated, this,
+            [this] { m_model->setShowCompleted(!m_model->showCompleted()); });
+    connect(m_rows, &ReminderRowsView::checklistItemToggled, this, [this](int row, core::Uuid itemID) {
+        if (const core::Reminder* reminder = m_model->reminderAt(row)) {
+            m_store.toggleChecklistItem(reminder->id, itemID);
+        }
+    });
+
+    // The stores.
+    connect(&m_store, &services::ReminderStore::undoableChanged, this, &ReminderListView::updateUndo);
+    connect(&m_store, &services::ReminderStore::pendingOptionsReminderIDChanged, this,
+            &ReminderListView::openPendingOptions);
+    connect(&m_alarms, &services::AlarmSyncService::pendingOpenedEventIDChanged, this,
+            &ReminderListView::openPendingEvent);
+    connect(m_model, &ReminderListModel::contentRebuilt, this, &ReminderListView::updateEmptyState);
+
+    m_minuteTimer.setSingleShot(true);
+    m_minuteTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_minuteTimer, &QTimer::timeout, this, &ReminderListView::refreshClock);
+    armMinuteTimer();
+    updateUndo();
+    updateEmptyState();
+    resize(440, 760);
+}
+
+ReminderListView::~ReminderListView() = default;
+
+core::Date ReminderListView::currentMinute() const {
+    const double unix = m_hooks.clock->now().unixSeconds();
+    return core::Date::fromUnix(std::floor(unix / 60.0) * 60.0);
+}
+
+void ReminderListView::armMinuteTimer() {
+    const double unix = m_hooks.clock->now().unixSeconds();
+    const double untilNext = (std::floor(unix / 60.0) + 1.0) * 60.0 - unix;
+    m_minuteTimer.start(static_cast<int>(std::ceil(untilNext * 1000.0)) + 5);
+}
+
+void ReminderListView::refreshClock() {
+    m_model->setNow(currentMinute());
+    armMinuteTimer();
+}
+
+void ReminderListView::buildMenu() {
+    m_menu->clear();
+    const ListStyle style = ListStyle::fromApplication();
+    for (const core::MoreMenuEntry& entry :
+         core::moreMenuEntries(!m_store.reminders().empty(), m_model->hasCompletedReminders())) {
+        QAction* action = m_menu->addAction(listSymbolIcon(QString::fromStdString(entry.symbol),
+                                                           entry.isDestructive ? style.red : style.primary),
+                                            QString::fromStdString(entry.label));
+        const auto kind = entry.action;
+        connect(action, &QAction::triggered, this, [this, kind] {
+            switch (kind) {
+            case core::MoreMenuEntry::Action::importCSV:
+                present(m_sheets->router().openImporter());
+                break;
+            case core::MoreMenuEntry::Action::exportCSV:
+                if (m_hooks.exportCSV) {
+                    m_hooks.exportCSV();
+                } else {
+                    auto* dialog = new PlaceholderSheet(QStringLiteral("Exportar CSV…"), {}, this);
+                    dialog->setAttribute(Qt::WA_DeleteOnClose);
+                    dialog->setWindowModality(Qt::WindowModal);
+                    dialog->open();
+                }
+                break;
+            case core::MoreMenuEntry::Action::settings:
+                present(m_sheets->router().openSettings());
+                break;
+            case core::MoreMenuEntry::Action::deleteCompleted:
+                m_store.deleteCompleted();
+                break;
+            }
+        });
+    }
+}
+
+void ReminderListView::updateEmptyState() {
+    const bool empty =
+        core::showsEmptyState(m_store.reminders().size(), m_alarms.scheduledEventAlarms().size());
+    m_empty->setVisible(empty);
+    if (empty) {
+        placeEmptyState();
+        m_empty->raise();
+    }
+}
+
+void ReminderListView::placeEmptyState() {
+    const QRect area = m_rows->viewport()->rect();
+    const int width = std::min(area.width() - 32, 360);
+    const int height =
+        m_empty->heightForWidth(width) > 0 ? m_empty->heightForWidth(width) : m_empty->sizeHint().height();
+    m_empty->setGeometry(QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height));
+}
+
+bool ReminderListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_rows->viewport() && event->type() == QEvent::Resize && !m_empty->isHidden()) {
+        placeEmptyState();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReminderListView::updateUndo() {
+    const auto& change = m_store.undoable();
+    if (change) {
+        const bool appearing = m_toast->isHidden();
+        m_toast->setChange(change->id, change->message);
+        m_toast->show();
+        if (appearing && isVisible()) {
+            fadeIn(m_toast);
+        }
+    } else {
+        m_toast->setChange(std::nullopt, {});
+        m_toast->hide();
+    }
+}
+
+void ReminderListView::setSearching(bool searching) {
+    if (searching == m_isSearching) {
+        return;
+    }
+    m_isSearching = searching;
+    if (!searching) {
+        // Closing the search empties it.
+        m_searchBar->setText({});
+        m_model->setSearchText({});
+    }
+    m_addBar->setVisible(!searching);
+    m_searchBar->setVisible(searching);
+    fadeIn(searching ? static_cast<QWidget*>(m_searchBar) : m_addBar);
+}
+
+void ReminderListView::present(const core::ListRouter::Change& change) {
+    m_sheets->apply(change);
+}
+
+void ReminderListView::rowClicked(int row) {
+    if (const core::Reminder* reminder = m_model->reminderAt(row)) {
+        present(m_sheets->router().openEditor(core::EditorTarget::edit(reminder->id)));
+    } else if (const core::SyncedCalendarEvent* event = m_model->eventAt(row)) {
+        present(m_sheets->router().openEvent(*event));
+    }
+}
+
+void ReminderListView::rowLongPressed(int row) {
+    if (const core::Reminder* reminder = m_model->reminderAt(row)) {
+        present(m_sheets->router().openActionSheet(reminder->id));
+    }
+}
+
+void ReminderListView::completeWithCelebration(core::Uuid reminderID) {
+    m_store.complete(reminderID);
+    ++m_completedTrigger;
+    if (m_hooks.celebrate) {
+        m_hooks.celebrate(m_settings.stored().completionAnimation);
+    }
+}
+
+void ReminderListView::rowAction(int row, core::RowAction action) {
+    if (const core::SyncedCalendarEvent* event = m_model->eventAt(row)) {
+        if (action == core::RowAction::acknowledge && m_hooks.acknowledgeEvent) {
+            m_hooks.acknowledgeEvent(*event);
+        }
+        return;
+    }
+    const core::Reminder* reminder = m_model->reminderAt(row);
+    if (reminder == nullptr) {
+        return;
+    }
+    const core::Uuid id = reminder->id;
+    switch (action) {
+    case core::RowAction::complete:
+        completeWithCelebration(id);
+        break;
+    case core::RowAction::remove:
+        m_store.deleteReminders({id});
+        break;
+    case core::RowAction::postpone:
+        present(m_sheets->router().openActionSheet(id));
+        break;
+    case core::RowAction::markPending:
+        m_store.markPending(id);
+        break;
+    case core::RowAction::edit:
+        present(m_sheets->router().openEditor(core::EditorTarget::edit(id)));
+        break;
+    case core::RowAction::acknowledge:
+        break;
+    }
+}
+
+void ReminderListView::bannerActivated(int row) {
+    const core::StatusBanner* banner = m_model->bannerAt(row);
+    if (banner == nullptr) {
+        return;
+    }
+    switch (banner->action) {
+    case core::StatusBanner::Action::requestAlarmAuthorization:
+        requestAlarmAuthorization(QPointer<services::AlarmSyncService>(&m_alarms));
+        break;
+    case core::StatusBanner::Action::openSystemSettings:
+        if (m_hooks.openSystemSettings) {
+            m_hooks.openSystemSettings();
+        }
+        break;
+    case core::StatusBanner::Action::none:
+        break;
+    }
+}
+
+void ReminderListView::setSceneActive(bool active) {
+    present(m_sheets->router().setSceneActive(active));
+    if (active) {
+        openPendingOptions();
+        openPendingEvent();
+    }
+}
+
+bool ReminderListView::isSceneActive() const {
+    return m_sheets->router().isSceneActive();
+}
+
+void ReminderListView::handleOpenURL(const QString& url) {
+    present(m_sheets->router().handleOpenURL(url.toStdString()));
+}
+
+void ReminderListView::openPendingOptions() {
+    const auto pending = m_store.pendingOptionsReminderID();
+    if (!pending || !isSceneActive()) {
+        return;
+    }
+    m_store.setPendingOptionsReminderID(std::nullopt);
+    present(m_sheets->router().openPendingOptions(*pending));
+}
+
+void ReminderListView::openPendingEvent() {
+    const auto pending = m_alarms.pendingOpenedEventID();
+    if (!pending || !isSceneActive()) {
+        return;
+    }
+    m_alarms.setPendingOpenedEventID(std::nullopt);
+    present(m_sheets->router().openPendingEvent(core::syncedEvent(
+        *pending, m_alarms.scheduledEventAlarms(), m_hooks.clock->now(), m_alarms.alertingAlarmIDs())));
+}
+
+QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPresenter::Context& context,
+                                     QWidget* parent) {
+    if (const auto* target = std::get_if<core::EditorTarget>(&sheet)) {
+        if (target->isNew()) {
+            return new PlaceholderSheet(QStringLiteral("Nuevo recordatorio"), {}, parent);
+        }
+        const core::Reminder* reminder = findReminder(m_store, target->reminderID());
+        return new PlaceholderSheet(QStringLiteral("Editar recordatorio"),
+                                    reminder ? QString::fromStdString(reminder->title) : QString(), parent);
+    }
+    if (const auto* source = std::get_if<core::AssistantSource>(&sheet)) {
+        return new PlaceholderSheet(*source == core::AssistantSource::voice
+                                        ? QStringLiteral("Nuevo recordatorio con la voz")
+                                        : QStringLiteral("Nuevo recordatorio con una foto"),
+                                    {}, parent);
+    }
+    if (const auto* acting = std::get_if<core::ReminderSheetID>(&sheet)) {
+        const auto stored =
+            m_hooks.storedActionSheetHeight ? m_hooks.storedActionSheetHeight() : std::nullopt;
+        return new ProvisionalActionSheet(acting->id, m_store, m_settings, context.chooseCompletion,
+                                          context.requestEdit, core::actionSheetInitialHeight(stored),
+                                          parent);
+    }
+    if (const auto* event = std::get_if<core::SyncedCalendarEvent>(&sheet)) {
+        return new PlaceholderSheet(QStringLiteral("Evento"),
+                                    QString::fromStdString(core::eventDisplayTitle(event->event)), parent);
+    }
+    if (std::holds_alternative<core::SettingsSheet>(sheet)) {
+        return new PlaceholderSheet(QStringLiteral("Configuración"), {}, parent);
+    }
+    if (std::holds_alternative<core::ImporterSheet>(sheet)) {
+        return new PlaceholderSheet(QStringLiteral("Importar CSV…"), {}, parent);
+    }
+    return new PlaceholderSheet(QStringLiteral("Vista previa de la importación"), {}, parent);
+}
+
+} // namespace brisvel::ui

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
+#include "core/list/swipeactions.h"
+#include "core/models/appsettings.h"
+#include "core/models/syncedcalendarevent.h"
+#include "ui/list/reminderlistmodel.h"
+#include "ui/list/sheetpresenter.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QToolButton;
+class QMenu;
+
+namespace brisvel::services {
+class AlarmSyncService;
+class ReminderStore;
+class SettingsStore;
+} // namespace brisvel::services
+
+namespace brisvel::ui {
+
+class AddReminderBar;
+class EmptyStateView;
+class ReminderRowsView;
+class SearchBar;
+class UndoToast;
+
+// The app's one root screen: the title "Recordatorios" with the "Más" menu, the list of banners, date
+// sections and completed reminders (rebuilt at every wall-clock minute and on every change), the empty
+// state, and at the bottom the undo banner over the add bar or the search bar. It decides which sheet is
+// open (through its router) and turns the requests from outside (an alarm's "open" action, an event
+// alarm's, a deep link) into sheets while the scene is active.
+class ReminderListView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // What the screen asks of the rest of the app; every member may be left empty.
+    struct Hooks {
+        // Plays the completion animation after a completion from a row.
+        std::function<void(core::CompletionAnimation)> celebrate;
+        // "Enterado" on an event row: confirms the occurrence.
+        std::function<void(const core::SyncedCalendarEvent&)> acknowledgeEvent;
+        // Opens the system's settings for notifications.
+        std::function<void()> openSystemSettings;
+        // The calendar of an event row.
+        std::function<std::optional<ReminderListModel::CalendarInfo>(const std::string& calendarID)>
+            calendarLookup;
+        // Builds the sheets; empty: the screens of this version (placeholders for those still to come).
+        SheetPresenter::Factory sheetFactory;
+        // "Exportar CSV…"; empty: a placeholder.
+        std::function<void()> exportCSV;
+        // The measured height of the action sheet, kept in the user defaults.
+        std::function<std::optional<double>()> storedActionSheetHeight;
+        const core::Clock* clock = nullptr;       // the system clock when null
+        std::function<core::Calendar()> calendar; // the host's current calendar when empty
+    };
+
+    ReminderListView(services::ReminderStore& store, services::SettingsStore& settings,
+                     services::AlarmSyncService& alarms, Hooks hooks, QWidget* parent = nullptr);
+    ~ReminderListView() override;
+
+    // The scene became active (the window shown, not minimised) or not. Outside requests wait for it.
+    void setSceneActive(bool active);
+    bool isSceneActive() const;
+    // A URL handed to the app; its link waits for the active scene.
+    void handleOpenURL(const QString& url);
+    // Sets the list's clock to the current minute (also after a resume from suspend).
+    void refreshClock();
+
+    ReminderListModel* model() const { return m_model; }
+    ReminderRowsView* rowsView() const { return m_rows; }
+    SheetPresenter* sheets() const { return m_sheets; }
+    UndoToast* undoToast() const { return m_toast; }
+    AddReminderBar* addBar() const { return m_addBar; }
+    SearchBar* searchBar() const { return m_searchBar; }
+    EmptyStateView* emptyState() const { return m_empty; }
+    QToolButton* moreButton() const { return m_more; }
+    QMenu* moreMenu() const { return m_menu; }
+    bool isSearching() const { return m_isSearching; }
+    // Raised by one at every completion from a row (each plays the success haptic).
+    int completedTrigger() const { return m_completedTrigger; }
+
+    // Row actions, also reached from the rows' gestures.
+    void completeWithCelebration(core::Uuid reminderID);
+    void setSearching(bool searching);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void updateEmptyState();
+    void updateUndo();
+    void placeEmptyState();
+    void armMinuteTimer();
+    void present(const core::ListRouter::Change& change);
+    void rowClicked(int row);
+    void rowLongPressed(int row);
+    void rowAction(int row, core::RowAction action);
+    void bannerActivated(int row);
+    void openPendingOptions();
+    void openPendingEvent();
+    QDialog* makeSheet(const core::ListSheet& sheet, const SheetPresenter::Context& context, QWidget* parent);
+    core::Date currentMinute() const;
+
+    services::ReminderStore& m_store;
+    services::SettingsStore& m_settings;
+    services::AlarmSyncService& m_alarms;
+    Hooks m_hooks;
+
+    ReminderListModel* m_model = nullptr;
+    ReminderRowsView* m_rows = nullptr;
+    SheetPresenter* m_sheets = nullptr;
+    UndoToast* m_toast = nullptr;
+    AddReminderBar* m_addBar = nullptr;
+    SearchBar* m_searchBar = nullptr;
+    EmptyStateView* m_empty = nullptr;
+    QToolButton* m_more = nullptr;
+    QMenu* m_menu = nullptr;
+    QLabel* m_title = nullptr;
+    QTimer m_minuteTimer;
+    bool m_isSearching = false;
+    int m_completedTrigger = 0;
+};
+
+} // namespace brisvel::ui

@@ -1,0 +1,63 @@
+#include "ui/list/sheetpresenter.h"
+
+namespace brisvel::ui {
+
+SheetPresenter::SheetPresenter(QWidget* host, Factory factory, QObject* parent)
+    : QObject(parent), m_host(host), m_factory(std::move(factory)) {}
+
+void SheetPresenter::closeDialog() {
+    if (!m_dialog) {
+        return;
+    }
+    QDialog* dialog = m_dialog;
+    m_dialog = nullptr;
+    // Taken down by the router: its end is not a dismissal to report.
+    disconnect(dialog, nullptr, this, nullptr);
+    dialog->close();
+    dialog->deleteLater();
+}
+
+void SheetPresenter::apply(const core::ListRouter::Change& change) {
+    if (change.closed) {
+        closeDialog();
+    }
+    if (change.completeReminder) {
+        emit completionDue(*change.completeReminder);
+    }
+    if (change.opened && m_factory) {
+        Context context;
+        const core::ListSheet sheet = *change.opened;
+        context.chooseCompletion = [this, sheet] {
+            if (const auto* acting = std::get_if<core::ReminderSheetID>(&sheet)) {
+                m_router.actionSheetChoseCompletion(acting->id);
+            }
+        };
+        context.requestEdit = [this, sheet] {
+            if (const auto* acting = std::get_if<core::ReminderSheetID>(&sheet)) {
+                apply(m_router.actionSheetRequestsEdit(acting->id));
+            }
+        };
+        QDialog* dialog = m_factory(sheet, context, m_host);
+        if (dialog != nullptr) {
+            m_dialog = dialog;
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+            connect(dialog, &QDialog::finished, this, [this, dialog] { dialogFinished(dialog); });
+            dialog->open();
+        }
+    }
+    if (change.playsHaptic) {
+        emit hapticRequested();
+    }
+}
+
+void SheetPresenter::dialogFinished(QDialog* dialog) {
+    if (dialog != m_dialog) {
+        return;
+    }
+    m_dialog = nullptr;
+    dialog->deleteLater();
+    apply(m_router.sheetDismissed());
+}
+
+} // namespace brisvel::ui

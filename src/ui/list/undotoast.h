@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/foundation/uuid.h"
+#include "core/list/undobannertimer.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+class QToolButton;
+
+namespace brisvel::ui {
+
+// The floating banner that offers to undo the last undoable change: its message (at most two lines),
+// "Deshacer" (also Ctrl+Z) and a close button. It asks for its own dismissal ten seconds after a change
+// comes on screen; a newer change restarts the ten seconds.
+class UndoToast final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit UndoToast(QWidget* parent = nullptr);
+
+    // The change shown (none hides the banner and stops its timer).
+    void setChange(std::optional<core::Uuid> id, const QString& message);
+    const std::optional<core::Uuid>& changeID() const { return m_id; }
+    const QString& message() const { return m_message; }
+    QToolButton* undoButton() const { return m_undo; }
+    QToolButton* closeButton() const { return m_close; }
+    // The monotonic clock of the timer, in seconds; tests replace it.
+    void setMonotonicClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    // Looks at the timer now (the banner does so itself when its deadline passes).
+    void checkTimer();
+
+    QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
+
+signals:
+    void undoRequested();
+    void dismissRequested(brisvel::core::Uuid id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void armTimer();
+    void placeButtons();
+    QRectF capsule() const;
+    double now() const;
+    int messageWidth(int width) const;
+
+    std::optional<core::Uuid> m_id;
+    QString m_message;
+    QToolButton* m_undo;
+    QToolButton* m_close;
+    core::UndoBannerTimer m_timer;
+    QTimer m_wake;
+    QElapsedTimer m_elapsed;
+    std::function<double()> m_clock;
+};
+
+} // namespace brisvel::ui

@@ -1,0 +1,264 @@
+// The alarm channel's decisions: what stays, what is cancelled, what is missing and in which order.
+#include "core/alarms/alarmchannelplan.h"
+#include "core/alarms/alarmsignature.h"
+#include "support/civildate.h"
+
+#include <gtest/gtest.h>
+
+using namespace brisvel::core;
+using brisvel::test::utcDate;
+using Existing = AlarmChannelPlan::ExistingAlarm;
+
+namespace {
+
+const Calendar& utc() {
+    static const Calendar calendar("UTC", "es_ES", 2);
+    return calendar;
+}
+
+Date at(int hour, int minute = 0, double second = 0) {
+    return utcDate(2025, 3, 10, hour, minute).adding(second);
+}
+
+const Date kNow = at(9);
+
+// Follow-ups off unless a test turns them on: one ring per reminder.
+AppSettings settingsWithoutFollowUps() {
+    AppSettings settings;
+    settings.followUp.isEnabled = false;
+    return settings;
+}
+
+Reminder due(const std::string& title, Date date) {
+    Reminder r;
+    r.id = Uuid::random();
+    r.title = title;
+    r.dueDate = date;
+    return r;
+}
+
+// Gives the reminder a current record for each date and lists each as an alarm of the service.
+void scheduleAll(Reminder& r, const std::vector<Date>& dates, std::vector<Existing>& existing,
+                 const AppSettings& settings) {
+    for (const Date date : dates) {
+        const ScheduledAlarm record{Uuid::random(), date, reminderAlarmSignature(r.title, alarmSignatureSuffix(settings))};
+        r.scheduledAlarms.push_back(record);
+        existing.push_back({record.id, false});
+    }
+}
+
+CalendarEventAlarm calendarRing(Date fireDate) {
+    CalendarEventAlarm ring;
+    ring.id = Uuid::random();
+    ring.event.eventID = "ev";
+    ring.event.title = "Reunión";
+    ring.event.startDate = fireDate.adding(300);
+    ring.leadMinutes = 5;
+    ring.fireDate = fireDate;
+    return ring;
+}
+
+std::vector<Date> missingDates(const AlarmChannelPlan& plan) {
+    std::vector<Date> dates;
+    for (const MissingAlarm& missing : plan.missing()) {
+        dates.push_back(missing.date());
+    }
+    return dates;
+}
+
+} // namespace
+
+TEST(AlarmChannelPlan, steadyStateKeepsEverythingAndSchedulesNothing) {
+    AppSettings settings; // follow-ups on: ten rings a minute apart
+    Reminder a = due("Pan", at(10));
+    Reminder b = due("Leche", at(11));
+    std::vector<Existing> existing;
+    scheduleAll(a, a.alarmDates(kNow.adding(1), settings.followUp, utc()), existing, settings);
+    scheduleAll(b, b.alarmDates(kNow.adding(1), settings.followUp, utc()), existing, settings);
+    const CalendarEventAlarm ring = calendarRing(at(12));
+    existing.push_back({ring.id, false});
+
+    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {a, b}, {ring}, kNow, settings, utc());
+    EXPECT_TRUE(plan.cancelled().empty());
+    EXPECT_TRUE(plan.missing().empty());
+    EXPECT_EQ(plan.scheduledRings({ring}), std::vector{ring});
+    EXPECT_EQ(a.scheduledAlarms.size(), 11u);
+    // Nothing to write back.
+    EXPECT_EQ(plan.takeScheduledAlarms(), std::nullopt);
+
+    // Records out of date order are written back in order, though every alarm stays.
+    std::swap(a.scheduledAlarms[0], a.scheduledAlarms[1]);
+    AlarmChannelPlan unordered = AlarmChannelPlan::make(existing, {a, b}, {ring}, kNow, settings, utc());
+    EXPECT_TRUE(unordered.cancelled().empty());
+    const auto written = unordered.takeScheduledAlarms();
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->at(a.id)[0], a.scheduledAlarms[1]);
+    EXPECT_EQ(written->at(b.id), b.scheduledAlarms);
+
+    // So is a completed reminder that still has records.
+    Reminder completed = b;
+    completed.completedAt = kNow;
+    const auto emptied = AlarmChannelPlan::make(existing, {completed}, {}, kNow, settings, utc()).takeScheduledAlarms();
+    ASSERT_TRUE(emptied.has_value());
+    EXPECT_FALSE(emptied->contains(b.id));
+}
+
+TEST(AlarmChannelPlan, renamedReminderIsRebuiltAndUnrelatedOneStays) {
+    const AppSettings settings = settingsWithoutFollowUps();
+    Reminder renamed = due("Pan", at(10));
+    Reminder other = due("Leche", at(11));
+    std::vector<Existing> existing;
+    scheduleAll(renamed, {at(10)}, existing, settings);
+    scheduleAll(other, {at(11)}, existing, settings);
+    renamed.title = "Pan integral";
+
+    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {renamed, other}, {}, kNow, settings, utc());
+    EXPECT_EQ(plan.cancelled(), std::vector{renamed.scheduledAlarms[0].id});
+    ASSERT_EQ(plan.missing().size(), 1u);
+    EXPECT_EQ(plan.missing()[0].title(), "Pan integral");
+    const Uuid newID = Uuid::random();
+    plan.recordScheduled(plan.missing()[0], newID);
+    auto scheduled = plan.takeScheduledAlarms().value();
+    EXPECT_EQ(scheduled.at(renamed.id),
+              (std::vector<ScheduledAlarm>{{newID, at(10), "Pan integral|" + alarmSignatureSuffix(settings)}}));
+    EXPECT_EQ(scheduled.at(other.id), other.scheduledAlarms);
+}
+
+TEST(AlarmChannelPlan, settingsSignatureChangeRebuildsEveryReminderAlarm) {
+    const AppSettings before = settingsWithoutFollowUps();
+    Reminder a = due("Pan", at(10));
+    Reminder b = due("Leche", at(11));
+    std::vector<Existing> existing;
+    scheduleAll(a, {at(10)}, existing, before);
+    scheduleAll(b, {at(11)}, existing, before);
+    for (const auto change : {+[](AppSettings& s) { s.sound = AlarmSound::marimba; },
+                              +[](AppSettings& s) { s.stopAction = AlarmAction::none; },
+                              +[](AppSettings& s) { s.secondaryAction = AlarmAction::snooze; },
+                              +[](AppSettings& s) { s.defaultSnooze = {5, TimeAmount::Unit::minute}; }}) {
+        AppSettings after = before;
+        change(after);
+        const AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {a, b}, {}, kNow, after, utc());
+        EXPECT_EQ(plan.cancelled().size(), 2u);
+        EXPECT_EQ(missingDates(plan), (std::vector{at(10), at(11)}));
+    }
+}
+
+TEST(AlarmChannelPlan, ringingAlarmStaysWhileDueAndIsCancelledOnceSnoozed) {
+    const AppSettings settings = settingsWithoutFollowUps();
+    Reminder r = due("Pan", at(8, 59));
+    std::vector<Existing> existing;
+    scheduleAll(r, {at(8, 59)}, existing, settings);
+    existing[0].isAlerting = true;
+
+    // Due and ringing: its date is past (no ring dates left), yet it stays.
+    AlarmChannelPlan ringing = AlarmChannelPlan::make(existing, {r}, {}, kNow, settings, utc());
+    EXPECT_TRUE(ringing.cancelled().empty());
+    EXPECT_TRUE(ringing.missing().empty());
+    EXPECT_EQ(ringing.takeScheduledAlarms(), std::nullopt); // kept as it is
+
+    // Also with a stale signature.
+    Reminder renamed = r;
+    renamed.title = "Pan de centeno";
+    EXPECT_TRUE(AlarmChannelPlan::make(existing, {renamed}, {}, kNow, settings, utc()).cancelled().empty());
+
+    // Snoozed to 9:10: the ringing alarm goes and the new time is missing.
+    Reminder snoozed = r;
+    snoozed.dueDate = at(9, 10);
+    const AlarmChannelPlan after = AlarmChannelPlan::make(existing, {snoozed}, {}, kNow, settings, utc());
+    EXPECT_EQ(after.cancelled(), std::vector{existing[0].id});
+    EXPECT_EQ(missingDates(after), std::vector{at(9, 10)});
+
+    // A ringing alarm that is not the reminder's own record is not kept for it.
+    const std::vector<Existing> stranger{{Uuid::random(), true}};
+    EXPECT_EQ(AlarmChannelPlan::make(stranger, {r}, {}, kNow, settings, utc()).cancelled(),
+              std::vector{stranger[0].id});
+}
+
+TEST(AlarmChannelPlan, unlistedRecordUnknownAlarmAndCompletedReminder) {
+    const AppSettings settings = settingsWithoutFollowUps();
+    Reminder lost = due("Pan", at(10));
+    std::vector<Existing> unused;
+    scheduleAll(lost, {at(10)}, unused, settings); // the service no longer lists it
+    Reminder completed = due("Leche", at(11));
+    std::vector<Existing> existing;
+    scheduleAll(completed, {at(11)}, existing, settings);
+    completed.completedAt = kNow;
+    const Uuid unknown = Uuid::random();
+    existing.push_back({unknown, false});
+
+    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {lost, completed}, {}, kNow, settings, utc());
+    EXPECT_EQ(plan.cancelled(), (std::vector{completed.scheduledAlarms[0].id, unknown}));
+    EXPECT_EQ(missingDates(plan), std::vector{at(10)});
+    auto scheduled = plan.takeScheduledAlarms().value();
+    EXPECT_TRUE(scheduled.at(lost.id).empty()); // the old record disappears
+    EXPECT_FALSE(scheduled.contains(completed.id));
+}
+
+TEST(AlarmChannelPlan, anAlarmDueWithinTheNextSecondIsKeptButNeverScheduledAnew) {
+    const AppSettings settings = settingsWithoutFollowUps();
+    Reminder scheduled = due("Pan", kNow.adding(0.5));
+    std::vector<Existing> existing;
+    scheduleAll(scheduled, {kNow.adding(0.5)}, existing, settings);
+    Reminder unscheduled = due("Leche", kNow.adding(1.0));
+    Reminder later = due("Café", kNow.adding(1.5));
+
+    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {scheduled, unscheduled, later}, {}, kNow, settings, utc());
+    EXPECT_TRUE(plan.cancelled().empty());
+    EXPECT_EQ(missingDates(plan), std::vector{kNow.adding(1.5)});
+    EXPECT_EQ(plan.takeScheduledAlarms(), std::nullopt); // kept as it is
+
+    // With a stale signature it is rebuilt like any other, and too close to be scheduled again.
+    Reminder renamed = scheduled;
+    renamed.title = "Pan integral";
+    const AlarmChannelPlan stale = AlarmChannelPlan::make(existing, {renamed}, {}, kNow, settings, utc());
+    EXPECT_EQ(stale.cancelled(), std::vector{existing[0].id});
+    EXPECT_TRUE(stale.missing().empty());
+
+    // Past its date it is an ordinary past alarm: cancelled unless ringing.
+    const AlarmChannelPlan past = AlarmChannelPlan::make(existing, {scheduled}, {}, kNow.adding(0.5), settings, utc());
+    EXPECT_EQ(past.cancelled(), std::vector{existing[0].id});
+}
+
+TEST(AlarmChannelPlan, calendarRingsKeptByIdScheduledWhenAheadAndCancelledWhenNoLongerPlanned) {
+    const AppSettings settings = settingsWithoutFollowUps();
+    const CalendarEventAlarm ringing = calendarRing(at(8, 55));
+    const CalendarEventAlarm ahead = calendarRing(at(10));
+    const CalendarEventAlarm tooClose = calendarRing(kNow.adding(1.0));
+    const CalendarEventAlarm dropped = calendarRing(at(11));
+    const std::vector<Existing> existing{{ringing.id, true}, {dropped.id, false}};
+
+    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {}, {ringing, ahead, tooClose}, kNow, settings, utc());
+    EXPECT_EQ(plan.cancelled(), std::vector{dropped.id});
+    ASSERT_EQ(plan.missing().size(), 1u);
+    EXPECT_EQ(std::get<CalendarEventAlarm>(plan.missing()[0].ring), ahead);
+    EXPECT_EQ(plan.scheduledRings({ringing, ahead, tooClose}), std::vector{ringing});
+    plan.recordScheduled(plan.missing()[0], ahead.id);
+    EXPECT_EQ(plan.scheduledRings({ringing, ahead, tooClose}), (std::vector{ringing, ahead}));
+}
+
+TEST(AlarmChannelPlan, missingRingsPutMainRingsBeforeFollowUpsAndSortRecordsByDate) {
+    AppSettings settings;
+    settings.followUp = {true, {30, TimeAmount::Unit::minute}, 2};
+    // Rings at 9:30, 10:00, 10:30; the one at 10:00 is already scheduled.
+    Reminder r = due("Pan", at(9, 30));
+    std::vector<Existing> existing;
+    scheduleAll(r, {at(10)}, existing, settings);
+    Reminder retried = due("Leche", at(8)); // counted from a retry time: no main ring
+    retried.retryFrom = at(9, 45);
+    settings.followUp.count = 1;
+    // Only one follow-up now: 10:00 is r's first and only follow-up.
+    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {r, retried}, {}, kNow, settings, utc());
+    EXPECT_TRUE(plan.cancelled().empty());
+    EXPECT_EQ(missingDates(plan), (std::vector{at(9, 30), at(9, 45), at(10, 15)}));
+    EXPECT_FALSE(plan.missing()[0].isFollowUp());
+    EXPECT_TRUE(plan.missing()[1].isFollowUp()); // the retry ring is not at the due date
+
+    const std::vector<MissingAlarm> missing = plan.missing();
+    for (const MissingAlarm& ring : missing) {
+        plan.recordScheduled(ring, Uuid::random());
+    }
+    auto scheduled = plan.takeScheduledAlarms().value();
+    ASSERT_EQ(scheduled.at(r.id).size(), 2u);
+    EXPECT_EQ(scheduled.at(r.id)[0].fireDate, at(9, 30)); // recorded after the kept 10:00, sorted first
+    EXPECT_EQ(scheduled.at(r.id)[1], r.scheduledAlarms[0]);
+}

@@ -1,0 +1,88 @@
+#include "core/list/statusbanner.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace brisvel::core;
+using Kind = StatusBanner::Kind;
+
+namespace {
+
+std::vector<Kind> kindsFor(const StatusBannerInputs& inputs) {
+    std::vector<Kind> kinds;
+    for (const StatusBanner& banner : statusBanners(inputs)) {
+        kinds.push_back(banner.kind);
+    }
+    return kinds;
+}
+
+} // namespace
+
+TEST(StatusBanners, theChannelDecidesWhichPermissionIsConsulted) {
+    using A = AlarmAuthorization;
+    const struct {
+        bool ignoresSilentMode;
+        AlarmAuthorization alarms;
+        bool notifications;
+        std::vector<Kind> kinds;
+    } cases[] = {
+        {true, A::notDetermined, true, {Kind::allowAlarms}},
+        {true, A::denied, true, {Kind::alarmsOff}},
+        {true, A::authorized, false, {}}, // notifications do not matter on the alarm channel
+        {true, A::notDetermined, false, {Kind::allowAlarms}},
+        {false, A::authorized, false, {Kind::notificationsOff}},
+        {false, A::denied, false, {Kind::notificationsOff}},
+        {false, A::denied, true, {}}, // nor alarms on the notification channel
+        {false, A::notDetermined, true, {}},
+    };
+    for (const auto& c : cases) {
+        StatusBannerInputs inputs;
+        inputs.ignoresSilentMode = c.ignoresSilentMode;
+        inputs.alarmAuthorization = c.alarms;
+        inputs.notificationsAuthorized = c.notifications;
+        EXPECT_EQ(kindsFor(inputs), c.kinds);
+    }
+    // Nothing at all: the list starts with its sections.
+    EXPECT_TRUE(statusBanners(StatusBannerInputs{}).empty());
+}
+
+TEST(StatusBanners, allThreeInOrderWithTheirTexts) {
+    StatusBannerInputs inputs;
+    inputs.alarmAuthorization = AlarmAuthorization::denied;
+    inputs.limitReached = true;
+    inputs.fileError = "No se pudieron guardar los recordatorios.";
+    const auto banners = statusBanners(inputs);
+    ASSERT_EQ(banners.size(), 3u);
+
+    EXPECT_EQ(banners[0].title, "Las alarmas están desactivadas");
+    EXPECT_EQ(banners[0].symbol, "alarm.waves.left.and.right");
+    EXPECT_TRUE(banners[0].isAlert);
+    EXPECT_EQ(banners[0].action, StatusBanner::Action::openSystemSettings);
+    EXPECT_FALSE(banners[0].buttonText.empty());
+
+    EXPECT_EQ(banners[1].kind, Kind::limitReached);
+    EXPECT_EQ(banners[1].symbol, "exclamationmark.triangle");
+    EXPECT_TRUE(banners[1].isFootnote);
+    EXPECT_FALSE(banners[1].isAlert);
+    EXPECT_EQ(banners[1].action, StatusBanner::Action::none);
+
+    // The store's text, verbatim.
+    EXPECT_EQ(banners[2].title, "No se pudieron guardar los recordatorios.");
+    EXPECT_EQ(banners[2].kind, Kind::fileError);
+
+    inputs.alarmAuthorization = AlarmAuthorization::notDetermined;
+    const StatusBanner allow = statusBanners(inputs).front();
+    EXPECT_EQ(allow.title, "Permitir alarmas");
+    EXPECT_EQ(allow.symbol, "alarm");
+    EXPECT_TRUE(allow.titleIsButton);
+    EXPECT_EQ(allow.action, StatusBanner::Action::requestAlarmAuthorization);
+    EXPECT_EQ(allow.footer,
+              "Brisvel usa alarmas para que cada recordatorio suene a su hora, aun en silencio.");
+
+    inputs.ignoresSilentMode = false;
+    inputs.notificationsAuthorized = false;
+    const StatusBanner off = statusBanners(inputs).front();
+    EXPECT_EQ(off.title, "Las notificaciones están desactivadas");
+    EXPECT_EQ(off.symbol, "bell.slash");
+    EXPECT_NE(off.detail.find("«Sonar aunque esté en silencio»"), std::string::npos);
+}

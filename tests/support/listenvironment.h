@@ -1,0 +1,94 @@
+#pragma once
+
+// Header only: the widget suites and the screenshot tool use it; the support library itself does not
+// link the services or the widgets.
+
+#include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
+#include "core/models/reminder.h"
+#include "platform/alarms/alarmservice.h"
+#include "services/alarms/alarmsyncservice.h"
+#include "services/stores/reminderstore.h"
+#include "services/stores/settingsstore.h"
+#include "support/countingsyncrequester.h"
+#include "support/fakealarmservice.h"
+#include "support/fakenotificationcenter.h"
+#include "support/fakeuserdefaults.h"
+#include "support/manualsleeper.h"
+#include "support/recordinglogger.h"
+#include "ui/list/reminderlistview.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+namespace brisvel::testing {
+
+// The list screen's world without the machine's: a reminder store over a temporary file, settings in
+// memory, the alarm sync service over fake alarm and notification services (alarms authorized, no
+// channel passes), a fixed clock and the Madrid calendar.
+class ListEnvironment {
+public:
+    explicit ListEnvironment(core::Date now) : clock(now) {
+        QDir().mkpath(dir.path());
+        alarmService.setState(platform::AlarmAuthorizationState::authorized);
+        services::ReminderStore::Dependencies storeDependencies;
+        storeDependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
+        storeDependencies.logger =
+            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
+        storeDependencies.clock = &clock;
+        storeDependencies.calendar = [this] { return calendar; };
+        storeDependencies.followUp = [this] { return settings->stored().followUp; };
+        storeDependencies.sync = &sync;
+        settings = std::make_unique<services::SettingsStore>(defaults, sync);
+        store = std::make_unique<services::ReminderStore>(std::move(storeDependencies));
+        services::AlarmSyncService::Dependencies alarmDependencies;
+        alarmDependencies.manager = &alarmService;
+        alarmDependencies.notificationCenter = &notificationCenter;
+        alarmDependencies.settings = [this] { return settings->stored(); };
+        alarmDependencies.logger =
+            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
+        alarmDependencies.sleeper = std::make_shared<ManualSleeper>();
+        alarms = std::make_unique<services::AlarmSyncService>(std::move(alarmDependencies));
+    }
+
+    ui::ReminderListView::Hooks hooks() {
+        ui::ReminderListView::Hooks hooks;
+        hooks.clock = &clock;
+        hooks.calendar = [this] { return calendar; };
+        return hooks;
+    }
+
+    std::unique_ptr<ui::ReminderListView> makeView(ui::ReminderListView::Hooks viewHooks) {
+        return std::make_unique<ui::ReminderListView>(*store, *settings, *alarms, std::move(viewHooks));
+    }
+    std::unique_ptr<ui::ReminderListView> makeView() { return makeView(hooks()); }
+
+    // A wall time in Madrid.
+    core::Date at(int year, int month, int day, int hour, int minute = 0) const {
+        return *calendar.date(year, month, day, hour, minute);
+    }
+
+    static core::Reminder reminder(const std::string& title, core::Date due) {
+        core::Reminder made;
+        made.id = core::Uuid::random();
+        made.title = title;
+        made.dueDate = due;
+        made.createdAt = due.adding(-86400.0 * 3);
+        return made;
+    }
+
+    core::FixedClock clock;
+    core::Calendar calendar{"Europe/Madrid", "es_ES", 2};
+    QTemporaryDir dir;
+    FakeUserDefaults defaults;
+    CountingSyncRequester sync;
+    FakeAlarmService alarmService;
+    FakeNotificationCenter notificationCenter;
+    std::unique_ptr<services::SettingsStore> settings;
+    std::unique_ptr<services::ReminderStore> store;
+    std::unique_ptr<services::AlarmSyncService> alarms;
+};
+
+} // namespace brisvel::testing

@@ -1,0 +1,144 @@
+// The resident app offscreen: the work of each scene phase (calendars, re-arming, sync, background
+// refresh), the window's phases (shown, minimised, hidden; focus alone changes nothing; a resume makes
+// an active window active again), closing without quitting, messages from later starts.
+#include "services/calendar/calendareventsource.h"
+#include "support/eventloop.h"
+#include "support/fakeeventstore.h"
+#include "support/fakerefreshscheduler.h"
+#include "support/listenvironment.h"
+#include "ui/app/brisvelremindersapp.h"
+#include "ui/app/scenephasesource.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <gtest/gtest.h>
+
+using namespace brisvel;
+using brisvel::testing::ListEnvironment;
+
+namespace {
+
+class AppTest : public ::testing::Test {
+protected:
+    AppTest() : m_env(core::Date{}) {
+        m_env.clock.set(m_env.at(2025, 12, 15, 10, 0));
+        m_calendars = std::make_unique<services::CalendarEventSource>(
+            services::CalendarEventSource::Dependencies{&m_eventStore, &m_env.sync, &m_scheduler, m_logger,
+                                                        &m_env.clock, [] { return std::string("es_ES"); }});
+    }
+
+    std::unique_ptr<ui::BrisvelRemindersApp> makeApp() {
+        ui::BrisvelRemindersApp::Objects objects;
+        objects.store = m_env.store.get();
+        objects.settings = m_env.settings.get();
+        objects.alarms = m_env.alarms.get();
+        objects.calendarEvents = m_calendars.get();
+        objects.refreshScheduler = &m_scheduler;
+        return std::make_unique<ui::BrisvelRemindersApp>(objects, m_env.hooks());
+    }
+    void chooseCalendar() {
+        auto settings = m_env.settings->stored();
+        settings.calendarAlarms.calendarIDs = {"cal"};
+        m_env.settings->update(settings);
+    }
+
+    ListEnvironment m_env;
+    brisvel::testing::FakeEventStore m_eventStore;
+    brisvel::testing::FakeRefreshScheduler m_scheduler;
+    std::shared_ptr<brisvel::testing::RecordingLogger> m_logger =
+        std::make_shared<brisvel::testing::RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                            QStringLiteral("calendar"));
+    std::unique_ptr<services::CalendarEventSource> m_calendars;
+};
+
+} // namespace
+
+TEST_F(AppTest, eachScenePhaseDoesItsWork) {
+    chooseCalendar();
+    core::Reminder overdue = ListEnvironment::reminder("Vencido", m_env.at(2025, 12, 15, 9, 0));
+    core::Reminder ringing = ListEnvironment::reminder("Sonando", m_env.at(2025, 12, 15, 9, 30));
+    ringing.scheduledAlarms = {{core::Uuid::random(), ringing.dueDate, "sig"}};
+    m_env.store->setReminders({overdue, ringing});
+    m_env.alarms->setAlertingAlarmIDs({ringing.scheduledAlarms[0].id});
+
+    auto app = makeApp();
+    // Started hidden at login: the first phase is the background, which asks for the calendar refresh.
+    app->start(true);
+    EXPECT_FALSE(app->window()->isVisible());
+    EXPECT_FALSE(app->window()->isSceneActive());
+    ASSERT_EQ(m_scheduler.requests().size(), 1);
+    EXPECT_EQ(m_scheduler.requests()[0].identifier, services::CalendarEventSource::refreshTaskIdentifier());
+    EXPECT_EQ(m_scheduler.requests()[0].earliestBeginDate, m_env.clock.now().adding(21600));
+    EXPECT_FALSE(m_calendars->isObserving());
+    EXPECT_FALSE(m_env.store->reminders()[0].retryFrom.has_value());
+
+    // Shown: active. Calendars refreshed and observed, overdue reminders re-armed except the ringing one.
+    app->showWindow();
+    EXPECT_EQ(app->scenePhaseSource()->phase(), core::ScenePhase::active);
+    EXPECT_TRUE(app->window()->isSceneActive());
+    EXPECT_TRUE(m_calendars->isObserving());
+    EXPECT_TRUE(m_env.store->reminders()[0].retryFrom.has_value());
+    EXPECT_FALSE(m_env.store->reminders()[1].retryFrom.has_value());
+
+    // Closing keeps the app: the window goes to the tray or the task bar, and the phase to the background.
+    QCloseEvent close;
+    QApplication::sendEvent(app->window(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_EQ(app->scenePhaseSource()->phase(), core::ScenePhase::background);
+    EXPECT_EQ(m_scheduler.requests().size(), 2);
+
+    // Without a chosen calendar, the background asks for nothing.
+    auto settings = m_env.settings->stored();
+    settings.calendarAlarms.calendarIDs.clear();
+    m_env.settings->update(settings);
+    app->showWindow();
+    app->window()->hide();
+    EXPECT_EQ(m_scheduler.requests().size(), 2);
+}
+
+TEST_F(AppTest, theBackgroundRefreshSyncsAndAsksAgainWhileCalendarsAreChosen) {
+    chooseCalendar();
+    auto app = makeApp();
+    app->start(true);
+    const auto before = m_scheduler.requests().size();
+    m_scheduler.makeDue(services::CalendarEventSource::refreshTaskIdentifier());
+    ASSERT_TRUE(brisvel::testing::waitUntil([&] { return m_scheduler.requests().size() == before + 1; }));
+    // Another task's identifier is not ours.
+    m_scheduler.makeDue(QStringLiteral("other.task"));
+    brisvel::testing::drainEvents();
+    EXPECT_EQ(m_scheduler.requests().size(), before + 1);
+}
+
+TEST_F(AppTest, aLaterStartShowsTheWindowAndFollowsItsLink) {
+    auto app = makeApp();
+    app->start(true);
+    app->handleMessage(QStringLiteral("brisvel://voice-recording"));
+    brisvel::testing::drainEvents();
+    EXPECT_TRUE(app->window()->isVisible());
+    ASSERT_NE(app->window()->sheets()->dialog(), nullptr);
+    EXPECT_EQ(app->window()->sheets()->dialog()->windowTitle(),
+              QStringLiteral("Nuevo recordatorio con la voz"));
+    app->handleMessage(QString());
+    EXPECT_NE(app->window()->sheets()->dialog(), nullptr);
+}
+
+TEST(ScenePhaseSource, followsTheWindowNotTheFocus) {
+    QWidget window;
+    QWidget other;
+    ui::ScenePhaseSource source(&window);
+    std::vector<core::ScenePhase> phases;
+    QObject::connect(&source, &ui::ScenePhaseSource::phaseChanged,
+                     [&phases](core::ScenePhase phase) { phases.push_back(phase); });
+    window.show();
+    other.show();
+    other.activateWindow();
+    window.activateWindow();
+    window.showMinimized();
+    window.showNormal();
+    source.notifyResumed();
+    window.hide();
+    source.notifyResumed(); // a hidden window stays in the background
+    using P = core::ScenePhase;
+    EXPECT_EQ(phases, (std::vector<P>{P::active, P::background, P::active, P::active, P::background}));
+}

@@ -1,0 +1,445 @@
+// The list screen offscreen: rows from the stores, clicks, long presses, swipes, checkboxes, the
+// banners' buttons, the menu, the bars, the undo banner, and the sheets opened by the list and by
+// requests from outside.
+#include "core/list/listentry.h"
+#include "support/eventloop.h"
+#include "support/listenvironment.h"
+#include "ui/list/bottombars.h"
+#include "ui/list/emptystateview.h"
+#include "ui/list/placeholdersheet.h"
+#include "ui/list/provisionalactionsheet.h"
+#include "ui/list/reminderrowsview.h"
+#include "ui/list/undotoast.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace brisvel;
+using brisvel::testing::ListEnvironment;
+
+namespace {
+
+class ListViewTest : public ::testing::Test {
+protected:
+    ListViewTest() : m_env(core::Date{}) { m_env.clock.set(m_env.at(2025, 12, 15, 10, 0)); }
+
+    void show(ui::ReminderListView::Hooks hooks) {
+        m_view = m_env.makeView(std::move(hooks));
+        m_view->resize(430, 900);
+        m_view->show();
+        settle();
+    }
+    void show() {
+        auto hooks = m_env.hooks();
+        hooks.celebrate = [this](core::CompletionAnimation animation) {
+            m_celebrations.push_back(animation);
+        };
+        show(std::move(hooks));
+    }
+    static void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+
+    core::Reminder add(const std::string& title, core::Date due) {
+        core::Reminder reminder = ListEnvironment::reminder(title, due);
+        auto all = m_env.store->reminders();
+        all.push_back(reminder);
+        m_env.store->setReminders(all);
+        return reminder;
+    }
+    const core::Reminder* stored(core::Uuid id) const {
+        for (const auto& reminder : m_env.store->reminders()) {
+            if (reminder.id == id) {
+                return &reminder;
+            }
+        }
+        return nullptr;
+    }
+
+    ui::ReminderListModel& model() const { return *m_view->model(); }
+    ui::ReminderRowsView& rows() const { return *m_view->rowsView(); }
+    int rowOf(core::Uuid id) const {
+        for (int row = 0; row < model().rowCount(); ++row) {
+            if (const auto* reminder = model().reminderAt(row); reminder && reminder->id == id) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    QRect card(int row) const {
+        return rows().rowDelegate()->cardRect(rows().visualRect(model().index(row)), row);
+    }
+    // A point of the row's body away from its checkboxes.
+    QPoint body(int row) const { return {card(row).right() - 24, card(row).top() + 10}; }
+
+    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton) {
+        QWidget* viewport = rows().viewport();
+        QMouseEvent event(type, pos, viewport->mapToGlobal(pos),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void click(QPoint pos) {
+        mouse(QEvent::MouseButtonPress, pos);
+        mouse(QEvent::MouseButtonRelease, pos, Qt::NoButton);
+        settle();
+    }
+    // A horizontal drag of the row by dx that is let go, and the spring that follows.
+    void drag(int row, int dx) {
+        const QPoint from = body(row) - QPoint(dx > 0 ? card(row).width() - 60 : 0, 0);
+        mouse(QEvent::MouseButtonPress, from);
+        for (int step = 1; step <= 10; ++step) {
+            mouse(QEvent::MouseMove, from + QPoint(dx * step / 10, 0));
+        }
+        mouse(QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::NoButton);
+        QTest::qWait(300);
+        settle();
+    }
+    QString sheetTitle() const {
+        QDialog* dialog = m_view->sheets()->dialog();
+        return dialog ? dialog->windowTitle() : QString();
+    }
+
+    ListEnvironment m_env;
+    std::unique_ptr<ui::ReminderListView> m_view;
+    std::vector<core::CompletionAnimation> m_celebrations;
+};
+
+} // namespace
+
+TEST_F(ListViewTest, rowsFollowTheStoreTheClockAndTheSearch) {
+    const auto later = add("Revisión del coche", m_env.at(2025, 12, 15, 10, 30));
+    add("Pagar el gimnasio", m_env.at(2025, 12, 20, 9, 0));
+    show();
+    ASSERT_GE(rowOf(later.id), 0);
+    EXPECT_EQ(model().sectionAt(rowOf(later.id)), core::SectionKind::today);
+
+    // The minute clock moves the reminder into "Vencidos" at its due minute.
+    m_env.clock.set(m_env.at(2025, 12, 15, 10, 30));
+    m_view->refreshClock();
+    EXPECT_EQ(model().sectionAt(rowOf(later.id)), core::SectionKind::overdue);
+
+    // A failed save brings the file banner to the top.
+    m_env.store->setLastError(QStringLiteral("No se pudieron guardar los recordatorios."));
+    ASSERT_NE(model().bannerAt(0), nullptr);
+    EXPECT_EQ(model().bannerAt(0)->kind, core::StatusBanner::Kind::fileError);
+
+    // The search bar: Ctrl+F opens it with the focus, typing filters, closing empties the search.
+    m_view->activateWindow();
+    QTest::keyClick(m_view.get(), Qt::Key_F, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(m_view->isSearching());
+    EXPECT_TRUE(m_view->searchBar()->isVisible());
+    EXPECT_FALSE(m_view->addBar()->isVisible());
+    QTest::keyClicks(m_view->searchBar()->field(), QStringLiteral("COCHE"));
+    EXPECT_GE(rowOf(later.id), 0);
+    EXPECT_EQ(model().rowCount(), 3); // the banner, the header, the reminder
+    m_view->searchBar()->closeButton()->click();
+    EXPECT_FALSE(m_view->isSearching());
+    EXPECT_TRUE(model().searchText().isEmpty());
+    EXPECT_TRUE(m_view->searchBar()->field()->text().isEmpty());
+    EXPECT_EQ(model().rowCount(), 5);
+}
+
+TEST_F(ListViewTest, clickOpensTheEditorAndAHeldPressTheActionSheet) {
+    const auto reminder = add("Llamar a Ana", m_env.at(2025, 12, 15, 12, 0));
+    show();
+    click(body(rowOf(reminder.id)));
+    EXPECT_EQ(m_view->sheets()->router().editing(), core::EditorTarget::edit(reminder.id));
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Editar recordatorio"));
+    EXPECT_EQ(m_view->sheets()->dialog()->windowModality(), Qt::WindowModal);
+    m_view->sheets()->dialog()->reject();
+    settle();
+    EXPECT_FALSE(m_view->sheets()->router().sheet());
+
+    const QPoint point = body(rowOf(reminder.id));
+    mouse(QEvent::MouseButtonPress, point);
+    QTest::qWait(ui::ReminderRowsView::kLongPressMilliseconds + 150);
+    mouse(QEvent::MouseButtonRelease, point, Qt::NoButton);
+    settle();
+    EXPECT_EQ(m_view->sheets()->router().acting(), core::ReminderSheetID{reminder.id});
+    EXPECT_NE(qobject_cast<ui::ProvisionalActionSheet*>(m_view->sheets()->dialog()), nullptr);
+    EXPECT_FALSE(m_view->sheets()->router().editing());
+
+    // A press that moves more than 10 points is no long press.
+    m_view->sheets()->dialog()->reject();
+    settle();
+    mouse(QEvent::MouseButtonPress, point);
+    mouse(QEvent::MouseMove, point + QPoint(0, 14));
+    QTest::qWait(ui::ReminderRowsView::kLongPressMilliseconds + 150);
+    mouse(QEvent::MouseButtonRelease, point + QPoint(0, 14), Qt::NoButton);
+    settle();
+    EXPECT_FALSE(m_view->sheets()->router().sheet());
+}
+
+TEST_F(ListViewTest, aCompletionChosenInTheActionSheetWaitsForTheSheetToClose) {
+    const auto reminder = add("Pastilla", m_env.at(2025, 12, 15, 9, 0));
+    show();
+    m_view->sheets()->apply(m_view->sheets()->router().openActionSheet(reminder.id));
+    m_view->sheets()->router().actionSheetChoseCompletion(reminder.id);
+    EXPECT_FALSE(stored(reminder.id)->isCompleted());
+    m_view->sheets()->dialog()->reject();
+    settle();
+    EXPECT_TRUE(stored(reminder.id)->isCompleted());
+    // The action sheet plays its own feedback: no row completion was counted.
+    EXPECT_EQ(m_view->completedTrigger(), 0);
+    EXPECT_TRUE(m_celebrations.empty());
+}
+
+TEST_F(ListViewTest, theProvisionalActionSheetSnoozesWithUndoAndHandsEditingToTheList) {
+    const auto reminder = add("Pastilla", m_env.at(2025, 12, 15, 9, 0));
+    show();
+    m_view->sheets()->apply(m_view->sheets()->router().openActionSheet(reminder.id));
+    QDialog* sheet = m_view->sheets()->dialog();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Completar o posponer"));
+    QPushButton* tenMinutes = nullptr;
+    for (auto* button : sheet->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("10 min")) {
+            tenMinutes = button;
+        }
+    }
+    ASSERT_NE(tenMinutes, nullptr);
+    tenMinutes->click();
+    settle();
+    EXPECT_EQ(stored(reminder.id)->dueDate, m_env.clock.now().adding(600));
+    EXPECT_TRUE(m_env.store->undoable().has_value());
+    EXPECT_FALSE(m_view->sheets()->dialog());
+
+    m_view->sheets()->apply(m_view->sheets()->router().openActionSheet(reminder.id));
+    for (auto* button : m_view->sheets()->dialog()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Elegir otra fecha…")) {
+            button->click();
+        }
+    }
+    settle();
+    EXPECT_EQ(m_view->sheets()->router().editing(), core::EditorTarget::edit(reminder.id));
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Editar recordatorio"));
+}
+
+TEST_F(ListViewTest, swipes) {
+    const auto one = add("Uno", m_env.at(2025, 12, 15, 12, 0));
+    const auto two = add("Dos", m_env.at(2025, 12, 15, 13, 0));
+    const auto three = add("Tres", m_env.at(2025, 12, 15, 14, 0));
+    show();
+
+    // A full right-to-left swipe completes, with the haptic and the chosen celebration.
+    drag(rowOf(one.id), -330);
+    EXPECT_TRUE(stored(one.id)->isCompleted());
+    EXPECT_EQ(m_view->completedTrigger(), 1);
+    EXPECT_EQ(m_celebrations, std::vector<core::CompletionAnimation>{core::CompletionAnimation::fireworks});
+    EXPECT_TRUE(m_view->undoToast()->isVisible());
+
+    // A short swipe springs back; a longer one leaves the buttons open, "Posponer" opens the sheet.
+    drag(rowOf(two.id), 20);
+    EXPECT_EQ(rows().swipedRow(), -1);
+    drag(rowOf(two.id), 120);
+    ASSERT_EQ(rows().swipedRow(), rowOf(two.id));
+    EXPECT_DOUBLE_EQ(rows().swipeOffset(), 2.0 * rows().rowDelegate()->style().swipeButtonWidth);
+    const QRect open = card(rowOf(two.id));
+    click(QPoint(open.left() + rows().rowDelegate()->style().swipeButtonWidth * 3 / 2, open.center().y()));
+    EXPECT_EQ(m_view->sheets()->router().acting(), core::ReminderSheetID{two.id});
+    m_view->sheets()->dialog()->reject();
+    settle();
+
+    // A full left-to-right swipe deletes, with the undo banner; "Deshacer" brings it back.
+    drag(rowOf(three.id), 330);
+    EXPECT_EQ(stored(three.id), nullptr);
+    EXPECT_EQ(m_view->undoToast()->message(), QStringLiteral("Recordatorio eliminado"));
+    m_view->undoToast()->undoButton()->click();
+    settle();
+    EXPECT_NE(stored(three.id), nullptr);
+    EXPECT_FALSE(m_view->undoToast()->isVisible());
+
+    // With the complete edge on the left the sides swap, and there is no "Posponer".
+    auto settings = m_env.settings->stored();
+    settings.swipeCompleteDirection = core::SwipeCompleteDirection::leftToRight;
+    m_env.settings->update(settings);
+    drag(rowOf(two.id), 330);
+    EXPECT_TRUE(stored(two.id)->isCompleted());
+}
+
+TEST_F(ListViewTest, aCheckboxTogglesItsItemOnly) {
+    auto reminder = ListEnvironment::reminder("Compra", m_env.at(2025, 12, 15, 19, 0));
+    reminder.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "Pan", false}};
+    m_env.store->setReminders({reminder});
+    show();
+    const QRect cardRect = card(rowOf(reminder.id));
+    // The checklist line is the second line of the row.
+    const int lineHeight = QFontMetrics(rows().rowDelegate()->style().body).height();
+    click(QPoint(cardRect.left() + 22, cardRect.top() + 12 + lineHeight + 8));
+    EXPECT_TRUE((*stored(reminder.id)->checklist)[0].isDone);
+    EXPECT_FALSE(m_view->sheets()->router().sheet());
+    EXPECT_FALSE(m_env.store->undoable().has_value());
+}
+
+TEST_F(ListViewTest, completedGroupToggleAndContextMenu) {
+    const auto done = add("Hecho", m_env.at(2025, 12, 14, 9, 0));
+    m_env.store->complete(done.id);
+    m_env.store->setUndoable(std::nullopt);
+    show();
+    ASSERT_EQ(rowOf(done.id), -1); // the group starts folded
+    int toggle = -1;
+    for (int row = 0; row < model().rowCount(); ++row) {
+        if (model().entry(row).kind == core::ListEntry::Kind::completedToggle) {
+            toggle = row;
+        }
+    }
+    ASSERT_GE(toggle, 0);
+    EXPECT_EQ(model().data(model().index(toggle)).toString(), QStringLiteral("Mostrar completados (1)"));
+    click(card(toggle).center());
+    ASSERT_TRUE(model().showCompleted());
+    const int row = rowOf(done.id);
+    ASSERT_GE(row, 0);
+
+    // The context menu of a completed row: "Marcar como pendiente", "Editar", "Eliminar".
+    QStringList labels;
+    QTimer::singleShot(100, [&labels] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            labels << action->text();
+        }
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, body(row), rows().viewport()->mapToGlobal(body(row)));
+    QApplication::sendEvent(rows().viewport(), &event);
+    settle();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Marcar como pendiente"), QStringLiteral("Editar"),
+                                   QStringLiteral("Eliminar")}));
+    EXPECT_FALSE(stored(done.id)->isCompleted());
+    EXPECT_EQ(m_env.store->undoable()->message, QStringLiteral("Marcado como pendiente"));
+}
+
+TEST_F(ListViewTest, theUndoBannerDismissesItselfTenSecondsAfterEachChange) {
+    const auto one = add("Uno", m_env.at(2025, 12, 15, 12, 0));
+    const auto two = add("Dos", m_env.at(2025, 12, 15, 13, 0));
+    show();
+    double now = 100.0;
+    m_view->undoToast()->setMonotonicClock([&now] { return now; });
+    m_env.store->deleteReminders({one.id});
+    ASSERT_TRUE(m_view->undoToast()->isVisible());
+    now = 108.0;
+    m_env.store->deleteReminders({two.id}); // a newer change: ten seconds again
+    now = 112.0;
+    m_view->undoToast()->checkTimer();
+    EXPECT_TRUE(m_view->undoToast()->isVisible());
+    now = 118.0;
+    m_view->undoToast()->checkTimer();
+    EXPECT_FALSE(m_env.store->undoable().has_value());
+    EXPECT_FALSE(m_view->undoToast()->isVisible());
+    // Closing leaves the reminders as they are.
+    const auto three = add("Tres", m_env.at(2025, 12, 15, 14, 0));
+    m_env.store->deleteReminders({three.id});
+    m_view->undoToast()->closeButton()->click();
+    EXPECT_FALSE(m_env.store->undoable().has_value());
+    EXPECT_EQ(stored(three.id), nullptr);
+}
+
+TEST_F(ListViewTest, menuEmptyStateAndBottomBar) {
+    show();
+    EXPECT_TRUE(m_view->emptyState()->isVisible());
+    emit m_view->moreMenu()->aboutToShow();
+    QStringList labels;
+    for (QAction* action : m_view->moreMenu()->actions()) {
+        labels << action->text();
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Importar CSV…"), QStringLiteral("Configuración")}));
+
+    const auto done = add("Hecho", m_env.at(2025, 12, 14, 9, 0));
+    m_env.store->complete(done.id);
+    // Completed reminders count: no empty state while a search finds nothing either.
+    EXPECT_FALSE(m_view->emptyState()->isVisible());
+    emit m_view->moreMenu()->aboutToShow();
+    const auto actions = m_view->moreMenu()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[3]->text(), QStringLiteral("Eliminar completados"));
+    actions[3]->trigger();
+    EXPECT_TRUE(m_env.store->reminders().empty());
+    EXPECT_TRUE(m_view->undoToast()->isVisible());
+    EXPECT_TRUE(m_view->emptyState()->isVisible());
+
+    // The four buttons of the bar open the search and the three sheets.
+    m_view->addBar()->button(1)->click();
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio con una foto"));
+    m_view->addBar()->button(2)->click();
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio con la voz"));
+    m_view->addBar()->button(3)->click();
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the sheets taken down are gone
+    EXPECT_EQ(m_view->findChildren<ui::PlaceholderSheet*>().size(), 1);
+    m_view->addBar()->button(0)->click();
+    EXPECT_TRUE(m_view->isSearching());
+}
+
+TEST_F(ListViewTest, outsideRequestsWaitForTheActiveScene) {
+    const auto reminder = add("Pastilla", m_env.at(2025, 12, 15, 9, 0));
+    show();
+    m_view->sheets()->apply(m_view->sheets()->router().openEditor(core::EditorTarget::newReminder()));
+
+    // An alarm's "open" action while the app is in the background.
+    m_env.store->setPendingOptionsReminderID(reminder.id);
+    settle();
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio"));
+    EXPECT_TRUE(m_env.store->pendingOptionsReminderID().has_value());
+    m_view->setSceneActive(true);
+    settle();
+    EXPECT_FALSE(m_env.store->pendingOptionsReminderID().has_value());
+    EXPECT_EQ(m_view->sheets()->router().acting(), core::ReminderSheetID{reminder.id});
+
+    // While active, at once; two links before activation: only the last counts.
+    m_view->handleOpenURL(QStringLiteral("brisvel://voice-recording"));
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio con la voz"));
+    m_view->setSceneActive(false);
+    m_view->handleOpenURL(QStringLiteral("brisvel://voice-recording"));
+    m_view->handleOpenURL(QStringLiteral("brisvel://home"));
+    EXPECT_TRUE(m_view->sheets()->dialog());
+    m_view->setSceneActive(true);
+    settle();
+    EXPECT_FALSE(m_view->sheets()->dialog());
+
+    // An event alarm's "open" action: the event shown if it is still listed, nothing otherwise.
+    core::CalendarEventAlarm ring;
+    ring.id = core::Uuid::random();
+    ring.event.eventID = "ev";
+    ring.event.title = "Dentista";
+    ring.event.startDate = m_env.at(2025, 12, 15, 11, 0);
+    ring.fireDate = ring.event.startDate.adding(-600);
+    m_env.alarms->setScheduledEventAlarms({ring});
+    m_env.alarms->setPendingOpenedEventID(ring.event.occurrenceKey());
+    settle();
+    EXPECT_FALSE(m_env.alarms->pendingOpenedEventID().has_value());
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Evento"));
+    m_view->sheets()->dialog()->reject();
+    settle();
+    m_env.alarms->setPendingOpenedEventID("nope|0");
+    settle();
+    EXPECT_FALSE(m_env.alarms->pendingOpenedEventID().has_value());
+    EXPECT_FALSE(m_view->sheets()->dialog());
+}
+
+TEST_F(ListViewTest, theAllowAlarmsBannerAsksForPermission) {
+    m_env.alarmService.setState(platform::AlarmAuthorizationState::notDetermined);
+    m_env.alarms->setAuthorizationState(platform::AlarmAuthorizationState::notDetermined);
+    m_env.alarmService.answerRequestsWith(platform::AlarmAuthorizationState::denied);
+    show();
+    ASSERT_NE(model().bannerAt(0), nullptr);
+    ASSERT_EQ(model().bannerAt(0)->kind, core::StatusBanner::Kind::allowAlarms);
+    click(QPoint(card(0).left() + 40, card(0).center().y()));
+    EXPECT_TRUE(brisvel::testing::waitUntil(
+        [&] { return m_env.alarmService.calls().contains(QStringLiteral("requestAuthorization")); }));
+    EXPECT_TRUE(brisvel::testing::waitUntil([&] {
+        return model().bannerAt(0) != nullptr &&
+               model().bannerAt(0)->kind == core::StatusBanner::Kind::alarmsOff;
+    }));
+}
