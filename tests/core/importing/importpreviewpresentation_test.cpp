@@ -1,9 +1,9 @@
 #include "core/importing/importpreviewpresentation.h"
 #include "support/civildate.h"
+#include "support/userlocale.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -16,24 +16,6 @@ namespace {
 // The labels are written in the user's locale and zone, read from the environment: Spanish in UTC here.
 class ImportPreviewPresentationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : {"LC_ALL", "TZ"}) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("LC_ALL", "es_ES.UTF-8", 1);
-        setenv("TZ", "UTC", 1);
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-    }
-
     static Reminder reminder(std::string title, Date due) {
         Reminder made;
         made.id = Uuid::random();
@@ -43,10 +25,8 @@ protected:
         return made;
     }
 
+    brisvel::test::ScopedUserLocale m_locale{"es_ES.UTF-8", "UTC"};
     const Calendar m_utc{"UTC", "es_ES", 2};
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
 };
 
 } // namespace
