@@ -16,7 +16,9 @@
 #include "platform/foundation/timerrefreshscheduler.h"
 #include "platform/stores/appdatafolder.h"
 #include "platform/stores/settingsuserdefaults.h"
+#include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
+#include "services/alarms/notificationdelivery.h"
 #include "services/alarms/sharedsyncrequester.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/foundation/sharedinstance.h"
@@ -117,8 +119,12 @@ int main(int argc, char** argv) {
     services::SettingsStore& settings = services::SettingsStore::shared();
     services::AlarmSyncService& alarms = services::AlarmSyncService::shared();
     services::CalendarEventSource& calendarEvents = services::CalendarEventSource::shared();
+    // Notification answers go through the same actions as the alarm buttons.
+    services::AlarmActions& alarmActions = services::AlarmActions::shared();
+    services::NotificationDelivery::shared().becomeDelegate(alarmActions);
 
-    ui::AlarmWindow alarmWindow(alarmService, player, sounds, [](const platform::AlarmIntent&) {});
+    // The buttons of ringing alarms run their intents in this process.
+    ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
 
     ui::ReminderListView::Hooks hooks;
     hooks.acknowledgeEvent = [](const core::SyncedCalendarEvent& event) { acknowledge(event.event); };
@@ -146,6 +152,8 @@ int main(int argc, char** argv) {
     objects.timeEvents = &timeEvents;
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
     accessPrompt.setParentWindow(app.window());
+    // "Abrir app" on an alarm or a notification brings the window up; the list then opens what it asks.
+    alarmActions.setBringAppToFront([&app] { app.showWindow(); });
     QObject::connect(&intake, &platform::UrlIntake::messageReceived, &app,
                      &ui::BrisvelRemindersApp::handleMessage);
 

@@ -25,9 +25,15 @@
 
 namespace brisvel::testing {
 
+// A channel pass that schedules nothing: the list's tests look at the list, not at the alarms.
+class IdleChannelPass final : public services::AlarmSyncService::ChannelPass {
+public:
+    QCoro::Task<> run(services::AlarmSyncService&, core::AppSettings) override { co_return; }
+};
+
 // The list screen's world without the machine's: a reminder store over a temporary file, settings in
-// memory, the alarm sync service over fake alarm and notification services (alarms authorized, no
-// channel passes), a fixed clock and the Madrid calendar.
+// memory, the alarm sync service over fake alarm and notification services (alarms authorized, passes
+// that schedule nothing), a fixed clock and the Madrid calendar. Nothing reaches the shared instances.
 class ListEnvironment {
 public:
     explicit ListEnvironment(core::Date now) : clock(now) {
@@ -50,6 +56,8 @@ public:
         alarmDependencies.logger =
             std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
         alarmDependencies.sleeper = std::make_shared<ManualSleeper>();
+        alarmDependencies.alarmPass = std::make_unique<IdleChannelPass>();
+        alarmDependencies.notificationPass = std::make_unique<IdleChannelPass>();
         alarms = std::make_unique<services::AlarmSyncService>(std::move(alarmDependencies));
     }
 

@@ -324,13 +324,17 @@ QSize ReminderRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
         key = QString::fromStdString(event->id());
     }
     if (!key.isEmpty()) {
-        key += QLatin1Char(m_model->isFirstInCard(row) ? 'f' : '-');
+        key += QLatin1Char(row == m_model->rowCount() - 1 ? 'l' : '-');
         const auto it = m_heights.constFind(key);
         if (it != m_heights.constEnd() && it->width == width && it->stamp == stamp) {
             return {width, it->height};
         }
     }
-    const int height = layout(QRect(0, 0, width, 0), row).height;
+    int height = layout(QRect(0, 0, width, 0), row).height;
+    // Room under the last card, so it does not touch the bottom bar.
+    if (row == m_model->rowCount() - 1) {
+        height += m_style.margin;
+    }
     if (!key.isEmpty()) {
         if (m_heights.size() > 50000) {
             m_heights.clear();

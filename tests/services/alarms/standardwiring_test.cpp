@@ -1,7 +1,6 @@
 // The alarm sync as the app wires it by default: a service built without channel passes uses the
 // standard alarm and notification channels over the shared reminder store, and the shared actions and
 // notification delivery work over the shared service.
-#include "platform/foundation/sleeper.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/alarms/notificationdelivery.h"
@@ -11,6 +10,7 @@
 #include "support/eventloop.h"
 #include "support/fakealarmservice.h"
 #include "support/fakenotificationcenter.h"
+#include "support/manualsleeper.h"
 #include "support/qtprinters.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
@@ -39,13 +39,14 @@ TEST(StandardWiring, aServiceWithoutPassesSchedulesTheSharedRemindersAndAnswersT
     FakeAlarmService alarms;
     alarms.setState(platform::AlarmAuthorizationState::authorized);
     FakeNotificationCenter center;
+    const auto sleeper = std::make_shared<ManualSleeper>();
     SharedInstance<AlarmSyncService>::setFactory([&] {
         AlarmSyncService::Dependencies dependencies;
         dependencies.manager = &alarms;
         dependencies.notificationCenter = &center;
         dependencies.settings = [] { return services::SettingsStore::shared().stored(); };
         dependencies.logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
-        dependencies.sleeper = std::make_shared<platform::QtSleeper>();
+        dependencies.sleeper = sleeper;
         return std::make_unique<AlarmSyncService>(std::move(dependencies));
     });
 
@@ -81,7 +82,10 @@ TEST(StandardWiring, aServiceWithoutPassesSchedulesTheSharedRemindersAndAnswersT
     center.respond(tap);
     ASSERT_TRUE(waitUntil([&] { return services::ReminderStore::shared().pendingOptionsReminderID() == reminder.id; }));
 
-    // The shared objects must not outlive the fakes, nor carry this test's state into another.
+    // The store's own debounced requests run their pass; then the shared objects must not outlive the
+    // fakes, nor carry this test's state into another.
+    sleeper->advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(sleeper->sleeping(), 0);
     SharedInstance<services::NotificationDelivery>::setFactory(services::NotificationDelivery::defaultSharedFactory());
     SharedInstance<services::AlarmActions>::setFactory(services::AlarmActions::defaultSharedFactory());
     SharedInstance<AlarmSyncService>::setFactory({});
