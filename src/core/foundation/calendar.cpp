@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
+#include <unicode/tzrule.h>
+#include <unicode/tztrans.h>
 
 namespace brisvel::core {
 
@@ -304,6 +307,33 @@ double Calendar::utcOffset(Date date) const {
         return 0;
     }
     return (raw + dst) / 1000.0;
+}
+
+bool Calendar::utcOffsetStaysCongruent(Date from, Date to, double modulus) const {
+    // A span of centuries crosses a few hundred transitions; more than this is not worth walking.
+    constexpr int kMaxTransitions = 4096;
+    if (!inRange(from.unixMillis()) || !inRange(to.unixMillis()) || to < from || !(modulus > 0)) {
+        return false;
+    }
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&m_calendar->getTimeZone());
+    if (zone == nullptr) {
+        return false;
+    }
+    const double reduced = posMod(utcOffset(from), modulus);
+    UDate base = from.unixMillis();
+    icu::TimeZoneTransition transition;
+    for (int seen = 0; zone->getNextTransition(base, false, transition); ++seen) {
+        if (transition.getTime() > to.unixMillis()) {
+            return true;
+        }
+        const icu::TimeZoneRule* rule = transition.getTo();
+        if (seen >= kMaxTransitions || rule == nullptr ||
+            posMod((rule->getRawOffset() + rule->getDSTSavings()) / 1000.0, modulus) != reduced) {
+            return false;
+        }
+        base = transition.getTime();
+    }
+    return true;
 }
 
 bool Calendar::isRepresentable(Date date) {

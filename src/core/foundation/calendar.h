@@ -82,6 +82,10 @@ public:
     std::optional<std::int64_t> daysInMonth(Date date) const;
     // Seconds east of UTC at the instant.
     double utcOffset(Date date) const;
+    // True when the UTC offset, reduced modulo `modulus` seconds, is the same at every instant from `from`
+    // to `to` (both included): a whole-hour daylight-saving change keeps it, a half-hour one does not.
+    // False also when it cannot be told (a zone without a transition history, or very many transitions).
+    bool utcOffsetStaysCongruent(Date from, Date to, double modulus) const;
     // True when the calendar can compute with the date (finite and within ICU's range).
     static bool isRepresentable(Date date);
 

@@ -7,7 +7,8 @@
 namespace brisvel::core {
 
 ImportPlan ImportPlan::build(const std::vector<Reminder>& imported, const std::vector<Reminder>& stored,
-                             bool skipDuplicates, bool advancePastDue, Date now, const Calendar& calendar) {
+                             bool skipDuplicates, bool advancePastDue, Date now, const Calendar& calendar,
+                             const std::stop_token& stop) {
     ImportPlan plan;
     DuplicateKeys keys;
     if (skipDuplicates) {
@@ -17,6 +18,9 @@ ImportPlan ImportPlan::build(const std::vector<Reminder>& imported, const std::v
     }
     plan.reminders.reserve(imported.size());
     for (const auto& reminder : imported) {
+        if (stop.stop_requested()) {
+            break;
+        }
         if (skipDuplicates && !keys.insert(reminder)) {
             ++plan.skippedDuplicates;
             continue;

@@ -5,6 +5,7 @@
 #include "core/models/reminder.h"
 
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 namespace brisvel::core {
@@ -21,8 +22,11 @@ struct ImportPlan {
     // counted. With `advancePastDue`, an open repeating reminder due at or before `now` moves to its
     // first occurrence after `now` (its retry time cleared); one whose rule gives no occurrence keeps its
     // date.
+    // When `stop` is requested (by a caller that no longer wants this plan), building ends after the
+    // reminder at hand and the partial plan it gives is meant to be thrown away.
     static ImportPlan build(const std::vector<Reminder>& imported, const std::vector<Reminder>& stored,
-                            bool skipDuplicates, bool advancePastDue, Date now, const Calendar& calendar);
+                            bool skipDuplicates, bool advancePastDue, Date now, const Calendar& calendar,
+                            const std::stop_token& stop = {});
 
     // The counts the preview shows: planned reminders with a repeat rule, and with a completion time.
     std::int64_t repeatingCount() const;

@@ -4,6 +4,7 @@
 #include "core/models/timeamount.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace brisvel::core {
 
@@ -50,7 +51,67 @@ bool Reminder::updateRetry(Date now, const FollowUpSettings& followUp, const Cal
     return true;
 }
 
+namespace {
+
+// The walk of stepPast for an hourly rule, done in one stride where that gives the same date as walking.
+// Once an occurrence c lies on the rule's minute of its local hour, the next is exactly c + interval
+// hours, for as long as the UTC offset keeps its remainder modulo an hour: the walk is an arithmetic
+// sequence. Absent (walk instead) when that cannot be shown: a first occurrence with a fraction of a
+// second, a step that is not c + interval hours, a half-hour offset change within the span, magnitudes
+// where double arithmetic would stop being exact.
+std::optional<std::optional<Date>> strideHourly(const RepeatRule& rule, Date from, Date limit,
+                                                const Calendar& calendar) {
+    constexpr double kExactLimit = 1125899906842624.0; // 2^50 s: sums below 2^53 stay exact
+    constexpr double kMaxStride = 1099511627776.0;     // 2^40 s
+    const auto hours = checkedMul(rule.interval > 1 ? rule.interval : 1, 3600);
+    if (!hours || static_cast<double>(*hours) > kMaxStride) {
+        return std::nullopt;
+    }
+    const double stride = static_cast<double>(*hours);
+    const auto first = rule.nextOccurrence(from, calendar);
+    if (!first || *first > limit || !(std::fabs(limit.secondsSinceReference) < kExactLimit)) {
+        return std::nullopt;
+    }
+    const double c1 = first->secondsSinceReference;
+    const double offset = calendar.utcOffset(*first);
+    if (std::floor(c1) != c1 || std::fabs(c1) >= kExactLimit || std::floor(offset) != offset) {
+        return std::nullopt;
+    }
+    const auto second = rule.nextOccurrence(*first, calendar);
+    if (!second || second->secondsSinceReference != c1 + stride) {
+        return std::nullopt;
+    }
+    // Occurrences at or before the limit: c1 + k·stride for k = 0 ... last.
+    double last = std::floor((limit.secondsSinceReference - c1) / stride);
+    while (c1 + (last + 1) * stride <= limit.secondsSinceReference) {
+        last += 1;
+    }
+    while (last > 0 && c1 + last * stride > limit.secondsSinceReference) {
+        last -= 1;
+    }
+    const double budget = Reminder::kStepBudget;
+    if (last + 1 >= budget) {
+        // The walk stops at its budget, having stepped from every occurrence before the budget-th.
+        if (!calendar.utcOffsetStaysCongruent(*first, Date{c1 + (budget - 2) * stride}, 3600)) {
+            return std::nullopt;
+        }
+        return rule.nextOccurrence(limit, calendar);
+    }
+    if (!calendar.utcOffsetStaysCongruent(*first, Date{c1 + last * stride}, 3600)) {
+        return std::nullopt;
+    }
+    const Date next{c1 + (last + 1) * stride};
+    return Calendar::isRepresentable(next) ? std::optional<Date>(next) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<Date> Reminder::stepPast(const RepeatRule& rule, Date from, Date limit, const Calendar& calendar) {
+    if (rule.frequency == RepeatRule::Frequency::hourly) {
+        if (const auto strode = strideHourly(rule, from, limit, calendar)) {
+            return *strode;
+        }
+    }
     Date current = from;
     for (int steps = 0;;) {
         const auto next = rule.nextOccurrence(current, calendar);

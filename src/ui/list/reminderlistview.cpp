@@ -6,6 +6,8 @@
 #include "services/alarms/alarmsyncservice.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
+#include "ui/importing/csvactions.h"
+#include "ui/importing/importpreviewview.h"
 #include "ui/list/bottombars.h"
 #include "ui/list/emptystateview.h"
 #include "ui/list/liststyle.h"
@@ -147,6 +149,12 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
         this);
     connect(m_sheets, &SheetPresenter::completionDue, this, [this](core::Uuid id) { m_store.complete(id); });
 
+    // The CSV import and export: a file read into a preview opens the preview sheet.
+    m_csv = new CSVActions(m_store, this, CSVActions::Dependencies{m_hooks.clock, m_hooks.calendar, m_hooks.csvFileDialogs},
+                           this);
+    connect(m_csv, &CSVActions::previewReady, this,
+            [this](core::Uuid previewID) { present(m_sheets->router().openImportPreview(previewID)); });
+
     // The bars.
     connect(m_addBar, &AddReminderBar::searchRequested, this, [this] { setSearching(true); });
     connect(m_addBar, &AddReminderBar::photoRequested, this,
@@ -228,10 +236,7 @@ void ReminderListView::buildMenu() {
                 if (m_hooks.exportCSV) {
                     m_hooks.exportCSV();
                 } else {
-                    auto* dialog = new PlaceholderSheet(QStringLiteral("Exportar CSV…"), {}, this);
-                    dialog->setAttribute(Qt::WA_DeleteOnClose);
-                    dialog->setWindowModality(Qt::WindowModal);
-                    dialog->open();
+                    m_csv->exportCSV();
                 }
                 break;
             case core::MoreMenuEntry::Action::settings:
@@ -379,6 +384,9 @@ void ReminderListView::bannerActivated(int row) {
 }
 
 void ReminderListView::setSceneActive(bool active) {
+    if (active && m_sheets->router().pendingDeepLink() == core::DeepLink::home) {
+        m_csv->cancelPendingImport(); // "home" closes the import preview, also one still being read
+    }
     present(m_sheets->router().setSceneActive(active));
     if (active) {
         openPendingOptions();
@@ -391,6 +399,9 @@ bool ReminderListView::isSceneActive() const {
 }
 
 void ReminderListView::handleOpenURL(const QString& url) {
+    if (isSceneActive() && core::deepLinkFromUrl(url.toStdString()) == core::DeepLink::home) {
+        m_csv->cancelPendingImport(); // "home" closes the import preview, also one still being read
+    }
     present(m_sheets->router().handleOpenURL(url.toStdString()));
 }
 
@@ -444,9 +455,12 @@ QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPr
         return new PlaceholderSheet(QStringLiteral("Configuración"), {}, parent);
     }
     if (std::holds_alternative<core::ImporterSheet>(sheet)) {
-        return new PlaceholderSheet(QStringLiteral("Importar CSV…"), {}, parent);
+        return m_csv->makeImporter(parent);
     }
-    return new PlaceholderSheet(QStringLiteral("Vista previa de la importación"), {}, parent);
+    if (const auto* preview = std::get_if<core::ImportPreviewSheet>(&sheet)) {
+        return m_csv->makePreview(preview->id, parent);
+    }
+    return nullptr;
 }
 
 } // namespace brisvel::ui

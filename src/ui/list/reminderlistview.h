@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -27,6 +28,8 @@ class SettingsStore;
 namespace brisvel::ui {
 
 class AddReminderBar;
+class CSVActions;
+class CSVFileDialogs;
 class EmptyStateView;
 class ReminderRowsView;
 class SearchBar;
@@ -54,8 +57,10 @@ public:
             calendarLookup;
         // Builds the sheets; empty: the screens of this version (placeholders for those still to come).
         SheetPresenter::Factory sheetFactory;
-        // "Exportar CSV…"; empty: a placeholder.
+        // "Exportar CSV…"; empty: the list's own export (csvActions).
         std::function<void()> exportCSV;
+        // The file choosers of the CSV import and export; empty: the Qt file dialogs.
+        std::shared_ptr<CSVFileDialogs> csvFileDialogs;
         // The measured height of the action sheet, kept in the user defaults.
         std::function<std::optional<double>()> storedActionSheetHeight;
         const core::Clock* clock = nullptr;       // the system clock when null
@@ -83,6 +88,8 @@ public:
     EmptyStateView* emptyState() const { return m_empty; }
     QToolButton* moreButton() const { return m_more; }
     QMenu* moreMenu() const { return m_menu; }
+    // The CSV import and export behind "Importar CSV…" and "Exportar CSV…".
+    CSVActions* csvActions() const { return m_csv; }
     bool isSearching() const { return m_isSearching; }
     // Raised by one at every completion from a row (each plays the success haptic).
     int completedTrigger() const { return m_completedTrigger; }
@@ -125,6 +132,7 @@ private:
     QToolButton* m_more = nullptr;
     QMenu* m_menu = nullptr;
     QLabel* m_title = nullptr;
+    CSVActions* m_csv = nullptr;
     QTimer m_minuteTimer;
     bool m_isSearching = false;
     int m_completedTrigger = 0;

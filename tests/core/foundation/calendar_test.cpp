@@ -116,3 +116,37 @@ TEST(Calendar, copiesAreIndependent) {
     EXPECT_EQ(b.components(utc(2025, 6, 1, 12)).hour, 14);
     EXPECT_EQ(a.components(utc(2025, 6, 1, 12)).hour, 21);
 }
+
+TEST(Calendar, utcOffsetCongruenceSeesHalfHourChangesOnly) {
+    struct Case {
+        const char* zone;
+        Date from;
+        Date to;
+        double modulus;
+        bool expected;
+    };
+    const Case cases[] = {
+        // Whole-hour daylight saving keeps the offset's remainder modulo an hour, not modulo two hours.
+        {"Europe/Madrid", utc(2015, 1, 1), utc(2025, 1, 1), 3600, true},
+        {"Europe/Madrid", utc(2025, 1, 1), utc(2025, 6, 1), 7200, false},
+        {"Europe/Madrid", utc(2025, 4, 1), utc(2025, 10, 1), 7200, true}, // within one summer
+        // A fixed half-hour zone, and a half-hour zone with whole-hour daylight saving.
+        {"Asia/Kolkata", utc(2000, 1, 1), utc(2025, 1, 1), 3600, true},
+        {"Australia/Adelaide", utc(2015, 1, 1), utc(2025, 1, 1), 3600, true},
+        // Half-hour daylight saving, and Nepal's move from +5:30 to +5:45 in 1986.
+        {"Australia/Lord_Howe", utc(2025, 1, 1), utc(2025, 6, 1), 3600, false},
+        {"Australia/Lord_Howe", utc(2025, 5, 1), utc(2025, 8, 1), 3600, true},
+        {"Asia/Kathmandu", utc(1985, 1, 1), utc(1987, 1, 1), 3600, false},
+        // Local mean time before standard time: Madrid's −0:14:44 until 1901.
+        {"Europe/Madrid", utc(1890, 1, 1), utc(1910, 1, 1), 3600, false},
+        // Nothing to tell for a reversed span, a zero modulus or a date out of range.
+        {"UTC", utc(2025, 1, 2), utc(2025, 1, 1), 3600, false},
+        {"UTC", utc(2025, 1, 1), utc(2025, 1, 2), 0, false},
+        {"UTC", utc(2025, 1, 1), Date{1e300}, 3600, false},
+    };
+    for (const Case& c : cases) {
+        const Calendar calendar(c.zone, "es_ES", 2);
+        EXPECT_EQ(calendar.utcOffsetStaysCongruent(c.from, c.to, c.modulus), c.expected)
+            << c.zone << " " << c.from.secondsSinceReference << " modulo " << c.modulus;
+    }
+}

@@ -174,3 +174,13 @@ TEST(ImportPlan, fromAFileToThePlan) {
     // with.
     EXPECT_EQ(plan.reminders[1].dueDate, *cal.date(2025, 3, 11, 9, 0));
 }
+
+TEST(ImportPlan, aRequestedStopEndsTheBuildEarly) {
+    const Calendar& cal = madrid();
+    const Date now = *cal.date(2025, 3, 14, 8, 0);
+    const std::vector<Reminder> imported{reminder("Uno", now), reminder("Dos", now.adding(60))};
+    std::stop_source source;
+    EXPECT_EQ(ImportPlan::build(imported, {}, true, true, now, cal, source.get_token()).reminders.size(), 2u);
+    source.request_stop();
+    EXPECT_TRUE(ImportPlan::build(imported, {}, true, true, now, cal, source.get_token()).reminders.empty());
+}

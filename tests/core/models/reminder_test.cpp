@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;
@@ -285,4 +286,76 @@ TEST(ReminderEquality, comparesEveryFieldAndHashesEqualValuesEqually) {
     noChecklist.checklist.reset();
     EXPECT_NE(emptyChecklist, noChecklist);
     EXPECT_NE(std::hash<Reminder>{}(emptyChecklist), std::hash<Reminder>{}(noChecklist));
+}
+
+namespace {
+
+// The walk as written: one occurrence after another, up to the step budget.
+std::optional<Date> walkPast(const RepeatRule& rule, Date from, Date limit, const Calendar& calendar) {
+    Date current = from;
+    for (int steps = 0;;) {
+        const auto next = rule.nextOccurrence(current, calendar);
+        if (!next) {
+            return std::nullopt;
+        }
+        if (*next > limit) {
+            return next;
+        }
+        current = *next;
+        if (++steps >= Reminder::kStepBudget) {
+            return rule.nextOccurrence(limit, calendar);
+        }
+    }
+}
+
+} // namespace
+
+// Hourly rules stride over long spans; the date found must be the one the walk finds, in zones with
+// whole-hour, half-hour and 45-minute offsets, across daylight-saving changes of an hour and of half an
+// hour, from dates with fractions of a second.
+TEST(ReminderStepPast, hourlyRulesGiveTheDateOfTheWalk) {
+    const char* zones[] = {"UTC",           "Europe/Madrid",       "America/New_York", "Asia/Kolkata",
+                           "Australia/Adelaide", "Australia/Lord_Howe", "America/St_Johns", "Asia/Kathmandu"};
+    const std::int64_t intervals[] = {1, 1, 2, 3, 5, 7, 24};
+    const double fractions[] = {0, 0, 0.25, 0.1};
+    std::mt19937_64 random(20250314);
+    int compared = 0;
+    for (const char* zone : zones) {
+        const Calendar calendar(zone, "es_ES", 2);
+        for (int i = 0; i < 14; ++i) {
+            const std::int64_t interval = intervals[random() % std::size(intervals)];
+            const RepeatRule rule(F::hourly, interval, 0, static_cast<std::int64_t>(random() % 60), {}, 1, false,
+                                  0, 1, 1);
+            // From 1984 (Nepal's change lies within reach) to 2026; spans of up to 70 days.
+            const double fromSeconds = -536457600.0 + static_cast<double>(random() % 1325376000);
+            const Date from{fromSeconds + fractions[random() % std::size(fractions)]};
+            const Date limit = from.adding(static_cast<double>(random() % (70 * 86400)) + (i % 3 == 0 ? 0.5 : 0));
+            EXPECT_EQ(Reminder::stepPast(rule, from, limit, calendar), walkPast(rule, from, limit, calendar))
+                << zone << " every " << interval << " h at :" << rule.minute << " from "
+                << from.secondsSinceReference << " past " << limit.secondsSinceReference;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 112);
+
+    // Spans around daylight-saving changes, and walks that run out of their step budget.
+    struct Case {
+        const char* zone;
+        std::int64_t interval;
+        Date from;
+        Date limit;
+    };
+    const Case cases[] = {
+        {"Europe/Madrid", 1, utcDate(2025, 3, 29, 22, 10), utcDate(2025, 3, 30, 4, 0)},
+        {"Australia/Lord_Howe", 1, utcDate(2025, 4, 5, 10, 0), utcDate(2025, 4, 6, 2, 0)},
+        {"Australia/Lord_Howe", 2, utcDate(2024, 3, 1), utcDate(2025, 3, 1)},
+        {"Europe/Madrid", 1, utcDate(2010, 1, 1, 0, 0, 30), utcDate(2025, 3, 10, 9, 30)},
+        {"Australia/Lord_Howe", 1, utcDate(2010, 1, 1), utcDate(2025, 3, 10, 9, 30)},
+    };
+    for (const Case& c : cases) {
+        const Calendar calendar(c.zone, "es_ES", 2);
+        const RepeatRule rule(F::hourly, c.interval, 0, 15, {}, 1, false, 0, 1, 1);
+        EXPECT_EQ(Reminder::stepPast(rule, c.from, c.limit, calendar), walkPast(rule, c.from, c.limit, calendar))
+            << c.zone << " from " << c.from.secondsSinceReference;
+    }
 }

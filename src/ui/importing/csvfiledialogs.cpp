@@ -1,0 +1,68 @@
+#include "ui/importing/csvfiledialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+namespace brisvel::ui {
+
+namespace {
+
+// The dialog's own words in Spanish, whatever translations the process has loaded.
+void setSpanishLabels(QFileDialog* dialog, const QString& accept) {
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog->setLabelText(QFileDialog::Accept, accept);
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+}
+
+} // namespace
+
+QtCSVFileDialogs::QtCSVFileDialogs(QString startFolder) : m_startFolder(std::move(startFolder)) {}
+
+QStringList QtCSVFileDialogs::importNameFilters() {
+    return {QStringLiteral("Archivos CSV, TSV y de texto (*.csv *.tsv *.tab *.txt *.text)"),
+            QStringLiteral("Todos los archivos (*)")};
+}
+
+QString QtCSVFileDialogs::folder() const {
+    if (!m_startFolder.isEmpty()) {
+        return m_startFolder;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+QDialog* QtCSVFileDialogs::importDialog(QWidget* parent, Chosen chosen) {
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Importar CSV"), folder());
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(importNameFilters());
+    dialog->selectNameFilter(importNameFilters().front());
+    setSpanishLabels(dialog, QStringLiteral("Abrir"));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString& path) {
+        if (chosen && !path.isEmpty()) {
+            chosen(path);
+        }
+    });
+    return dialog;
+}
+
+QDialog* QtCSVFileDialogs::exportDialog(QWidget* parent, const QString& suggestedName, Chosen chosen) {
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Exportar CSV"), folder());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("Archivos CSV (*.csv)"));
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->selectFile(suggestedName);
+    setSpanishLabels(dialog, QStringLiteral("Guardar"));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString& path) {
+        if (chosen && !path.isEmpty()) {
+            chosen(path);
+        }
+    });
+    return dialog;
+}
+
+} // namespace brisvel::ui
