@@ -3,10 +3,9 @@
 // With and without moving past-due repeats forward, and with a store of 500 reminders to compare
 // against. Also reading the file's rows, which happens once per import.
 #include "benchreminders.h"
-#include "importfile.h"
-
 #include "core/importing/importplan.h"
 #include "core/importing/remindercsvimporter.h"
+#include "importfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +54,11 @@ void BM_ImportPlan_50000(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ImportRows_50000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportPlan_50000)->Arg(1)->Arg(0)->ArgName("advancePastDue")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportPlan_50000)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("advancePastDue")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK_MAIN();

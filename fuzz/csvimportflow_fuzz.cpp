@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto read = preview->result.reminders();
-    const std::vector<Reminder> stored(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(read.size() / 2));
+    const std::vector<Reminder> stored(read.begin(),
+                                       read.begin() + static_cast<std::ptrdiff_t>(read.size() / 2));
     for (const bool skip : {true, false}) {
         for (const bool advance : {true, false}) {
             const auto plan = ImportPlan::build(read, stored, skip, advance, now, madrid());
@@ -51,11 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             ImportPreviewPresentation::infoRows(*preview, plan);
 
-            const auto back = CSVImportFlow::run(CSVExportFlow::document(plan.reminders, madrid()).data, "x.csv", now,
-                                                 madrid());
+            const auto back = CSVImportFlow::run(CSVExportFlow::document(plan.reminders, madrid()).data,
+                                                 "x.csv", now, madrid());
             const auto* again = std::get_if<ImportPreview>(&back);
             std::size_t skipped = 0;
-            for (const auto& issue : again ? again->result.issues : std::vector<ReminderCSVImporter::Issue>{}) {
+            for (const auto& issue :
+                 again ? again->result.issues : std::vector<ReminderCSVImporter::Issue>{}) {
                 skipped += issue.kind == ReminderCSVImporter::Issue::Kind::skipped ? 1 : 0;
             }
             if (again == nullptr || again->result.entries.size() + skipped != plan.reminders.size()) {

@@ -8,7 +8,6 @@
 // Each reports, as "maxStallMs", the longest time the main thread did not get back to its event loop
 // meanwhile (a 1 ms timer measures the gaps): what the user would feel as a frozen window.
 #include "importfile.h"
-
 #include "platform/foundation/logger.h"
 #include "services/stores/reminderstore.h"
 #include "ui/importing/csvactions.h"
@@ -21,10 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
 
@@ -72,7 +69,8 @@ struct Fixture {
     Fixture() {
         services::ReminderStore::Dependencies dependencies;
         dependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
-        dependencies.logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
+        dependencies.logger =
+            std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
         dependencies.clock = &clock();
         dependencies.calendar = [] { return madrid(); };
         dependencies.followUp = [] { return core::FollowUpSettings(); };
@@ -80,8 +78,8 @@ struct Fixture {
         window = std::make_unique<QWidget>();
         window->resize(440, 760);
         window->show();
-        actions = std::make_unique<ui::CSVActions>(*store, window.get(),
-                                                   ui::CSVActions::Dependencies{&clock(), [] { return madrid(); }, nullptr});
+        actions = std::make_unique<ui::CSVActions>(
+            *store, window.get(), ui::CSVActions::Dependencies{&clock(), [] { return madrid(); }, nullptr});
         path = dir.filePath(QStringLiteral("Recordatorios.csv"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -91,8 +89,8 @@ struct Fixture {
     // Imports the file; gives the preview's id.
     core::Uuid importFile(double* stall) {
         std::optional<core::Uuid> ready;
-        const auto connection =
-            QObject::connect(actions.get(), &ui::CSVActions::previewReady, [&](core::Uuid id) { ready = id; });
+        const auto connection = QObject::connect(actions.get(), &ui::CSVActions::previewReady,
+                                                 [&](core::Uuid id) { ready = id; });
         actions->importFile(path);
         *stall = runUntil([&] { return ready.has_value(); });
         QObject::disconnect(connection);
@@ -174,7 +172,10 @@ void BM_ImportPreview_toggleAdvancePastDue(benchmark::State& state) {
 
 BENCHMARK(BM_ImportPreview_importFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ImportPreview_open)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ImportPreview_toggleAdvancePastDue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_ImportPreview_toggleAdvancePastDue)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -9,7 +9,8 @@ CSVImportFlow::Outcome CSVImportFlow::run(std::string_view bytes, std::string fi
         return std::string(kNotTextMessage);
     }
     try {
-        return ImportPreview{Uuid::random(), std::move(fileName), ReminderCSVImporter::importRows(*text, now, calendar)};
+        return ImportPreview{Uuid::random(), std::move(fileName),
+                             ReminderCSVImporter::importRows(*text, now, calendar)};
     } catch (const ReminderCSVImporter::ImportError& error) {
         return std::string(error.what());
     }

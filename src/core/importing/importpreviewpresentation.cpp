@@ -12,8 +12,8 @@ std::string lineText(std::int64_t line) {
 
 } // namespace
 
-std::vector<ImportPreviewPresentation::InfoRow> ImportPreviewPresentation::infoRows(const ImportPreview& preview,
-                                                                                    const ImportPlan& plan) {
+std::vector<ImportPreviewPresentation::InfoRow>
+ImportPreviewPresentation::infoRows(const ImportPreview& preview, const ImportPlan& plan) {
     std::vector<InfoRow> rows{
         {"Archivo", preview.fileName},
         {"Filas leídas", std::to_string(preview.result.entries.size())},
@@ -32,7 +32,8 @@ std::string ImportPreviewPresentation::plannedHeader(const ImportPlan& plan) {
     return "Se importarán " + std::to_string(plan.reminders.size());
 }
 
-ImportPreviewPresentation::IssueRow ImportPreviewPresentation::issueRow(const ReminderCSVImporter::Issue& issue) {
+ImportPreviewPresentation::IssueRow
+ImportPreviewPresentation::issueRow(const ReminderCSVImporter::Issue& issue) {
     return IssueRow{
         issue.title.empty() ? lineText(issue.line) : issue.title,
         lineText(issue.line) + ": " + issue.message,
@@ -40,8 +41,8 @@ ImportPreviewPresentation::IssueRow ImportPreviewPresentation::issueRow(const Re
     };
 }
 
-ImportPreviewPresentation::PlannedRow ImportPreviewPresentation::plannedRow(const Reminder& reminder, Date now,
-                                                                            const Calendar& calendar) {
+ImportPreviewPresentation::PlannedRow
+ImportPreviewPresentation::plannedRow(const Reminder& reminder, Date now, const Calendar& calendar) {
     PlannedRow row;
     row.title = reminder.title;
     if (reminder.completedAt) {

@@ -38,15 +38,15 @@ struct ImportPreviewPresentation {
         bool operator==(const InfoRow&) const = default;
     };
     struct IssueRow {
-        std::string title;  // the row's title, or "Línea 7" for a row without one
-        std::string detail; // "Línea 7: Fila sin título"
+        std::string title;           // the row's title, or "Línea 7" for a row without one
+        std::string detail;          // "Línea 7: Fila sin título"
         Tone detailTone = Tone::red; // red for a skipped row, orange for a repeat that was not read
         bool operator==(const IssueRow&) const = default;
     };
     struct PlannedRow {
         std::string title;
-        bool completed = false;  // the date line then carries a check mark
-        std::string dateText;    // the due date's label, or "Completado " and the completion's label
+        bool completed = false;          // the date line then carries a check mark
+        std::string dateText;            // the due date's label, or "Completado " and the completion's label
         Tone dateTone = Tone::secondary; // red for an open reminder due at or before now
         std::optional<std::string> repeatSummary; // shown with the repeat symbol
         bool operator==(const PlannedRow&) const = default;

@@ -30,9 +30,10 @@ platform::Result<QByteArray> CSVFiles::read(const QString& path) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return readFailure(path, file.error() == QFileDevice::PermissionsError || !info.isReadable()
-                                     ? QStringLiteral("No se pudo abrir el archivo %1 porque no tienes permiso para verlo.")
-                                     : QStringLiteral("No se pudo abrir el archivo %1."));
+        return readFailure(
+            path, file.error() == QFileDevice::PermissionsError || !info.isReadable()
+                      ? QStringLiteral("No se pudo abrir el archivo %1 porque no tienes permiso para verlo.")
+                      : QStringLiteral("No se pudo abrir el archivo %1."));
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
@@ -41,13 +42,15 @@ platform::Result<QByteArray> CSVFiles::read(const QString& path) {
     return bytes;
 }
 
-core::CSVImportFlow::Outcome CSVFiles::importFile(const QString& path, core::Date now, const core::Calendar& calendar) {
+core::CSVImportFlow::Outcome CSVFiles::importFile(const QString& path, core::Date now,
+                                                  const core::Calendar& calendar) {
     const auto bytes = read(path);
     if (!bytes) {
         return bytes.error().description.toStdString();
     }
-    return core::CSVImportFlow::run(std::string_view(bytes.value().constData(), static_cast<std::size_t>(bytes.value().size())),
-                                    QFileInfo(path).fileName().toStdString(), now, calendar);
+    return core::CSVImportFlow::run(
+        std::string_view(bytes.value().constData(), static_cast<std::size_t>(bytes.value().size())),
+        QFileInfo(path).fileName().toStdString(), now, calendar);
 }
 
 platform::Result<void> CSVFiles::write(const QString& path, const core::CSVDocument& document) {
@@ -65,7 +68,8 @@ platform::Result<void> CSVFiles::write(const QString& path, const core::CSVDocum
     } else if (info.isDir()) {
         reason = QStringLiteral("No se pudo guardar el archivo %1 porque ya hay una carpeta con ese nombre.");
     } else if (!folder.isWritable() || (info.exists() && !info.isWritable())) {
-        reason = QStringLiteral("No se pudo guardar el archivo %1 porque no tienes permiso para escribir en esa carpeta.");
+        reason = QStringLiteral(
+            "No se pudo guardar el archivo %1 porque no tienes permiso para escribir en esa carpeta.");
     }
     return platform::Failure{reason.arg(quotedName(path))};
 }

@@ -23,7 +23,8 @@ public:
 
     // Reads the file and runs the import flow with the file's name, `now` and the calendar: the preview,
     // or the alert's message (a read failure's text among them). Safe on any thread.
-    static core::CSVImportFlow::Outcome importFile(const QString& path, core::Date now, const core::Calendar& calendar);
+    static core::CSVImportFlow::Outcome importFile(const QString& path, core::Date now,
+                                                   const core::Calendar& calendar);
 
     // Replaces the file at `path` by the document, atomically: a failed write leaves any earlier file as
     // it was. The file is readable by its owner only.

@@ -9,9 +9,10 @@ namespace brisvel::services {
 
 ImportPlanner::ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store,
                              Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_preview(std::move(preview)),
-      m_store(store), m_clock(dependencies.clock != nullptr ? dependencies.clock : &core::SystemClock::shared()),
-      m_calendar(dependencies.calendar ? std::move(dependencies.calendar) : [] { return core::Calendar::current(); }) {
+    : QObject(parent), m_preview(std::move(preview)), m_store(store),
+      m_clock(dependencies.clock != nullptr ? dependencies.clock : &core::SystemClock::shared()),
+      m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
+                                       : [] { return core::Calendar::current(); }) {
     connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, &ImportPlanner::finish);
     connect(&m_store, &ReminderStore::remindersChanged, this, &ImportPlanner::scheduleRebuild);
     scheduleRebuild();
@@ -66,12 +67,13 @@ void ImportPlanner::rebuild() {
     m_runningCalendar = m_calendar();
     // The worker gets copies of everything, and the preview, which nobody changes; even the list of read
     // reminders is taken from it there, so that the window never waits for a copy of a large file.
-    m_watcher.setFuture(QtConcurrent::run(
-        [preview = m_preview, stored = m_store.reminders(), skip = m_skipDuplicates, advance = m_advancePastDue, now,
-         calendar = *m_runningCalendar, stop = m_stop.get_token()] {
-            return Outcome{core::ImportPlan::build(preview->result.reminders(), stored, skip, advance, now, calendar, stop),
-                           now};
-        }));
+    m_watcher.setFuture(QtConcurrent::run([preview = m_preview, stored = m_store.reminders(),
+                                           skip = m_skipDuplicates, advance = m_advancePastDue, now,
+                                           calendar = *m_runningCalendar, stop = m_stop.get_token()] {
+        return Outcome{
+            core::ImportPlan::build(preview->result.reminders(), stored, skip, advance, now, calendar, stop),
+            now};
+    }));
 }
 
 void ImportPlanner::finish() {

@@ -9,7 +9,6 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,14 +32,14 @@ class ImportPlanner final : public QObject {
 
 public:
     struct Dependencies {
-        const core::Clock* clock = nullptr;        // the system clock when null
+        const core::Clock* clock = nullptr;       // the system clock when null
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };
 
     // Plans the reminders read into the preview. Both options start on; the first rebuild starts from
     // the event loop.
-    ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store, Dependencies dependencies,
-                  QObject* parent = nullptr);
+    ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store,
+                  Dependencies dependencies, QObject* parent = nullptr);
     // Stops a running rebuild; its result is dropped.
     ~ImportPlanner() override;
 

@@ -7,7 +7,8 @@
 
 namespace brisvel::ui {
 
-AlertDialog::AlertDialog(const QString& title, const QString& message, const QString& buttonText, QWidget* parent)
+AlertDialog::AlertDialog(const QString& title, const QString& message, const QString& buttonText,
+                         QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("alertDialog"));
     setWindowTitle(title);
@@ -57,8 +58,9 @@ AlertDialog::AlertDialog(const QString& title, const QString& message, const QSt
     QFont buttonFont = m_button->font();
     buttonFont.setWeight(QFont::DemiBold);
     m_button->setFont(buttonFont);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { color: rgb(242, 97, 51); border: none; padding: 8px; }"
-                                           "QPushButton:pressed { background: palette(midlight); }"));
+    m_button->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(242, 97, 51); border: none; padding: 8px; }"
+                       "QPushButton:pressed { background: palette(midlight); }"));
     connect(m_button, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(m_button);
 }

@@ -12,22 +12,26 @@
 
 namespace brisvel::ui {
 
-CSVActions::CSVActions(services::ReminderStore& store, QWidget* window, Dependencies dependencies, QObject* parent)
+CSVActions::CSVActions(services::ReminderStore& store, QWidget* window, Dependencies dependencies,
+                       QObject* parent)
     : QObject(parent), m_store(store), m_window(window),
       m_clock(dependencies.clock != nullptr ? dependencies.clock : &core::SystemClock::shared()),
-      m_calendar(dependencies.calendar ? std::move(dependencies.calendar) : [] { return core::Calendar::current(); }),
-      m_dialogs(dependencies.dialogs ? std::move(dependencies.dialogs) : std::make_shared<QtCSVFileDialogs>()) {}
+      m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
+                                       : [] { return core::Calendar::current(); }),
+      m_dialogs(dependencies.dialogs ? std::move(dependencies.dialogs)
+                                     : std::make_shared<QtCSVFileDialogs>()) {}
 
 CSVActions::~CSVActions() = default;
 
 // ---- Import
 
 QDialog* CSVActions::makeImporter(QWidget* parent) {
-    QDialog* dialog = m_dialogs->importDialog(parent, [self = QPointer<CSVActions>(this)](const QString& path) {
-        if (self) {
-            self->importFile(path);
-        }
-    });
+    QDialog* dialog =
+        m_dialogs->importDialog(parent, [self = QPointer<CSVActions>(this)](const QString& path) {
+            if (self) {
+                self->importFile(path);
+            }
+        });
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;
 }
@@ -43,14 +47,15 @@ void CSVActions::importFile(const QString& path) {
     m_importing = true;
     const core::Date now = m_clock->now();
     auto* watcher = new QFutureWatcher<core::CSVImportFlow::Outcome>(this);
-    connect(watcher, &QFutureWatcher<core::CSVImportFlow::Outcome>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != m_importGeneration) {
-            return; // overtaken or cancelled
-        }
-        m_importing = false;
-        finishImport(watcher->future().takeResult());
-    });
+    connect(watcher, &QFutureWatcher<core::CSVImportFlow::Outcome>::finished, this,
+            [this, watcher, generation] {
+                watcher->deleteLater();
+                if (generation != m_importGeneration) {
+                    return; // overtaken or cancelled
+                }
+                m_importing = false;
+                finishImport(watcher->future().takeResult());
+            });
     // A file of tens of thousands of rows takes a second to read; the window goes on meanwhile.
     watcher->setFuture(QtConcurrent::run([path, now, calendar = m_calendar()] {
         return services::CSVFiles::importFile(path, now, calendar);
@@ -82,8 +87,8 @@ ImportPreviewView* CSVActions::makePreview(core::Uuid previewID, QWidget* parent
     }
     core::ImportPreview preview = std::move(found->second);
     m_previews.erase(found);
-    return new ImportPreviewView(std::move(preview), m_store, services::ImportPlanner::Dependencies{m_clock, m_calendar},
-                                 parent);
+    return new ImportPreviewView(std::move(preview), m_store,
+                                 services::ImportPlanner::Dependencies{m_clock, m_calendar}, parent);
 }
 
 ImportPreviewView* CSVActions::openPreview(core::Uuid previewID) {
@@ -106,12 +111,14 @@ void CSVActions::exportCSV() {
         m_exporter->reject();
     }
     const core::Calendar calendar = m_calendar();
-    m_exportFileName = QString::fromStdString(core::CSVExportFlow::suggestedFileName(m_clock->now(), calendar));
+    m_exportFileName =
+        QString::fromStdString(core::CSVExportFlow::suggestedFileName(m_clock->now(), calendar));
     m_exportFile = core::CSVExportFlow::document(m_store.reminders(), calendar);
 
     // The document is the one taken now, whatever the store does while the dialog is up.
     QDialog* dialog = m_dialogs->exportDialog(
-        m_window, m_exportFileName, [self = QPointer<CSVActions>(this), document = *m_exportFile](const QString& path) {
+        m_window, m_exportFileName,
+        [self = QPointer<CSVActions>(this), document = *m_exportFile](const QString& path) {
             if (self) {
                 self->writeExport(path, document);
             }
@@ -150,7 +157,8 @@ void CSVActions::showAlert(const char* title, const QString& message, std::optio
         current->close();
     }
     state = message;
-    auto* alert = new AlertDialog(QString::fromUtf8(title), message, QString::fromUtf8(kAlertButton), m_window);
+    auto* alert =
+        new AlertDialog(QString::fromUtf8(title), message, QString::fromUtf8(kAlertButton), m_window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     connect(alert, &QDialog::finished, this, [&state] { state.reset(); });
     current = alert;

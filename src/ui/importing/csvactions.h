@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,12 +51,13 @@ public:
     static constexpr const char* kAlertButton = "Aceptar";
 
     struct Dependencies {
-        const core::Clock* clock = nullptr;         // the system clock when null
-        std::function<core::Calendar()> calendar;   // the host's current calendar when empty
-        std::shared_ptr<CSVFileDialogs> dialogs;    // the Qt file dialogs when null
+        const core::Clock* clock = nullptr;       // the system clock when null
+        std::function<core::Calendar()> calendar; // the host's current calendar when empty
+        std::shared_ptr<CSVFileDialogs> dialogs;  // the Qt file dialogs when null
     };
 
-    CSVActions(services::ReminderStore& store, QWidget* window, Dependencies dependencies, QObject* parent = nullptr);
+    CSVActions(services::ReminderStore& store, QWidget* window, Dependencies dependencies,
+               QObject* parent = nullptr);
     ~CSVActions() override;
 
     // ---- Import

@@ -41,11 +41,12 @@ QDialog* QtCSVFileDialogs::importDialog(QWidget* parent, Chosen chosen) {
     dialog->setNameFilters(importNameFilters());
     dialog->selectNameFilter(importNameFilters().front());
     setSpanishLabels(dialog, QStringLiteral("Abrir"));
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString& path) {
-        if (chosen && !path.isEmpty()) {
-            chosen(path);
-        }
-    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [chosen = std::move(chosen)](const QString& path) {
+                         if (chosen && !path.isEmpty()) {
+                             chosen(path);
+                         }
+                     });
     return dialog;
 }
 
@@ -57,11 +58,12 @@ QDialog* QtCSVFileDialogs::exportDialog(QWidget* parent, const QString& suggeste
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->selectFile(suggestedName);
     setSpanishLabels(dialog, QStringLiteral("Guardar"));
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString& path) {
-        if (chosen && !path.isEmpty()) {
-            chosen(path);
-        }
-    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [chosen = std::move(chosen)](const QString& path) {
+                         if (chosen && !path.isEmpty()) {
+                             chosen(path);
+                         }
+                     });
     return dialog;
 }
 

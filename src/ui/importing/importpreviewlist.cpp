@@ -9,7 +9,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -20,10 +19,10 @@ namespace {
 
 using Presentation = core::ImportPreviewPresentation;
 
-constexpr int kMargin = 16;       // between the window's edge and a card
+constexpr int kMargin = 16; // between the window's edge and a card
 constexpr int kMaxCardWidth = 680;
-constexpr int kPadding = 16;      // inside a card, left and right
-constexpr int kRowPadding = 10;   // inside a row, top and bottom
+constexpr int kPadding = 16;    // inside a card, left and right
+constexpr int kRowPadding = 10; // inside a row, top and bottom
 constexpr int kLineGap = 2;
 constexpr int kTopGap = 18;
 constexpr int kSectionGap = 28;
@@ -96,8 +95,8 @@ void paintRepeat(QPainter& painter, const QPointF& topLeft, double size, const Q
 
 } // namespace
 
-ImportPreviewList::ImportPreviewList(const core::ImportPreview& preview, const services::ImportPlanner& planner,
-                                     QWidget* parent)
+ImportPreviewList::ImportPreviewList(const core::ImportPreview& preview,
+                                     const services::ImportPlanner& planner, QWidget* parent)
     : QAbstractScrollArea(parent), m_preview(preview), m_planner(planner) {
     setObjectName(QStringLiteral("importPreviewList"));
     setFrameShape(QFrame::NoFrame);
@@ -197,7 +196,8 @@ void ImportPreviewList::relayout() {
         m_info = Presentation::infoRows(m_preview, *plan);
     } else {
         // Until the first plan: what the file alone tells.
-        m_info = {{"Archivo", m_preview.fileName}, {"Filas leídas", std::to_string(m_preview.result.entries.size())}};
+        m_info = {{"Archivo", m_preview.fileName},
+                  {"Filas leídas", std::to_string(m_preview.result.entries.size())}};
     }
     const int body = lineHeight(m_style.body);
     const int sub = lineHeight(m_style.subheadline);
@@ -225,12 +225,13 @@ void ImportPreviewList::relayout() {
     const int switchWidth = m_skipDuplicates->sizeHint().width();
     const QFontMetrics bodyMetrics(m_style.body);
     addCard(RowKind::option, 2, [&](std::size_t i) {
-        const QRect bounds = bodyMetrics.boundingRect(QRect(0, 0, textWidth - switchWidth - kSwitchGap, 10000),
-                                                      Qt::TextWordWrap, optionText(i));
+        const QRect bounds = bodyMetrics.boundingRect(
+            QRect(0, 0, textWidth - switchWidth - kSwitchGap, 10000), Qt::TextWordWrap, optionText(i));
         return std::max(48, bounds.height() + 2 * 11);
     });
-    const QRect footer = QFontMetrics(m_style.footnote)
-                             .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, qs(Presentation::kOptionsFooter));
+    const QRect footer =
+        QFontMetrics(m_style.footnote)
+            .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, qs(Presentation::kOptionsFooter));
     addLine(RowKind::footer, 0, footer.height() + 14);
 
     if (!m_preview.result.issues.empty()) {
@@ -330,7 +331,8 @@ const Presentation::PlannedRow& ImportPreviewList::plannedRow(std::size_t index)
     ++m_labelsWritten;
     const auto& plan = *m_planner.plan();
     return m_labels
-        .emplace(index, Presentation::plannedRow(plan.reminders[index], m_planner.planTime(), *m_planner.planCalendar()))
+        .emplace(index, Presentation::plannedRow(plan.reminders[index], m_planner.planTime(),
+                                                 *m_planner.planCalendar()))
         .first->second;
 }
 
@@ -464,8 +466,9 @@ void ImportPreviewList::paintRow(QPainter& painter, const Row& row, const QRect&
         if (row.index == 1 && (m_showsPlanning && m_planner.plan())) {
             const int width = QFontMetrics(m_style.footnote).horizontalAdvance(headerText(row.index));
             painter.setOpacity(1.0);
-            paintSpinner(painter, QPointF(text.left() + width + 14, text.bottom() - lineHeight(m_style.footnote) / 2.0),
-                         6);
+            paintSpinner(
+                painter,
+                QPointF(text.left() + width + 14, text.bottom() - lineHeight(m_style.footnote) / 2.0), 6);
         }
         break;
     }
@@ -487,8 +490,8 @@ void ImportPreviewList::paintRow(QPainter& painter, const Row& row, const QRect&
         painter.setFont(m_style.body);
         painter.setPen(m_style.primary);
         const int switchWidth = m_skipDuplicates->sizeHint().width();
-        painter.drawText(inner.adjusted(0, 0, -switchWidth - kSwitchGap, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                         optionText(row.index));
+        painter.drawText(inner.adjusted(0, 0, -switchWidth - kSwitchGap, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, optionText(row.index));
         break;
     }
     case RowKind::footer:
@@ -504,13 +507,15 @@ void ImportPreviewList::paintRow(QPainter& painter, const Row& row, const QRect&
         QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), body);
         painter.setFont(m_style.body);
         painter.setPen(m_style.primary);
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(m_style.body).elidedText(qs(issue.title), Qt::ElideRight, line.width()));
+        painter.drawText(
+            line, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(m_style.body).elidedText(qs(issue.title), Qt::ElideRight, line.width()));
         line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), lineHeight(m_style.caption));
         painter.setFont(m_style.caption);
         painter.setPen(toneColor(issue.detailTone));
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(m_style.caption).elidedText(qs(issue.detail), Qt::ElideRight, line.width()));
+        painter.drawText(
+            line, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(m_style.caption).elidedText(qs(issue.detail), Qt::ElideRight, line.width()));
         break;
     }
     case RowKind::planned: {
@@ -519,8 +524,9 @@ void ImportPreviewList::paintRow(QPainter& painter, const Row& row, const QRect&
         QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), lineHeight(m_style.body));
         painter.setFont(m_style.body);
         painter.setPen(m_style.primary);
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(m_style.body).elidedText(qs(planned.title), Qt::ElideRight, line.width()));
+        painter.drawText(
+            line, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(m_style.body).elidedText(qs(planned.title), Qt::ElideRight, line.width()));
 
         const int sub = lineHeight(m_style.subheadline);
         line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), sub);
@@ -535,20 +541,22 @@ void ImportPreviewList::paintRow(QPainter& painter, const Row& row, const QRect&
         painter.setPen(dateColor);
         const QRect dateRect(textLeft, line.top(), line.right() - textLeft, sub);
         painter.drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(m_style.subheadline).elidedText(qs(planned.dateText), Qt::ElideRight, dateRect.width()));
+                         QFontMetrics(m_style.subheadline)
+                             .elidedText(qs(planned.dateText), Qt::ElideRight, dateRect.width()));
 
         if (planned.repeatSummary) {
             const int caption = lineHeight(m_style.caption);
             line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), caption);
             const double size = caption * 0.8;
-            paintRepeat(painter, QPointF(line.left(), line.top() + (caption - size) / 2.0), size, m_style.secondary);
+            paintRepeat(painter, QPointF(line.left(), line.top() + (caption - size) / 2.0), size,
+                        m_style.secondary);
             const QRect summary(line.left() + static_cast<int>(size) + 5, line.top(),
                                 line.width() - static_cast<int>(size) - 5, caption);
             painter.setFont(m_style.caption);
             painter.setPen(m_style.secondary);
             painter.drawText(summary, Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetrics(m_style.caption).elidedText(qs(*planned.repeatSummary), Qt::ElideRight,
-                                                                      summary.width()));
+                             QFontMetrics(m_style.caption)
+                                 .elidedText(qs(*planned.repeatSummary), Qt::ElideRight, summary.width()));
         }
         break;
     }
@@ -581,23 +589,27 @@ bool ImportPreviewList::viewportEvent(QEvent* event) {
         // The whole text of a row whose title or message is cut short.
         const auto* help = static_cast<QHelpEvent*>(event);
         const int y = help->pos().y() + verticalScrollBar()->value();
-        const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), y,
-                                         [](int value, const Row& row) { return value < row.y + row.height; });
-        if (it != m_rows.end() && it->y <= y && (it->kind == RowKind::planned || it->kind == RowKind::issue)) {
+        const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), y, [](int value, const Row& row) {
+            return value < row.y + row.height;
+        });
+        if (it != m_rows.end() && it->y <= y &&
+            (it->kind == RowKind::planned || it->kind == RowKind::issue)) {
             const DrawnRow drawn = drawnRow(static_cast<std::size_t>(it - m_rows.begin()));
             const int room = cardWidth() - 2 * kPadding;
             const bool planned = it->kind == RowKind::planned;
-            const bool cut = QFontMetrics(m_style.body).horizontalAdvance(drawn.texts.value(0)) > room ||
-                             QFontMetrics(planned ? m_style.subheadline : m_style.caption)
-                                     .horizontalAdvance(drawn.texts.value(1)) > room - (planned ? 20 : 0) ||
-                             QFontMetrics(m_style.caption).horizontalAdvance(drawn.texts.value(2)) > room - 20;
+            const bool cut =
+                QFontMetrics(m_style.body).horizontalAdvance(drawn.texts.value(0)) > room ||
+                QFontMetrics(planned ? m_style.subheadline : m_style.caption)
+                        .horizontalAdvance(drawn.texts.value(1)) > room - (planned ? 20 : 0) ||
+                QFontMetrics(m_style.caption).horizontalAdvance(drawn.texts.value(2)) > room - 20;
             if (cut) {
                 // As escaped rich text: a title is the user's words, never markup.
                 QStringList lines;
                 for (const QString& text : drawn.texts) {
                     lines.append(text.toHtmlEscaped());
                 }
-                QToolTip::showText(help->globalPos(), QStringLiteral("<qt>%1</qt>").arg(lines.join(QStringLiteral("<br>"))),
+                QToolTip::showText(help->globalPos(),
+                                   QStringLiteral("<qt>%1</qt>").arg(lines.join(QStringLiteral("<br>"))),
                                    viewport());
                 return true;
             }

@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QStringList>
 #include <QTimer>
-
 #include <cstddef>
 #include <optional>
 #include <unordered_map>

@@ -32,7 +32,8 @@ const char* const kBarButtonStyle =
 
 ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::ReminderStore& store,
                                      services::ImportPlanner::Dependencies dependencies, QWidget* parent)
-    : QDialog(parent), m_preview(std::make_shared<const core::ImportPreview>(std::move(preview))), m_store(store) {
+    : QDialog(parent), m_preview(std::make_shared<const core::ImportPreview>(std::move(preview))),
+      m_store(store) {
     setObjectName(QStringLiteral("importPreview"));
     setWindowTitle(qs(Presentation::kTitle));
     setWindowModality(Qt::WindowModal);
@@ -86,10 +87,13 @@ ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::Remi
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_import, &QPushButton::clicked, this, &ImportPreviewView::importPlan);
-    connect(skipDuplicatesSwitch(), &ToggleSwitch::toggled, m_planner, &services::ImportPlanner::setSkipDuplicates);
-    connect(advancePastDueSwitch(), &ToggleSwitch::toggled, m_planner, &services::ImportPlanner::setAdvancePastDue);
+    connect(skipDuplicatesSwitch(), &ToggleSwitch::toggled, m_planner,
+            &services::ImportPlanner::setSkipDuplicates);
+    connect(advancePastDueSwitch(), &ToggleSwitch::toggled, m_planner,
+            &services::ImportPlanner::setAdvancePastDue);
     connect(m_planner, &services::ImportPlanner::planChanged, this, &ImportPreviewView::updateImportButton);
-    connect(m_planner, &services::ImportPlanner::planningChanged, this, &ImportPreviewView::updateImportButton);
+    connect(m_planner, &services::ImportPlanner::planningChanged, this,
+            &ImportPreviewView::updateImportButton);
     updateImportButton();
 
     setTabOrder(m_cancel, m_import);

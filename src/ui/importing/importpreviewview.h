@@ -4,7 +4,6 @@
 #include "services/importing/importplanner.h"
 
 #include <QDialog>
-
 #include <memory>
 
 class QLabel;

@@ -150,7 +150,8 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     connect(m_sheets, &SheetPresenter::completionDue, this, [this](core::Uuid id) { m_store.complete(id); });
 
     // The CSV import and export: a file read into a preview opens the preview sheet.
-    m_csv = new CSVActions(m_store, this, CSVActions::Dependencies{m_hooks.clock, m_hooks.calendar, m_hooks.csvFileDialogs},
+    m_csv = new CSVActions(m_store, this,
+                           CSVActions::Dependencies{m_hooks.clock, m_hooks.calendar, m_hooks.csvFileDialogs},
                            this);
     connect(m_csv, &CSVActions::previewReady, this,
             [this](core::Uuid previewID) { present(m_sheets->router().openImportPreview(previewID)); });

@@ -65,7 +65,8 @@ TEST(CSVImportFlow, filesOfSeveralShapesBecomePreviews) {
          0},
         {"a Spanish spreadsheet: semicolons, day-first dates, Windows-1252",
          "Tarea;Fecha;Repetici\xF3n\r\nPagar la cuota del gimnasio;14/03/2025 09:00;cada mes\r\n"
-         "Cumplea\xF1os de Bego\xF1" "a;2/4/2025;\r\nSin fecha;;\r\n",
+         "Cumplea\xF1os de Bego\xF1"
+         "a;2/4/2025;\r\nSin fecha;;\r\n",
          {"Pagar la cuota del gimnasio", "Cumpleaños de Begoña"},
          {*madrid().date(2025, 3, 14, 9, 0), *madrid().date(2025, 4, 2)},
          1},
@@ -107,7 +108,8 @@ TEST(CSVImportFlow, failuresGiveTheAlertMessages) {
     const Case cases[] = {
         // 0x81 is undefined in Windows-1252 and the bytes are no UTF-8 either.
         {"no text", "T\xEDtulo\x81,2025", "No se pudo leer el archivo como texto."},
-        {"an odd number of UTF-16 bytes", std::string("\xFF\xFE\x41", 3), "No se pudo leer el archivo como texto."},
+        {"an odd number of UTF-16 bytes", std::string("\xFF\xFE\x41", 3),
+         "No se pudo leer el archivo como texto."},
         {"no bytes", "", "El archivo está vacío."},
         {"blank lines and a mark", "\xEF\xBB\xBF\r\n\r\n\n", "El archivo está vacío."},
     };
@@ -130,20 +132,22 @@ TEST(CSVExportFlow, allRemindersSortedByDueDateInTheFileBytes) {
 
     const CSVDocument document = CSVExportFlow::document(store, madrid());
     const std::string summary = weekly.repeatRule->summary(madrid());
-    EXPECT_EQ(document.data, "\xEF\xBB\xBF"
-                             "\"Recordatorio\",\"Fecha límite\",\"Repetir\",\"Completado\"\r\n"
-                             "\"Regar\",\"2025-02-24T08:00:00Z\",\"" +
-                                 summary +
-                                 "\",\"\"\r\n"
-                                 "\"Hecho, por fin\",\"2025-03-01T07:00:00Z\",\"\",\"2025-03-01T07:05:00Z\"\r\n"
-                                 "\"Empate A\",\"2025-03-10T09:00:00Z\",\"\",\"\"\r\n"
-                                 "\"Empate B\",\"2025-03-10T09:00:00Z\",\"\",\"\"\r\n"
-                                 "\"Llamar \"\"ya\"\"\",\"2025-03-20T08:30:00Z\",\"\",\"\"\r\n");
+    EXPECT_EQ(document.data,
+              "\xEF\xBB\xBF"
+              "\"Recordatorio\",\"Fecha límite\",\"Repetir\",\"Completado\"\r\n"
+              "\"Regar\",\"2025-02-24T08:00:00Z\",\"" +
+                  summary +
+                  "\",\"\"\r\n"
+                  "\"Hecho, por fin\",\"2025-03-01T07:00:00Z\",\"\",\"2025-03-01T07:05:00Z\"\r\n"
+                  "\"Empate A\",\"2025-03-10T09:00:00Z\",\"\",\"\"\r\n"
+                  "\"Empate B\",\"2025-03-10T09:00:00Z\",\"\",\"\"\r\n"
+                  "\"Llamar \"\"ya\"\"\",\"2025-03-20T08:30:00Z\",\"\",\"\"\r\n");
     EXPECT_EQ(CSVExportFlow::document({}, madrid()).data,
               "\xEF\xBB\xBF\"Recordatorio\",\"Fecha límite\",\"Repetir\",\"Completado\"\r\n");
 
     // The file reads back as the same reminders.
-    const auto back = previewOf(CSVImportFlow::run(document.data, "Recordatorios.csv", utcDate(2025, 3, 1), madrid()));
+    const auto back =
+        previewOf(CSVImportFlow::run(document.data, "Recordatorios.csv", utcDate(2025, 3, 1), madrid()));
     ASSERT_EQ(back.result.entries.size(), store.size());
     const std::vector<const Reminder*> sorted{&weekly, &done, &tieA, &tieB, &later};
     for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -158,7 +162,8 @@ TEST(CSVExportFlow, allRemindersSortedByDueDateInTheFileBytes) {
 
 TEST(CSVExportFlow, theProposedNameIsTheDayInTheCalendarsZone) {
     // 23:30 UTC on 3 March is already 4 March in Madrid.
-    EXPECT_EQ(CSVExportFlow::suggestedFileName(utcDate(2025, 3, 3, 23, 30), madrid()), "Recordatorios 2025-03-04.csv");
+    EXPECT_EQ(CSVExportFlow::suggestedFileName(utcDate(2025, 3, 3, 23, 30), madrid()),
+              "Recordatorios 2025-03-04.csv");
     EXPECT_EQ(CSVExportFlow::suggestedFileName(utcDate(2025, 3, 3, 23, 30), Calendar("UTC", "es_ES", 2)),
               "Recordatorios 2025-03-03.csv");
 }

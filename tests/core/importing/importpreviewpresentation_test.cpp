@@ -3,7 +3,6 @@
 #include "support/userlocale.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
@@ -37,7 +36,8 @@ TEST_F(ImportPreviewPresentationTest, countsShowCompletedAndDuplicatesOnlyWhenTh
     preview.result.entries.resize(4);
     ImportPlan plan;
     EXPECT_EQ(P::infoRows(preview, plan),
-              (std::vector<P::InfoRow>{{"Archivo", "Due export.csv"}, {"Filas leídas", "4"}, {"Con repetición", "0"}}));
+              (std::vector<P::InfoRow>{
+                  {"Archivo", "Due export.csv"}, {"Filas leídas", "4"}, {"Con repetición", "0"}}));
     EXPECT_EQ(P::plannedHeader(plan), "Se importarán 0");
     EXPECT_FALSE(P::canImport(plan));
 

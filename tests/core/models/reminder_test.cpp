@@ -314,8 +314,14 @@ std::optional<Date> walkPast(const RepeatRule& rule, Date from, Date limit, cons
 // whole-hour, half-hour and 45-minute offsets, across daylight-saving changes of an hour and of half an
 // hour, from dates with fractions of a second.
 TEST(ReminderStepPast, hourlyRulesGiveTheDateOfTheWalk) {
-    const char* zones[] = {"UTC",           "Europe/Madrid",       "America/New_York", "Asia/Kolkata",
-                           "Australia/Adelaide", "Australia/Lord_Howe", "America/St_Johns", "Asia/Kathmandu"};
+    const char* zones[] = {"UTC",
+                           "Europe/Madrid",
+                           "America/New_York",
+                           "Asia/Kolkata",
+                           "Australia/Adelaide",
+                           "Australia/Lord_Howe",
+                           "America/St_Johns",
+                           "Asia/Kathmandu"};
     const std::int64_t intervals[] = {1, 1, 2, 3, 5, 7, 24};
     const double fractions[] = {0, 0, 0.25, 0.1};
     std::mt19937_64 random(20250314);
@@ -324,12 +330,13 @@ TEST(ReminderStepPast, hourlyRulesGiveTheDateOfTheWalk) {
         const Calendar calendar(zone, "es_ES", 2);
         for (int i = 0; i < 14; ++i) {
             const std::int64_t interval = intervals[random() % std::size(intervals)];
-            const RepeatRule rule(F::hourly, interval, 0, static_cast<std::int64_t>(random() % 60), {}, 1, false,
-                                  0, 1, 1);
+            const RepeatRule rule(F::hourly, interval, 0, static_cast<std::int64_t>(random() % 60), {}, 1,
+                                  false, 0, 1, 1);
             // From 1984 (Nepal's change lies within reach) to 2026; spans of up to 70 days.
             const double fromSeconds = -536457600.0 + static_cast<double>(random() % 1325376000);
             const Date from{fromSeconds + fractions[random() % std::size(fractions)]};
-            const Date limit = from.adding(static_cast<double>(random() % (70 * 86400)) + (i % 3 == 0 ? 0.5 : 0));
+            const Date limit =
+                from.adding(static_cast<double>(random() % (70 * 86400)) + (i % 3 == 0 ? 0.5 : 0));
             EXPECT_EQ(Reminder::stepPast(rule, from, limit, calendar), walkPast(rule, from, limit, calendar))
                 << zone << " every " << interval << " h at :" << rule.minute << " from "
                 << from.secondsSinceReference << " past " << limit.secondsSinceReference;

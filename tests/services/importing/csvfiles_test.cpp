@@ -1,5 +1,4 @@
 #include "services/importing/csvfiles.h"
-
 #include "support/civildate.h"
 #include "support/filemode.h"
 
@@ -7,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +40,8 @@ std::string messageOf(const core::CSVImportFlow::Outcome& outcome) {
 
 TEST_F(CSVFilesTest, aChosenFileBecomesAPreviewNamedAfterIt) {
     writeFile(QStringLiteral("Mis tareas.csv"), "Nombre;Vence\nPagar luz;2025-03-14 09:00\n");
-    const auto outcome = CSVFiles::importFile(path(QStringLiteral("Mis tareas.csv")), test::utcDate(2025, 3, 10), m_calendar);
+    const auto outcome =
+        CSVFiles::importFile(path(QStringLiteral("Mis tareas.csv")), test::utcDate(2025, 3, 10), m_calendar);
     const auto* preview = std::get_if<core::ImportPreview>(&outcome);
     ASSERT_NE(preview, nullptr) << messageOf(outcome);
     EXPECT_EQ(preview->fileName, "Mis tareas.csv");
@@ -68,7 +67,8 @@ TEST_F(CSVFilesTest, filesThatCannotBeReadGiveTheirReasonsInSpanish) {
         {"binario.csv", "No se pudo leer el archivo como texto."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(messageOf(CSVFiles::importFile(path(QString::fromUtf8(c.name)), test::utcDate(2025, 3, 10), m_calendar)),
+        EXPECT_EQ(messageOf(CSVFiles::importFile(path(QString::fromUtf8(c.name)), test::utcDate(2025, 3, 10),
+                                                 m_calendar)),
                   c.message);
     }
 }
@@ -79,7 +79,8 @@ TEST_F(CSVFilesTest, aFileWithoutReadPermissionIsNamedSo) {
     }
     writeFile(QStringLiteral("privado.csv"), "Pagar luz,14/03/2025\n");
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("privado.csv")), QFileDevice::WriteOwner));
-    EXPECT_EQ(messageOf(CSVFiles::importFile(path(QStringLiteral("privado.csv")), test::utcDate(2025, 3, 10), m_calendar)),
+    EXPECT_EQ(messageOf(CSVFiles::importFile(path(QStringLiteral("privado.csv")), test::utcDate(2025, 3, 10),
+                                             m_calendar)),
               "No se pudo abrir el archivo «privado.csv» porque no tienes permiso para verlo.");
 }
 

@@ -24,16 +24,16 @@ protected:
         m_store = makeStore();
         m_store->add(reminder("Pagar luz", at(14, 8, 30)));
         const auto outcome = core::CSVImportFlow::run("Recordatorio,Fecha límite,Repetir\n"
-                                                      "pagar  LUZ,2025-03-14T08:30:40Z,\n"       // stored already
-                                                      "Regar,2025-03-07T08:00:00Z,cada día\n"    // past due
+                                                      "pagar  LUZ,2025-03-14T08:30:40Z,\n" // stored already
+                                                      "Regar,2025-03-07T08:00:00Z,cada día\n" // past due
                                                       "Leer,2025-03-20T21:00:00Z,\n",
                                                       "lista.csv", m_clock.now(), calendar());
         m_preview = std::make_shared<const core::ImportPreview>(std::get<core::ImportPreview>(outcome));
     }
 
     std::unique_ptr<ImportPlanner> makePlanner() {
-        return std::make_unique<ImportPlanner>(m_preview, *m_store,
-                                               ImportPlanner::Dependencies{&m_clock, [] { return calendar(); }});
+        return std::make_unique<ImportPlanner>(
+            m_preview, *m_store, ImportPlanner::Dependencies{&m_clock, [] { return calendar(); }});
     }
 
     static bool waitForPlan(const ImportPlanner& planner) {

@@ -30,7 +30,8 @@ namespace {
 // reminder past due, a plain one, an empty row, a row without date and a repeat the parser does not read.
 const QByteArray kSpreadsheet = "Recordatorio;Fecha l\xEDmite;Repetir\r\n"
                                 "pagar  LUZ;14/03/2025 08:30;\r\n"
-                                "Regar las plantas;07/03/2025 08:00;cada d\xED" "a\r\n"
+                                "Regar las plantas;07/03/2025 08:00;cada d\xED"
+                                "a\r\n"
                                 "Leer;20/03/2025 21:00;\r\n"
                                 ";;\r\n"
                                 "Sin fecha;;\r\n"
@@ -67,8 +68,12 @@ protected:
         }
         return out;
     }
-    static std::vector<QStringList> infoRows(const ImportPreviewView& view) { return rowsOf(*view.list(), RowKind::info); }
-    static QString plannedHeader(const ImportPreviewView& view) { return rowsOf(*view.list(), RowKind::header).back().front(); }
+    static std::vector<QStringList> infoRows(const ImportPreviewView& view) {
+        return rowsOf(*view.list(), RowKind::info);
+    }
+    static QString plannedHeader(const ImportPreviewView& view) {
+        return rowsOf(*view.list(), RowKind::header).back().front();
+    }
 
     // Toggles a switch as the user does, and waits for the plan of the new option.
     static void click(ImportPreviewView& view, QAbstractButton* button) {
@@ -135,7 +140,8 @@ TEST_F(CSVActionsTest, theOptionsChangeThePlanAndCancelAddsNothing) {
     const ImportPreviewList* list = view->list();
     std::optional<ImportPreviewList::DrawnRow> watering;
     for (std::size_t i = 0; i < list->rowCount(); ++i) {
-        if (const auto row = list->drawnRow(i); row.kind == RowKind::planned && row.texts.front() == "Regar las plantas") {
+        if (const auto row = list->drawnRow(i);
+            row.kind == RowKind::planned && row.texts.front() == "Regar las plantas") {
             watering = row;
         }
     }
@@ -153,9 +159,12 @@ TEST_F(CSVActionsTest, theOptionsChangeThePlanAndCancelAddsNothing) {
 }
 
 TEST_F(CSVActionsTest, aHeaderWithoutRowsOpensAnEmptyPreview) {
-    ImportPreviewView* view = openPreviewOf(writeFile(QStringLiteral("vacía.csv"), "Recordatorio,Fecha límite\n"));
+    ImportPreviewView* view =
+        openPreviewOf(writeFile(QStringLiteral("vacía.csv"), "Recordatorio,Fecha límite\n"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(infoRows(*view), (std::vector<QStringList>{{"Archivo", "vacía.csv"}, {"Filas leídas", "0"}, {"Con repetición", "0"}}));
+    EXPECT_EQ(
+        infoRows(*view),
+        (std::vector<QStringList>{{"Archivo", "vacía.csv"}, {"Filas leídas", "0"}, {"Con repetición", "0"}}));
     EXPECT_EQ(plannedHeader(*view), "Se importarán 0");
     EXPECT_TRUE(rowsOf(*view->list(), RowKind::planned).empty());
     EXPECT_TRUE(rowsOf(*view->list(), RowKind::issue).empty());
@@ -292,7 +301,8 @@ TEST_F(CSVActionsTest, aFailedExportShowsTheExportAlert) {
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->title(), "No se pudo exportar");
-    EXPECT_EQ(alert->message(), "No se pudo guardar el archivo «Recordatorios.csv» porque la carpeta no existe.");
+    EXPECT_EQ(alert->message(),
+              "No se pudo guardar el archivo «Recordatorios.csv» porque la carpeta no existe.");
     EXPECT_EQ(alert->button()->text(), "Aceptar");
     EXPECT_EQ(m_actions->exportError(), alert->message());
     EXPECT_FALSE(m_actions->exportFile()); // the exporter closed

@@ -4,12 +4,11 @@
 // 10 March 2025, 9:00 UTC) and the UTC calendar, the user's locale set to Spanish in UTC, and file
 // choosers that tests answer themselves.
 #include "services/stores/reminderstorefixture.h"
-#include "ui/importing/csvactions.h"
 #include "support/userlocale.h"
+#include "ui/importing/csvactions.h"
 #include "ui/importing/fakecsvfiledialogs.h"
 
 #include <QWidget>
-
 #include <memory>
 
 namespace brisvel::testing {
@@ -22,7 +21,8 @@ protected:
         m_window->resize(440, 760);
         m_window->show();
         m_actions = std::make_unique<ui::CSVActions>(
-            *m_store, m_window.get(), ui::CSVActions::Dependencies{&m_clock, [] { return calendar(); }, m_dialogs});
+            *m_store, m_window.get(),
+            ui::CSVActions::Dependencies{&m_clock, [] { return calendar(); }, m_dialogs});
     }
     void TearDown() override {
         m_actions.reset();

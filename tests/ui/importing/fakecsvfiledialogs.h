@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
-
 #include <utility>
 
 namespace brisvel::testing {

@@ -25,9 +25,9 @@ class ImportPreviewViewTest : public brisvel::testing::CSVScreenTest {
 protected:
     std::unique_ptr<ImportPreviewView> makeView(std::string_view csv, const std::string& fileName) {
         auto outcome = core::CSVImportFlow::run(csv, fileName, m_clock.now(), calendar());
-        auto view = std::make_unique<ImportPreviewView>(std::get<core::ImportPreview>(std::move(outcome)), *m_store,
-                                                        services::ImportPlanner::Dependencies{&m_clock, [] { return calendar(); }},
-                                                        m_window.get());
+        auto view = std::make_unique<ImportPreviewView>(
+            std::get<core::ImportPreview>(std::move(outcome)), *m_store,
+            services::ImportPlanner::Dependencies{&m_clock, [] { return calendar(); }}, m_window.get());
         view->open();
         EXPECT_TRUE(waitUntil([&] { return view->planner()->isCurrent(); }));
         return view;
@@ -40,7 +40,8 @@ protected:
             for (int x = 0; x < image.width(); ++x) {
                 const QColor pixel = image.pixelColor(x, y);
                 if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
-                        std::abs(pixel.blue() - color.blue()) < 40) {
+                        std::abs(pixel.blue() - color.blue()) <
+                    40) {
                     ++count;
                 }
             }
@@ -55,29 +56,31 @@ protected:
 // pictures of its top and its end are kept there as importpreview.png and importpreview-end.png.
 TEST_F(ImportPreviewViewTest, drawsIssuesInRedAndOrangeAndPlannedRowsWithTheirLabels) {
     m_store->add(reminder("Pagar la luz", at(14, 8, 30)));
-    const auto view = makeView("Recordatorio,Fecha límite,Repetir,Completado\n"
-                               "Pagar la luz,2025-03-14 08:30,,\n"
-                               "Regar las plantas del balcón,2025-03-07 08:00,cada día,\n"
-                               "Llamar a la señora Núñez para confirmar la cita del dentista del jueves,2025-03-09 18:30,,\n"
-                               "Revisión del coche (ITV),2025-04-02 10:00,cada año,\n"
-                               "Enviar el informe trimestral,2025-03-03 12:00,,2025-03-03 12:40\n"
-                               "Tomar la pastilla,2025-03-10 08:00,cada 8 horas,\n"
-                               ",2025-03-15 10:00,,\n"
-                               "Comprar pan,mañana,,\n"
-                               "Bailar salsa,2025-03-12 19:00,a veces,\n",
-                               "Due - Recordatorios.csv");
+    const auto view = makeView(
+        "Recordatorio,Fecha límite,Repetir,Completado\n"
+        "Pagar la luz,2025-03-14 08:30,,\n"
+        "Regar las plantas del balcón,2025-03-07 08:00,cada día,\n"
+        "Llamar a la señora Núñez para confirmar la cita del dentista del jueves,2025-03-09 18:30,,\n"
+        "Revisión del coche (ITV),2025-04-02 10:00,cada año,\n"
+        "Enviar el informe trimestral,2025-03-03 12:00,,2025-03-03 12:40\n"
+        "Tomar la pastilla,2025-03-10 08:00,cada 8 horas,\n"
+        ",2025-03-15 10:00,,\n"
+        "Comprar pan,mañana,,\n"
+        "Bailar salsa,2025-03-12 19:00,a veces,\n",
+        "Due - Recordatorios.csv");
     view->resize(480, 860);
     drainEvents();
     const QImage image = view->grab().toImage();
     if (const QByteArray folder = qgetenv("BRISVEL_SCREENSHOT_DIR"); !folder.isEmpty()) {
         image.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("importpreview.png")));
         view->list()->verticalScrollBar()->setValue(view->list()->verticalScrollBar()->maximum());
-        view->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("importpreview-end.png")));
+        view->grab().save(
+            QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("importpreview-end.png")));
         view->list()->verticalScrollBar()->setValue(0);
     }
     EXPECT_EQ(image.size(), QSize(480, 860) * image.devicePixelRatio());
-    EXPECT_GT(pixelsNear(image, QColor(0xFF, 0x3B, 0x30)), 20); // skipped rows, past-due dates
-    EXPECT_GT(pixelsNear(image, QColor(0xFF, 0x95, 0x00)), 10); // the repeat that was not read
+    EXPECT_GT(pixelsNear(image, QColor(0xFF, 0x3B, 0x30)), 20);  // skipped rows, past-due dates
+    EXPECT_GT(pixelsNear(image, QColor(0xFF, 0x95, 0x00)), 10);  // the repeat that was not read
     EXPECT_GT(pixelsNear(image, QColor(0x34, 0xC7, 0x59)), 200); // the two switches, on
 
     const ImportPreviewList* list = view->list();
@@ -90,10 +93,12 @@ TEST_F(ImportPreviewViewTest, drawsIssuesInRedAndOrangeAndPlannedRowsWithTheirLa
     ASSERT_EQ(planned.size(), 6u);
     EXPECT_EQ(planned[0].texts.mid(0, 2), (QStringList{"Regar las plantas del balcón", "Mañana, 8:00"}));
     EXPECT_EQ(planned[0].texts.size(), 3); // with its summary
-    EXPECT_EQ(planned[1].texts, (QStringList{"Llamar a la señora Núñez para confirmar la cita del dentista del jueves",
-                                             "Ayer, 18:30"}));
+    EXPECT_EQ(planned[1].texts,
+              (QStringList{"Llamar a la señora Núñez para confirmar la cita del dentista del jueves",
+                           "Ayer, 18:30"}));
     EXPECT_EQ(planned[1].colors[1], QColor(0xFF, 0x3B, 0x30));
-    EXPECT_EQ(planned[3].texts, (QStringList{"Enviar el informe trimestral", "Completado lun, 3 mar, 12:40"}));
+    EXPECT_EQ(planned[3].texts,
+              (QStringList{"Enviar el informe trimestral", "Completado lun, 3 mar, 12:40"}));
     EXPECT_EQ(planned[3].colors[1], QColor(0x6C, 0x6C, 0x70));
     EXPECT_EQ(planned[4].texts.mid(0, 2), (QStringList{"Tomar la pastilla", "Hoy, 16:00"}));
 }
@@ -119,7 +124,7 @@ TEST_F(ImportPreviewViewTest, aPlanBeingRebuiltDisablesImportAndFadesAfterAMomen
     view->advancePastDueSwitch()->click();
     EXPECT_TRUE(view->planner()->isPlanning());
     EXPECT_FALSE(view->importButton()->isEnabled()); // the plan shown is not the one of the options
-    EXPECT_FALSE(view->list()->showsPlanning());      // no flicker for a quick rebuild
+    EXPECT_FALSE(view->list()->showsPlanning());     // no flicker for a quick rebuild
     ASSERT_TRUE(waitUntil([&] { return view->planner()->isCurrent(); }));
     EXPECT_TRUE(view->importButton()->isEnabled());
     EXPECT_FALSE(view->list()->showsPlanning());
@@ -132,7 +137,8 @@ TEST(QtCSVFileDialogs, importerTakesCsvTsvAndTextFilesAndHandsOverThePath) {
     file.close();
     ui::QtCSVFileDialogs dialogs(folder.path());
     QString chosen;
-    std::unique_ptr<QDialog> dialog(dialogs.importDialog(nullptr, [&](const QString& path) { chosen = path; }));
+    std::unique_ptr<QDialog> dialog(
+        dialogs.importDialog(nullptr, [&](const QString& path) { chosen = path; }));
     auto* files = qobject_cast<QFileDialog*>(dialog.get());
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptOpen);
@@ -151,8 +157,9 @@ TEST(QtCSVFileDialogs, exporterProposesTheNameAndSavesAsCsv) {
     QTemporaryDir folder;
     ui::QtCSVFileDialogs dialogs(folder.path());
     QString chosen;
-    std::unique_ptr<QDialog> dialog(
-        dialogs.exportDialog(nullptr, QStringLiteral("Recordatorios 2025-03-04.csv"), [&](const QString& path) { chosen = path; }));
+    std::unique_ptr<QDialog> dialog(dialogs.exportDialog(nullptr,
+                                                         QStringLiteral("Recordatorios 2025-03-04.csv"),
+                                                         [&](const QString& path) { chosen = path; }));
     auto* files = qobject_cast<QFileDialog*>(dialog.get());
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);

@@ -74,9 +74,10 @@ TEST_F(ListCSVTest, importFromTheEmptyStateThroughThePreviewIntoTheStore) {
     EXPECT_EQ(m_view->sheets()->dialog(), m_dialogs->importer());
     EXPECT_TRUE(m_dialogs->importer()->isVisible());
 
-    m_dialogs->chooseImport(writeFile(QStringLiteral("due.csv"), "Title,Due Date,Repeat\n"
-                                                                  "Water the plants,2025-03-07T08:00:00Z,Every day\n"
-                                                                  "Call mum,2025-03-15T18:00:00Z,\n"));
+    m_dialogs->chooseImport(writeFile(QStringLiteral("due.csv"),
+                                      "Title,Due Date,Repeat\n"
+                                      "Water the plants,2025-03-07T08:00:00Z,Every day\n"
+                                      "Call mum,2025-03-15T18:00:00Z,\n"));
     ASSERT_TRUE(waitUntil([&] { return shownPreview() != nullptr; }));
     ui::ImportPreviewView* preview = shownPreview();
     EXPECT_TRUE(m_view->sheets()->router().importPreview().has_value());
@@ -91,7 +92,8 @@ TEST_F(ListCSVTest, importFromTheEmptyStateThroughThePreviewIntoTheStore) {
     EXPECT_FALSE(m_view->sheets()->router().sheet());
     ASSERT_EQ(m_env.store->reminders().size(), 2u);
     EXPECT_EQ(m_env.store->reminders()[0].title, "Water the plants");
-    EXPECT_EQ(m_env.store->reminders()[0].dueDate, m_env.at(2025, 3, 11, 9, 0)); // 8:00 UTC, moved to tomorrow
+    EXPECT_EQ(m_env.store->reminders()[0].dueDate,
+              m_env.at(2025, 3, 11, 9, 0)); // 8:00 UTC, moved to tomorrow
     EXPECT_FALSE(m_view->emptyState()->isVisible());
 }
 
@@ -133,6 +135,7 @@ TEST_F(ListCSVTest, theMenuExportsEveryReminder) {
     m_dialogs->chooseExport(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), "\xEF\xBB\xBF\"Recordatorio\",\"Fecha límite\",\"Repetir\",\"Completado\"\r\n"
-                                            "\"Regar\",\"2025-03-11T08:00:00Z\",\"\",\"\"\r\n");
+    EXPECT_EQ(file.readAll().toStdString(),
+              "\xEF\xBB\xBF\"Recordatorio\",\"Fecha límite\",\"Repetir\",\"Completado\"\r\n"
+              "\"Regar\",\"2025-03-11T08:00:00Z\",\"\",\"\"\r\n");
 }
