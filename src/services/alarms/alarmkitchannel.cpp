@@ -20,11 +20,7 @@ AlarmKitChannel::AlarmKitChannel(Dependencies dependencies) : m_dependencies(std
         m_dependencies.calendar = [] { return core::Calendar::current(); };
     }
     if (!m_dependencies.planRings) {
-        m_dependencies.planRings = [](AlarmSyncService& service, const core::AppSettings& settings,
-                                      const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
-                                      core::Date now) {
-            return service.planCalendarEventAlarms(settings, existingAlarmIDs, now);
-        };
+        m_dependencies.planRings = AlarmSyncService::standardRingSource();
     }
 }
 

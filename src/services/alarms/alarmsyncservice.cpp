@@ -280,6 +280,13 @@ CalendarRingPlanner& AlarmSyncService::calendarPlanner() {
     return *m_calendarPlanner;
 }
 
+AlarmSyncService::RingSource AlarmSyncService::standardRingSource() {
+    return [](AlarmSyncService& service, const core::AppSettings& settings,
+              const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now) {
+        return service.planCalendarEventAlarms(settings, existingAlarmIDs, now);
+    };
+}
+
 std::vector<core::CalendarEventAlarm>
 AlarmSyncService::planCalendarEventAlarms(const core::AppSettings& settings,
                                           const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,

@@ -94,6 +94,8 @@ public:
     using RingSource = std::function<std::vector<core::CalendarEventAlarm>(
         AlarmSyncService& service, const core::AppSettings& settings,
         const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now)>;
+    // The ring source both channels use unless given another: the service's planCalendarEventAlarms.
+    static RingSource standardRingSource();
 
     // Ends every reminder alarm's signature and the suffix of calendar-ring ids; changing it rebuilds
     // every alarm.
