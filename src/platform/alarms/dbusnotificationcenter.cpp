@@ -3,6 +3,7 @@
 #include "platform/alarms/soundlibrary.h"
 #include "platform/alarms/soundplayer.h"
 #include "platform/stores/atomicfile.h"
+#include "platform/stores/versionedjsonfile.h"
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -470,71 +471,58 @@ std::optional<core::Date> DBusNotificationCenter::fireDate(const NotificationTri
 }
 
 void DBusNotificationCenter::load() {
-    if (m_filePath.isEmpty()) {
+    const VersionedJsonFile file = VersionedJsonFile::read(m_filePath, kFileVersion);
+    if (file.status == VersionedJsonFile::Status::missing) {
         return;
     }
-    QFile file(m_filePath);
-    if (!file.exists()) {
-        return;
-    }
-    QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else {
-        QJsonParseError parseError{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-        const QJsonObject root = document.object();
-        const QJsonValue categories = root.value(QStringLiteral("categories"));
-        const QJsonValue pending = root.value(QStringLiteral("pending"));
-        const QJsonValue delivered = root.value(QStringLiteral("delivered"));
-        if (parseError.error != QJsonParseError::NoError) {
-            problem = parseError.errorString();
-        } else if (root.value(QStringLiteral("version")).toInt() != kFileVersion || !categories.isArray() ||
-                   !pending.isArray() || !delivered.isArray()) {
+    QString problem = file.problem;
+    if (file.status == VersionedJsonFile::Status::read) {
+        const QJsonValue categories = file.root.value(QStringLiteral("categories"));
+        const QJsonValue pending = file.root.value(QStringLiteral("pending"));
+        const QJsonValue delivered = file.root.value(QStringLiteral("delivered"));
+        if (!categories.isArray() || !pending.isArray() || !delivered.isArray()) {
             problem = QStringLiteral("formato desconocido");
-        } else {
-            QList<NotificationCategory> readCategories;
-            QList<PendingNotification> readPending;
-            QList<ShownNotification> readShown;
-            for (const QJsonValue& value : categories.toArray()) {
-                const auto category = notificationCategoryFromJson(value.toObject());
-                if (!value.isObject() || !category) {
-                    problem = QStringLiteral("categoría ilegible");
-                    break;
-                }
-                readCategories.append(*category);
+        }
+        QList<NotificationCategory> readCategories;
+        QList<PendingNotification> readPending;
+        QList<ShownNotification> readShown;
+        for (const QJsonValue& value : categories.toArray()) {
+            const auto category = notificationCategoryFromJson(value.toObject());
+            if (!value.isObject() || !category) {
+                problem = QStringLiteral("categoría ilegible");
+                break;
             }
-            for (const QJsonValue& value : pending.toArray()) {
-                auto request = notificationRequestFromJson(value.toObject());
-                // Read in today's calendar: a change of time zone since it was queued counts.
-                const auto date = request ? fireDate(request->trigger) : std::nullopt;
-                if (!value.isObject() || !date) {
-                    problem = QStringLiteral("notificación ilegible");
-                    break;
-                }
-                readPending.append({std::move(*request), *date});
+            readCategories.append(*category);
+        }
+        for (const QJsonValue& value : pending.toArray()) {
+            auto request = notificationRequestFromJson(value.toObject());
+            // Read in today's calendar: a change of time zone since it was queued counts.
+            const auto date = request ? fireDate(request->trigger) : std::nullopt;
+            if (!value.isObject() || !date) {
+                problem = QStringLiteral("notificación ilegible");
+                break;
             }
-            for (const QJsonValue& value : delivered.toArray()) {
-                auto shown = shownNotificationFromJson(value.toObject());
-                if (!value.isObject() || !shown) {
-                    problem = QStringLiteral("notificación mostrada ilegible");
-                    break;
-                }
-                readShown.append(std::move(*shown));
+            readPending.append({std::move(*request), *date});
+        }
+        for (const QJsonValue& value : delivered.toArray()) {
+            auto shown = shownNotificationFromJson(value.toObject());
+            if (!value.isObject() || !shown) {
+                problem = QStringLiteral("notificación mostrada ilegible");
+                break;
             }
-            if (problem.isEmpty()) {
-                m_categories = std::move(readCategories);
-                m_pending = std::move(readPending);
-                m_shown = std::move(readShown);
-                return;
-            }
+            readShown.append(std::move(*shown));
+        }
+        if (problem.isEmpty()) {
+            m_categories = std::move(readCategories);
+            m_pending = std::move(readPending);
+            m_shown = std::move(readShown);
+            return;
         }
     }
     m_logger->error(u"No se pudo leer el archivo de notificaciones: %{public}s", {problem});
-    const auto stamp = static_cast<long long>(std::floor(m_clock.now().unixSeconds()));
-    const QString backup =
-        QFileInfo(m_filePath).dir().filePath(QStringLiteral("notifications.corrupt-%1.json").arg(stamp));
-    if (const auto copied = AtomicFile::copy(m_filePath, backup); !copied) {
+    if (const auto copied =
+            VersionedJsonFile::setAside(m_filePath, QStringLiteral("notifications"), m_clock.now());
+        !copied) {
         m_logger->error(u"No se pudo apartar el archivo de notificaciones: %{public}s",
                         {copied.error().description});
         return;

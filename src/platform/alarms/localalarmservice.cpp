@@ -1,6 +1,7 @@
 #include "platform/alarms/localalarmservice.h"
 
 #include "platform/stores/atomicfile.h"
+#include "platform/stores/versionedjsonfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,50 +168,37 @@ void LocalAlarmService::rearm() {
 }
 
 void LocalAlarmService::load() {
-    if (m_filePath.isEmpty()) {
+    const VersionedJsonFile file = VersionedJsonFile::read(m_filePath, kFileVersion);
+    if (file.status == VersionedJsonFile::Status::missing) {
         return;
     }
-    QFile file(m_filePath);
-    if (!file.exists()) {
-        return;
-    }
-    QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else {
-        QJsonParseError parseError{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-        const QJsonObject root = document.object();
-        if (parseError.error != QJsonParseError::NoError) {
-            problem = parseError.errorString();
-        } else if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != kFileVersion ||
-                   !root.value(QStringLiteral("alarms")).isArray()) {
+    QString problem = file.problem;
+    if (file.status == VersionedJsonFile::Status::read) {
+        const QJsonValue alarms = file.root.value(QStringLiteral("alarms"));
+        QList<AlarmRecord> records;
+        if (!alarms.isArray()) {
             problem = QStringLiteral("formato desconocido");
-        } else {
-            QList<AlarmRecord> records;
-            for (const QJsonValue& value : root.value(QStringLiteral("alarms")).toArray()) {
-                const auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
-                const bool duplicate =
-                    record && std::any_of(records.begin(), records.end(),
-                                          [&](const AlarmRecord& r) { return r.id == record->id; });
-                if (!record || duplicate ||
-                    !std::isfinite(record->configuration.fireDate.secondsSinceReference)) {
-                    problem = QStringLiteral("alarma ilegible");
-                    break;
-                }
-                records.append(*record);
+        }
+        for (const QJsonValue& value : alarms.toArray()) {
+            const auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
+            const bool duplicate =
+                record && std::any_of(records.begin(), records.end(),
+                                      [&](const AlarmRecord& r) { return r.id == record->id; });
+            if (!record || duplicate ||
+                !std::isfinite(record->configuration.fireDate.secondsSinceReference)) {
+                problem = QStringLiteral("alarma ilegible");
+                break;
             }
-            if (problem.isEmpty()) {
-                m_records = std::move(records);
-                return;
-            }
+            records.append(*record);
+        }
+        if (problem.isEmpty()) {
+            m_records = std::move(records);
+            return;
         }
     }
     m_logger->error(u"No se pudo leer el archivo de alarmas: %{public}s", {problem});
-    const auto stamp = static_cast<long long>(std::floor(m_clock.now().unixSeconds()));
-    const QString backup =
-        QFileInfo(m_filePath).dir().filePath(QStringLiteral("alarms.corrupt-%1.json").arg(stamp));
-    if (const auto copied = AtomicFile::copy(m_filePath, backup); !copied) {
+    if (const auto copied = VersionedJsonFile::setAside(m_filePath, QStringLiteral("alarms"), m_clock.now());
+        !copied) {
         // Left in place for a later look; it is overwritten by the next change only.
         m_logger->error(u"No se pudo apartar el archivo de alarmas: %{public}s",
                         {copied.error().description});
