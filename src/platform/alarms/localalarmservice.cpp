@@ -38,10 +38,14 @@ LocalAlarmService::LocalAlarmService(QString folder, const core::Clock& clock, S
     }
     connect(&m_timer, &WallClockTimer::due, this, [this] { ringDueAlarms(false); });
     load();
+    // Alarms missed while the app was not running ring from the start, so that whoever lists the alarms
+    // first (the alarm window, the first sync pass) finds them ringing rather than overdue and replaceable.
+    if (markDueAlarms()) {
+        m_writer.requestWrite();
+    }
     rearm();
-    // Alarms missed while the app was not running are found by the first look at the clock, from the
-    // event loop, once whoever created the service has connected to its signals; alarms still ringing
-    // from before a restart are announced then too.
+    // They are announced from the event loop, once whoever created the service has connected to its
+    // signals; alarms still ringing from before a restart are announced then too.
     QMetaObject::invokeMethod(
         this, [this] { ringDueAlarms(true); }, Qt::QueuedConnection);
 }
@@ -136,7 +140,7 @@ QList<Alarm> LocalAlarmService::list() const {
 
 // Every waiting alarm whose date has come starts ringing, all in one update. The update goes out
 // before the file is written: ringing late is worse than ringing twice after a crash right here.
-void LocalAlarmService::ringDueAlarms(bool announce) {
+bool LocalAlarmService::markDueAlarms() {
     const core::Date now = m_clock.now();
     bool changed = false;
     for (AlarmRecord& record : m_records) {
@@ -145,6 +149,11 @@ void LocalAlarmService::ringDueAlarms(bool announce) {
             changed = true;
         }
     }
+    return changed;
+}
+
+void LocalAlarmService::ringDueAlarms(bool announce) {
+    const bool changed = markDueAlarms();
     rearm();
     const bool ringing = std::any_of(m_records.begin(), m_records.end(), [](const AlarmRecord& record) {
         return record.state == AlarmState::alerting;

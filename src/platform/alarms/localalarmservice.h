@@ -67,6 +67,8 @@ private:
     void load();
     QByteArray serialize() const;
     Result<void> remove(core::Uuid id);
+    // Every waiting alarm whose date has come starts ringing; reports whether any did.
+    bool markDueAlarms();
     void ringDueAlarms(bool announce);
     void rearm();
     QList<Alarm> list() const;

@@ -217,8 +217,11 @@ TEST_F(LocalAlarmServiceTest, anAlarmMissedWhileTheAppWasNotRunningRingsOnceAtSt
 
     LocalAlarmService service(dir.path(), clock, nullptr, &logger);
     QSignalSpy updates(&service, &AlarmService::alarmsUpdated);
-    EXPECT_EQ(stateOf(service.alarms().value(), missed),
-              AlarmState::scheduled); // not from inside the constructor
+    // Ringing from the start: a sync pass that runs before the event loop must not take it for an
+    // overdue alarm it may replace. Announced once the event loop runs.
+    EXPECT_EQ(stateOf(service.alarms().value(), missed), AlarmState::alerting);
+    EXPECT_EQ(stateOf(service.alarms().value(), ahead), AlarmState::scheduled);
+    EXPECT_EQ(updates.count(), 0);
     drainEvents();
     ASSERT_EQ(updates.count(), 1);
     EXPECT_EQ(stateOf(updates.first().first().value<QList<Alarm>>(), missed), AlarmState::alerting);

@@ -109,3 +109,38 @@ TEST_F(ReminderRingsTest, aReminderDueInASecondRingsInTheWindowAndItsStopButtonS
     EXPECT_EQ(left.value().first().state, platform::AlarmState::scheduled);
     EXPECT_EQ(m_service.configuration(left.value().first().id)->fireDate, due);
 }
+
+TEST(ReminderRingsAcrossARestart, anAlarmMissedWhileTheAppWasClosedRingsAtTheNextStartDespiteTheFirstSync) {
+    QTemporaryDir data;
+    const core::Clock& clock = core::SystemClock::shared();
+    core::AppSettings settings;
+    settings.followUp.isEnabled = false;
+    RecordingLogger log{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
+    FakeNotificationCenter center;
+    core::Reminder made;
+    made.id = core::Uuid::random();
+    made.title = "Regar las plantas";
+    made.dueDate = clock.now().adding(1.5);
+    made.createdAt = clock.now();
+    {
+        platform::LocalAlarmService service(data.path(), clock, nullptr, &log);
+        RingWiring wiring(service, center, clock, data.path(), settings);
+        wiring.store->add(made);
+        runTask(wiring.sync->sync());
+        ASSERT_EQ(service.alarms().value().size(), 1);
+    }
+    QTest::qWait(2000); // the app is closed when the alarm's time comes
+
+    // The next start: the first sync runs before the event loop does, as in the app.
+    platform::LocalAlarmService service(data.path(), clock, nullptr, &log);
+    RingWiring wiring(service, center, clock, data.path(), settings);
+    runTask(wiring.sync->sync());
+    FakeSoundPlayer player;
+    QTemporaryDir sounds;
+    ui::AlarmWindow window(service, player, platform::SoundLibrary({sounds.path()}, {}),
+                           wiring.actions->intentHandler());
+    drainEvents();
+    ASSERT_EQ(window.cards().size(), 1);
+    EXPECT_EQ(window.cards().first()->titleLabel()->text(), QStringLiteral("Regar las plantas"));
+    EXPECT_TRUE(window.isVisible());
+}
