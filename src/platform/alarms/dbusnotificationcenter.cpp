@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <qcoro/qcorodbus.h>
+#include <utility>
 
 namespace brisvel::platform {
 
@@ -195,6 +196,9 @@ void DBusNotificationCenter::removeAllPendingNotificationRequests() {
 
 QCoro::Task<QList<DeliveredNotification>> DBusNotificationCenter::deliveredNotifications() {
     QList<DeliveredNotification> delivered;
+    for (const PendingNotification& missed : std::as_const(m_missed)) {
+        delivered.append({missed.request, missed.fireDate});
+    }
     for (const ShownNotification& shown : std::as_const(m_shown)) {
         delivered.append({shown.request, shown.date});
     }
@@ -202,6 +206,8 @@ QCoro::Task<QList<DeliveredNotification>> DBusNotificationCenter::deliveredNotif
 }
 
 void DBusNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {
+    const auto unshown = m_missed.removeIf(
+        [&](const PendingNotification& missed) { return identifiers.contains(missed.request.identifier); });
     const auto removed = m_shown.removeIf([&](const ShownNotification& shown) {
         if (!identifiers.contains(shown.request.identifier)) {
             return false;
@@ -209,19 +215,20 @@ void DBusNotificationCenter::removeDeliveredNotifications(const QStringList& ide
         closeOnServer(shown);
         return true;
     });
-    if (removed > 0) {
+    if (unshown > 0 || removed > 0) {
         save();
     }
 }
 
 void DBusNotificationCenter::removeAllDeliveredNotifications() {
-    if (m_shown.isEmpty()) {
+    if (m_shown.isEmpty() && m_missed.isEmpty()) {
         return;
     }
     for (const ShownNotification& shown : std::as_const(m_shown)) {
         closeOnServer(shown);
     }
     m_shown.clear();
+    m_missed.clear();
     save();
 }
 
@@ -233,6 +240,9 @@ QString DBusNotificationCenter::bodyForServer(const QString& body, bool markup) 
 
 void DBusNotificationCenter::rearm() {
     std::optional<core::Date> next;
+    if (!m_missed.isEmpty()) {
+        next = m_clock.now();
+    }
     for (const PendingNotification& pending : std::as_const(m_pending)) {
         if (!next || pending.fireDate < *next) {
             next = pending.fireDate;
@@ -262,16 +272,20 @@ void DBusNotificationCenter::showDue() {
     std::stable_sort(due.begin(), due.end(), [](const PendingNotification& a, const PendingNotification& b) {
         return a.fireDate < b.fireDate;
     });
-    if (!due.isEmpty()) {
+    QList<PendingNotification> missed = std::exchange(m_missed, {});
+    if (!due.isEmpty() || !missed.isEmpty()) {
         save();
     }
+    for (PendingNotification& pending : missed) {
+        show(std::move(pending), true);
+    }
     for (PendingNotification& pending : due) {
-        show(std::move(pending));
+        show(std::move(pending), false);
     }
     rearm();
 }
 
-void DBusNotificationCenter::show(PendingNotification pending) {
+void DBusNotificationCenter::show(PendingNotification pending, bool missed) {
     const NotificationContent& content = pending.request.content;
     QStringList actions{kDefaultAction, kDefaultActionLabel};
     for (const NotificationCategory& category : std::as_const(m_categories)) {
@@ -309,7 +323,7 @@ void DBusNotificationCenter::show(PendingNotification pending) {
     notify << m_appName << 0u << m_appIcon << content.title << bodyForServer(content.body, markup) << actions
            << hints << -1;
     const quint64 serial = m_nextSerial++;
-    m_inFlight.insert(serial, InFlight{std::move(pending), soundToPlay, false});
+    m_inFlight.insert(serial, InFlight{std::move(pending), soundToPlay, false, missed});
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* call) {
         call->deleteLater();
@@ -343,7 +357,10 @@ void DBusNotificationCenter::onShown(quint64 serial, const QDBusMessage& reply) 
     const bool replaced =
         std::any_of(m_pending.cbegin(), m_pending.cend(),
                     [&](const PendingNotification& p) { return p.request.identifier == identifier; });
-    if (!flight.withdrawn && !replaced) {
+    if (flight.missed) {
+        m_missed.append(std::move(flight.pending)); // delivered for the app: no new request replaces it
+        save();
+    } else if (!flight.withdrawn && !replaced) {
         m_pending.append(std::move(flight.pending));
         save();
     }
@@ -514,7 +531,10 @@ void DBusNotificationCenter::load() {
         }
         if (problem.isEmpty()) {
             m_categories = std::move(readCategories);
-            m_pending = std::move(readPending);
+            const core::Date now = m_clock.now();
+            for (PendingNotification& request : readPending) {
+                (request.fireDate <= now ? m_missed : m_pending).append(std::move(request));
+            }
             m_shown = std::move(readShown);
             return;
         }
@@ -536,6 +556,9 @@ QByteArray DBusNotificationCenter::serialize() const {
         categories.append(toJson(category));
     }
     QJsonArray pending;
+    for (const PendingNotification& p : m_missed) {
+        pending.append(toJson(p.request));
+    }
     for (const PendingNotification& p : m_pending) {
         pending.append(toJson(p.request));
     }

@@ -109,6 +109,7 @@ private:
         PendingNotification pending;
         QString soundToPlay;    // played by us once the notification is shown; empty: none
         bool withdrawn = false; // removed by the app while the server was being asked
+        bool missed = false;    // came from the missed requests
     };
 
     void load();
@@ -116,7 +117,7 @@ private:
     QByteArray serialize() const;
     void rearm();
     void showDue();
-    void show(PendingNotification pending);
+    void show(PendingNotification pending, bool missed);
     void onShown(quint64 serial, const QDBusMessage& reply);
     void setOwner(const QString& owner);
     void askCapabilities();
@@ -139,10 +140,13 @@ private:
 
     QList<NotificationCategory> m_categories;
     QList<PendingNotification> m_pending;
+    // Requests whose date passed while the app was not running. For the app they were delivered at their
+    // date (they are listed and removed as delivered, never withdrawn with the pending ones); they are
+    // shown as soon as a server can show them. Kept in the file among the pending requests.
+    QList<PendingNotification> m_missed;
     QList<ShownNotification> m_shown;
-    QHash<quint64, InFlight> m_inFlight;
-    CoalescingFileWriter
-        m_writer; // after the lists: it writes them once more when destroyed // by a serial number of our own
+    QHash<quint64, InFlight> m_inFlight; // by a serial number of our own
+    CoalescingFileWriter m_writer;       // after the lists: it writes them once more when destroyed
     quint64 m_nextSerial = 0;
 
     QString m_owner;

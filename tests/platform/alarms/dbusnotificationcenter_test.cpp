@@ -229,7 +229,7 @@ TEST_F(DBusNotificationCenterTest, theQueueTheCategoriesAndTheShownListSurviveAR
     EXPECT_TRUE(logger.entries().isEmpty());
 }
 
-TEST_F(DBusNotificationCenterTest, aRequestMissedWhileTheAppWasNotRunningIsShownAtStart) {
+TEST_F(DBusNotificationCenterTest, aRequestMissedWhileTheAppWasNotRunningIsDeliveredAndShownAtStart) {
     ASSERT_TRUE(server->start());
     {
         auto center = openReady();
@@ -238,11 +238,38 @@ TEST_F(DBusNotificationCenterTest, aRequestMissedWhileTheAppWasNotRunningIsShown
     }
     clock.advance(8 * 3600);
     auto center = open();
+    // Delivered at its date as far as the app knows: the app's first pass, which replaces the whole
+    // queue before the server has even answered, does not withdraw it.
+    EXPECT_TRUE(runTask(center->pendingNotificationRequests()).isEmpty());
+    EXPECT_EQ(identifiers(runTask(center->deliveredNotifications())), QStringList{"MISSED"});
+    center->removeAllPendingNotificationRequests();
+    ASSERT_TRUE(runTask(center->add(request(QStringLiteral("NEXT"), clock.now().adding(3600)))));
+
     ASSERT_TRUE(waitUntil([&] { return server->shown().size() == 1; }));
-    EXPECT_TRUE(waitUntil([&] { return runTask(center->pendingNotificationRequests()).isEmpty(); }));
+    EXPECT_EQ(server->shown().first().summary, QStringLiteral("Regar las plantas"));
+    ASSERT_TRUE(waitUntil([&] { return runTask(center->deliveredNotifications()).size() == 1; }));
+    EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), QStringList{"NEXT"});
     center->checkNow();
     drainEvents();
     EXPECT_EQ(server->shown().size(), 1);
+}
+
+TEST_F(DBusNotificationCenterTest, aMissedRequestRemovedAsDeliveredBeforeItIsShownIsNeverShown) {
+    {
+        auto center = open();
+        ASSERT_TRUE(runTask(center->add(request(QStringLiteral("MISSED"), kStart.adding(60)))));
+    }
+    clock.advance(3600);
+    {
+        auto center = open(); // no server yet: nothing can be shown
+        center->removeDeliveredNotifications({QStringLiteral("MISSED")});
+        EXPECT_TRUE(runTask(center->deliveredNotifications()).isEmpty());
+    }
+    ASSERT_TRUE(server->start());
+    auto center = openReady();
+    drainEvents();
+    EXPECT_TRUE(server->shown().isEmpty());
+    EXPECT_TRUE(runTask(center->deliveredNotifications()).isEmpty());
 }
 
 TEST_F(DBusNotificationCenterTest, dueRequestsWaitForAServerAndAreShownWhenOneAppears) {
