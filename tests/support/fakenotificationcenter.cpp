@@ -1,5 +1,7 @@
 #include "support/fakenotificationcenter.h"
 
+#include <algorithm>
+
 namespace brisvel::testing {
 
 using platform::DeliveredNotification;
@@ -16,7 +18,8 @@ QCoro::Task<Result<bool>> FakeNotificationCenter::requestAuthorization(int permi
     co_return *m_granted;
 }
 
-void FakeNotificationCenter::setNotificationCategories(const QList<platform::NotificationCategory>& categories) {
+void FakeNotificationCenter::setNotificationCategories(
+    const QList<platform::NotificationCategory>& categories) {
     m_calls.append(QStringLiteral("setNotificationCategories"));
     m_categories = categories;
 }
@@ -26,7 +29,8 @@ QCoro::Task<Result<void>> FakeNotificationCenter::add(NotificationRequest reques
     if (m_addFailures.contains(request.identifier)) {
         co_return Failure{QStringLiteral("add failed")};
     }
-    m_pending.removeIf([&](const NotificationRequest& pending) { return pending.identifier == request.identifier; });
+    m_pending.removeIf(
+        [&](const NotificationRequest& pending) { return pending.identifier == request.identifier; });
     m_pending.append(std::move(request));
     co_return Result<void>::success();
 }
@@ -39,7 +43,8 @@ QCoro::Task<QList<NotificationRequest>> FakeNotificationCenter::pendingNotificat
 
 void FakeNotificationCenter::removePendingNotificationRequests(const QStringList& identifiers) {
     m_calls.append(QStringLiteral("removePending"));
-    m_pending.removeIf([&](const NotificationRequest& pending) { return identifiers.contains(pending.identifier); });
+    m_pending.removeIf(
+        [&](const NotificationRequest& pending) { return identifiers.contains(pending.identifier); });
 }
 
 void FakeNotificationCenter::removeAllPendingNotificationRequests() {
@@ -55,13 +60,40 @@ QCoro::Task<QList<DeliveredNotification>> FakeNotificationCenter::deliveredNotif
 
 void FakeNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {
     m_calls.append(QStringLiteral("removeDelivered"));
-    m_delivered.removeIf(
-        [&](const DeliveredNotification& delivered) { return identifiers.contains(delivered.request.identifier); });
+    m_delivered.removeIf([&](const DeliveredNotification& delivered) {
+        return identifiers.contains(delivered.request.identifier);
+    });
 }
 
 void FakeNotificationCenter::removeAllDeliveredNotifications() {
     m_calls.append(QStringLiteral("removeAllDelivered"));
     m_delivered.clear();
+}
+
+bool FakeNotificationCenter::fire(const QString& identifier, core::Date date) {
+    const auto request =
+        std::find_if(m_pending.begin(), m_pending.end(),
+                     [&](const NotificationRequest& pending) { return pending.identifier == identifier; });
+    if (request == m_pending.end()) {
+        return false;
+    }
+    m_delivered.append({*request, date});
+    m_pending.erase(request);
+    return true;
+}
+
+bool FakeNotificationCenter::answer(const QString& identifier, const QString& actionIdentifier) {
+    const auto delivered =
+        std::find_if(m_delivered.begin(), m_delivered.end(), [&](const DeliveredNotification& shown) {
+            return shown.request.identifier == identifier;
+        });
+    if (delivered == m_delivered.end()) {
+        return false;
+    }
+    platform::NotificationResponse response{delivered->request, actionIdentifier};
+    m_delivered.erase(delivered);
+    emit responseReceived(response);
+    return true;
 }
 
 } // namespace brisvel::testing

@@ -4,7 +4,6 @@
 
 #include <QSet>
 #include <QStringList>
-
 #include <optional>
 
 namespace brisvel::testing {
@@ -30,6 +29,13 @@ public:
     void failAdding(const QString& identifier) { m_addFailures.insert(identifier); }
     void deliver(const platform::DeliveredNotification& notification) { m_delivered.append(notification); }
     void respond(const platform::NotificationResponse& response) { emit responseReceived(response); }
+    // Shows a pending request as the desktop does at its time: it leaves the pending requests and joins
+    // the delivered notifications. False when no request has the identifier.
+    bool fire(const QString& identifier, core::Date date);
+    // The user answers a delivered notification with an action's identifier (or the default or dismiss
+    // action), as the desktop reports it: the notification leaves the delivered list, then the response
+    // comes. False when no delivered notification has the identifier.
+    bool answer(const QString& identifier, const QString& actionIdentifier);
 
     const QList<platform::NotificationRequest>& pending() const { return m_pending; }
     const QList<platform::DeliveredNotification>& delivered() const { return m_delivered; }

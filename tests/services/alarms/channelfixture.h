@@ -3,13 +3,15 @@
 // The alarm sync as the app wires it, over fakes: a reminder store on a file in a temporary folder, the
 // real alarm and notification channels, notification delivery answering the fake center's responses,
 // and the alarm-button actions. The clock is fixed (Monday 10 March 2025, 9:00 UTC), the calendar UTC,
-// and calendar rings come from a planner the test fills.
+// and calendar rings come from a planner the test fills, or, given an event reader, from the service's
+// own planning of the events it reads over the ring bookkeeping `m_rings`.
 #include "core/alarms/alarmsignature.h"
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmkitchannel.h"
 #include "services/alarms/alarmsyncservice.h"
+#include "services/alarms/calendarringplanner.h"
 #include "services/alarms/notificationchannel.h"
 #include "services/alarms/notificationdelivery.h"
 #include "services/stores/calendareventringstore.h"
@@ -26,9 +28,7 @@
 #include "support/runtask.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +44,9 @@ protected:
         core::Date now;
     };
 
-    ChannelTest() {
+    // `events` empty: calendar rings are `m_plannedRings`; otherwise both channels take the service's
+    // standard ring source, planning the events `events` gives.
+    explicit ChannelTest(services::CalendarRingPlanner::EventReader events = {}) {
         m_alarms.setState(platform::AlarmAuthorizationState::authorized);
 
         services::ReminderStore::Dependencies storeDependencies;
@@ -58,13 +60,18 @@ protected:
 
         m_delivery = std::make_unique<services::NotificationDelivery>(m_center, [] { return calendar(); });
 
-        const services::AlarmSyncService::RingSource planner =
-            [this](services::AlarmSyncService&, const core::AppSettings&,
-                   const std::optional<std::unordered_set<core::Uuid>>& ids, core::Date now) {
+        services::AlarmSyncService::Dependencies dependencies;
+        services::AlarmSyncService::RingSource planner; // empty: the service's planCalendarEventAlarms
+        if (events) {
+            dependencies.calendarPlanner =
+                std::make_shared<services::CalendarRingPlanner>(m_rings, std::move(events));
+        } else {
+            planner = [this](services::AlarmSyncService&, const core::AppSettings&,
+                             const std::optional<std::unordered_set<core::Uuid>>& ids, core::Date now) {
                 m_plannerCalls.push_back({ids, now});
                 return m_plannedRings;
             };
-        services::AlarmSyncService::Dependencies dependencies;
+        }
         dependencies.manager = &m_alarms;
         dependencies.notificationCenter = &m_center;
         dependencies.settings = [this] { return m_settings; };

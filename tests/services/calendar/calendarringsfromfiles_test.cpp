@@ -5,62 +5,49 @@
 #include "services/alarms/calendarringplanner.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/calendareventringstore.h"
-
 #include "support/civildate.h"
 #include "support/countingsyncrequester.h"
 #include "support/fakerefreshscheduler.h"
 #include "support/fakeuserdefaults.h"
+#include "support/icsfiles.h"
 #include "support/recordinglogger.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace brisvel;
 using brisvel::core::Date;
 using brisvel::test::utcDate;
 
-namespace {
-
-class Yes final : public platform::EventAccessPrompt {
-public:
-    QCoro::Task<bool> askForFullAccess() override { co_return true; }
-};
-
-} // namespace
-
 TEST(CalendarRingsFromFiles, aWeeklyEventRingsBeforeEachOccurrenceRingsAgainAndRingsAtStartOnceConfirmed) {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("calendars/personal"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile file(folder + QStringLiteral("/weekly.ics"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\nBEGIN:VEVENT\r\nUID:weekly\r\n"
-               "SUMMARY:Equipo\r\nDTSTART;TZID=Europe/Madrid:20250324T100000\r\n"
-               "DTEND;TZID=Europe/Madrid:20250324T110000\r\nRRULE:FREQ=WEEKLY\r\n"
-               "EXDATE;TZID=Europe/Madrid:20250407T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-    file.close();
+    brisvel::testing::writeFile(
+        dir.filePath(QStringLiteral("calendars/personal/weekly.ics")),
+        brisvel::testing::vcalendar(
+            {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:weekly"), QStringLiteral("SUMMARY:Equipo"),
+             QStringLiteral("DTSTART;TZID=Europe/Madrid:20250324T100000"),
+             QStringLiteral("DTEND;TZID=Europe/Madrid:20250324T110000"), QStringLiteral("RRULE:FREQ=WEEKLY"),
+             QStringLiteral("EXDATE;TZID=Europe/Madrid:20250407T100000"), QStringLiteral("END:VEVENT")}));
 
     brisvel::testing::FakeUserDefaults defaults;
     defaults.setData(platform::IcsEventStore::accessKey, "fullAccess");
-    brisvel::testing::RecordingLogger storeLogger(QStringLiteral("BrisvelReminders"), QStringLiteral("calendar"));
-    Yes prompt;
+    brisvel::testing::RecordingLogger storeLogger(QStringLiteral("BrisvelReminders"),
+                                                  QStringLiteral("calendar"));
+    brisvel::testing::ScriptedPrompt prompt;
     platform::IcsEventStore store(defaults, storeLogger, prompt,
-                                  {dir.filePath(QStringLiteral("calendars")), dir.filePath(QStringLiteral("evolution")),
+                                  {dir.filePath(QStringLiteral("calendars")),
+                                   dir.filePath(QStringLiteral("evolution")),
                                    dir.filePath(QStringLiteral("sources"))},
                                   [] { return core::Calendar("Europe/Madrid", "es_ES"); });
     brisvel::testing::CountingSyncRequester sync;
     brisvel::testing::FakeRefreshScheduler scheduler;
-    services::CalendarEventSource source(
-        {&store, &sync, &scheduler,
-         std::make_shared<brisvel::testing::RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")),
-         &core::SystemClock::shared(), [] { return std::string("es_ES"); }});
+    services::CalendarEventSource source({&store, &sync, &scheduler,
+                                          std::make_shared<brisvel::testing::RecordingLogger>(
+                                              QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")),
+                                          &core::SystemClock::shared(), [] { return std::string("es_ES"); }});
     services::CalendarEventRingStore rings(defaults);
-    services::CalendarRingPlanner planner(rings, [&source](const auto& ids, Date from, Date to) {
-        return source.events(ids, from, to);
-    });
+    services::CalendarRingPlanner planner(
+        rings, [&source](const auto& ids, Date from, Date to) { return source.events(ids, from, to); });
     core::AppSettings settings = core::AppSettings::defaults();
     settings.calendarAlarms.calendarIDs = {"vdir:personal"};
 
