@@ -132,7 +132,7 @@ struct RuleMembers {
 };
 
 // A present, non-null value converted as ObjectReader converts it; false when it does not convert.
-template <class T, class Convert> bool readValue(const Json& value, T& out, Convert convert) {
+template <class Value, class T, class Convert> bool readValue(const Value& value, T& out, Convert convert) {
     const auto converted = convert(value);
     if (!converted) {
         return false;

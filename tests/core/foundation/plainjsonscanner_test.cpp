@@ -19,9 +19,9 @@ TEST(PlainJsonScanner, readsPlainTextExactlyAsTheParserDoes) {
         R"([1.7976931348623157e308,-1.7976931348623157e308,5e-324,2.2250738585072014e-308,0.1,123456789.123456789])",
         R"([762166800.123456,1e15,0.30000000000000004,9007199254740993,9007199254740993.0,1e-7])",
         // Escapes, a surrogate pair, raw UTF-8 of every length, DEL, an escaped NUL.
-        R"(["\"\\\/\b\f\n\r\t","\u00e9\u00C9\u20ac\ud83c\udf82\uDBFF\uDFFF\u0000\u001f","é€🎂􏿿)"
-        "\x7f"
-        R"("])",
+        std::string(
+            R"(["\"\\\/\b\f\n\r\t","\u00e9\u00C9\u20ac\ud83c\udf82\uDBFF\uDFFF\u0000\u001f","é€🎂􏿿)") +
+            '\x7f' + R"("])",
         // Duplicate keys: the last value, at the first key's place.
         R"({"a":1,"b":2,"a":[3]})",
         R"({ "k" : { "" : [ null , { "x" : "y" } ] } , "e\u0301" : -0 })",
