@@ -4,9 +4,8 @@
 #include "core/models/reminder.h"
 #include "core/models/reminderarray.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -40,7 +39,20 @@ void decodeFile(benchmark::State& state) {
         benchmark::DoNotOptimize(decoded);
     }
     checkDecoded(decodeReminderArray(text, kDecodingTime), count);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+
+// The thorough reading alone: what a file costs on top of the one-scan attempt when that attempt
+// gives up on it (a repeated key, a damaged record...).
+void decodeFileThoroughly(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::string& text = fileText(count);
+    for (auto _ : state) {
+        auto decoded = decodeReminderArrayFromTrees(text, kDecodingTime);
+        benchmark::DoNotOptimize(decoded);
+    }
+    checkDecoded(decodeReminderArrayFromTrees(text, kDecodingTime), count);
 }
 
 void encodeFile(benchmark::State& state) {
@@ -72,6 +84,7 @@ void decodeAndEncodeFile(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(decodeFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeFileThoroughly)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeAndEncodeFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 #include "core/foundation/json.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -8,7 +10,8 @@
 namespace brisvel::core::json {
 
 DecodeError::DecodeError(std::string path, const std::string& reason)
-    : std::runtime_error((path.empty() ? std::string("valor") : path) + ": " + reason), m_path(std::move(path)) {}
+    : std::runtime_error((path.empty() ? std::string("valor") : path) + ": " + reason),
+      m_path(std::move(path)) {}
 
 std::optional<Json> parse(std::string_view text) {
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -113,7 +116,102 @@ bool needsEscape(unsigned char c, const WriteOptions& options) {
     return c < 0x20 || c == '"' || c == '\\' || (c == '/' && options.escapeSlashes);
 }
 
-void writeString(std::string& out, const std::string& text, const WriteOptions& options) {
+void appendDigits(std::string& out, std::uint64_t value) {
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+}
+
+void writeValue(std::string& out, const OrderedJson& value, const WriteOptions& options) {
+    switch (value.type()) {
+    case OrderedJson::value_t::null:
+    case OrderedJson::value_t::discarded:
+        out += "null";
+        break;
+    case OrderedJson::value_t::boolean:
+        appendBool(out, value.get<bool>());
+        break;
+    case OrderedJson::value_t::number_integer:
+        appendInteger(out, value.get<std::int64_t>());
+        break;
+    case OrderedJson::value_t::number_unsigned:
+        appendDigits(out, value.get<std::uint64_t>());
+        break;
+    case OrderedJson::value_t::number_float:
+        appendDouble(out, value.get<double>());
+        break;
+    case OrderedJson::value_t::string:
+        appendString(out, value.get_ref<const std::string&>(), options);
+        break;
+    case OrderedJson::value_t::binary:
+        out += "null";
+        break;
+    case OrderedJson::value_t::array: {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& element : value) {
+            if (!first) {
+                out.push_back(',');
+            }
+            first = false;
+            writeValue(out, element, options);
+        }
+        out.push_back(']');
+        break;
+    }
+    case OrderedJson::value_t::object: {
+        std::vector<const std::pair<const std::string, OrderedJson>*> members;
+        members.reserve(value.size());
+        for (const auto& member : value.get_ref<const OrderedJson::object_t&>()) {
+            members.push_back(&member);
+        }
+        if (options.sortKeys) {
+            std::stable_sort(members.begin(), members.end(),
+                             [](const auto* a, const auto* b) { return a->first < b->first; });
+        }
+        out.push_back('{');
+        bool first = true;
+        for (const auto* member : members) {
+            if (!first) {
+                out.push_back(',');
+            }
+            first = false;
+            appendString(out, member->first, options);
+            out.push_back(':');
+            writeValue(out, member->second, options);
+        }
+        out.push_back('}');
+        break;
+    }
+    }
+}
+
+} // namespace
+
+ArrayReadStatus
+forEachArrayElement(std::string_view text,
+                    const std::function<void(std::size_t index, const Json& element)>& visit) {
+    ElementReader reader(visit);
+    const bool ok =
+        Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json, true);
+    if (reader.notArray()) {
+        // Still tell "not JSON at all" from "JSON but not an array".
+        return parse(text) ? ArrayReadStatus::notArray : ArrayReadStatus::notJson;
+    }
+    return ok && !reader.failed() ? ArrayReadStatus::ok : ArrayReadStatus::notJson;
+}
+
+std::string write(const OrderedJson& value, WriteOptions options) {
+    std::string out;
+    writeValue(out, value, options);
+    return out;
+}
+
+void writeTo(std::string& out, const OrderedJson& value, WriteOptions options) {
+    writeValue(out, value, options);
+}
+
+void appendString(std::string& out, std::string_view text, WriteOptions options) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t runStart = 0;
@@ -159,103 +257,29 @@ void writeString(std::string& out, const std::string& text, const WriteOptions& 
     out.push_back('"');
 }
 
-void writeDouble(std::string& out, double value) {
+void appendDouble(std::string& out, double value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        out += std::to_string(static_cast<std::int64_t>(value));
+        appendInteger(out, static_cast<std::int64_t>(value));
         return;
     }
-    out += Json(value).dump();
+    // nlohmann-json's own shortest round-trip form, as its serializer writes a double.
+    std::array<char, 64> buffer{};
+    const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 }
 
-void writeValue(std::string& out, const OrderedJson& value, const WriteOptions& options) {
-    switch (value.type()) {
-    case OrderedJson::value_t::null:
-    case OrderedJson::value_t::discarded:
-        out += "null";
-        break;
-    case OrderedJson::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        break;
-    case OrderedJson::value_t::number_integer:
-        out += std::to_string(value.get<std::int64_t>());
-        break;
-    case OrderedJson::value_t::number_unsigned:
-        out += std::to_string(value.get<std::uint64_t>());
-        break;
-    case OrderedJson::value_t::number_float:
-        writeDouble(out, value.get<double>());
-        break;
-    case OrderedJson::value_t::string:
-        writeString(out, value.get_ref<const std::string&>(), options);
-        break;
-    case OrderedJson::value_t::binary:
-        out += "null";
-        break;
-    case OrderedJson::value_t::array: {
-        out.push_back('[');
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first) {
-                out.push_back(',');
-            }
-            first = false;
-            writeValue(out, element, options);
-        }
-        out.push_back(']');
-        break;
-    }
-    case OrderedJson::value_t::object: {
-        std::vector<const std::pair<const std::string, OrderedJson>*> members;
-        members.reserve(value.size());
-        for (const auto& member : value.get_ref<const OrderedJson::object_t&>()) {
-            members.push_back(&member);
-        }
-        if (options.sortKeys) {
-            std::stable_sort(members.begin(), members.end(),
-                             [](const auto* a, const auto* b) { return a->first < b->first; });
-        }
-        out.push_back('{');
-        bool first = true;
-        for (const auto* member : members) {
-            if (!first) {
-                out.push_back(',');
-            }
-            first = false;
-            writeString(out, member->first, options);
-            out.push_back(':');
-            writeValue(out, member->second, options);
-        }
-        out.push_back('}');
-        break;
-    }
-    }
+void appendInteger(std::string& out, std::int64_t value) {
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
 }
 
-} // namespace
-
-ArrayReadStatus forEachArrayElement(std::string_view text,
-                                    const std::function<void(std::size_t index, const Json& element)>& visit) {
-    ElementReader reader(visit);
-    const bool ok = Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json, true);
-    if (reader.notArray()) {
-        // Still tell "not JSON at all" from "JSON but not an array".
-        return parse(text) ? ArrayReadStatus::notArray : ArrayReadStatus::notJson;
-    }
-    return ok && !reader.failed() ? ArrayReadStatus::ok : ArrayReadStatus::notJson;
-}
-
-std::string write(const OrderedJson& value, WriteOptions options) {
-    std::string out;
-    writeValue(out, value, options);
-    return out;
-}
-
-void writeTo(std::string& out, const OrderedJson& value, WriteOptions options) {
-    writeValue(out, value, options);
+void appendBool(std::string& out, bool value) {
+    out += value ? "true" : "false";
 }
 
 std::optional<std::int64_t> asInt64(const Json& value) {
@@ -272,7 +296,8 @@ std::optional<std::int64_t> asInt64(const Json& value) {
     if (value.is_number_float()) {
         const double d = value.get<double>();
         // [-2^63, 2^63): the doubles that convert to int64 without overflow.
-        if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+        if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 &&
+            d < 9223372036854775808.0) {
             return static_cast<std::int64_t>(d);
         }
     }
@@ -344,7 +369,8 @@ const Json& ObjectReader::required(std::string_view key) const {
 }
 
 template <class T, class Convert>
-std::optional<T> ObjectReader::read(std::string_view key, bool isRequired, const char* what, Convert convert) const {
+std::optional<T> ObjectReader::read(std::string_view key, bool isRequired, const char* what,
+                                    Convert convert) const {
     const Json* value = isRequired ? &required(key) : find(key);
     if (value == nullptr || value->is_null()) {
         return std::nullopt;

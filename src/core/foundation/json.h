@@ -48,6 +48,13 @@ std::string write(const OrderedJson& value, WriteOptions options = {});
 // The same, appended to `out` (callers that know the size reserve it first).
 void writeTo(std::string& out, const OrderedJson& value, WriteOptions options = {});
 
+// Single values in the writer's form, appended to `out`, for callers that write a known shape without
+// building a tree: each gives the bytes `write` gives for the same value (a date is its double).
+void appendString(std::string& out, std::string_view text, WriteOptions options = {});
+void appendDouble(std::string& out, double value);
+void appendInteger(std::string& out, std::int64_t value);
+void appendBool(std::string& out, bool value);
+
 // Strict conversions of a single value: an integer is not a fraction, a Boolean is not a number.
 // Integral numbers written with a fraction part of zero ("5.0") count as integers.
 std::optional<std::int64_t> asInt64(const Json& value);

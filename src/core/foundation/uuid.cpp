@@ -77,17 +77,20 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 }
 
 std::string Uuid::toString() const {
+    std::string out(kTextSize, '\0');
+    writeText(out.data());
+    return out;
+}
+
+void Uuid::writeText(char* out) const {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(36);
     for (std::size_t i = 0; i < m_bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) {
-            out.push_back('-');
+            *out++ = '-';
         }
-        out.push_back(kDigits[m_bytes[i] >> 4]);
-        out.push_back(kDigits[m_bytes[i] & 0x0F]);
+        *out++ = kDigits[m_bytes[i] >> 4];
+        *out++ = kDigits[m_bytes[i] & 0x0F];
     }
-    return out;
 }
 
 } // namespace brisvel::core

@@ -24,6 +24,9 @@ public:
     static std::optional<Uuid> parse(std::string_view text);
 
     std::string toString() const;
+    // The text form written to `out`, which holds at least kTextSize characters.
+    static constexpr std::size_t kTextSize = 36;
+    void writeText(char* out) const;
     const Bytes& bytes() const { return m_bytes; }
 
     constexpr auto operator<=>(const Uuid&) const = default;

@@ -202,7 +202,8 @@ std::string ReminderStore::encodeFile() {
             text = &encoded.insert_or_assign(reminder.id, std::move(previous->second)).first->second.text;
             m_encoded.erase(previous);
         } else {
-            std::string fresh = core::json::write(reminder.toJson(), {.sortKeys = true, .escapeSlashes = true});
+            std::string fresh;
+            core::appendReminderRecord(fresh, reminder);
             text = &encoded.insert_or_assign(reminder.id, EncodedReminder{reminder, std::move(fresh)}).first->second.text;
         }
         if (!first) {

@@ -1,0 +1,240 @@
+#include "core/models/plainreminderarray.h"
+#include "core/models/reminderarray.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+using namespace brisvel::core;
+
+namespace {
+
+const Date kDecodingTime{762000000.0};
+constexpr const char* kId = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+constexpr const char* kOtherId = "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9";
+
+std::string record(const std::string& members) {
+    return std::string(R"({"id":")") + kId + R"(","dueDate":1)" + (members.empty() ? "" : "," + members) +
+           "}";
+}
+
+// The decoding decodeReminderArray gives must be the thorough one's, whichever way it took.
+void expectSameAsThoroughReading(const std::string& text) {
+    const ReminderArrayDecoding decoded = decodeReminderArray(text, kDecodingTime);
+    const ReminderArrayDecoding thorough = decodeReminderArrayFromTrees(text, kDecodingTime);
+    EXPECT_EQ(decoded.reminders, thorough.reminders) << text;
+    ASSERT_EQ(decoded.failures.size(), thorough.failures.size()) << text;
+    for (std::size_t i = 0; i < decoded.failures.size(); ++i) {
+        EXPECT_EQ(decoded.failures[i].index, thorough.failures[i].index) << text;
+        EXPECT_STREQ(decoded.failures[i].error.what(), thorough.failures[i].error.what()) << text;
+    }
+    ASSERT_EQ(decoded.documentError.has_value(), thorough.documentError.has_value()) << text;
+    if (decoded.documentError) {
+        EXPECT_STREQ(decoded.documentError->what(), thorough.documentError->what()) << text;
+    }
+}
+
+} // namespace
+
+TEST(PlainReminderArray, decodesTrickyValidFilesInOneScanAsTheThoroughReadingDoes) {
+    const std::string alarm =
+        std::string(R"({"id":")") + kOtherId + R"(","fireDate":5.5,"signature":"s\/ñ"})";
+    const std::string item = std::string(R"({"isDone":false,"title":"","id":")") + kOtherId + R"("})";
+    const std::string cases[] = {
+        "[]",
+        " [ " + record("") + " ,\n\t" + record("") + " ] ",
+        // Every member, in an unusual order, with room around the tokens.
+        std::string(R"([{ "note" : "n" , "title":"t", "checklist":[)") + item + "," + item +
+            R"(], "scheduledAlarms":[)" + alarm +
+            R"(], "createdAt":-12.5, "lastCompletedAt":3, "completedAt":4,)" +
+            R"( "retryFrom":2e3, "repeatRule":{"month":12,"weekdays":[7,1],"frequency":"yearly"}, "dueDate":9,)" +
+            R"( "id":")" + kId + R"("}])",
+        // Escapes, surrogate pairs and raw UTF-8 in every text.
+        "[" +
+            record(
+                R"("title":"L\u00ednea \"1\"\n\t\\ \/ \ud83c\udf82 🎂 \u0000","note":"\b\f\r\u001F\u007f€")") +
+            "]",
+        // Integers written as fractions, negative zero, exponents; the rule's ranges clamp.
+        "[" +
+            record(R"("repeatRule":{"frequency":"weekly","interval":5.0,"hour":-0.0,"minute":1e1,)"
+                   R"("weekdays":[2.0,4,4,9,-1,0],"dayOfMonth":99,"weekdayOrdinal":-7,"ordinalWeekday":8,)"
+                   R"("month":-0,"lastDayOfMonth":true})") +
+            "]",
+        "[" +
+            record(
+                R"("repeatRule":{"frequency":"hourly","interval":-123456789012345678,"hour":123456789012345678})") +
+            "]",
+        // Large and small numbers as dates.
+        std::string(R"([{"id":")") + kId + R"(","dueDate":1e300,"createdAt":-1.7976931348623157e308,)" +
+            R"("retryFrom":5e-324,"completedAt":123456789012345678,"lastCompletedAt":-0.0}])",
+        // Null for every optional member, at each level.
+        "[" +
+            record(R"("title":null,"note":null,"repeatRule":null,"retryFrom":null,"completedAt":null,)"
+                   R"("lastCompletedAt":null,"createdAt":null,"scheduledAlarms":null,"checklist":null,)"
+                   R"("snoozedUntil":null,"scheduledAlarm":null)") +
+            "," +
+            record(
+                R"("repeatRule":{"frequency":"monthly","interval":null,"hour":null,"minute":null,"weekdays":null,)"
+                R"("dayOfMonth":null,"lastDayOfMonth":null,"weekdayOrdinal":null,"ordinalWeekday":null,"month":null})") +
+            "]",
+        // Legacy keys: "snoozedUntil" is the due date; "scheduledAlarm" counts only without a list.
+        std::string(R"([{"id":")") + kId + R"(","snoozedUntil":100,"dueDate":50},{"id":")" + kId +
+            R"(","snoozedUntil":100},)" + record(R"("scheduledAlarm":)" + alarm) + "," +
+            record(R"("scheduledAlarm":)" + alarm + R"(,"scheduledAlarms":[])") + "," +
+            record(R"("scheduledAlarms":null,"scheduledAlarm":)" + alarm) + "]",
+        // Keys nobody reads, holding anything, at each level.
+        "[" +
+            record(R"("x":{"y":[1,{"z":null}],"id":5},"repeatRule":{"frequency":"daily","w":[[]]},)"
+                   R"("scheduledAlarms":[)" +
+                   alarm.substr(0, alarm.size() - 1) + R"(,"extra":{"a":[true]}}],"checklist":[)" +
+                   item.substr(0, item.size() - 1) + R"(,"q":[]}],"snoozed":"x","":0)") +
+            "]",
+        // Empty and nested lists; lower-case ids.
+        "[" + record(R"("checklist":[],"scheduledAlarms":[])") + "," +
+            R"({"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","dueDate":0,"checklist":[)" + item + "," + item +
+            "," + item + "]}]",
+    };
+    for (const auto& text : cases) {
+        const auto plain = decodePlainReminderArray(text, kDecodingTime);
+        const auto thorough = decodeReminderArrayFromTrees(text, kDecodingTime);
+        ASSERT_TRUE(thorough.succeeded()) << text << "\n" << thorough.firstErrorDescription();
+        ASSERT_TRUE(plain) << text;
+        EXPECT_EQ(*plain, thorough.reminders) << text;
+        expectSameAsThoroughReading(text);
+    }
+
+    // What some of them mean, beyond agreeing.
+    const auto rule = decodePlainReminderArray(cases[4], kDecodingTime);
+    ASSERT_TRUE(rule && rule->front().repeatRule);
+    EXPECT_EQ(rule->front().repeatRule->interval, 5);
+    EXPECT_EQ(rule->front().repeatRule->hour, 0);
+    EXPECT_EQ(rule->front().repeatRule->minute, 10);
+    EXPECT_EQ(rule->front().repeatRule->weekdays, (std::set<std::int64_t>{2, 4}));
+    EXPECT_EQ(rule->front().repeatRule->dayOfMonth, 31);
+    const auto texts = decodePlainReminderArray(cases[3], kDecodingTime);
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->front().title, std::string("Línea \"1\"\n\t\\ / 🎂 🎂 ") + '\0');
+    const auto nulls = decodePlainReminderArray(cases[7], kDecodingTime);
+    ASSERT_TRUE(nulls);
+    EXPECT_EQ(nulls->front().createdAt, kDecodingTime);
+    const auto legacy = decodePlainReminderArray(cases[8], kDecodingTime);
+    ASSERT_TRUE(legacy && legacy->size() == 5);
+    EXPECT_EQ((*legacy)[0].dueDate, Date{100});
+    EXPECT_EQ((*legacy)[2].scheduledAlarms.size(), 1u);
+    EXPECT_TRUE((*legacy)[3].scheduledAlarms.empty());
+    EXPECT_EQ((*legacy)[4].scheduledAlarms.size(), 1u);
+}
+
+TEST(PlainReminderArray, leavesAnythingNotPlainToTheThoroughReading) {
+    const std::string alarm = std::string(R"({"id":")") + kOtherId + R"(","fireDate":1,"signature":""})";
+    struct Case {
+        std::string text;
+        bool readable; // by the thorough reading
+    };
+    const Case cases[] = {
+        // A repeated key: the thorough reading keeps the last value, even after one of the wrong type.
+        {"[" + record(R"("title":5,"title":"b")") + "]", true},
+        {std::string(R"([{"id":")") + kId + R"(","dueDate":"x","dueDate":2}])", true},
+        {std::string(R"([{"id":")") + kId + R"(","snoozedUntil":5,"dueDate":1,"snoozedUntil":null}])", true},
+        {"[" + record(R"("scheduledAlarms":[)" + alarm + R"(],"scheduledAlarms":[)" + alarm + "]") + "]",
+         true},
+        {"[" + record(R"("repeatRule":{"frequency":"weekly","weekdays":[1],"weekdays":[2]})") + "]", true},
+        // A null or wrongly typed due date beside "snoozedUntil", which the thorough reading never reads.
+        {std::string(R"([{"id":")") + kId + R"(","snoozedUntil":7,"dueDate":null}])", true},
+        {std::string(R"([{"id":")") + kId + R"(","snoozedUntil":7,"dueDate":"x"}])", true},
+        // A broken legacy alarm beside a list, which makes it unread.
+        {"[" + record(R"("scheduledAlarms":[],"scheduledAlarm":{"id":1})") + "]", true},
+        // Text the scanner leaves to the general parser.
+        {"\xEF\xBB\xBF[" + record("") + "]", true},
+        {std::string(R"([{"id":")") + kId + R"(","dueDate":1234567890123456789}])", true},
+        // Failures, each named by the thorough reading.
+        {"[" + record("") + ",null,5,[]," + record(R"("title":1)") + "]", false},
+        {"[" + record(R"("repeatRule":{"frequency":"biweekly"})") + "]", false},
+        {"[" + record(R"("repeatRule":{"interval":1})") + "]", false},
+        {"[" + record(R"("repeatRule":{"frequency":"daily","hour":5.5})") + "]", false},
+        {"[" + record(R"("repeatRule":{"frequency":"daily","weekdays":[1,"2"]})") + "]", false},
+        {"[" + record(R"("repeatRule":{"frequency":"daily","interval":18446744073709551615})") + "]", false},
+        {"[" + record(R"("checklist":[{"id":")" + std::string(kOtherId) + R"(","title":"a"}])") + "]", false},
+        {"[" +
+             record(R"("checklist":[{"id":")" + std::string(kOtherId) + R"(","title":"a","isDone":null}])") +
+             "]",
+         false},
+        {"[" +
+             record(R"("scheduledAlarms":[{"id":")" + std::string(kOtherId) +
+                    R"(","fireDate":1,"signature":2}])") +
+             "]",
+         false},
+        {R"([{"dueDate":1},{"id":"nope","dueDate":1},{"id":")" + std::string(kId) + R"("}])", false},
+        {"[" + record(R"("createdAt":true)") + "]", false},
+        // Not a reminders array at all.
+        {"", false},
+        {"{}", false},
+        {"[" + record(""), false},
+        {"[" + record("") + "] []", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(decodePlainReminderArray(c.text, kDecodingTime)) << c.text;
+        EXPECT_EQ(decodeReminderArrayFromTrees(c.text, kDecodingTime).succeeded(), c.readable) << c.text;
+        expectSameAsThoroughReading(c.text);
+    }
+    const auto repeated = decodeReminderArray(cases[1].text, kDecodingTime);
+    ASSERT_TRUE(repeated.succeeded());
+    EXPECT_EQ(repeated.reminders.front().dueDate, Date{2});
+    EXPECT_EQ(decodeReminderArray(cases[2].text, kDecodingTime).reminders.front().dueDate, Date{1});
+    EXPECT_EQ(decodeReminderArray(cases[3].text, kDecodingTime).reminders.front().scheduledAlarms.size(), 1u);
+    const auto failures = decodeReminderArray(cases[10].text, kDecodingTime);
+    ASSERT_EQ(failures.failures.size(), 4u);
+    EXPECT_EQ(failures.reminders.size(), 1u);
+    EXPECT_EQ(failures.failures[3].error.path(), "[4].title");
+}
+
+TEST(PlainReminderArray, recordsAreWrittenWithTheTreeWritersBytes) {
+    const double dates[] = {0.0,
+                            -0.0,
+                            0.1,
+                            -1.5,
+                            762166800.123456,
+                            1e15,
+                            1e16,
+                            5e-324,
+                            1.7976931348623157e308,
+                            -9223372036854775808.0,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()};
+    std::vector<Reminder> reminders;
+    for (std::size_t i = 0; i < std::size(dates); ++i) {
+        Reminder reminder;
+        reminder.id = Uuid::random();
+        reminder.title = i % 2 == 0 ? "a/b \"c\" \\ \n\x01\x1f\x7f é 🎂" : "";
+        reminder.dueDate = Date{dates[i]};
+        reminder.createdAt = Date{dates[(i + 1) % std::size(dates)]};
+        if (i % 3 == 0) {
+            reminder.repeatRule =
+                RepeatRule(RepeatRule::allFrequencies[i % 5], static_cast<std::int64_t>(i) + 1, 23, 59,
+                           {7, 1, 3}, 31, i % 2 == 0, -3, 7, 12);
+        }
+        if (i % 3 == 1) {
+            reminder.retryFrom = Date{dates[(i + 2) % std::size(dates)]};
+            reminder.completedAt = Date{dates[(i + 3) % std::size(dates)]};
+            reminder.lastCompletedAt = Date{dates[(i + 4) % std::size(dates)]};
+            reminder.checklist = std::vector<ChecklistItem>{};
+        }
+        if (i % 4 == 2) {
+            reminder.checklist =
+                std::vector<ChecklistItem>{{Uuid::random(), "x/y", true}, {Uuid::random(), "", false}};
+            reminder.scheduledAlarms = {{Uuid::random(), Date{dates[i]}, "t|s/1"},
+                                        {Uuid::random(), Date{0.5}, ""}};
+            reminder.note = "n\u2028/";
+        }
+        reminders.push_back(reminder);
+    }
+    std::string expected = "[";
+    for (const auto& reminder : reminders) {
+        std::string one;
+        appendReminderRecord(one, reminder);
+        EXPECT_EQ(one, json::write(reminder.toJson(), {.sortKeys = true, .escapeSlashes = true}));
+        expected += (expected.size() > 1 ? "," : "") + one;
+    }
+    EXPECT_EQ(encodeReminderArray(reminders), expected + "]");
+}
