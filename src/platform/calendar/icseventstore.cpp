@@ -8,15 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
+#include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-
-#include <algorithm>
 #include <utility>
 
 namespace brisvel::platform {
@@ -113,7 +110,8 @@ QString normalizedColor(QString text) {
     }
     QString digits = text.mid(1);
     for (const QChar c : digits) {
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
             return {};
         }
     }
@@ -141,17 +139,21 @@ QString firstLine(const QString& path) {
     return QString::fromUtf8(file.readLine()).trimmed();
 }
 
-// The contents of a file of the folder, of about the expected size; absent when it cannot be read.
+// The contents of a file of the folder, of about the expected size; absent when it cannot be read. A file
+// of the expected size takes one read: calendars of thousands of files are read whole at start.
 std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64 expectedSize) {
     const int file = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
         return std::nullopt;
     }
-    QByteArray bytes;
-    bytes.reserve(expectedSize + 1);
-    char buffer[65536];
-    while (bytes.size() <= kMaxFileSize) {
-        const ssize_t count = ::read(file, buffer, sizeof buffer);
+    QByteArray bytes(std::clamp<qint64>(expectedSize, 0, kMaxFileSize) + 1, Qt::Uninitialized);
+    qint64 total = 0;
+    while (total <= kMaxFileSize) {
+        if (total == bytes.size()) {
+            bytes.resize(std::min<qint64>(total * 2, kMaxFileSize + 1));
+        }
+        const qint64 wanted = bytes.size() - total;
+        const ssize_t count = ::read(file, bytes.data() + total, static_cast<std::size_t>(wanted));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -162,9 +164,13 @@ std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64
         if (count == 0) {
             break;
         }
-        bytes.append(buffer, static_cast<qsizetype>(count));
+        total += count;
+        if (total == expectedSize && count < wanted) {
+            break; // the file as it was found, whole
+        }
     }
     ::close(file);
+    bytes.truncate(total);
     return bytes;
 }
 
@@ -253,8 +259,9 @@ IcsCalendarRoots IcsCalendarRoots::standard() {
             config + QStringLiteral("/evolution/sources")};
 }
 
-IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt, IcsCalendarRoots roots,
-                             std::function<core::Calendar()> localCalendar, QObject* parent)
+IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt,
+                             IcsCalendarRoots roots, std::function<core::Calendar()> localCalendar,
+                             QObject* parent)
     : EventStore(parent), m_defaults(defaults), m_logger(logger), m_prompt(prompt), m_roots(std::move(roots)),
       m_localCalendar(std::move(localCalendar)) {
     m_changeTimer.setSingleShot(true);
@@ -301,8 +308,8 @@ QList<IcsEventStore::Source> IcsEventStore::discover() const {
             title = QFileInfo(relativePath).fileName();
         }
         Source source;
-        source.calendar = {vdirPrefix + relativePath, title, normalizedColor(firstLine(folder + QStringLiteral("/color"))),
-                           sourceTitle};
+        source.calendar = {vdirPrefix + relativePath, title,
+                           normalizedColor(firstLine(folder + QStringLiteral("/color"))), sourceTitle};
         source.folder = folder;
         sources.append(std::move(source));
     };
@@ -343,9 +350,11 @@ QList<IcsEventStore::Source> IcsEventStore::discover() const {
         }
         // The built-in calendar keeps its file in "system" and its description in "system-calendar".
         const QString id = name == QStringLiteral("system") ? QStringLiteral("system-calendar") : name;
-        const KeyFile keys = readKeyFile(m_roots.evolutionSources + QLatin1Char('/') + id + QStringLiteral(".source"));
+        const KeyFile keys =
+            readKeyFile(m_roots.evolutionSources + QLatin1Char('/') + id + QStringLiteral(".source"));
         const auto dataSource = keys.value(QStringLiteral("Data Source"));
-        if (dataSource.value(QStringLiteral("Enabled")).compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
+        if (dataSource.value(QStringLiteral("Enabled"))
+                .compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
             continue;
         }
         QString title = dataSource.value(QStringLiteral("DisplayName")).trimmed();
@@ -353,9 +362,10 @@ QList<IcsEventStore::Source> IcsEventStore::discover() const {
             title = name;
         }
         Source source;
-        source.calendar = {evolutionPrefix + name, title,
-                           normalizedColor(keys.value(QStringLiteral("Calendar")).value(QStringLiteral("Color"))),
-                           kEvolutionTitle};
+        source.calendar = {
+            evolutionPrefix + name, title,
+            normalizedColor(keys.value(QStringLiteral("Calendar")).value(QStringLiteral("Color"))),
+            kEvolutionTitle};
         source.folder = folder;
         source.singleFile = kEvolutionFile;
         const QString own = keys.value(QStringLiteral("Webdav")).value(QStringLiteral("EmailAddress"));
@@ -380,11 +390,13 @@ QList<EventCalendar> IcsEventStore::calendars() const {
     return result;
 }
 
-std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> IcsEventStore::documents(const Source& source) {
+std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>>
+IcsEventStore::documents(const Source& source, core::Date from, core::Date to) {
     std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> result;
     // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
     // files is read on every sync pass, and whole-path look-ups would dominate.
-    const int folder = ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         m_cache.remove(source.folder);
         return result;
@@ -411,31 +423,50 @@ std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> IcsEvent
             continue;
         }
         const qint64 size = static_cast<qint64>(status.st_size);
-        const qint64 modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+        const qint64 modifiedNs =
+            static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
         const auto inode = static_cast<quint64>(status.st_ino);
         CachedFile& entry = cache[name];
-        if (entry.seen == 0 || entry.size != size || entry.modifiedNs != modifiedNs || entry.inode != inode) {
-            entry = CachedFile{size, modifiedNs, inode, nullptr, 0};
-            const QString where = source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
+        const bool changed =
+            entry.seen == 0 || entry.size != size || entry.modifiedNs != modifiedNs || entry.inode != inode;
+        // A plainly simple file is parsed only when the range may touch its events; until then its span is
+        // all that is kept of it.
+        const bool parseLater =
+            !changed && entry.document == nullptr && entry.span && entry.span->mayTouch(from, to);
+        if (changed || parseLater) {
+            const QString where =
+                source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
+            if (changed) {
+                entry = CachedFile{size, modifiedNs, inode, std::nullopt, nullptr, 0};
+            }
             if (size > kMaxFileSize) {
-                m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QStringLiteral("too large")});
+                m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
+                               {where, QStringLiteral("too large")});
             } else {
                 const std::optional<QByteArray> bytes = readFileAt(folder, name, size);
                 if (!bytes) {
                     cache.erase(name);
-                    continue; // unreadable now (removed meanwhile, no permission): tried again at the next read
+                    continue; // unreadable now (removed meanwhile, no permission): tried again at the next
+                              // read
                 }
-                std::string error;
-                std::unique_ptr<IcsDocument> document =
-                    IcsDocument::parse(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), error);
-                if (document == nullptr) {
-                    m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QString::fromStdString(error)});
+                const std::string_view text(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+                if (changed) {
+                    entry.span = IcsFileSpan::scan(text);
                 }
-                entry.document = std::move(document);
+                if (!entry.span || entry.span->mayTouch(from, to)) {
+                    std::string error;
+                    std::unique_ptr<IcsDocument> document = IcsDocument::parse(text, error);
+                    if (document == nullptr) {
+                        m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
+                                       {where, QString::fromStdString(error)});
+                        entry.span.reset(); // not iCalendar after all: not read again while it stays the same
+                    }
+                    entry.document = std::move(document);
+                }
             }
         }
         entry.seen = read;
-        if (entry.document != nullptr) {
+        if (entry.document != nullptr && (!entry.span || entry.span->mayTouch(from, to))) {
             result.emplace_back(std::move(name), entry.document);
         }
     }
@@ -444,7 +475,8 @@ std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> IcsEvent
     return result;
 }
 
-QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) {
+QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
+                                         const QStringList& calendarIdentifiers) {
     if (authorizationStatus() != EventAuthorizationStatus::fullAccess || calendarIdentifiers.isEmpty()) {
         return {};
     }
@@ -457,14 +489,14 @@ QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end, const
             continue;
         }
         readFolders.insert(source.folder);
-        for (const auto& [name, document] : documents(source)) {
+        for (const auto& [name, document] : documents(source, start, end)) {
             for (const IcsOccurrence& occurrence : document->occurrences(start, end, local)) {
                 StoredEvent event;
-                event.calendarItemIdentifier =
-                    occurrence.uid.empty()
-                        ? source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()) +
-                              QLatin1Char('#') + QString::number(occurrence.eventIndex)
-                        : QString::fromStdString(occurrence.uid);
+                event.calendarItemIdentifier = occurrence.uid.empty()
+                                                   ? source.calendar.calendarIdentifier + QLatin1Char('/') +
+                                                         QFile::decodeName(name.c_str()) + QLatin1Char('#') +
+                                                         QString::number(occurrence.eventIndex)
+                                                   : QString::fromStdString(occurrence.uid);
                 event.title = optionalString(occurrence.summary);
                 event.startDate = occurrence.start;
                 event.endDate = occurrence.end;
@@ -529,8 +561,10 @@ void IcsEventStore::updateWatches() {
                 watchFile(source.folder + QLatin1Char('/') + source.singleFile);
                 continue;
             }
-            for (const QString& name : QDir(source.folder).entryList(
-                     {kIcsPattern, QStringLiteral("displayname"), QStringLiteral("color")}, QDir::Files, QDir::Name)) {
+            for (const QString& name :
+                 QDir(source.folder)
+                     .entryList({kIcsPattern, QStringLiteral("displayname"), QStringLiteral("color")},
+                                QDir::Files, QDir::Name)) {
                 watchFile(source.folder + QLatin1Char('/') + name);
             }
         }

@@ -1,0 +1,361 @@
+#include "platform/ical/icsfilespan.h"
+
+#include "core/foundation/civildate.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace brisvel::platform {
+
+namespace {
+
+constexpr double kDay = 86400.0;
+// Times are read here as though they were UTC. The zone a reader really reads them in (the file's
+// VTIMEZONE, whose offsets are checked to stay under a day; the system's zone of the TZID; or the user's
+// zone, for floating times and dates) moves an instant by less than a day, and a leap second or a day
+// past the month's end is carried alike here and in the reader. Three days cover that with room to spare.
+constexpr double kSlack = 3.0 * kDay;
+// Numbers in a duration have at most this many digits, so that no reader's arithmetic on them overflows.
+constexpr std::size_t kMaxDurationDigits = 6;
+
+enum class Component { calendar, event, todo, journal, freeBusy, timeZone, standard, daylight, alarm };
+
+std::optional<Component> componentNamed(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, Component>, 9> kNames = {{
+        {"VCALENDAR", Component::calendar},
+        {"VEVENT", Component::event},
+        {"VTODO", Component::todo},
+        {"VJOURNAL", Component::journal},
+        {"VFREEBUSY", Component::freeBusy},
+        {"VTIMEZONE", Component::timeZone},
+        {"STANDARD", Component::standard},
+        {"DAYLIGHT", Component::daylight},
+        {"VALARM", Component::alarm},
+    }};
+    for (const auto& [text, component] : kNames) {
+        if (text == name) {
+            return component;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether `child` may stand directly in `parent` (none: at the top of the file).
+bool mayContain(std::optional<Component> parent, Component child) {
+    if (!parent) {
+        return child == Component::calendar;
+    }
+    switch (*parent) {
+    case Component::calendar:
+        return child == Component::event || child == Component::todo || child == Component::journal ||
+               child == Component::freeBusy || child == Component::timeZone;
+    case Component::timeZone:
+        return child == Component::standard || child == Component::daylight;
+    case Component::event:
+    case Component::todo:
+        return child == Component::alarm;
+    default:
+        return false;
+    }
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-';
+}
+
+int number(std::string_view digits) {
+    int value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+enum class ValueKind { unstated, date, dateTime };
+
+// A DATE ("YYYYMMDD") or DATE-TIME ("YYYYMMDDTHHMMSS", "Z" optional) as seconds of its wall time read as
+// UTC; absent for any other form or for fields out of their ranges.
+std::optional<double> wallTime(std::string_view value, ValueKind kind) {
+    const bool isDate = value.size() == 8;
+    const bool isDateTime =
+        (value.size() == 15 || (value.size() == 16 && value[15] == 'Z')) && value[8] == 'T';
+    if ((!isDate && !isDateTime) || (isDate && kind == ValueKind::dateTime) ||
+        (isDateTime && kind == ValueKind::date) || !allDigits(value.substr(0, 8)) ||
+        (isDateTime && !allDigits(value.substr(9, 6)))) {
+        return std::nullopt;
+    }
+    const int year = number(value.substr(0, 4));
+    const int month = number(value.substr(4, 2));
+    const int day = number(value.substr(6, 2));
+    const int hour = isDate ? 0 : number(value.substr(9, 2));
+    const int minute = isDate ? 0 : number(value.substr(11, 2));
+    const int second = isDate ? 0 : number(value.substr(13, 2));
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) {
+        return std::nullopt;
+    }
+    const std::int64_t days = core::daysFromCivil(year, month, day);
+    return static_cast<double>(days) * kDay + hour * 3600.0 + minute * 60.0 + second;
+}
+
+// The length in seconds, sign dropped, of a duration in the basic form: "P" and weeks alone, or days, a
+// "T" and hours, minutes and seconds in that order, each part optional but one at least; a sign may lead.
+std::optional<double> durationLength(std::string_view value) {
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        value.remove_prefix(1);
+    }
+    if (value.empty() || value.front() != 'P') {
+        return std::nullopt;
+    }
+    value.remove_prefix(1);
+    // Reads "<digits><designator>" when the text starts so.
+    auto part = [&value](char designator) -> std::optional<double> {
+        std::size_t length = 0;
+        while (length < value.size() && isDigit(value[length])) {
+            ++length;
+        }
+        if (length == 0 || length > kMaxDurationDigits || length == value.size() ||
+            value[length] != designator) {
+            return std::nullopt;
+        }
+        const double amount = number(value.substr(0, length));
+        value.remove_prefix(length + 1);
+        return amount;
+    };
+    double seconds = 0.0;
+    int parts = 0;
+    if (const auto weeks = part('W')) {
+        return value.empty() ? std::optional<double>(*weeks * 7.0 * kDay) : std::nullopt;
+    }
+    if (const auto days = part('D')) {
+        seconds += *days * kDay;
+        ++parts;
+    }
+    if (!value.empty() && value.front() == 'T') {
+        value.remove_prefix(1);
+        int timeParts = 0;
+        for (const auto& [designator, unit] :
+             {std::pair{'H', 3600.0}, std::pair{'M', 60.0}, std::pair{'S', 1.0}}) {
+            if (const auto amount = part(designator)) {
+                seconds += *amount * unit;
+                ++timeParts;
+            }
+        }
+        if (timeParts == 0) {
+            return std::nullopt;
+        }
+        parts += timeParts;
+    }
+    if (parts == 0 || !value.empty()) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// "+HHMM" or "+HHMMSS" (or "-") of less than a day.
+bool isPlainOffset(std::string_view value) {
+    if ((value.size() != 5 && value.size() != 7) || (value[0] != '+' && value[0] != '-') ||
+        !allDigits(value.substr(1))) {
+        return false;
+    }
+    return number(value.substr(1, 2)) <= 23 && number(value.substr(3, 2)) <= 59 &&
+           (value.size() == 5 || number(value.substr(5, 2)) <= 59);
+}
+
+// What the times of one event allow, as wall times read as UTC.
+struct EventBounds {
+    bool hasStart = false;
+    double earliestStart = 0.0;
+    double latestStart = 0.0;
+    double latestEnd = 0.0;     // of DTEND values
+    double longestLength = 0.0; // of DURATION values
+};
+
+} // namespace
+
+std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
+    // A reader stops at the first NUL; a text holding one is not taken apart here.
+    if (text.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    IcsFileSpan span;
+    std::array<Component, 4> stack{};
+    std::size_t depth = 0;
+    bool sawCalendar = false;
+    EventBounds event;
+    double earliest = 0.0;
+    double latest = 0.0;
+    std::string unfolded; // the current line when it was folded
+    bool folded = false;
+    std::string_view current;
+    bool haveCurrent = false;
+
+    // Takes in one logical line; false when the text is not plainly simple.
+    auto take = [&](std::string_view line, bool wasFolded) -> bool {
+        std::size_t nameEnd = 0;
+        while (nameEnd < line.size() && isNameCharacter(line[nameEnd])) {
+            ++nameEnd;
+        }
+        if (nameEnd == 0 || nameEnd == line.size() || (line[nameEnd] != ':' && line[nameEnd] != ';')) {
+            return false;
+        }
+        const std::string_view name = line.substr(0, nameEnd);
+        const bool isBegin = name == "BEGIN";
+        const bool isEnd = name == "END";
+        if (depth == 0 && !isBegin) {
+            return false; // only calendars stand at the top
+        }
+        const bool isStart = name == "DTSTART";
+        const bool isEndTime = name == "DTEND";
+        const bool isDuration = name == "DURATION";
+        const bool isOffset = name == "TZOFFSETFROM" || name == "TZOFFSETTO";
+        const bool inEvent = depth > 0 && stack[depth - 1] == Component::event;
+        if (inEvent && (name == "RRULE" || name == "RDATE" || name == "EXDATE" || name == "EXRULE" ||
+                        name == "RECURRENCE-ID")) {
+            return false;
+        }
+        const bool matters =
+            isBegin || isEnd || isOffset || (inEvent && (isStart || isEndTime || isDuration));
+        if (!matters) {
+            // Its parameters may be quoted and hold colons: only its having a value is checked.
+            return line.find(':', nameEnd) != std::string_view::npos;
+        }
+        if (wasFolded) {
+            return false;
+        }
+        // Parameters: TZID (any unquoted text) and VALUE, for times only.
+        ValueKind kind = ValueKind::unstated;
+        std::size_t position = nameEnd;
+        while (line[position] == ';') {
+            const std::size_t parameterEnd = line.find_first_of(";:\"", position + 1);
+            if (parameterEnd == std::string_view::npos || line[parameterEnd] == '"' ||
+                !(isStart || isEndTime)) {
+                return false;
+            }
+            const std::string_view parameter = line.substr(position + 1, parameterEnd - position - 1);
+            if (parameter.starts_with("TZID=") && parameter.size() > 5) {
+                // The zone is read within the slack, whichever it is.
+            } else if (parameter == "VALUE=DATE" && kind == ValueKind::unstated) {
+                kind = ValueKind::date;
+            } else if (parameter == "VALUE=DATE-TIME" && kind == ValueKind::unstated) {
+                kind = ValueKind::dateTime;
+            } else {
+                return false;
+            }
+            position = parameterEnd;
+        }
+        const std::string_view value = line.substr(position + 1);
+
+        if (isBegin || isEnd) {
+            const std::optional<Component> component = componentNamed(value);
+            if (!component) {
+                return false;
+            }
+            if (isBegin) {
+                if (!mayContain(depth == 0 ? std::nullopt : std::optional<Component>(stack[depth - 1]),
+                                *component) ||
+                    depth == stack.size()) {
+                    return false;
+                }
+                stack[depth++] = *component;
+                sawCalendar = true;
+                if (*component == Component::event) {
+                    event = EventBounds{};
+                }
+                return true;
+            }
+            if (depth == 0 || stack[depth - 1] != *component) {
+                return false;
+            }
+            --depth;
+            if (*component == Component::event && event.hasStart) {
+                const double end =
+                    std::max({event.latestStart + kDay + event.longestLength, event.latestEnd});
+                earliest = span.m_hasEvents ? std::min(earliest, event.earliestStart) : event.earliestStart;
+                latest = span.m_hasEvents ? std::max(latest, end) : end;
+                span.m_hasEvents = true;
+            }
+            return true;
+        }
+        if (isOffset) {
+            return isPlainOffset(value);
+        }
+        if (isDuration) {
+            const std::optional<double> length = durationLength(value);
+            if (!length) {
+                return false;
+            }
+            event.longestLength = std::max(event.longestLength, *length);
+            return true;
+        }
+        const std::optional<double> time = wallTime(value, kind);
+        if (!time) {
+            return false;
+        }
+        if (isStart) {
+            event.earliestStart = event.hasStart ? std::min(event.earliestStart, *time) : *time;
+            event.latestStart = event.hasStart ? std::max(event.latestStart, *time) : *time;
+            event.hasStart = true;
+        } else {
+            event.latestEnd = std::max(event.latestEnd, *time);
+        }
+        return true;
+    };
+
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t lineEnd = text.find('\n', position);
+        if (lineEnd == std::string_view::npos) {
+            lineEnd = text.size();
+        }
+        std::string_view line = text.substr(position, lineEnd - position);
+        position = lineEnd + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty() || line.find('\r') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (line.front() == ' ' || line.front() == '\t') {
+            if (!haveCurrent) {
+                return std::nullopt;
+            }
+            if (!folded) {
+                unfolded.assign(current);
+                folded = true;
+            }
+            unfolded.append(line.substr(1));
+            continue;
+        }
+        if (haveCurrent && !take(folded ? std::string_view(unfolded) : current, folded)) {
+            return std::nullopt;
+        }
+        current = line;
+        haveCurrent = true;
+        folded = false;
+    }
+    if (haveCurrent && !take(folded ? std::string_view(unfolded) : current, folded)) {
+        return std::nullopt;
+    }
+    if (depth != 0 || !sawCalendar) {
+        return std::nullopt;
+    }
+    span.m_earliestUnix = earliest - kSlack;
+    span.m_latestUnix = latest + kSlack;
+    return span;
+}
+
+bool IcsFileSpan::mayTouch(core::Date from, core::Date to) const {
+    return m_hasEvents && from.unixSeconds() <= m_latestUnix && to.unixSeconds() >= m_earliestUnix;
+}
+
+} // namespace brisvel::platform
