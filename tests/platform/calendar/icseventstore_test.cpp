@@ -1,25 +1,23 @@
 #include "platform/calendar/icseventstore.h"
-
-#include "support/runtask.h"
 #include "support/civildate.h"
 #include "support/eventloop.h"
 #include "support/fakeuserdefaults.h"
 #include "support/recordinglogger.h"
+#include "support/runtask.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 using namespace brisvel;
 using namespace brisvel::platform;
 using brisvel::test::utcDate;
-using brisvel::testing::runTask;
 using brisvel::testing::FakeUserDefaults;
 using brisvel::testing::RecordingLogger;
+using brisvel::testing::runTask;
 using brisvel::testing::waitUntil;
 
 namespace {
@@ -35,8 +33,8 @@ public:
 };
 
 QString vcalendar(const QStringList& lines) {
-    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\n") + lines.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\nEND:VCALENDAR\r\n");
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\n") +
+           lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nEND:VCALENDAR\r\n");
 }
 
 void writeFile(const QString& path, const QString& text) {
@@ -47,28 +45,30 @@ void writeFile(const QString& path, const QString& text) {
 }
 
 // The fixture calendars: events of a week in March 2025, around the change to summer time in Madrid.
-const QString kWeeklyMadrid = vcalendar({
-    QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:weekly"), QStringLiteral("SUMMARY:Equipo"),
-    QStringLiteral("DTSTART;TZID=Europe/Madrid:20250303T100000"), QStringLiteral("DTEND;TZID=Europe/Madrid:20250303T110000"),
-    QStringLiteral("RRULE:FREQ=WEEKLY"), QStringLiteral("EXDATE;TZID=Europe/Madrid:20250324T100000"),
-    QStringLiteral("END:VEVENT"), QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:weekly"),
-    QStringLiteral("SUMMARY:Equipo (jueves)"), QStringLiteral("RECURRENCE-ID;TZID=Europe/Madrid:20250407T100000"),
-    QStringLiteral("DTSTART;TZID=Europe/Madrid:20250410T160000"), QStringLiteral("DTEND;TZID=Europe/Madrid:20250410T170000"),
-    QStringLiteral("END:VEVENT")});
-const QString kCancelled = vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:cancelled"),
-                                      QStringLiteral("SUMMARY:Dentista"), QStringLiteral("STATUS:CANCELLED"),
-                                      QStringLiteral("DTSTART:20250401T080000Z"), QStringLiteral("END:VEVENT")});
-const QString kAllDay = vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:holiday"),
-                                   QStringLiteral("SUMMARY:Fiesta"), QStringLiteral("DTSTART;VALUE=DATE:20250402"),
-                                   QStringLiteral("DTEND;VALUE=DATE:20250403"), QStringLiteral("END:VEVENT")});
-const QString kDeclined = vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:invitation"),
-                                     QStringLiteral("SUMMARY:Comité"), QStringLiteral("DTSTART:20250403T090000Z"),
-                                     QStringLiteral("DTEND:20250403T100000Z"), QStringLiteral("LOCATION:Sala 1"),
-                                     QStringLiteral("DESCRIPTION:Orden del día"),
-                                     QStringLiteral("ORGANIZER:mailto:jefa@example.com"),
-                                     QStringLiteral("ATTENDEE;PARTSTAT=ACCEPTED:mailto:jefa@example.com"),
-                                     QStringLiteral("ATTENDEE;PARTSTAT=DECLINED:mailto:Ana@Example.com"),
-                                     QStringLiteral("END:VEVENT")});
+const QString kWeeklyMadrid = vcalendar(
+    {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:weekly"), QStringLiteral("SUMMARY:Equipo"),
+     QStringLiteral("DTSTART;TZID=Europe/Madrid:20250303T100000"),
+     QStringLiteral("DTEND;TZID=Europe/Madrid:20250303T110000"), QStringLiteral("RRULE:FREQ=WEEKLY"),
+     QStringLiteral("EXDATE;TZID=Europe/Madrid:20250324T100000"), QStringLiteral("END:VEVENT"),
+     QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:weekly"), QStringLiteral("SUMMARY:Equipo (jueves)"),
+     QStringLiteral("RECURRENCE-ID;TZID=Europe/Madrid:20250407T100000"),
+     QStringLiteral("DTSTART;TZID=Europe/Madrid:20250410T160000"),
+     QStringLiteral("DTEND;TZID=Europe/Madrid:20250410T170000"), QStringLiteral("END:VEVENT")});
+const QString kCancelled =
+    vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:cancelled"),
+               QStringLiteral("SUMMARY:Dentista"), QStringLiteral("STATUS:CANCELLED"),
+               QStringLiteral("DTSTART:20250401T080000Z"), QStringLiteral("END:VEVENT")});
+const QString kAllDay =
+    vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:holiday"),
+               QStringLiteral("SUMMARY:Fiesta"), QStringLiteral("DTSTART;VALUE=DATE:20250402"),
+               QStringLiteral("DTEND;VALUE=DATE:20250403"), QStringLiteral("END:VEVENT")});
+const QString kDeclined = vcalendar(
+    {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:invitation"), QStringLiteral("SUMMARY:Comité"),
+     QStringLiteral("DTSTART:20250403T090000Z"), QStringLiteral("DTEND:20250403T100000Z"),
+     QStringLiteral("LOCATION:Sala 1"), QStringLiteral("DESCRIPTION:Orden del día"),
+     QStringLiteral("ORGANIZER:mailto:jefa@example.com"),
+     QStringLiteral("ATTENDEE;PARTSTAT=ACCEPTED:mailto:jefa@example.com"),
+     QStringLiteral("ATTENDEE;PARTSTAT=DECLINED:mailto:Ana@Example.com"), QStringLiteral("END:VEVENT")});
 
 // Counts the change signals of a store.
 struct ChangeCounter {
@@ -86,11 +86,14 @@ protected:
     ScriptedPrompt m_prompt;
 
     IcsCalendarRoots roots() const {
-        return {m_dir.filePath(QStringLiteral("calendars")), m_dir.filePath(QStringLiteral("evolution/calendar")),
+        return {m_dir.filePath(QStringLiteral("calendars")),
+                m_dir.filePath(QStringLiteral("evolution/calendar")),
                 m_dir.filePath(QStringLiteral("evolution/sources"))};
     }
     QString vdir(const QString& path) const { return roots().vdir + QLatin1Char('/') + path; }
-    QString evolution(const QString& path) const { return roots().evolutionCalendars + QLatin1Char('/') + path; }
+    QString evolution(const QString& path) const {
+        return roots().evolutionCalendars + QLatin1Char('/') + path;
+    }
     QString source(const QString& path) const { return roots().evolutionSources + QLatin1Char('/') + path; }
 
     std::unique_ptr<IcsEventStore> makeStore(bool granted = true) {
@@ -129,7 +132,8 @@ TEST_F(IcsEventStoreTest, accessIsAskedOnceAndRemembered) {
         ASSERT_TRUE(first.ok());
         EXPECT_EQ(first.value(), answer);
         EXPECT_EQ(changed.count, 1);
-        const auto expected = answer ? EventAuthorizationStatus::fullAccess : EventAuthorizationStatus::denied;
+        const auto expected =
+            answer ? EventAuthorizationStatus::fullAccess : EventAuthorizationStatus::denied;
         EXPECT_EQ(store->authorizationStatus(), expected);
         EXPECT_EQ(store->calendars().size(), answer ? 1 : 0);
         EXPECT_EQ(store->watchedPaths().isEmpty(), !answer);
@@ -149,34 +153,40 @@ TEST_F(IcsEventStoreTest, calendarsComeFromVdirFoldersAndEvolutionSources) {
     writeFile(vdir(QStringLiteral("personal/color")), QStringLiteral("#FF8800\n"));
     writeFile(vdir(QStringLiteral("personal/a.ics")), kCancelled);
     writeFile(vdir(QStringLiteral("trabajo/b.ics")), kAllDay);
-    QDir().mkpath(vdir(QStringLiteral("nueva")));                  // a calendar without events yet
-    QDir().mkpath(vdir(QStringLiteral(".vdirsyncer-status/x")));  // tool state, not a calendar
+    QDir().mkpath(vdir(QStringLiteral("nueva")));                    // a calendar without events yet
+    QDir().mkpath(vdir(QStringLiteral(".vdirsyncer-status/x")));     // tool state, not a calendar
     writeFile(vdir(QStringLiteral("fastmail/casa/c.ics")), kAllDay); // an account folder
     writeFile(vdir(QStringLiteral("fastmail/club/color")), QStringLiteral("#0af"));
 
     writeFile(evolution(QStringLiteral("1a2b/calendar.ics")), kDeclined);
-    writeFile(source(QStringLiteral("1a2b.source")),
-              QStringLiteral("[Data Source]\nDisplayName=Cumpleaños\\sy\\sfiestas\nDisplayName[en]=Birthdays\n"
-                             "Enabled=true\nParent=local-stub\n\n[Calendar]\nBackendName=local\nColor=#becedd\n"));
+    writeFile(
+        source(QStringLiteral("1a2b.source")),
+        QStringLiteral("[Data Source]\nDisplayName=Cumpleaños\\sy\\sfiestas\nDisplayName[en]=Birthdays\n"
+                       "Enabled=true\nParent=local-stub\n\n[Calendar]\nBackendName=local\nColor=#becedd\n"));
     writeFile(evolution(QStringLiteral("system/calendar.ics")), kCancelled);
     writeFile(source(QStringLiteral("system-calendar.source")),
               QStringLiteral("[Data Source]\nDisplayName=Personal\n[Calendar]\nColor=not a colour\n"));
     writeFile(evolution(QStringLiteral("off/calendar.ics")), kCancelled);
-    writeFile(source(QStringLiteral("off.source")), QStringLiteral("[Data Source]\nDisplayName=Off\nEnabled=false\n"));
+    writeFile(source(QStringLiteral("off.source")),
+              QStringLiteral("[Data Source]\nDisplayName=Off\nEnabled=false\n"));
     writeFile(evolution(QStringLiteral("unnamed/calendar.ics")), kCancelled);
     QDir().mkpath(evolution(QStringLiteral("trash")));
 
     auto store = makeStore();
     const QList<EventCalendar> expected = {
         {QStringLiteral("vdir:fastmail/casa"), QStringLiteral("casa"), QString(), QStringLiteral("fastmail")},
-        {QStringLiteral("vdir:fastmail/club"), QStringLiteral("club"), QStringLiteral("#00aaff"), QStringLiteral("fastmail")},
+        {QStringLiteral("vdir:fastmail/club"), QStringLiteral("club"), QStringLiteral("#00aaff"),
+         QStringLiteral("fastmail")},
         {QStringLiteral("vdir:nueva"), QStringLiteral("nueva"), QString(), QStringLiteral("calendars")},
-        {QStringLiteral("vdir:personal"), QStringLiteral("Personal"), QStringLiteral("#ff8800"), QStringLiteral("calendars")},
+        {QStringLiteral("vdir:personal"), QStringLiteral("Personal"), QStringLiteral("#ff8800"),
+         QStringLiteral("calendars")},
         {QStringLiteral("vdir:trabajo"), QStringLiteral("trabajo"), QString(), QStringLiteral("calendars")},
         {QStringLiteral("evolution:1a2b"), QStringLiteral("Cumpleaños y fiestas"), QStringLiteral("#becedd"),
          QStringLiteral("Evolution")},
-        {QStringLiteral("evolution:system"), QStringLiteral("Personal"), QString(), QStringLiteral("Evolution")},
-        {QStringLiteral("evolution:unnamed"), QStringLiteral("unnamed"), QString(), QStringLiteral("Evolution")},
+        {QStringLiteral("evolution:system"), QStringLiteral("Personal"), QString(),
+         QStringLiteral("Evolution")},
+        {QStringLiteral("evolution:unnamed"), QStringLiteral("unnamed"), QString(),
+         QStringLiteral("Evolution")},
     };
     EXPECT_EQ(store->calendars(), expected);
 }
@@ -186,7 +196,8 @@ TEST_F(IcsEventStoreTest, fixtureCalendarsGiveTheirOccurrencesInOrderOfStart) {
     writeFile(vdir(QStringLiteral("personal/cancelled.ics")), kCancelled);
     writeFile(vdir(QStringLiteral("personal/holiday.ics")), kAllDay);
     writeFile(vdir(QStringLiteral("personal/invitation.ics")), kDeclined);
-    writeFile(vdir(QStringLiteral("personal/broken.ics")), QStringLiteral("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"));
+    writeFile(vdir(QStringLiteral("personal/broken.ics")),
+              QStringLiteral("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"));
     writeFile(vdir(QStringLiteral("personal/notes.txt")), QStringLiteral("not a calendar file"));
     writeFile(vdir(QStringLiteral("otro/other.ics")), kCancelled);
     auto store = makeStore();
@@ -195,11 +206,13 @@ TEST_F(IcsEventStoreTest, fixtureCalendarsGiveTheirOccurrencesInOrderOfStart) {
     const core::Date from = utcDate(2025, 3, 17, 9);
     const core::Date to = utcDate(2025, 4, 10, 14);
     const QList<StoredEvent> events = store->events(from, to, {QStringLiteral("vdir:personal")});
-    const QStringList expectedIds = {QStringLiteral("weekly"),    QStringLiteral("weekly"),    QStringLiteral("cancelled"),
-                                     QStringLiteral("holiday"),   QStringLiteral("invitation"), QStringLiteral("weekly")};
+    const QStringList expectedIds = {QStringLiteral("weekly"),     QStringLiteral("weekly"),
+                                     QStringLiteral("cancelled"),  QStringLiteral("holiday"),
+                                     QStringLiteral("invitation"), QStringLiteral("weekly")};
     ASSERT_EQ(identifiersOf(events), expectedIds);
     // 24 March is excluded; 31 March is in summer time; 7 April was moved to Thursday 10 at 16:00.
-    EXPECT_EQ(events[0].startDate, utcDate(2025, 3, 17, 9)) << "the range start touches the 17 March occurrence";
+    EXPECT_EQ(events[0].startDate, utcDate(2025, 3, 17, 9))
+        << "the range start touches the 17 March occurrence";
     EXPECT_EQ(events[0].title, QStringLiteral("Equipo"));
     EXPECT_EQ(events[1].startDate, utcDate(2025, 3, 31, 8));
     EXPECT_EQ(events[1].endDate, utcDate(2025, 3, 31, 9));
@@ -222,13 +235,15 @@ TEST_F(IcsEventStoreTest, fixtureCalendarsGiveTheirOccurrencesInOrderOfStart) {
 
     // The broken file was skipped with one line, which is not repeated while the file stays the same.
     ASSERT_EQ(m_logger.messages().size(), 1);
-    EXPECT_TRUE(m_logger.messages()[0].startsWith(QStringLiteral("Calendar file skipped: vdir:personal/broken.ics: ")));
+    EXPECT_TRUE(m_logger.messages()[0].startsWith(
+        QStringLiteral("Calendar file skipped: vdir:personal/broken.ics: ")));
     store->events(from, to, {QStringLiteral("vdir:personal")});
     EXPECT_EQ(m_logger.messages().size(), 1);
 
     // Only the calendars asked for; none for unknown ids or without access.
-    EXPECT_EQ(identifiersOf(store->events(from, to, {QStringLiteral("vdir:otro"), QStringLiteral("vdir:gone")})),
-              QStringList{QStringLiteral("cancelled")});
+    EXPECT_EQ(
+        identifiersOf(store->events(from, to, {QStringLiteral("vdir:otro"), QStringLiteral("vdir:gone")})),
+        QStringList{QStringLiteral("cancelled")});
     EXPECT_TRUE(store->events(from, to, {}).isEmpty());
     m_defaults.setData(IcsEventStore::accessKey, "denied");
     EXPECT_TRUE(store->events(from, to, {QStringLiteral("vdir:personal")}).isEmpty());
@@ -237,12 +252,14 @@ TEST_F(IcsEventStoreTest, fixtureCalendarsGiveTheirOccurrencesInOrderOfStart) {
 
 TEST_F(IcsEventStoreTest, anAttendeeIsTheUserWhenTheEvolutionCalendarNamesTheirAddress) {
     writeFile(evolution(QStringLiteral("local/calendar.ics")), kDeclined);
-    writeFile(source(QStringLiteral("local.source")), QStringLiteral("[Data Source]\nDisplayName=Casa\n[Calendar]\n"));
+    writeFile(source(QStringLiteral("local.source")),
+              QStringLiteral("[Data Source]\nDisplayName=Casa\n[Calendar]\n"));
     writeFile(source(QStringLiteral("identity.source")),
               QStringLiteral("[Data Source]\nDisplayName=Ana\n[Mail Identity]\nAddress=ana@example.com\n"));
     writeFile(evolution(QStringLiteral("dav/calendar.ics")), kDeclined);
-    writeFile(source(QStringLiteral("dav.source")),
-              QStringLiteral("[Data Source]\nDisplayName=Oficina\n[Webdav]\nEmailAddress=JEFA@example.com\n"));
+    writeFile(
+        source(QStringLiteral("dav.source")),
+        QStringLiteral("[Data Source]\nDisplayName=Oficina\n[Webdav]\nEmailAddress=JEFA@example.com\n"));
     auto store = makeStore();
 
     const auto events = store->events(utcDate(2025, 4, 3), utcDate(2025, 4, 4),
@@ -295,12 +312,14 @@ TEST_F(IcsEventStoreTest, fileAndFolderChangesAreReportedAsOneChangeEach) {
     };
     const Step steps[] = {
         {"new event file", [&] { writeFile(vdir(QStringLiteral("personal/new.ics")), kAllDay); }},
-        {"edit in place", [&] {
+        {"edit in place",
+         [&] {
              QFile file(vdir(QStringLiteral("personal/event.ics")));
              ASSERT_TRUE(file.open(QIODevice::Append));
              file.write("\r\n");
          }},
-        {"edit of the Evolution file", [&] { writeFile(evolution(QStringLiteral("local/calendar.ics")), kDeclined); }},
+        {"edit of the Evolution file",
+         [&] { writeFile(evolution(QStringLiteral("local/calendar.ics")), kDeclined); }},
         {"removed file", [&] { QFile::remove(vdir(QStringLiteral("personal/new.ics"))); }},
         {"new calendar folder", [&] { QDir().mkpath(vdir(QStringLiteral("nueva"))); }},
         {"file in the new folder", [&] { writeFile(vdir(QStringLiteral("nueva/x.ics")), kAllDay); }},
@@ -327,4 +346,45 @@ TEST_F(IcsEventStoreTest, missingRootsAreWatchedThroughTheirParents) {
     writeFile(vdir(QStringLiteral("personal/event.ics")), kCancelled);
     EXPECT_TRUE(waitUntil([&] { return changed.count >= 1; }));
     EXPECT_EQ(store->calendars().size(), 1);
+}
+
+TEST_F(IcsEventStoreTest, filesOutsideTheFirstRangeGiveTheirEventsToLaterRangesThatReachThem) {
+    const QString far = vdir(QStringLiteral("personal/far.ics"));
+    writeFile(far, vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:far"),
+                              QStringLiteral("SUMMARY:Verano"),
+                              QStringLiteral("DTSTART;TZID=Europe/Madrid:20250702T100000"),
+                              QStringLiteral("DTEND;TZID=Europe/Madrid:20250702T113000"),
+                              QStringLiteral("END:VEVENT")}));
+    writeFile(vdir(QStringLiteral("personal/holiday.ics")), kAllDay);
+    writeFile(vdir(QStringLiteral("personal/weekly.ics")), kWeeklyMadrid);
+    writeFile(vdir(QStringLiteral("personal/broken.ics")),
+              QStringLiteral("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"));
+    auto store = makeStore();
+    const QStringList personal = {QStringLiteral("vdir:personal")};
+
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 3), personal)),
+              QStringList{QStringLiteral("holiday")});
+    // A malformed file is reported at the first read, as before, and once.
+    ASSERT_EQ(m_logger.messages().size(), 1);
+    EXPECT_TRUE(m_logger.messages()[0].startsWith(
+        QStringLiteral("Calendar file skipped: vdir:personal/broken.ics: ")));
+
+    // A week in July reaches the far event and the weekly series.
+    const auto july = store->events(utcDate(2025, 6, 30), utcDate(2025, 7, 6), personal);
+    ASSERT_EQ(identifiersOf(july), (QStringList{QStringLiteral("weekly"), QStringLiteral("far")}));
+    EXPECT_EQ(july[1].title, QStringLiteral("Verano"));
+    EXPECT_EQ(july[1].startDate, utcDate(2025, 7, 2, 8));
+    EXPECT_EQ(july[1].endDate, utcDate(2025, 7, 2, 9, 30));
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 3), personal)),
+              QStringList{QStringLiteral("holiday")});
+
+    // Moved into April: read again, found there and no longer in July.
+    writeFile(far, vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:far"),
+                              QStringLiteral("SUMMARY:Movida"), QStringLiteral("DTSTART:20250402T100000Z"),
+                              QStringLiteral("END:VEVENT")}));
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 3), personal)),
+              (QStringList{QStringLiteral("holiday"), QStringLiteral("far")}));
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 6, 30), utcDate(2025, 7, 6), personal)),
+              QStringList{QStringLiteral("weekly")});
+    EXPECT_EQ(m_logger.messages().size(), 1);
 }

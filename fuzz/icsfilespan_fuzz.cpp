@@ -1,0 +1,93 @@
+// Reads arbitrary bytes as an iCalendar file both ways a calendar store may: the quick scan first, parsing
+// only when the range may touch the span it gives, and the full parse alone. The two must give the same
+// occurrences for the range the input asks for; and whenever the scan gives a span, the file must parse and
+// every occurrence of every event, read in any of a few far-apart zones, must lie within the span.
+//
+// Input: 4 bytes (range start in minutes from 24 March 2025, signed), 4 bytes (range length in seconds,
+// modulo 400 days), then the file's text.
+#include "core/foundation/calendar.h"
+#include "core/foundation/civildate.h"
+#include "platform/ical/icsdocument.h"
+#include "platform/ical/icsfilespan.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using brisvel::core::Calendar;
+using brisvel::core::Date;
+using brisvel::platform::IcsDocument;
+using brisvel::platform::IcsFileSpan;
+using brisvel::platform::IcsOccurrence;
+
+namespace {
+
+std::vector<IcsOccurrence> fullRead(std::string_view text, Date from, Date to, const Calendar& local) {
+    std::string error;
+    const auto document = IcsDocument::parse(text, error);
+    return document == nullptr ? std::vector<IcsOccurrence>() : document->occurrences(from, to, local);
+}
+
+std::vector<IcsOccurrence> scannedRead(std::string_view text, Date from, Date to, const Calendar& local) {
+    const auto span = IcsFileSpan::scan(text);
+    if (span && !span->mayTouch(from, to)) {
+        return {};
+    }
+    return fullRead(text, from, to, local);
+}
+
+Date dayStart(int year, int month, int day) {
+    return Date::fromUnix(static_cast<double>(brisvel::core::daysFromCivil(year, month, day)) * 86400.0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::vector<Calendar> zones = {
+        Calendar("UTC", "en_US"),
+        Calendar("Europe/Madrid", "es_ES"),
+        Calendar("Pacific/Kiritimati", "en_US"), // UTC+14
+        Calendar("Pacific/Pago_Pago", "en_US"),  // UTC-11
+        Calendar("Asia/Manila", "en_US"),        // -15:56 before 1845
+        Calendar("America/Sitka", "en_US"),      // +14:58 before 1867
+    };
+    if (size < 8) {
+        return 0;
+    }
+    std::int32_t startMinutes = 0;
+    std::uint32_t lengthSeconds = 0;
+    std::memcpy(&startMinutes, data, 4);
+    std::memcpy(&lengthSeconds, data + 4, 4);
+    const std::string_view text(reinterpret_cast<const char*>(data + 8), size - 8);
+    const Date from = Date::fromUnix(1742774400.0 + static_cast<double>(startMinutes) * 60.0);
+    const Date to = from.adding(static_cast<double>(lengthSeconds % (400u * 86400u)));
+
+    for (const Calendar& local : zones) {
+        if (scannedRead(text, from, to, local) != fullRead(text, from, to, local)) {
+            std::abort();
+        }
+    }
+
+    const auto span = IcsFileSpan::scan(text);
+    if (!span) {
+        return 0;
+    }
+    std::string error;
+    const auto document = IcsDocument::parse(text, error);
+    if (document == nullptr) {
+        std::abort(); // a span promises a file that parses
+    }
+    for (const Calendar& local : zones) {
+        for (const IcsOccurrence& occurrence :
+             document->occurrences(dayStart(1, 1, 1), dayStart(9999, 12, 31), local)) {
+            if (!span->mayTouch(occurrence.start, occurrence.start) ||
+                !span->mayTouch(occurrence.end, occurrence.end)) {
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}
