@@ -9,12 +9,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace brisvel::platform {
 
@@ -32,6 +35,11 @@ const QString kEvolutionTitle = QStringLiteral("Evolution");
 // Larger files are not read: no calendar of a person comes near it, and reading one would hold the
 // whole file and its parse in memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// Folders of fewer files are looked at on the calling thread alone; larger ones on at most this many.
+constexpr std::size_t kMinFilesForThreads = 256;
+constexpr std::size_t kMaxThreads = 4;
+// Files are looked at in batches of this many, which bounds the texts held at once before parsing.
+constexpr std::size_t kBatchSize = 1024;
 // Files watched one by one at most; folders are always watched (they report new, removed and
 // replaced files), single files add edits made in place.
 constexpr int kMaxWatchedFiles = 2048;
@@ -250,6 +258,102 @@ EventStatus eventStatus(IcsEventStatus status) {
     return EventStatus::none;
 }
 
+// What a read knew of a file before looking at it again.
+struct KnownFile {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    bool isParsed = false;
+    std::optional<IcsFileSpan> span;
+};
+
+// What a look at one file of a folder found.
+struct FileLook {
+    std::optional<KnownFile> known; // given
+    bool isRegular = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    bool changed = false;  // new, or no longer as known
+    bool parseNow = false; // unchanged, left unparsed so far, and the range may touch its events
+    bool unreadable = false;
+    std::optional<IcsFileSpan> span; // of a changed file
+    std::optional<QByteArray> text;  // of a file to parse now
+};
+
+// Looks at one file: its state, and for a changed file its text, scanned at once and kept only when the
+// file is to be parsed for [from, to]. Touches nothing but the look: runs on any thread.
+void lookAtFile(int folder, const std::string& name, core::Date from, core::Date to, FileLook& look) {
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) {
+        return;
+    }
+    look.isRegular = true;
+    look.size = static_cast<qint64>(status.st_size);
+    look.modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    look.inode = static_cast<quint64>(status.st_ino);
+    const std::optional<KnownFile>& known = look.known;
+    look.changed = !known || known->size != look.size || known->modifiedNs != look.modifiedNs ||
+                   known->inode != look.inode;
+    look.parseNow = !look.changed && !known->isParsed && known->span && known->span->mayTouch(from, to);
+    if ((!look.changed && !look.parseNow) || look.size > kMaxFileSize) {
+        return;
+    }
+    std::optional<QByteArray> bytes = readFileAt(folder, name, look.size);
+    if (!bytes) {
+        look.unreadable = true;
+        return;
+    }
+    if (look.changed) {
+        look.span =
+            IcsFileSpan::scan(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+        if (look.span && !look.span->mayTouch(from, to)) {
+            return; // left unparsed until a range may touch it
+        }
+    }
+    look.text = std::move(bytes);
+}
+
+// Runs `look(i)` for every index below `count`, on a few threads for a long list, while this thread runs
+// `take(i)` for each index in order as soon as its look is done (and looks too while it waits). A short list
+// is done on this thread alone. Calendars of thousands of files spend most of a first read in system calls
+// (a look-up, an open, a read and a close for each file) and in parsing: they run side by side.
+template <typename Look, typename Take>
+void lookAndTake(std::size_t count, const Look& look, const Take& take) {
+    constexpr std::size_t kChunk = 16;
+    const std::size_t threads =
+        count < kMinFilesForThreads
+            ? 1
+            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::atomic<bool>> done(count);
+    auto lookAtChunk = [&] {
+        const std::size_t first = next.fetch_add(kChunk);
+        for (std::size_t i = first; i < std::min(first + kChunk, count); ++i) {
+            look(i);
+            done[i].store(true, std::memory_order_release);
+            done[i].notify_one();
+        }
+        return first < count;
+    };
+    std::vector<std::jthread> helpers; // joined before what they use is gone, whatever happens here
+    helpers.reserve(threads - 1);
+    for (std::size_t i = 1; i < threads; ++i) {
+        helpers.emplace_back([&] {
+            while (lookAtChunk()) {
+            }
+        });
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        while (!done[i].load(std::memory_order_acquire)) {
+            if (!lookAtChunk()) {
+                done[i].wait(false, std::memory_order_acquire);
+            }
+        }
+        take(i);
+    }
+}
+
 } // namespace
 
 IcsCalendarRoots IcsCalendarRoots::standard() {
@@ -416,59 +520,62 @@ IcsEventStore::documents(const Source& source, core::Date from, core::Date to) {
 
     const std::uint64_t read = ++m_reads;
     std::unordered_map<std::string, CachedFile>& cache = m_cache[source.folder];
+
+    // In batches, which bound the texts held at once: the batch's files are looked at, on a few threads
+    // for a large folder, while this thread brings the cache up to date and parses files, in file name
+    // order. The cache is only read by the others.
     result.reserve(names.size());
-    for (std::string& name : names) {
-        struct stat status {};
-        if (::fstatat(folder, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) {
-            continue;
-        }
-        const qint64 size = static_cast<qint64>(status.st_size);
-        const qint64 modifiedNs =
-            static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-        const auto inode = static_cast<quint64>(status.st_ino);
-        CachedFile& entry = cache[name];
-        const bool changed =
-            entry.seen == 0 || entry.size != size || entry.modifiedNs != modifiedNs || entry.inode != inode;
-        // A plainly simple file is parsed only when the range may touch its events; until then its span is
-        // all that is kept of it.
-        const bool parseLater =
-            !changed && entry.document == nullptr && entry.span && entry.span->mayTouch(from, to);
-        if (changed || parseLater) {
-            const QString where =
-                source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
-            if (changed) {
-                entry = CachedFile{size, modifiedNs, inode, std::nullopt, nullptr, 0};
+    for (std::size_t batch = 0; batch < names.size(); batch += kBatchSize) {
+        const std::size_t batchEnd = std::min(batch + kBatchSize, names.size());
+        std::vector<FileLook> looks(batchEnd - batch);
+        for (std::size_t i = batch; i < batchEnd; ++i) {
+            const auto found = cache.find(names[i]);
+            if (found != cache.end() && found->second.seen != 0) {
+                const CachedFile& cached = found->second;
+                looks[i - batch].known = KnownFile{cached.size, cached.modifiedNs, cached.inode,
+                                                   cached.document != nullptr, cached.span};
             }
-            if (size > kMaxFileSize) {
-                m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
-                               {where, QStringLiteral("too large")});
-            } else {
-                const std::optional<QByteArray> bytes = readFileAt(folder, name, size);
-                if (!bytes) {
+        }
+        auto lookAt = [&](std::size_t i) { lookAtFile(folder, names[batch + i], from, to, looks[i]); };
+        auto take = [&](std::size_t i) {
+            FileLook& look = looks[i];
+            if (!look.isRegular) {
+                return;
+            }
+            std::string& name = names[batch + i];
+            CachedFile& entry = cache[name];
+            if (look.changed || look.parseNow) {
+                const QString where =
+                    source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
+                if (look.changed) {
+                    entry = CachedFile{look.size, look.modifiedNs, look.inode, look.span, nullptr, 0};
+                }
+                if (look.size > kMaxFileSize) {
+                    m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
+                                   {where, QStringLiteral("too large")});
+                } else if (look.unreadable) {
                     cache.erase(name);
-                    continue; // unreadable now (removed meanwhile, no permission): tried again at the next
-                              // read
-                }
-                const std::string_view text(bytes->constData(), static_cast<std::size_t>(bytes->size()));
-                if (changed) {
-                    entry.span = IcsFileSpan::scan(text);
-                }
-                if (!entry.span || entry.span->mayTouch(from, to)) {
+                    return; // removed meanwhile, no permission: tried again at the next read
+                } else if (look.text) {
                     std::string error;
-                    std::unique_ptr<IcsDocument> document = IcsDocument::parse(text, error);
+                    std::unique_ptr<IcsDocument> document = IcsDocument::parse(
+                        std::string_view(look.text->constData(), static_cast<std::size_t>(look.text->size())),
+                        error);
                     if (document == nullptr) {
                         m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
                                        {where, QString::fromStdString(error)});
                         entry.span.reset(); // not iCalendar after all: not read again while it stays the same
                     }
                     entry.document = std::move(document);
+                    look.text.reset();
                 }
             }
-        }
-        entry.seen = read;
-        if (entry.document != nullptr && (!entry.span || entry.span->mayTouch(from, to))) {
-            result.emplace_back(std::move(name), entry.document);
-        }
+            entry.seen = read;
+            if (entry.document != nullptr && (!entry.span || entry.span->mayTouch(from, to))) {
+                result.emplace_back(std::move(name), entry.document);
+            }
+        };
+        lookAndTake(looks.size(), lookAt, take);
     }
     ::close(folder);
     std::erase_if(cache, [read](const auto& item) { return item.second.seen != read; });
