@@ -1,7 +1,9 @@
-// Reads arbitrary bytes as an iCalendar file both ways a calendar store may: the quick scan first, parsing
-// only when the range may touch the span it gives, and the full parse alone. The two must give the same
-// occurrences for the range the input asks for; and whenever the scan gives a span, the file must parse and
-// every occurrence of every event, read in any of a few far-apart zones, must lie within the span.
+// Reads arbitrary bytes as an iCalendar file both ways: as the calendar store reads it (the quick scan first;
+// a parse only when the range may touch the span it gives, of the text without the zone copies the parse
+// would drop) and by the full parse alone. The two must give the same occurrences for the range the input
+// asks for, in a few far-apart zones. Whenever the scan gives a span, the file must parse and every
+// occurrence of every event must lie within the span; whenever zone copies are left out, the lighter text
+// must parse as the whole text does.
 //
 // Input: 4 bytes (range start in minutes from 24 March 2025, signed), 4 bytes (range length in seconds,
 // modulo 400 days), then the file's text.
@@ -9,6 +11,7 @@
 #include "core/foundation/civildate.h"
 #include "platform/ical/icsdocument.h"
 #include "platform/ical/icsfilespan.h"
+#include "platform/ical/icszonecopies.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,7 @@ using brisvel::core::Date;
 using brisvel::platform::IcsDocument;
 using brisvel::platform::IcsFileSpan;
 using brisvel::platform::IcsOccurrence;
+using brisvel::platform::IcsZoneCopies;
 
 namespace {
 
@@ -31,12 +35,13 @@ std::vector<IcsOccurrence> fullRead(std::string_view text, Date from, Date to, c
     return document == nullptr ? std::vector<IcsOccurrence>() : document->occurrences(from, to, local);
 }
 
-std::vector<IcsOccurrence> scannedRead(std::string_view text, Date from, Date to, const Calendar& local) {
+std::vector<IcsOccurrence> quickRead(std::string_view text, Date from, Date to, const Calendar& local) {
     const auto span = IcsFileSpan::scan(text);
     if (span && !span->mayTouch(from, to)) {
         return {};
     }
-    return fullRead(text, from, to, local);
+    const auto lighter = IcsZoneCopies::withoutKnownZones(text);
+    return fullRead(lighter ? std::string_view(*lighter) : text, from, to, local);
 }
 
 Date dayStart(int year, int month, int day) {
@@ -66,7 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Date to = from.adding(static_cast<double>(lengthSeconds % (400u * 86400u)));
 
     for (const Calendar& local : zones) {
-        if (scannedRead(text, from, to, local) != fullRead(text, from, to, local)) {
+        if (quickRead(text, from, to, local) != fullRead(text, from, to, local)) {
+            std::abort();
+        }
+    }
+
+    std::string error;
+    if (const auto lighter = IcsZoneCopies::withoutKnownZones(text)) {
+        const auto whole = IcsDocument::parse(text, error);
+        const auto light = IcsDocument::parse(*lighter, error);
+        if ((whole == nullptr) != (light == nullptr) ||
+            (whole && whole->eventCount() != light->eventCount())) {
             std::abort();
         }
     }
@@ -75,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!span) {
         return 0;
     }
-    std::string error;
     const auto document = IcsDocument::parse(text, error);
     if (document == nullptr) {
         std::abort(); // a span promises a file that parses

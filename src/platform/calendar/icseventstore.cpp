@@ -2,6 +2,7 @@
 
 #include "platform/foundation/logger.h"
 #include "platform/ical/icsdocument.h"
+#include "platform/ical/icszonecopies.h"
 #include "platform/stores/userdefaults.h"
 
 #include <QDir>
@@ -545,25 +546,30 @@ IcsEventStore::documents(const Source& source, core::Date from, core::Date to) {
             std::string& name = names[batch + i];
             CachedFile& entry = cache[name];
             if (look.changed || look.parseNow) {
-                const QString where =
-                    source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
+                auto where = [&] {
+                    return source.calendar.calendarIdentifier + QLatin1Char('/') +
+                           QFile::decodeName(name.c_str());
+                };
                 if (look.changed) {
                     entry = CachedFile{look.size, look.modifiedNs, look.inode, look.span, nullptr, 0};
                 }
                 if (look.size > kMaxFileSize) {
                     m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
-                                   {where, QStringLiteral("too large")});
+                                   {where(), QStringLiteral("too large")});
                 } else if (look.unreadable) {
                     cache.erase(name);
                     return; // removed meanwhile, no permission: tried again at the next read
                 } else if (look.text) {
+                    const std::string_view text(look.text->constData(),
+                                                static_cast<std::size_t>(look.text->size()));
+                    // The zone copies the parse would drop are left out before it, halving its work.
+                    const std::optional<std::string> lighter = IcsZoneCopies::withoutKnownZones(text);
                     std::string error;
-                    std::unique_ptr<IcsDocument> document = IcsDocument::parse(
-                        std::string_view(look.text->constData(), static_cast<std::size_t>(look.text->size())),
-                        error);
+                    std::unique_ptr<IcsDocument> document =
+                        IcsDocument::parse(lighter ? std::string_view(*lighter) : text, error);
                     if (document == nullptr) {
                         m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
-                                       {where, QString::fromStdString(error)});
+                                       {where(), QString::fromStdString(error)});
                         entry.span.reset(); // not iCalendar after all: not read again while it stays the same
                     }
                     entry.document = std::move(document);

@@ -1,11 +1,11 @@
 #include "platform/ical/icsfilespan.h"
 
 #include "core/foundation/civildate.h"
+#include "platform/ical/icslinereader.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace brisvel::platform {
 
@@ -183,10 +183,6 @@ struct EventBounds {
 } // namespace
 
 std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
-    // A reader stops at the first NUL; a text holding one is not taken apart here.
-    if (text.find('\0') != std::string_view::npos) {
-        return std::nullopt;
-    }
     IcsFileSpan span;
     std::array<Component, 4> stack{};
     std::size_t depth = 0;
@@ -194,10 +190,6 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
     EventBounds event;
     double earliest = 0.0;
     double latest = 0.0;
-    std::string unfolded; // the current line when it was folded
-    bool folded = false;
-    std::string_view current;
-    bool haveCurrent = false;
 
     // Takes in one logical line; false when the text is not plainly simple.
     auto take = [&](std::string_view line, bool wasFolded) -> bool {
@@ -311,39 +303,13 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
         return true;
     };
 
-    std::size_t position = 0;
-    while (position < text.size()) {
-        std::size_t lineEnd = text.find('\n', position);
-        if (lineEnd == std::string_view::npos) {
-            lineEnd = text.size();
-        }
-        std::string_view line = text.substr(position, lineEnd - position);
-        position = lineEnd + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (line.empty() || line.find('\r') != std::string_view::npos) {
+    IcsLineReader lines(text);
+    while (lines.next()) {
+        if (!take(lines.line(), lines.wasFolded())) {
             return std::nullopt;
         }
-        if (line.front() == ' ' || line.front() == '\t') {
-            if (!haveCurrent) {
-                return std::nullopt;
-            }
-            if (!folded) {
-                unfolded.assign(current);
-                folded = true;
-            }
-            unfolded.append(line.substr(1));
-            continue;
-        }
-        if (haveCurrent && !take(folded ? std::string_view(unfolded) : current, folded)) {
-            return std::nullopt;
-        }
-        current = line;
-        haveCurrent = true;
-        folded = false;
     }
-    if (haveCurrent && !take(folded ? std::string_view(unfolded) : current, folded)) {
+    if (lines.failed()) {
         return std::nullopt;
     }
     if (depth != 0 || !sawCalendar) {
