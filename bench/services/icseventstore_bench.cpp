@@ -1,6 +1,7 @@
 // Reading a calendar folder of 5,000 events, one tenth of them recurring, for a window of 7 days, as
-// each sync pass does: the first read (every file parsed) and the reads after it (files unchanged,
-// parses kept).
+// each sync pass does: the first read of a store (every file read; those that may have occurrences in the
+// window parsed) and the reads after it (files unchanged, parses kept). Every read must find the fixture's
+// occurrences.
 #include "platform/calendar/icseventstore.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/userdefaults.h"
@@ -177,6 +178,13 @@ void laterRead(benchmark::State& state) {
 
 } // namespace
 
+// One read only, and the first of the process when it runs first (as it does unfiltered): libical's and
+// ICU's zone data and everything else loaded once per process are in it. Sample it by running the program
+// several times.
+BENCHMARK(firstRead)
+    ->Name("IcsEventStore_events_5000_files_first_read_of_process")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(firstRead)->Name("IcsEventStore_events_5000_files_first_read")->Unit(benchmark::kMillisecond);
 BENCHMARK(laterRead)->Name("IcsEventStore_events_5000_files_later_read")->Unit(benchmark::kMillisecond);
 
