@@ -46,8 +46,10 @@ struct IcsCalendarRoots {
 // the user answers it is "not determined", then full access or denied. With access, the calendar files
 // and folders are watched and every change is reported through `changed`, a burst of file events
 // as one signal. Parsed files are kept and read again only when their size, time or identity changes.
-// A file that is not iCalendar is skipped with one log line per version of it; the other files and
-// calendars are read as usual.
+// A plainly simple file (see IcsFileSpan) is only scanned until a range may touch its events, and parsed
+// then. A file that is not iCalendar is skipped with one log line per version of it, at the read that
+// first finds that version; the other files and calendars are read as usual. Large folders are looked at
+// on a few threads (system calls and the scan only; parsing stays on the calling thread).
 class IcsEventStore final : public EventStore {
     Q_OBJECT
 
