@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as an iCalendar file both ways: as the calendar store reads it (the quick scan first;
 // a parse only when the range may touch the span it gives, of the text without the zone copies the parse
 // would drop) and by the full parse alone. The two must give the same occurrences for the range the input
-// asks for, in a few far-apart zones. Whenever the scan gives a span, the file must parse and every
-// occurrence of every event must lie within the span; whenever zone copies are left out, the lighter text
+// asks for, in a few far-apart zones. Whenever the scan gives a span, the file must parse and no
+// occurrence of any event may lie outside the span; whenever zone copies are left out, the lighter text
 // must parse as the whole text does.
 //
 // Input: 4 bytes (range start in minutes from 24 March 2025, signed), 4 bytes (range length in seconds,
@@ -94,13 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (document == nullptr) {
         std::abort(); // a span promises a file that parses
     }
+    // Nothing outside the span, in any zone: after it, and before it when it is bounded there.
     for (const Calendar& local : zones) {
-        for (const IcsOccurrence& occurrence :
-             document->occurrences(dayStart(1, 1, 1), dayStart(9999, 12, 31), local)) {
-            if (!span->mayTouch(occurrence.start, occurrence.start) ||
-                !span->mayTouch(occurrence.end, occurrence.end)) {
+        if (span->isEmpty()) {
+            if (!document->occurrences(dayStart(1, 1, 1), dayStart(9999, 12, 31), local).empty()) {
                 std::abort();
             }
+            continue;
+        }
+        if (!document->occurrences(span->latest().adding(1.0), dayStart(9999, 12, 31), local).empty() ||
+            (span->earliest() > dayStart(1, 1, 1) &&
+             !document->occurrences(dayStart(1, 1, 1), span->earliest().adding(-1.0), local).empty())) {
+            std::abort();
         }
     }
     return 0;

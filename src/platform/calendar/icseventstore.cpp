@@ -36,9 +36,10 @@ const QString kEvolutionTitle = QStringLiteral("Evolution");
 // Larger files are not read: no calendar of a person comes near it, and reading one would hold the
 // whole file and its parse in memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-// Folders of fewer files are looked at on the calling thread alone; larger ones on at most this many.
+// Folders of fewer files are looked at on the calling thread alone; larger ones on this many more too, while
+// the calling thread parses.
 constexpr std::size_t kMinFilesForThreads = 256;
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kLookingThreads = 3;
 // Files are looked at in batches of this many, which bounds the texts held at once before parsing.
 constexpr std::size_t kBatchSize = 1024;
 // Files watched one by one at most; folders are always watched (they report new, removed and
@@ -316,16 +317,14 @@ void lookAtFile(int folder, const std::string& name, core::Date from, core::Date
 }
 
 // Runs `look(i)` for every index below `count`, on a few threads for a long list, while this thread runs
-// `take(i)` for each index in order as soon as its look is done (and looks too while it waits). A short list
-// is done on this thread alone. Calendars of thousands of files spend most of a first read in system calls
-// (a look-up, an open, a read and a close for each file) and in parsing: they run side by side.
+// `take(i)` for each index in order as soon as its look is done (and looks too rather than wait). A short
+// list is done on this thread alone.
+// Calendars of thousands of files spend most of a first read in system calls (a look-up, an open, a read
+// and a close for each file) and in parsing: they run side by side.
 template <typename Look, typename Take>
 void lookAndTake(std::size_t count, const Look& look, const Take& take) {
     constexpr std::size_t kChunk = 16;
-    const std::size_t threads =
-        count < kMinFilesForThreads
-            ? 1
-            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+    const std::size_t helperCount = count < kMinFilesForThreads ? 0 : kLookingThreads;
     std::atomic<std::size_t> next{0};
     std::vector<std::atomic<bool>> done(count);
     auto lookAtChunk = [&] {
@@ -338,8 +337,8 @@ void lookAndTake(std::size_t count, const Look& look, const Take& take) {
         return first < count;
     };
     std::vector<std::jthread> helpers; // joined before what they use is gone, whatever happens here
-    helpers.reserve(threads - 1);
-    for (std::size_t i = 1; i < threads; ++i) {
+    helpers.reserve(helperCount);
+    for (std::size_t i = 0; i < helperCount; ++i) {
         helpers.emplace_back([&] {
             while (lookAtChunk()) {
             }
@@ -529,10 +528,12 @@ IcsEventStore::documents(const Source& source, core::Date from, core::Date to) {
     for (std::size_t batch = 0; batch < names.size(); batch += kBatchSize) {
         const std::size_t batchEnd = std::min(batch + kBatchSize, names.size());
         std::vector<FileLook> looks(batchEnd - batch);
+        // Entries stay where they are while others are added (and while the others look at files).
+        std::vector<CachedFile*> entries(batchEnd - batch);
         for (std::size_t i = batch; i < batchEnd; ++i) {
-            const auto found = cache.find(names[i]);
-            if (found != cache.end() && found->second.seen != 0) {
-                const CachedFile& cached = found->second;
+            CachedFile& cached = cache[names[i]];
+            entries[i - batch] = &cached;
+            if (cached.seen != 0) {
                 looks[i - batch].known = KnownFile{cached.size, cached.modifiedNs, cached.inode,
                                                    cached.document != nullptr, cached.span};
             }
@@ -544,7 +545,7 @@ IcsEventStore::documents(const Source& source, core::Date from, core::Date to) {
                 return;
             }
             std::string& name = names[batch + i];
-            CachedFile& entry = cache[name];
+            CachedFile& entry = *entries[i];
             if (look.changed || look.parseNow) {
                 auto where = [&] {
                     return source.calendar.calendarIdentifier + QLatin1Char('/') +

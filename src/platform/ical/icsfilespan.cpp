@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace brisvel::platform {
 
@@ -178,7 +179,35 @@ struct EventBounds {
     double latestStart = 0.0;
     double latestEnd = 0.0;     // of DTEND values
     double longestLength = 0.0; // of DURATION values
+    bool recurs = false;
+    double latestUntil = 0.0; // of the UNTIL of its rules
 };
+
+// The UNTIL of a rule that ends at one (no COUNT), as a wall time read as UTC; absent for any other rule,
+// or one written in other than upper case.
+std::optional<double> ruleUntil(std::string_view rule) {
+    if (std::any_of(rule.begin(), rule.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
+        rule.find("COUNT") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::optional<double> until;
+    while (!rule.empty()) {
+        const std::size_t partEnd = std::min(rule.find(';'), rule.size());
+        const std::string_view part = rule.substr(0, partEnd);
+        rule.remove_prefix(std::min(partEnd + 1, rule.size()));
+        if (part.find("UNTIL") == std::string_view::npos) {
+            continue;
+        }
+        if (until || !part.starts_with("UNTIL=")) {
+            return std::nullopt;
+        }
+        until = wallTime(part.substr(6), ValueKind::unstated);
+        if (!until) {
+            return std::nullopt;
+        }
+    }
+    return until;
+}
 
 } // namespace
 
@@ -190,6 +219,7 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
     EventBounds event;
     double earliest = 0.0;
     double latest = 0.0;
+    bool recurs = false; // some event recurs
 
     // Takes in one logical line; false when the text is not plainly simple.
     auto take = [&](std::string_view line, bool wasFolded) -> bool {
@@ -211,12 +241,14 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
         const bool isDuration = name == "DURATION";
         const bool isOffset = name == "TZOFFSETFROM" || name == "TZOFFSETTO";
         const bool inEvent = depth > 0 && stack[depth - 1] == Component::event;
-        if (inEvent && (name == "RRULE" || name == "RDATE" || name == "EXDATE" || name == "EXRULE" ||
-                        name == "RECURRENCE-ID")) {
+        const bool isRule = name == "RRULE";
+        // Extra dates and exclusion rules are not taken apart. Excluded dates and overrides only take
+        // occurrences away (an override's own times are its DTSTART and DTEND).
+        if (inEvent && (name == "RDATE" || name == "EXRULE")) {
             return false;
         }
         const bool matters =
-            isBegin || isEnd || isOffset || (inEvent && (isStart || isEndTime || isDuration));
+            isBegin || isEnd || isOffset || (inEvent && (isStart || isEndTime || isDuration || isRule));
         if (!matters) {
             // Its parameters may be quoted and hold colons: only its having a value is checked.
             return line.find(':', nameEnd) != std::string_view::npos;
@@ -270,8 +302,16 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
             }
             --depth;
             if (*component == Component::event && event.hasStart) {
-                const double end =
-                    std::max({event.latestStart + kDay + event.longestLength, event.latestEnd});
+                double end = std::max({event.latestStart + kDay + event.longestLength, event.latestEnd});
+                if (event.recurs) {
+                    // The last occurrence starts by the last UNTIL, or is the start itself, and lasts as the
+                    // first does: its DTEND read in a zone that may differ from its DTSTART's by up to two
+                    // days.
+                    const double length = std::max(kDay + event.longestLength,
+                                                   event.latestEnd - event.earliestStart + 2.0 * kDay);
+                    end = std::max({end, std::max(event.latestStart, event.latestUntil) + length});
+                    recurs = true;
+                }
                 earliest = span.m_hasEvents ? std::min(earliest, event.earliestStart) : event.earliestStart;
                 latest = span.m_hasEvents ? std::max(latest, end) : end;
                 span.m_hasEvents = true;
@@ -280,6 +320,15 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
         }
         if (isOffset) {
             return isPlainOffset(value);
+        }
+        if (isRule) {
+            const std::optional<double> until = ruleUntil(value);
+            if (!until) {
+                return false;
+            }
+            event.latestUntil = event.recurs ? std::max(event.latestUntil, *until) : *until;
+            event.recurs = true;
+            return true;
         }
         if (isDuration) {
             const std::optional<double> length = durationLength(value);
@@ -315,7 +364,8 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
     if (depth != 0 || !sawCalendar) {
         return std::nullopt;
     }
-    span.m_earliestUnix = earliest - kSlack;
+    // A series' occurrences are not bounded from below here: that rests on the reader alone.
+    span.m_earliestUnix = recurs ? -std::numeric_limits<double>::infinity() : earliest - kSlack;
     span.m_latestUnix = latest + kSlack;
     return span;
 }
