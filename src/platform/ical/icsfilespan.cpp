@@ -1,10 +1,9 @@
 #include "platform/ical/icsfilespan.h"
 
 #include "core/foundation/civildate.h"
-#include "platform/ical/icslinereader.h"
+#include "platform/ical/icsplainreader.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -21,53 +20,8 @@ constexpr double kSlack = 3.0 * kDay;
 // Numbers in a duration have at most this many digits, so that no reader's arithmetic on them overflows.
 constexpr std::size_t kMaxDurationDigits = 6;
 
-enum class Component { calendar, event, todo, journal, freeBusy, timeZone, standard, daylight, alarm };
-
-std::optional<Component> componentNamed(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Component>, 9> kNames = {{
-        {"VCALENDAR", Component::calendar},
-        {"VEVENT", Component::event},
-        {"VTODO", Component::todo},
-        {"VJOURNAL", Component::journal},
-        {"VFREEBUSY", Component::freeBusy},
-        {"VTIMEZONE", Component::timeZone},
-        {"STANDARD", Component::standard},
-        {"DAYLIGHT", Component::daylight},
-        {"VALARM", Component::alarm},
-    }};
-    for (const auto& [text, component] : kNames) {
-        if (text == name) {
-            return component;
-        }
-    }
-    return std::nullopt;
-}
-
-// Whether `child` may stand directly in `parent` (none: at the top of the file).
-bool mayContain(std::optional<Component> parent, Component child) {
-    if (!parent) {
-        return child == Component::calendar;
-    }
-    switch (*parent) {
-    case Component::calendar:
-        return child == Component::event || child == Component::todo || child == Component::journal ||
-               child == Component::freeBusy || child == Component::timeZone;
-    case Component::timeZone:
-        return child == Component::standard || child == Component::daylight;
-    case Component::event:
-    case Component::todo:
-        return child == Component::alarm;
-    default:
-        return false;
-    }
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool isNameCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-';
 }
 
 int number(std::string_view digits) {
@@ -209,99 +163,101 @@ std::optional<double> ruleUntil(std::string_view rule) {
     return until;
 }
 
+// Takes in one property of the text; false when it is not plainly simple.
+bool takeProperty(const IcsPlainReader& reader, EventBounds& event) {
+    const std::string_view name = reader.name();
+    const bool inEvent = reader.owner() == IcsComponent::event;
+    const bool isStart = inEvent && name == "DTSTART";
+    const bool isEnd = inEvent && name == "DTEND";
+    const bool isDuration = inEvent && name == "DURATION";
+    const bool isRule = inEvent && name == "RRULE";
+    const bool isOffset = name == "TZOFFSETFROM" || name == "TZOFFSETTO";
+    // Extra dates and exclusion rules are not taken apart. Excluded dates and overrides only take
+    // occurrences away (an override's own times are its DTSTART and DTEND).
+    if (inEvent && (name == "RDATE" || name == "EXRULE")) {
+        return false;
+    }
+    if (!isStart && !isEnd && !isDuration && !isRule && !isOffset) {
+        return true; // its parameters may be quoted and hold colons: only its having a value counts
+    }
+    if (reader.wasFolded()) {
+        return false;
+    }
+    // Parameters: TZID (any unquoted text) and VALUE, for times only.
+    const std::string_view rest = reader.rest();
+    ValueKind kind = ValueKind::unstated;
+    std::size_t position = 0;
+    while (rest[position] == ';') {
+        const std::size_t parameterEnd = rest.find_first_of(";:\"", position + 1);
+        if (parameterEnd == std::string_view::npos || rest[parameterEnd] == '"' || !(isStart || isEnd)) {
+            return false;
+        }
+        const std::string_view parameter = rest.substr(position + 1, parameterEnd - position - 1);
+        if (parameter.starts_with("TZID=") && parameter.size() > 5) {
+            // The zone is read within the slack, whichever it is.
+        } else if (parameter == "VALUE=DATE" && kind == ValueKind::unstated) {
+            kind = ValueKind::date;
+        } else if (parameter == "VALUE=DATE-TIME" && kind == ValueKind::unstated) {
+            kind = ValueKind::dateTime;
+        } else {
+            return false;
+        }
+        position = parameterEnd;
+    }
+    const std::string_view value = rest.substr(position + 1);
+
+    if (isOffset) {
+        return isPlainOffset(value);
+    }
+    if (isRule) {
+        const std::optional<double> until = ruleUntil(value);
+        if (!until) {
+            return false;
+        }
+        event.latestUntil = event.recurs ? std::max(event.latestUntil, *until) : *until;
+        event.recurs = true;
+        return true;
+    }
+    if (isDuration) {
+        const std::optional<double> length = durationLength(value);
+        if (!length) {
+            return false;
+        }
+        event.longestLength = std::max(event.longestLength, *length);
+        return true;
+    }
+    const std::optional<double> time = wallTime(value, kind);
+    if (!time) {
+        return false;
+    }
+    if (isStart) {
+        event.earliestStart = event.hasStart ? std::min(event.earliestStart, *time) : *time;
+        event.latestStart = event.hasStart ? std::max(event.latestStart, *time) : *time;
+        event.hasStart = true;
+    } else {
+        event.latestEnd = std::max(event.latestEnd, *time);
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
     IcsFileSpan span;
-    std::array<Component, 4> stack{};
-    std::size_t depth = 0;
-    bool sawCalendar = false;
     EventBounds event;
     double earliest = 0.0;
     double latest = 0.0;
     bool recurs = false; // some event recurs
-
-    // Takes in one logical line; false when the text is not plainly simple.
-    auto take = [&](std::string_view line, bool wasFolded) -> bool {
-        std::size_t nameEnd = 0;
-        while (nameEnd < line.size() && isNameCharacter(line[nameEnd])) {
-            ++nameEnd;
-        }
-        if (nameEnd == 0 || nameEnd == line.size() || (line[nameEnd] != ':' && line[nameEnd] != ';')) {
-            return false;
-        }
-        const std::string_view name = line.substr(0, nameEnd);
-        const bool isBegin = name == "BEGIN";
-        const bool isEnd = name == "END";
-        if (depth == 0 && !isBegin) {
-            return false; // only calendars stand at the top
-        }
-        const bool isStart = name == "DTSTART";
-        const bool isEndTime = name == "DTEND";
-        const bool isDuration = name == "DURATION";
-        const bool isOffset = name == "TZOFFSETFROM" || name == "TZOFFSETTO";
-        const bool inEvent = depth > 0 && stack[depth - 1] == Component::event;
-        const bool isRule = name == "RRULE";
-        // Extra dates and exclusion rules are not taken apart. Excluded dates and overrides only take
-        // occurrences away (an override's own times are its DTSTART and DTEND).
-        if (inEvent && (name == "RDATE" || name == "EXRULE")) {
-            return false;
-        }
-        const bool matters =
-            isBegin || isEnd || isOffset || (inEvent && (isStart || isEndTime || isDuration || isRule));
-        if (!matters) {
-            // Its parameters may be quoted and hold colons: only its having a value is checked.
-            return line.find(':', nameEnd) != std::string_view::npos;
-        }
-        if (wasFolded) {
-            return false;
-        }
-        // Parameters: TZID (any unquoted text) and VALUE, for times only.
-        ValueKind kind = ValueKind::unstated;
-        std::size_t position = nameEnd;
-        while (line[position] == ';') {
-            const std::size_t parameterEnd = line.find_first_of(";:\"", position + 1);
-            if (parameterEnd == std::string_view::npos || line[parameterEnd] == '"' ||
-                !(isStart || isEndTime)) {
-                return false;
+    IcsPlainReader reader(text);
+    while (reader.next()) {
+        switch (reader.step()) {
+        case IcsPlainReader::Step::begin:
+            if (reader.component() == IcsComponent::event) {
+                event = EventBounds{};
             }
-            const std::string_view parameter = line.substr(position + 1, parameterEnd - position - 1);
-            if (parameter.starts_with("TZID=") && parameter.size() > 5) {
-                // The zone is read within the slack, whichever it is.
-            } else if (parameter == "VALUE=DATE" && kind == ValueKind::unstated) {
-                kind = ValueKind::date;
-            } else if (parameter == "VALUE=DATE-TIME" && kind == ValueKind::unstated) {
-                kind = ValueKind::dateTime;
-            } else {
-                return false;
-            }
-            position = parameterEnd;
-        }
-        const std::string_view value = line.substr(position + 1);
-
-        if (isBegin || isEnd) {
-            const std::optional<Component> component = componentNamed(value);
-            if (!component) {
-                return false;
-            }
-            if (isBegin) {
-                if (!mayContain(depth == 0 ? std::nullopt : std::optional<Component>(stack[depth - 1]),
-                                *component) ||
-                    depth == stack.size()) {
-                    return false;
-                }
-                stack[depth++] = *component;
-                sawCalendar = true;
-                if (*component == Component::event) {
-                    event = EventBounds{};
-                }
-                return true;
-            }
-            if (depth == 0 || stack[depth - 1] != *component) {
-                return false;
-            }
-            --depth;
-            if (*component == Component::event && event.hasStart) {
+            break;
+        case IcsPlainReader::Step::end:
+            if (reader.component() == IcsComponent::event && event.hasStart) {
                 double end = std::max({event.latestStart + kDay + event.longestLength, event.latestEnd});
                 if (event.recurs) {
                     // The last occurrence starts by the last UNTIL, or is the start itself, and lasts as the
@@ -316,55 +272,18 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
                 latest = span.m_hasEvents ? std::max(latest, end) : end;
                 span.m_hasEvents = true;
             }
-            return true;
-        }
-        if (isOffset) {
-            return isPlainOffset(value);
-        }
-        if (isRule) {
-            const std::optional<double> until = ruleUntil(value);
-            if (!until) {
-                return false;
+            break;
+        case IcsPlainReader::Step::property:
+            if (!takeProperty(reader, event)) {
+                return std::nullopt;
             }
-            event.latestUntil = event.recurs ? std::max(event.latestUntil, *until) : *until;
-            event.recurs = true;
-            return true;
-        }
-        if (isDuration) {
-            const std::optional<double> length = durationLength(value);
-            if (!length) {
-                return false;
-            }
-            event.longestLength = std::max(event.longestLength, *length);
-            return true;
-        }
-        const std::optional<double> time = wallTime(value, kind);
-        if (!time) {
-            return false;
-        }
-        if (isStart) {
-            event.earliestStart = event.hasStart ? std::min(event.earliestStart, *time) : *time;
-            event.latestStart = event.hasStart ? std::max(event.latestStart, *time) : *time;
-            event.hasStart = true;
-        } else {
-            event.latestEnd = std::max(event.latestEnd, *time);
-        }
-        return true;
-    };
-
-    IcsLineReader lines(text);
-    while (lines.next()) {
-        if (!take(lines.line(), lines.wasFolded())) {
-            return std::nullopt;
+            break;
         }
     }
-    if (lines.failed()) {
+    if (reader.failed()) {
         return std::nullopt;
     }
-    if (depth != 0 || !sawCalendar) {
-        return std::nullopt;
-    }
-    // A series' occurrences are not bounded from below here: that rests on the reader alone.
+    // A series' occurrences are not bounded from below here: that would rest on the reader alone.
     span.m_earliestUnix = recurs ? -std::numeric_limits<double>::infinity() : earliest - kSlack;
     span.m_latestUnix = latest + kSlack;
     return span;
