@@ -12,7 +12,8 @@ namespace brisvel::platform {
 // a lone CR, a blank line, a continuation with no line before it).
 class IcsLineReader {
 public:
-    explicit IcsLineReader(std::string_view text) : m_text(text) {}
+    explicit IcsLineReader(std::string_view text)
+        : m_text(text), m_failed(text.find('\0') != std::string_view::npos) {}
 
     // Moves to the next logical line; false at the end of the text, or when it failed.
     bool next() {
@@ -50,7 +51,7 @@ public:
     bool failed() const { return m_failed; }
 
 private:
-    // The physical line at the position, without its line break; false for a blank line, a NUL or a lone CR.
+    // The physical line at the position, without its line break; false for a blank line or a lone CR.
     bool physicalLine(std::string_view& line) {
         std::size_t lineEnd = m_text.find('\n', m_position);
         if (lineEnd == std::string_view::npos) {
@@ -61,7 +62,7 @@ private:
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        return !line.empty() && line.find_first_of(std::string_view("\r\0", 2)) == std::string_view::npos;
+        return !line.empty() && line.find('\r') == std::string_view::npos;
     }
 
     bool fail() {
