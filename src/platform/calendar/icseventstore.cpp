@@ -494,9 +494,10 @@ QList<EventCalendar> IcsEventStore::calendars() const {
     return result;
 }
 
-std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>>
-IcsEventStore::documents(const Source& source, core::Date from, core::Date to) {
-    std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> result;
+std::vector<std::pair<std::string, std::vector<IcsOccurrence>>>
+IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
+                           const core::Calendar& local) {
+    std::vector<std::pair<std::string, std::vector<IcsOccurrence>>> result;
     // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
     // files is read on every sync pass, and whole-path look-ups would dominate.
     const int folder =
@@ -522,9 +523,8 @@ IcsEventStore::documents(const Source& source, core::Date from, core::Date to) {
     std::unordered_map<std::string, CachedFile>& cache = m_cache[source.folder];
 
     // In batches, which bound the texts held at once: the batch's files are looked at, on a few threads
-    // for a large folder, while this thread brings the cache up to date and parses files, in file name
-    // order. The cache is only read by the others.
-    result.reserve(names.size());
+    // for a large folder, while this thread brings the cache up to date, parses files and expands their
+    // events, in file name order. The cache is only read by the others.
     for (std::size_t batch = 0; batch < names.size(); batch += kBatchSize) {
         const std::size_t batchEnd = std::min(batch + kBatchSize, names.size());
         std::vector<FileLook> looks(batchEnd - batch);
@@ -578,8 +578,12 @@ IcsEventStore::documents(const Source& source, core::Date from, core::Date to) {
                 }
             }
             entry.seen = read;
+            // Expanded here, while the others look at the next files.
             if (entry.document != nullptr && (!entry.span || entry.span->mayTouch(from, to))) {
-                result.emplace_back(std::move(name), entry.document);
+                std::vector<IcsOccurrence> found = entry.document->occurrences(from, to, local);
+                if (!found.empty()) {
+                    result.emplace_back(std::move(name), std::move(found));
+                }
             }
         };
         lookAndTake(looks.size(), lookAt, take);
@@ -603,8 +607,8 @@ QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
             continue;
         }
         readFolders.insert(source.folder);
-        for (const auto& [name, document] : documents(source, start, end)) {
-            for (const IcsOccurrence& occurrence : document->occurrences(start, end, local)) {
+        for (const auto& [name, found] : occurrences(source, start, end, local)) {
+            for (const IcsOccurrence& occurrence : found) {
                 StoredEvent event;
                 event.calendarItemIdentifier = occurrence.uid.empty()
                                                    ? source.calendar.calendarIdentifier + QLatin1Char('/') +

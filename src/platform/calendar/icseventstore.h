@@ -4,6 +4,7 @@
 #include "platform/calendar/eventaccessprompt.h"
 #include "platform/calendar/eventstore.h"
 #include "platform/ical/icsfilespan.h"
+#include "platform/ical/icsoccurrence.h"
 
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -102,11 +103,11 @@ private:
     };
 
     QList<Source> discover() const;
-    // The documents of one calendar's files that may have occurrences touching [from, to], parsed anew where
-    // a file changed and for the first range that may touch a file left unparsed. Pairs of file name and
-    // document, in file name order.
-    std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>>
-    documents(const Source& source, core::Date from, core::Date to);
+    // The occurrences touching [from, to] of one calendar's files, file by file in file name order (files
+    // without any left out). Files are parsed anew where they changed, and for the first range that may
+    // touch a file left unparsed.
+    std::vector<std::pair<std::string, std::vector<IcsOccurrence>>>
+    occurrences(const Source& source, core::Date from, core::Date to, const core::Calendar& local);
     void updateWatches();
     void scheduleChange();
 
