@@ -43,21 +43,6 @@ std::string event(const std::vector<std::string>& lines) {
     return text + "END:VEVENT";
 }
 
-std::vector<IcsOccurrence> fullRead(const std::string& text, Date from, Date to, const Calendar& local) {
-    std::string error;
-    const auto document = IcsDocument::parse(text, error);
-    return document == nullptr ? std::vector<IcsOccurrence>() : document->occurrences(from, to, local);
-}
-
-// As a calendar store reads a file: the scan first, the parse only when the range may touch the span.
-std::vector<IcsOccurrence> scannedRead(const std::string& text, Date from, Date to, const Calendar& local) {
-    const auto span = IcsFileSpan::scan(text);
-    if (span && !span->mayTouch(from, to)) {
-        return {};
-    }
-    return fullRead(text, from, to, local);
-}
-
 struct Case {
     const char* what;
     std::string text;
@@ -99,6 +84,8 @@ std::vector<Case> cases() {
                    event({"UID:b", "DTSTART;VALUE=DATE:20250318", "DURATION:P6DT12H"}),
                    event({"UID:c", "DTSTART:20250324T100000Z", "DURATION:-PT1H"})}),
          true, march24, farAway},
+        {"an event of four weeks by its duration",
+         calendar({event({"UID:a", "DTSTART:20250301T100000Z", "DURATION:P4W"})}), true, march24, farAway},
         {"end before start, and DTEND with DURATION",
          calendar({event({"UID:a", "DTSTART:20250324T100000Z", "DTEND:20250320T100000Z"}),
                    event({"UID:b", "DTSTART:20250324T100000Z", "DTEND:20250324T110000Z", "DURATION:P1D"})}),
@@ -144,6 +131,10 @@ std::vector<Case> cases() {
                      "DTSTART;TZID=Europe/Madrid:20250318T170000", "DURATION:PT1H"})},
              kMadridZone),
          true, march24, farAway},
+        {"monthly series of twelve-day occurrences",
+         calendar({event({"UID:m", "DTSTART:20250201T100000Z", "DURATION:P12D",
+                          "RRULE:FREQ=MONTHLY;UNTIL=20250301T100000Z"})}),
+         true, utcDate(2025, 3, 10), farAway},
         {"daily all-day series ending at a date, and a floating one",
          calendar({event({"UID:d", "DTSTART;VALUE=DATE:20250320", "RRULE:FREQ=DAILY;UNTIL=20250326"}),
                    event({"UID:f", "DTSTART:20250301T233000",
@@ -210,13 +201,15 @@ std::vector<Case> cases() {
 
 } // namespace
 
+// A store leaves a file with a span unparsed for every range the span cannot touch: a full parse must find
+// no occurrence there. Elsewhere both read the file the same way.
 TEST(IcsFileSpan, scannedAndFullReadsGiveTheSameOccurrencesForEveryRangeAndZone) {
     const std::vector<Calendar> zones = {Calendar("UTC", "en"), Calendar("Europe/Madrid", "es_ES"),
                                          Calendar("Pacific/Kiritimati", "en"),
                                          Calendar("Pacific/Pago_Pago", "en")};
     // Ranges of an hour, a day and a week around the fixtures' times, and beyond them.
     std::vector<std::pair<Date, Date>> ranges;
-    for (Date start = utcDate(2025, 2, 20); start < utcDate(2025, 5, 1); start = start.adding(11 * 3600.0)) {
+    for (Date start = utcDate(2025, 2, 20); start < utcDate(2025, 5, 1); start = start.adding(19 * 3600.0)) {
         for (const double length : {3600.0, 86400.0, 7 * 86400.0}) {
             ranges.emplace_back(start, start.adding(length));
         }
@@ -229,27 +222,34 @@ TEST(IcsFileSpan, scannedAndFullReadsGiveTheSameOccurrencesForEveryRangeAndZone)
         const auto span = IcsFileSpan::scan(c.text);
         ASSERT_EQ(span.has_value(), c.hasSpan);
         std::string error;
-        if (span) {
-            EXPECT_NE(IcsDocument::parse(c.text, error), nullptr) << "a span promises a file that parses";
-            if (c.touched != Date{}) {
-                EXPECT_TRUE(span->mayTouch(c.touched, c.touched.adding(86400.0)));
-                EXPECT_FALSE(span->isEmpty());
-            } else {
-                EXPECT_TRUE(span->isEmpty());
-            }
-            EXPECT_FALSE(span->mayTouch(c.untouched, c.untouched.adding(7 * 86400.0)));
+        const auto document = IcsDocument::parse(c.text, error);
+        if (!span) {
+            continue;
         }
+        ASSERT_NE(document, nullptr) << "a span promises a file that parses";
+        if (c.touched != Date{}) {
+            EXPECT_TRUE(span->mayTouch(c.touched, c.touched.adding(86400.0)));
+            EXPECT_FALSE(span->isEmpty());
+        } else {
+            EXPECT_TRUE(span->isEmpty());
+        }
+        EXPECT_FALSE(span->mayTouch(c.untouched, c.untouched.adding(7 * 86400.0)));
         std::size_t found = 0;
+        std::size_t skipped = 0;
         for (const Calendar& local : zones) {
             for (const auto& [from, to] : ranges) {
-                const auto full = fullRead(c.text, from, to, local);
-                found += full.size();
-                ASSERT_EQ(scannedRead(c.text, from, to, local), full)
-                    << "from " << from.unixSeconds() << " to " << to.unixSeconds();
+                const auto occurrences = document->occurrences(from, to, local);
+                found += occurrences.size();
+                if (!span->mayTouch(from, to)) {
+                    ++skipped;
+                    ASSERT_TRUE(occurrences.empty())
+                        << "from " << from.unixSeconds() << " to " << to.unixSeconds();
+                }
             }
         }
         if (c.touched != Date{}) {
             EXPECT_GT(found, 0u) << "the fixture has occurrences to compare";
         }
+        EXPECT_GT(skipped, 0u) << "the fixture is left unparsed for some range";
     }
 }

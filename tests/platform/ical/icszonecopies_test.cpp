@@ -3,13 +3,13 @@
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 using brisvel::core::Calendar;
 using brisvel::core::Date;
 using brisvel::platform::IcsDocument;
-using brisvel::platform::IcsOccurrence;
 using brisvel::platform::IcsZoneCopies;
 using brisvel::test::utcDate;
 
@@ -39,11 +39,11 @@ std::string weekly(const std::string& zoneId) {
            ":20250325T120000\r\nEND:VEVENT\r\n";
 }
 
-std::vector<IcsOccurrence> read(const std::string& text, Date from, Date to, const Calendar& local) {
+std::unique_ptr<IcsDocument> parse(const std::string& text) {
     std::string error;
-    const auto document = IcsDocument::parse(text, error);
+    auto document = IcsDocument::parse(text, error);
     EXPECT_NE(document, nullptr) << error;
-    return document == nullptr ? std::vector<IcsOccurrence>() : document->occurrences(from, to, local);
+    return document;
 }
 
 } // namespace
@@ -96,13 +96,18 @@ TEST(IcsZoneCopies, copiesOfZonesTheSystemKnowsAreLeftOutAndTheRestReadsTheSame)
             EXPECT_NE(lighter->find("TZID:" + id + "\r\n"), std::string::npos) << id;
         }
         EXPECT_EQ(lighter->find("TZID:Europe/Madrid\r\n"), std::string::npos);
+        const auto whole = parse(c.text);
+        const auto light = parse(*lighter);
+        ASSERT_TRUE(whole && light);
+        EXPECT_EQ(light->eventCount(), whole->eventCount());
         std::size_t found = 0;
         for (const Calendar& local : zones) {
             for (Date from = utcDate(2025, 3, 1); from < utcDate(2025, 5, 1);
                  from = from.adding(3 * 86400.0)) {
-                const auto full = read(c.text, from, from.adding(7 * 86400.0), local);
-                found += full.size();
-                EXPECT_EQ(read(*lighter, from, from.adding(7 * 86400.0), local), full) << from.unixSeconds();
+                const auto occurrences = whole->occurrences(from, from.adding(7 * 86400.0), local);
+                found += occurrences.size();
+                EXPECT_EQ(light->occurrences(from, from.adding(7 * 86400.0), local), occurrences)
+                    << from.unixSeconds();
             }
         }
         EXPECT_GT(found, 0u);
