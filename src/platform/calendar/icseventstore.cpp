@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -318,9 +319,9 @@ void lookAtFile(int folder, const std::string& name, core::Date from, core::Date
 
 // Runs `look(i)` for every index below `count`, on a few threads for a long list, while this thread runs
 // `take(i)` for each index in order as soon as its look is done (and looks too rather than wait). A short
-// list is done on this thread alone.
-// Calendars of thousands of files spend most of a first read in system calls (a look-up, an open, a read
-// and a close for each file) and in parsing: they run side by side.
+// list, or one met when no thread can be started, is done on this thread alone. Calendars of thousands of
+// files spend most of a first read in system calls (a look-up, an open, a read and a close for each file)
+// and in parsing: they run side by side.
 template <typename Look, typename Take>
 void lookAndTake(std::size_t count, const Look& look, const Take& take) {
     constexpr std::size_t kChunk = 16;
@@ -338,11 +339,15 @@ void lookAndTake(std::size_t count, const Look& look, const Take& take) {
     };
     std::vector<std::jthread> helpers; // joined before what they use is gone, whatever happens here
     helpers.reserve(helperCount);
-    for (std::size_t i = 0; i < helperCount; ++i) {
-        helpers.emplace_back([&] {
-            while (lookAtChunk()) {
-            }
-        });
+    try {
+        for (std::size_t i = 0; i < helperCount; ++i) {
+            helpers.emplace_back([&] {
+                while (lookAtChunk()) {
+                }
+            });
+        }
+    } catch (const std::system_error&) {
+        // Out of threads: those started, and this one, do the rest.
     }
     for (std::size_t i = 0; i < count; ++i) {
         while (!done[i].load(std::memory_order_acquire)) {
