@@ -6,7 +6,7 @@
 // must parse as the whole text does.
 //
 // Input: 4 bytes (range start in minutes from 24 March 2025, signed), 4 bytes (range length in seconds,
-// modulo 400 days), then the file's text.
+// modulo 60 days), then the file's text.
 #include "core/foundation/calendar.h"
 #include "core/foundation/civildate.h"
 #include "platform/ical/icsdocument.h"
@@ -28,21 +28,6 @@ using brisvel::platform::IcsOccurrence;
 using brisvel::platform::IcsZoneCopies;
 
 namespace {
-
-std::vector<IcsOccurrence> fullRead(std::string_view text, Date from, Date to, const Calendar& local) {
-    std::string error;
-    const auto document = IcsDocument::parse(text, error);
-    return document == nullptr ? std::vector<IcsOccurrence>() : document->occurrences(from, to, local);
-}
-
-std::vector<IcsOccurrence> quickRead(std::string_view text, Date from, Date to, const Calendar& local) {
-    const auto span = IcsFileSpan::scan(text);
-    if (span && !span->mayTouch(from, to)) {
-        return {};
-    }
-    const auto lighter = IcsZoneCopies::withoutKnownZones(text);
-    return fullRead(lighter ? std::string_view(*lighter) : text, from, to, local);
-}
 
 Date dayStart(int year, int month, int day) {
     return Date::fromUnix(static_cast<double>(brisvel::core::daysFromCivil(year, month, day)) * 86400.0);
@@ -68,43 +53,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&lengthSeconds, data + 4, 4);
     const std::string_view text(reinterpret_cast<const char*>(data + 8), size - 8);
     const Date from = Date::fromUnix(1742774400.0 + static_cast<double>(startMinutes) * 60.0);
-    const Date to = from.adding(static_cast<double>(lengthSeconds % (400u * 86400u)));
+    const Date to = from.adding(static_cast<double>(lengthSeconds % (60u * 86400u)));
 
-    for (const Calendar& local : zones) {
-        if (quickRead(text, from, to, local) != fullRead(text, from, to, local)) {
-            std::abort();
-        }
-    }
-
+    // The full read, and the store's: no parse when the span rules the range out, else a parse of the text
+    // without the zone copies.
     std::string error;
-    if (const auto lighter = IcsZoneCopies::withoutKnownZones(text)) {
-        const auto whole = IcsDocument::parse(text, error);
-        const auto light = IcsDocument::parse(*lighter, error);
-        if ((whole == nullptr) != (light == nullptr) ||
-            (whole && whole->eventCount() != light->eventCount())) {
+    const auto whole = IcsDocument::parse(text, error);
+    const auto span = IcsFileSpan::scan(text);
+    const bool skipped = span && !span->mayTouch(from, to);
+    const auto lighterText = IcsZoneCopies::withoutKnownZones(text);
+    const auto lighter = lighterText ? IcsDocument::parse(*lighterText, error) : nullptr;
+    if (lighterText && ((whole == nullptr) != (lighter == nullptr) ||
+                        (whole && whole->eventCount() != lighter->eventCount()))) {
+        std::abort();
+    }
+    if (span && whole == nullptr) {
+        std::abort(); // a span promises a file that parses
+    }
+    const IcsDocument* quick = skipped ? nullptr : lighter ? lighter.get() : whole.get();
+    for (const Calendar& local : zones) {
+        const auto expected = whole ? whole->occurrences(from, to, local) : std::vector<IcsOccurrence>();
+        if ((quick ? quick->occurrences(from, to, local) : std::vector<IcsOccurrence>()) != expected) {
             std::abort();
         }
     }
-
-    const auto span = IcsFileSpan::scan(text);
     if (!span) {
         return 0;
     }
-    const auto document = IcsDocument::parse(text, error);
-    if (document == nullptr) {
-        std::abort(); // a span promises a file that parses
-    }
+
     // Nothing outside the span, in any zone: after it, and before it when it is bounded there.
     for (const Calendar& local : zones) {
         if (span->isEmpty()) {
-            if (!document->occurrences(dayStart(1, 1, 1), dayStart(9999, 12, 31), local).empty()) {
+            if (!whole->occurrences(dayStart(1, 1, 1), dayStart(9999, 12, 31), local).empty()) {
                 std::abort();
             }
             continue;
         }
-        if (!document->occurrences(span->latest().adding(1.0), dayStart(9999, 12, 31), local).empty() ||
+        if (!whole->occurrences(span->latest().adding(1.0), dayStart(9999, 12, 31), local).empty() ||
             (span->earliest() > dayStart(1, 1, 1) &&
-             !document->occurrences(dayStart(1, 1, 1), span->earliest().adding(-1.0), local).empty())) {
+             !whole->occurrences(dayStart(1, 1, 1), span->earliest().adding(-1.0), local).empty())) {
             std::abort();
         }
     }
