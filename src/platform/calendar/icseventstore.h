@@ -50,7 +50,7 @@ struct IcsCalendarRoots {
 // A plainly simple file (see IcsFileSpan) is only scanned until a range may touch its events, and parsed
 // then. A file that is not iCalendar is skipped with one log line per version of it, at the read that
 // first finds that version; the other files and calendars are read as usual. Large folders are looked at
-// on a few threads (system calls and the scan only; parsing stays on the calling thread).
+// on a few threads (system calls and the scan only; libical is used on the calling thread alone).
 class IcsEventStore final : public EventStore {
     Q_OBJECT
 
