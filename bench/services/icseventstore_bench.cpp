@@ -26,6 +26,7 @@ constexpr int kRecurringEvery = 10; // one event in ten recurs
 // The occurrences of the fixture in the week read, as a full parse of every file gives them: a faster read
 // that finds a different number is wrong, and the run fails.
 constexpr std::size_t kExpectedOccurrences = 459;
+bool wrongCount = false; // the program then fails
 
 class MemoryDefaults final : public UserDefaults {
 public:
@@ -154,6 +155,7 @@ void firstRead(benchmark::State& state) {
     }
     state.counters["occurrences"] = static_cast<double>(found);
     if (found != kExpectedOccurrences) {
+        wrongCount = true;
         state.SkipWithError("wrong number of occurrences");
     }
 }
@@ -172,6 +174,7 @@ void laterRead(benchmark::State& state) {
     }
     state.counters["occurrences"] = static_cast<double>(found);
     if (found != kExpectedOccurrences) {
+        wrongCount = true;
         state.SkipWithError("wrong number of occurrences");
     }
 }
@@ -193,5 +196,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return wrongCount ? 1 : 0;
 }
