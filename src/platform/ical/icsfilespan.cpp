@@ -134,7 +134,8 @@ struct EventBounds {
     double latestEnd = 0.0;     // of DTEND values
     double longestLength = 0.0; // of DURATION values
     bool recurs = false;
-    double latestUntil = 0.0; // of the UNTIL of its rules
+    bool isEndless = false;                                        // some rule of it has no UNTIL read here
+    double latestUntil = -std::numeric_limits<double>::infinity(); // of the UNTIL of its other rules
 };
 
 // The UNTIL of a rule that ends at one (no COUNT), as a wall time read as UTC; absent for any other rule,
@@ -180,6 +181,19 @@ bool takeProperty(const IcsPlainReader& reader, EventBounds& event) {
     if (!isStart && !isEnd && !isDuration && !isRule && !isOffset) {
         return true; // its parameters may be quoted and hold colons: only its having a value counts
     }
+    if (isRule) {
+        // A rule gives no occurrence before its event's start. Its end is read only from a plain UNTIL;
+        // without one the series counts as endless.
+        const std::optional<double> until = reader.wasFolded() || reader.rest().front() != ':'
+                                                ? std::nullopt
+                                                : ruleUntil(reader.rest().substr(1));
+        event.isEndless = event.isEndless || !until;
+        if (until) {
+            event.latestUntil = std::max(event.latestUntil, *until);
+        }
+        event.recurs = true;
+        return true;
+    }
     if (reader.wasFolded()) {
         return false;
     }
@@ -208,15 +222,6 @@ bool takeProperty(const IcsPlainReader& reader, EventBounds& event) {
 
     if (isOffset) {
         return isPlainOffset(value);
-    }
-    if (isRule) {
-        const std::optional<double> until = ruleUntil(value);
-        if (!until) {
-            return false;
-        }
-        event.latestUntil = event.recurs ? std::max(event.latestUntil, *until) : *until;
-        event.recurs = true;
-        return true;
     }
     if (isDuration) {
         const std::optional<double> length = durationLength(value);
@@ -247,7 +252,6 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
     EventBounds event;
     double earliest = 0.0;
     double latest = 0.0;
-    bool recurs = false; // some event recurs
     IcsPlainReader reader(text);
     while (reader.next()) {
         switch (reader.step()) {
@@ -265,8 +269,9 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
                     // days.
                     const double length = std::max(kDay + event.longestLength,
                                                    event.latestEnd - event.earliestStart + 2.0 * kDay);
-                    end = std::max({end, std::max(event.latestStart, event.latestUntil) + length});
-                    recurs = true;
+                    end = event.isEndless
+                              ? std::numeric_limits<double>::infinity()
+                              : std::max({end, std::max(event.latestStart, event.latestUntil) + length});
                 }
                 earliest = span.m_hasEvents ? std::min(earliest, event.earliestStart) : event.earliestStart;
                 latest = span.m_hasEvents ? std::max(latest, end) : end;
@@ -283,8 +288,7 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
     if (reader.failed()) {
         return std::nullopt;
     }
-    // A series' occurrences are not bounded from below here: that would rest on the reader alone.
-    span.m_earliestUnix = recurs ? -std::numeric_limits<double>::infinity() : earliest - kSlack;
+    span.m_earliestUnix = earliest - kSlack;
     span.m_latestUnix = latest + kSlack;
     return span;
 }

@@ -15,11 +15,14 @@ namespace brisvel::platform {
 // A file is plainly simple when it is one or more VCALENDAR objects made only of the components
 // VEVENT, VTODO, VJOURNAL, VFREEBUSY, VTIMEZONE (with STANDARD and DAYLIGHT) and VALARM, properly
 // nested, in CRLF or LF lines without NUL, lone CR or blank lines, every property name in upper case;
-// when every event that recurs does so by rules that end at an UNTIL (no COUNT, no RDATE or EXRULE;
-// EXDATE and overrides may be there); when every DTSTART, DTEND, DURATION and RRULE of an event, and every
-// zone offset, is written unfolded in the basic form and takes no parameter but TZID and VALUE (times
-// only). Anything else gives no span: the file has to be parsed. A file with a series has a span that
-// reaches back without end: it is left unparsed only for ranges after the series ended.
+// when no event has extra dates or exclusion rules (RDATE, EXRULE); when every DTSTART, DTEND and
+// DURATION of an event, and every zone offset, is written unfolded in the basic form and takes no
+// parameter but TZID and VALUE. Anything else gives no span: the file has to be parsed.
+//
+// A series (RRULE) is taken to give no occurrence before its start, the rule's first instance (as the
+// format defines it, and as libical expands it); it ends where every rule of it ends at an UNTIL written
+// plainly, and never otherwise. Excluded dates and overrides (EXDATE, RECURRENCE-ID) only take
+// occurrences away; an override's own times are its DTSTART and DTEND.
 class IcsFileSpan {
 public:
     // The span of the text's events, or nothing when the text is not plainly simple.
@@ -32,8 +35,8 @@ public:
     // True when the file holds no event that has a start, so no range ever has an occurrence of it.
     bool isEmpty() const { return !m_hasEvents; }
 
-    // The closed interval outside which no occurrence lies, for a file that is not empty: from the earliest
-    // instant a double holds for a file with a series.
+    // The closed interval outside which no occurrence lies, for a file that is not empty: to the last
+    // instant a double holds for a file with an endless series.
     core::Date earliest() const { return core::Date::fromUnix(m_earliestUnix); }
     core::Date latest() const { return core::Date::fromUnix(m_latestUnix); }
 

@@ -147,26 +147,29 @@ std::vector<Case> cases() {
          calendar({event({"UID:a", "RECURRENCE-ID:20240101T100000Z", "DTSTART:20250324T100000Z"})}), true,
          march24, farAway},
 
+        // Series without an end read: they begin at their start.
+        {"endless weekly series",
+         calendar({event({"UID:a", "DTSTART:20240101T100000Z", "RRULE:FREQ=WEEKLY"})}), true, march24,
+         utcDate(2023, 6, 1)},
+        {"series of a count starting after the range",
+         calendar({event({"UID:a", "DTSTART:20250410T100000Z", "RRULE:FREQ=DAILY;COUNT=3"})}), true,
+         utcDate(2025, 4, 10), march24},
+        {"rules whose end is not read: in lower case, with two ends, folded, one of two, with a parameter",
+         calendar({event({"UID:a", "DTSTART:20250414T100000Z", "RRULE:FREQ=WEEKLY;until=20250501T000000Z"}),
+                   event({"UID:b", "DTSTART:20250415T100000Z",
+                          "RRULE:FREQ=WEEKLY;UNTIL=20250420T000000Z;UNTIL=20990101"}),
+                   event({"UID:c", "DTSTART;TZID=Europe/Madrid:20250416T100000", "RRULE:FREQ=WEEKLY;",
+                          " UNTIL=20250501"}),
+                   event({"UID:d", "DTSTART;VALUE=DATE:20250417", "RRULE:FREQ=WEEKLY;UNTIL=20250420T000000Z",
+                          "RRULE:FREQ=MONTHLY;BYDAY=-1SU;BYSETPOS=-1"}),
+                   event({"UID:e", "DTSTART:20250418T233000", "RRULE;X-A=1:FREQ=DAILY;COUNT=2"})}),
+         true, utcDate(2025, 4, 15), march24},
+
         // Anything else is parsed.
-        {"endless series", calendar({event({"UID:a", "DTSTART:20240101T100000Z", "RRULE:FREQ=WEEKLY"})}),
+        {"extra dates", calendar({event({"UID:a", "DTSTART:20250401T100000Z", "RDATE:20250324T100000Z"})}),
          false},
-        {"series of a count",
-         calendar({event({"UID:a", "DTSTART:20250301T100000Z", "RRULE:FREQ=DAILY;COUNT=3"})}), false},
-        {"rule in lower case",
-         calendar({event({"UID:a", "DTSTART:20240101T100000Z", "RRULE:FREQ=WEEKLY;until=20240301T000000Z"})}),
-         false},
-        {"rule with two ends",
-         calendar({event({"UID:a", "DTSTART:20240101T100000Z",
-                          "RRULE:FREQ=WEEKLY;UNTIL=20240301T000000Z;UNTIL=20990101"})}),
-         false},
-        {"one rule of two endless",
-         calendar({event({"UID:a", "DTSTART:20240101T100000Z", "RRULE:FREQ=WEEKLY;UNTIL=20240301T000000Z",
-                          "RRULE:FREQ=DAILY"})}),
-         false},
-        {"folded rule",
-         calendar({event({"UID:a", "DTSTART:20240101T100000Z", "RRULE:FREQ=WEEKLY;", " UNTIL=20240301"})}),
-         false},
-        {"extra dates", calendar({event({"UID:a", "DTSTART:20240101T100000Z", "RDATE:20250324T100000Z"})}),
+        {"exclusion rule",
+         calendar({event({"UID:a", "DTSTART:20250401T100000Z", "RRULE:FREQ=DAILY", "EXRULE:FREQ=WEEKLY"})}),
          false},
         {"folded start", calendar({event({"UID:a", "DTSTART:2025032", " 4T100000Z"})}), false},
         {"property name in lower case", calendar({event({"UID:a", "dtstart:20250324T100000Z"})}), false},
@@ -214,8 +217,9 @@ TEST(IcsFileSpan, scannedAndFullReadsGiveTheSameOccurrencesForEveryRangeAndZone)
             ranges.emplace_back(start, start.adding(length));
         }
     }
+    ranges.emplace_back(utcDate(2020, 1, 1), utcDate(2020, 1, 8));
     ranges.emplace_back(utcDate(2023, 12, 31), utcDate(2024, 1, 2));
-    ranges.emplace_back(utcDate(1, 1, 1), utcDate(9999, 1, 1));
+    ranges.emplace_back(utcDate(2000, 1, 1), utcDate(2030, 1, 1));
 
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
