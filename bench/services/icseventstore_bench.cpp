@@ -1,6 +1,7 @@
 // Reading a calendar folder of 5,000 events, one tenth of them recurring, for a window of 7 days, as
-// each sync pass does: the first read (every file parsed) and the reads after it (files unchanged,
-// parses kept).
+// each sync pass does: the first read of a store (every file read; those that may have occurrences in the
+// window parsed) and the reads after it (files unchanged, parses kept). Every read must find the fixture's
+// occurrences.
 #include "platform/calendar/icseventstore.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/userdefaults.h"
@@ -10,11 +11,9 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 
 using namespace brisvel;
@@ -24,6 +23,10 @@ namespace {
 
 constexpr int kEvents = 5000;
 constexpr int kRecurringEvery = 10; // one event in ten recurs
+// The occurrences of the fixture in the week read, as a full parse of every file gives them: a faster read
+// that finds a different number is wrong, and the run fails.
+constexpr std::size_t kExpectedOccurrences = 459;
+bool wrongCount = false; // the program then fails
 
 class MemoryDefaults final : public UserDefaults {
 public:
@@ -67,7 +70,8 @@ struct CalendarFolder {
     IcsCalendarRoots roots;
 
     CalendarFolder() {
-        roots = {dir.filePath(QStringLiteral("calendars")), dir.filePath(QStringLiteral("evolution/calendar")),
+        roots = {dir.filePath(QStringLiteral("calendars")),
+                 dir.filePath(QStringLiteral("evolution/calendar")),
                  dir.filePath(QStringLiteral("evolution/sources"))};
         const QString folder = roots.vdir + QStringLiteral("/personal");
         QDir().mkpath(folder);
@@ -76,8 +80,9 @@ struct CalendarFolder {
             seed = seed * 1664525u + 1013904223u;
             return (seed >> 8) % bound;
         };
-        static const char* kRules[] = {"FREQ=WEEKLY", "FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR", "FREQ=MONTHLY;BYMONTHDAY=15",
-                                       "FREQ=WEEKLY;UNTIL=20241231T230000Z", "FREQ=WEEKLY;INTERVAL=2;COUNT=40"};
+        static const char* kRules[] = {"FREQ=WEEKLY", "FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR",
+                                       "FREQ=MONTHLY;BYMONTHDAY=15", "FREQ=WEEKLY;UNTIL=20241231T230000Z",
+                                       "FREQ=WEEKLY;INTERVAL=2;COUNT=40"};
         for (int i = 0; i < kEvents; ++i) {
             const int dayOfYear = static_cast<int>(next(700));
             const int month = 1 + (dayOfYear / 28) % 12;
@@ -85,15 +90,20 @@ struct CalendarFolder {
             const int year = dayOfYear < 350 ? 2024 : 2025;
             const int hour = 8 + static_cast<int>(next(11));
             char start[32];
-            std::snprintf(start, sizeof start, "%04d%02d%02dT%02d%02d00", year, month, day, hour, 30 * (i % 2));
+            std::snprintf(start, sizeof start, "%04d%02d%02dT%02d%02d00", year, month, day, hour,
+                          30 * (i % 2));
             char end[32];
-            std::snprintf(end, sizeof end, "%04d%02d%02dT%02d%02d00", year, month, day, hour + 1, 30 * (i % 2));
+            std::snprintf(end, sizeof end, "%04d%02d%02dT%02d%02d00", year, month, day, hour + 1,
+                          30 * (i % 2));
             QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n";
             text += kZone;
-            text += "BEGIN:VEVENT\r\nUID:event-" + QByteArray::number(i) + "@bench\r\nDTSTAMP:20240101T000000Z\r\n";
+            text += "BEGIN:VEVENT\r\nUID:event-" + QByteArray::number(i) +
+                    "@bench\r\nDTSTAMP:20240101T000000Z\r\n";
             text += QByteArray("SUMMARY:Evento ") + QByteArray::number(i) + "\r\nLOCATION:Sala " +
-                    QByteArray::number(i % 7) + "\r\nDESCRIPTION:Notas del evento número " + QByteArray::number(i) + "\r\n";
-            text += QByteArray("DTSTART;TZID=Europe/Madrid:") + start + "\r\nDTEND;TZID=Europe/Madrid:" + end + "\r\n";
+                    QByteArray::number(i % 7) + "\r\nDESCRIPTION:Notas del evento número " +
+                    QByteArray::number(i) + "\r\n";
+            text += QByteArray("DTSTART;TZID=Europe/Madrid:") + start +
+                    "\r\nDTEND;TZID=Europe/Madrid:" + end + "\r\n";
             if (i % kRecurringEvery == 0) {
                 text += QByteArray("RRULE:") + kRules[next(5)] + "\r\n";
                 if (i % 3 == 0) {
@@ -144,6 +154,10 @@ void firstRead(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["occurrences"] = static_cast<double>(found);
+    if (found != kExpectedOccurrences) {
+        wrongCount = true;
+        state.SkipWithError("wrong number of occurrences");
+    }
 }
 
 void laterRead(benchmark::State& state) {
@@ -159,10 +173,21 @@ void laterRead(benchmark::State& state) {
         benchmark::DoNotOptimize(events);
     }
     state.counters["occurrences"] = static_cast<double>(found);
+    if (found != kExpectedOccurrences) {
+        wrongCount = true;
+        state.SkipWithError("wrong number of occurrences");
+    }
 }
 
 } // namespace
 
+// One read only, and the first of the process when it runs first (as it does unfiltered): libical's and
+// ICU's zone data and everything else loaded once per process are in it. Sample it by running the program
+// several times.
+BENCHMARK(firstRead)
+    ->Name("IcsEventStore_events_5000_files_first_read_of_process")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(firstRead)->Name("IcsEventStore_events_5000_files_first_read")->Unit(benchmark::kMillisecond);
 BENCHMARK(laterRead)->Name("IcsEventStore_events_5000_files_later_read")->Unit(benchmark::kMillisecond);
 
@@ -171,5 +196,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return wrongCount ? 1 : 0;
 }

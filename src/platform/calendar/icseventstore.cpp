@@ -2,22 +2,24 @@
 
 #include "platform/foundation/logger.h"
 #include "platform/ical/icsdocument.h"
+#include "platform/ical/icszonecopies.h"
 #include "platform/stores/userdefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
-
-#include <cerrno>
-
-#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace brisvel::platform {
 
@@ -35,6 +37,12 @@ const QString kEvolutionTitle = QStringLiteral("Evolution");
 // Larger files are not read: no calendar of a person comes near it, and reading one would hold the
 // whole file and its parse in memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// Folders of fewer files are looked at on the calling thread alone; larger ones on this many more too, while
+// the calling thread parses.
+constexpr std::size_t kMinFilesForThreads = 256;
+constexpr std::size_t kLookingThreads = 3;
+// Files are looked at in batches of this many, which bounds the texts held at once before parsing.
+constexpr std::size_t kBatchSize = 1024;
 // Files watched one by one at most; folders are always watched (they report new, removed and
 // replaced files), single files add edits made in place.
 constexpr int kMaxWatchedFiles = 2048;
@@ -113,7 +121,8 @@ QString normalizedColor(QString text) {
     }
     QString digits = text.mid(1);
     for (const QChar c : digits) {
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
             return {};
         }
     }
@@ -141,17 +150,21 @@ QString firstLine(const QString& path) {
     return QString::fromUtf8(file.readLine()).trimmed();
 }
 
-// The contents of a file of the folder, of about the expected size; absent when it cannot be read.
+// The contents of a file of the folder, of about the expected size; absent when it cannot be read. A file
+// of the expected size takes one read: calendars of thousands of files are read whole at start.
 std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64 expectedSize) {
     const int file = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
         return std::nullopt;
     }
-    QByteArray bytes;
-    bytes.reserve(expectedSize + 1);
-    char buffer[65536];
-    while (bytes.size() <= kMaxFileSize) {
-        const ssize_t count = ::read(file, buffer, sizeof buffer);
+    QByteArray bytes(std::clamp<qint64>(expectedSize, 0, kMaxFileSize) + 1, Qt::Uninitialized);
+    qint64 total = 0;
+    while (total <= kMaxFileSize) {
+        if (total == bytes.size()) {
+            bytes.resize(std::min<qint64>(total * 2, kMaxFileSize + 1));
+        }
+        const qint64 wanted = bytes.size() - total;
+        const ssize_t count = ::read(file, bytes.data() + total, static_cast<std::size_t>(wanted));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -162,9 +175,13 @@ std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64
         if (count == 0) {
             break;
         }
-        bytes.append(buffer, static_cast<qsizetype>(count));
+        total += count;
+        if (total == expectedSize && count < wanted) {
+            break; // the file as it was found, whole
+        }
     }
     ::close(file);
+    bytes.truncate(total);
     return bytes;
 }
 
@@ -244,6 +261,104 @@ EventStatus eventStatus(IcsEventStatus status) {
     return EventStatus::none;
 }
 
+// What a read knew of a file before looking at it again.
+struct KnownFile {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    bool isParsed = false;
+    std::optional<IcsFileSpan> span;
+};
+
+// What a look at one file of a folder found.
+struct FileLook {
+    std::optional<KnownFile> known; // given
+    bool isRegular = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    bool changed = false;  // new, or no longer as known
+    bool parseNow = false; // unchanged, left unparsed so far, and the range may touch its events
+    bool unreadable = false;
+    std::optional<IcsFileSpan> span; // of a changed file
+    std::optional<QByteArray> text;  // of a file to parse now
+};
+
+// Looks at one file: its state, and for a changed file its text, scanned at once and kept only when the
+// file is to be parsed for [from, to]. Touches nothing but the look: runs on any thread.
+void lookAtFile(int folder, const std::string& name, core::Date from, core::Date to, FileLook& look) {
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) {
+        return;
+    }
+    look.isRegular = true;
+    look.size = static_cast<qint64>(status.st_size);
+    look.modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    look.inode = static_cast<quint64>(status.st_ino);
+    const std::optional<KnownFile>& known = look.known;
+    look.changed = !known || known->size != look.size || known->modifiedNs != look.modifiedNs ||
+                   known->inode != look.inode;
+    look.parseNow = !look.changed && !known->isParsed && known->span && known->span->mayTouch(from, to);
+    if ((!look.changed && !look.parseNow) || look.size > kMaxFileSize) {
+        return;
+    }
+    std::optional<QByteArray> bytes = readFileAt(folder, name, look.size);
+    if (!bytes) {
+        look.unreadable = true;
+        return;
+    }
+    if (look.changed) {
+        look.span =
+            IcsFileSpan::scan(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+        if (look.span && !look.span->mayTouch(from, to)) {
+            return; // left unparsed until a range may touch it
+        }
+    }
+    look.text = std::move(bytes);
+}
+
+// Runs `look(i)` for every index below `count`, on a few threads for a long list, while this thread runs
+// `take(i)` for each index in order as soon as its look is done (and looks too rather than wait). A short
+// list, or one met when no thread can be started, is done on this thread alone. Calendars of thousands of
+// files spend most of a first read in system calls (a look-up, an open, a read and a close for each file)
+// and in parsing: they run side by side.
+template <typename Look, typename Take>
+void lookAndTake(std::size_t count, const Look& look, const Take& take) {
+    constexpr std::size_t kChunk = 16;
+    const std::size_t helperCount = count < kMinFilesForThreads ? 0 : kLookingThreads;
+    std::atomic<std::size_t> next{0};
+    std::vector<std::atomic<bool>> done(count);
+    auto lookAtChunk = [&] {
+        const std::size_t first = next.fetch_add(kChunk);
+        for (std::size_t i = first; i < std::min(first + kChunk, count); ++i) {
+            look(i);
+            done[i].store(true, std::memory_order_release);
+            done[i].notify_one();
+        }
+        return first < count;
+    };
+    std::vector<std::jthread> helpers; // joined before what they use is gone, whatever happens here
+    helpers.reserve(helperCount);
+    try {
+        for (std::size_t i = 0; i < helperCount; ++i) {
+            helpers.emplace_back([&] {
+                while (lookAtChunk()) {
+                }
+            });
+        }
+    } catch (const std::system_error&) {
+        // Out of threads: those started, and this one, do the rest.
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        while (!done[i].load(std::memory_order_acquire)) {
+            if (!lookAtChunk()) {
+                done[i].wait(false, std::memory_order_acquire);
+            }
+        }
+        take(i);
+    }
+}
+
 } // namespace
 
 IcsCalendarRoots IcsCalendarRoots::standard() {
@@ -253,8 +368,9 @@ IcsCalendarRoots IcsCalendarRoots::standard() {
             config + QStringLiteral("/evolution/sources")};
 }
 
-IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt, IcsCalendarRoots roots,
-                             std::function<core::Calendar()> localCalendar, QObject* parent)
+IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt,
+                             IcsCalendarRoots roots, std::function<core::Calendar()> localCalendar,
+                             QObject* parent)
     : EventStore(parent), m_defaults(defaults), m_logger(logger), m_prompt(prompt), m_roots(std::move(roots)),
       m_localCalendar(std::move(localCalendar)) {
     m_changeTimer.setSingleShot(true);
@@ -301,8 +417,8 @@ QList<IcsEventStore::Source> IcsEventStore::discover() const {
             title = QFileInfo(relativePath).fileName();
         }
         Source source;
-        source.calendar = {vdirPrefix + relativePath, title, normalizedColor(firstLine(folder + QStringLiteral("/color"))),
-                           sourceTitle};
+        source.calendar = {vdirPrefix + relativePath, title,
+                           normalizedColor(firstLine(folder + QStringLiteral("/color"))), sourceTitle};
         source.folder = folder;
         sources.append(std::move(source));
     };
@@ -343,9 +459,11 @@ QList<IcsEventStore::Source> IcsEventStore::discover() const {
         }
         // The built-in calendar keeps its file in "system" and its description in "system-calendar".
         const QString id = name == QStringLiteral("system") ? QStringLiteral("system-calendar") : name;
-        const KeyFile keys = readKeyFile(m_roots.evolutionSources + QLatin1Char('/') + id + QStringLiteral(".source"));
+        const KeyFile keys =
+            readKeyFile(m_roots.evolutionSources + QLatin1Char('/') + id + QStringLiteral(".source"));
         const auto dataSource = keys.value(QStringLiteral("Data Source"));
-        if (dataSource.value(QStringLiteral("Enabled")).compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
+        if (dataSource.value(QStringLiteral("Enabled"))
+                .compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
             continue;
         }
         QString title = dataSource.value(QStringLiteral("DisplayName")).trimmed();
@@ -353,9 +471,10 @@ QList<IcsEventStore::Source> IcsEventStore::discover() const {
             title = name;
         }
         Source source;
-        source.calendar = {evolutionPrefix + name, title,
-                           normalizedColor(keys.value(QStringLiteral("Calendar")).value(QStringLiteral("Color"))),
-                           kEvolutionTitle};
+        source.calendar = {
+            evolutionPrefix + name, title,
+            normalizedColor(keys.value(QStringLiteral("Calendar")).value(QStringLiteral("Color"))),
+            kEvolutionTitle};
         source.folder = folder;
         source.singleFile = kEvolutionFile;
         const QString own = keys.value(QStringLiteral("Webdav")).value(QStringLiteral("EmailAddress"));
@@ -380,11 +499,14 @@ QList<EventCalendar> IcsEventStore::calendars() const {
     return result;
 }
 
-std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> IcsEventStore::documents(const Source& source) {
-    std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> result;
+std::vector<std::pair<std::string, std::vector<IcsOccurrence>>>
+IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
+                           const core::Calendar& local) {
+    std::vector<std::pair<std::string, std::vector<IcsOccurrence>>> result;
     // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
     // files is read on every sync pass, and whole-path look-ups would dominate.
-    const int folder = ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         m_cache.remove(source.folder);
         return result;
@@ -404,47 +526,80 @@ std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> IcsEvent
 
     const std::uint64_t read = ++m_reads;
     std::unordered_map<std::string, CachedFile>& cache = m_cache[source.folder];
-    result.reserve(names.size());
-    for (std::string& name : names) {
-        struct stat status {};
-        if (::fstatat(folder, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) {
-            continue;
-        }
-        const qint64 size = static_cast<qint64>(status.st_size);
-        const qint64 modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-        const auto inode = static_cast<quint64>(status.st_ino);
-        CachedFile& entry = cache[name];
-        if (entry.seen == 0 || entry.size != size || entry.modifiedNs != modifiedNs || entry.inode != inode) {
-            entry = CachedFile{size, modifiedNs, inode, nullptr, 0};
-            const QString where = source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
-            if (size > kMaxFileSize) {
-                m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QStringLiteral("too large")});
-            } else {
-                const std::optional<QByteArray> bytes = readFileAt(folder, name, size);
-                if (!bytes) {
-                    cache.erase(name);
-                    continue; // unreadable now (removed meanwhile, no permission): tried again at the next read
-                }
-                std::string error;
-                std::unique_ptr<IcsDocument> document =
-                    IcsDocument::parse(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), error);
-                if (document == nullptr) {
-                    m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {where, QString::fromStdString(error)});
-                }
-                entry.document = std::move(document);
+
+    // In batches, which bound the texts held at once: the batch's files are looked at, on a few threads
+    // for a large folder, while this thread brings the cache up to date, parses files and expands their
+    // events, in file name order. The cache is only read by the others.
+    for (std::size_t batch = 0; batch < names.size(); batch += kBatchSize) {
+        const std::size_t batchEnd = std::min(batch + kBatchSize, names.size());
+        std::vector<FileLook> looks(batchEnd - batch);
+        // Entries stay where they are while others are added (and while the others look at files).
+        std::vector<CachedFile*> entries(batchEnd - batch);
+        for (std::size_t i = batch; i < batchEnd; ++i) {
+            CachedFile& cached = cache[names[i]];
+            entries[i - batch] = &cached;
+            if (cached.seen != 0) {
+                looks[i - batch].known = KnownFile{cached.size, cached.modifiedNs, cached.inode,
+                                                   cached.document != nullptr, cached.span};
             }
         }
-        entry.seen = read;
-        if (entry.document != nullptr) {
-            result.emplace_back(std::move(name), entry.document);
-        }
+        auto lookAt = [&](std::size_t i) { lookAtFile(folder, names[batch + i], from, to, looks[i]); };
+        auto take = [&](std::size_t i) {
+            FileLook& look = looks[i];
+            if (!look.isRegular) {
+                return;
+            }
+            std::string& name = names[batch + i];
+            CachedFile& entry = *entries[i];
+            if (look.changed || look.parseNow) {
+                auto where = [&] {
+                    return source.calendar.calendarIdentifier + QLatin1Char('/') +
+                           QFile::decodeName(name.c_str());
+                };
+                if (look.changed) {
+                    entry = CachedFile{look.size, look.modifiedNs, look.inode, look.span, nullptr, 0};
+                }
+                if (look.size > kMaxFileSize) {
+                    m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
+                                   {where(), QStringLiteral("too large")});
+                } else if (look.unreadable) {
+                    cache.erase(name);
+                    return; // removed meanwhile, no permission: tried again at the next read
+                } else if (look.text) {
+                    const std::string_view text(look.text->constData(),
+                                                static_cast<std::size_t>(look.text->size()));
+                    // The zone copies the parse would drop are left out before it, halving its work.
+                    const std::optional<std::string> lighter = IcsZoneCopies::withoutKnownZones(text);
+                    std::string error;
+                    std::unique_ptr<IcsDocument> document =
+                        IcsDocument::parse(lighter ? std::string_view(*lighter) : text, error);
+                    if (document == nullptr) {
+                        m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
+                                       {where(), QString::fromStdString(error)});
+                        entry.span.reset(); // not iCalendar after all: not read again while it stays the same
+                    }
+                    entry.document = std::move(document);
+                    look.text.reset();
+                }
+            }
+            entry.seen = read;
+            // Expanded here, while the others look at the next files.
+            if (entry.document != nullptr && (!entry.span || entry.span->mayTouch(from, to))) {
+                std::vector<IcsOccurrence> found = entry.document->occurrences(from, to, local);
+                if (!found.empty()) {
+                    result.emplace_back(std::move(name), std::move(found));
+                }
+            }
+        };
+        lookAndTake(looks.size(), lookAt, take);
     }
     ::close(folder);
     std::erase_if(cache, [read](const auto& item) { return item.second.seen != read; });
     return result;
 }
 
-QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) {
+QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
+                                         const QStringList& calendarIdentifiers) {
     if (authorizationStatus() != EventAuthorizationStatus::fullAccess || calendarIdentifiers.isEmpty()) {
         return {};
     }
@@ -457,14 +612,14 @@ QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end, const
             continue;
         }
         readFolders.insert(source.folder);
-        for (const auto& [name, document] : documents(source)) {
-            for (const IcsOccurrence& occurrence : document->occurrences(start, end, local)) {
+        for (const auto& [name, found] : occurrences(source, start, end, local)) {
+            for (const IcsOccurrence& occurrence : found) {
                 StoredEvent event;
-                event.calendarItemIdentifier =
-                    occurrence.uid.empty()
-                        ? source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()) +
-                              QLatin1Char('#') + QString::number(occurrence.eventIndex)
-                        : QString::fromStdString(occurrence.uid);
+                event.calendarItemIdentifier = occurrence.uid.empty()
+                                                   ? source.calendar.calendarIdentifier + QLatin1Char('/') +
+                                                         QFile::decodeName(name.c_str()) + QLatin1Char('#') +
+                                                         QString::number(occurrence.eventIndex)
+                                                   : QString::fromStdString(occurrence.uid);
                 event.title = optionalString(occurrence.summary);
                 event.startDate = occurrence.start;
                 event.endDate = occurrence.end;
@@ -529,8 +684,10 @@ void IcsEventStore::updateWatches() {
                 watchFile(source.folder + QLatin1Char('/') + source.singleFile);
                 continue;
             }
-            for (const QString& name : QDir(source.folder).entryList(
-                     {kIcsPattern, QStringLiteral("displayname"), QStringLiteral("color")}, QDir::Files, QDir::Name)) {
+            for (const QString& name :
+                 QDir(source.folder)
+                     .entryList({kIcsPattern, QStringLiteral("displayname"), QStringLiteral("color")},
+                                QDir::Files, QDir::Name)) {
                 watchFile(source.folder + QLatin1Char('/') + name);
             }
         }

@@ -3,15 +3,17 @@
 #include "core/foundation/calendar.h"
 #include "platform/calendar/eventaccessprompt.h"
 #include "platform/calendar/eventstore.h"
+#include "platform/ical/icsfilespan.h"
+#include "platform/ical/icsoccurrence.h"
 
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,15 +47,18 @@ struct IcsCalendarRoots {
 // the user answers it is "not determined", then full access or denied. With access, the calendar files
 // and folders are watched and every change is reported through `changed`, a burst of file events
 // as one signal. Parsed files are kept and read again only when their size, time or identity changes.
-// A file that is not iCalendar is skipped with one log line per version of it; the other files and
-// calendars are read as usual.
+// A plainly simple file (see IcsFileSpan) is only scanned until a range may touch its events, and parsed
+// then. A file that is not iCalendar is skipped with one log line per version of it, at the read that
+// first finds that version; the other files and calendars are read as usual. Large folders are looked at
+// on a few threads (system calls and the scan only; libical is used on the calling thread alone).
 class IcsEventStore final : public EventStore {
     Q_OBJECT
 
 public:
     // The user-defaults key of the consent: the bytes "fullAccess" or "denied".
     static const QString accessKey;
-    // Calendar identifiers: "vdir:" + the folder's path under the vdir root, "evolution:" + the folder's name.
+    // Calendar identifiers: "vdir:" + the folder's path under the vdir root, "evolution:" + the folder's
+    // name.
     static const QString vdirPrefix;
     static const QString evolutionPrefix;
 
@@ -61,7 +66,8 @@ public:
     // default the host's, detected anew at each read.
     IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt,
                   IcsCalendarRoots roots = IcsCalendarRoots::standard(),
-                  std::function<core::Calendar()> localCalendar = &core::Calendar::current, QObject* parent = nullptr);
+                  std::function<core::Calendar()> localCalendar = &core::Calendar::current,
+                  QObject* parent = nullptr);
     ~IcsEventStore() override;
 
     EventAuthorizationStatus authorizationStatus() const override;
@@ -69,7 +75,8 @@ public:
     // vdir calendars by path, then Evolution's by folder name.
     QList<EventCalendar> calendars() const override;
     // In order of start; occurrences that start together keep the calendars' and files' order.
-    QList<StoredEvent> events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) override;
+    QList<StoredEvent> events(core::Date start, core::Date end,
+                              const QStringList& calendarIdentifiers) override;
 
     // The paths being watched, for tests.
     QStringList watchedPaths() const;
@@ -87,14 +94,20 @@ private:
         qint64 size = -1;
         qint64 modifiedNs = -1;
         quint64 inode = 0;
-        std::shared_ptr<const IcsDocument> document; // null: the file is not iCalendar
+        // Where the file's events lie, for a plainly simple file: it is parsed only once a range may touch
+        // them.
+        std::optional<IcsFileSpan> span;
+        // Null: not parsed yet (with a span), or the file is not iCalendar or too large (without).
+        std::shared_ptr<const IcsDocument> document;
         std::uint64_t seen = 0; // the read that last found the file
     };
 
     QList<Source> discover() const;
-    // The documents of one calendar's files, parsed anew where a file changed.
-    // Pairs of file name and document, in file name order.
-    std::vector<std::pair<std::string, std::shared_ptr<const IcsDocument>>> documents(const Source& source);
+    // The occurrences touching [from, to] of one calendar's files, file by file in file name order (files
+    // without any left out). Files are parsed anew where they changed, and for the first range that may
+    // touch a file left unparsed.
+    std::vector<std::pair<std::string, std::vector<IcsOccurrence>>>
+    occurrences(const Source& source, core::Date from, core::Date to, const core::Calendar& local);
     void updateWatches();
     void scheduleChange();
 

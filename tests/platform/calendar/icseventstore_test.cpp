@@ -1,4 +1,5 @@
 #include "platform/calendar/icseventstore.h"
+#include "platform/ical/icsdocument.h"
 #include "support/civildate.h"
 #include "support/eventloop.h"
 #include "support/fakeuserdefaults.h"
@@ -328,4 +329,98 @@ TEST_F(IcsEventStoreTest, missingRootsAreWatchedThroughTheirParents) {
     writeFile(vdir(QStringLiteral("personal/event.ics")), kCancelled);
     EXPECT_TRUE(waitUntil([&] { return changed.count >= 1; }));
     EXPECT_EQ(store->calendars().size(), 1);
+}
+
+TEST_F(IcsEventStoreTest, filesOutsideTheFirstRangeGiveTheirEventsToLaterRangesThatReachThem) {
+    const QString far = vdir(QStringLiteral("personal/far.ics"));
+    writeFile(far, vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:far"),
+                              QStringLiteral("SUMMARY:Verano"),
+                              QStringLiteral("DTSTART;TZID=Europe/Madrid:20250702T100000"),
+                              QStringLiteral("DTEND;TZID=Europe/Madrid:20250702T113000"),
+                              QStringLiteral("END:VEVENT")}));
+    writeFile(vdir(QStringLiteral("personal/holiday.ics")), kAllDay);
+    writeFile(vdir(QStringLiteral("personal/weekly.ics")), kWeeklyMadrid);
+    writeFile(vdir(QStringLiteral("personal/broken.ics")),
+              QStringLiteral("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"));
+    auto store = makeStore();
+    const QStringList personal = {QStringLiteral("vdir:personal")};
+
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 3), personal)),
+              QStringList{QStringLiteral("holiday")});
+    // A malformed file is reported at the first read, as before, and once.
+    ASSERT_EQ(m_logger.messages().size(), 1);
+    EXPECT_TRUE(m_logger.messages()[0].startsWith(
+        QStringLiteral("Calendar file skipped: vdir:personal/broken.ics: ")));
+
+    // A week in July reaches the far event and the weekly series.
+    const auto july = store->events(utcDate(2025, 6, 30), utcDate(2025, 7, 6), personal);
+    ASSERT_EQ(identifiersOf(july), (QStringList{QStringLiteral("weekly"), QStringLiteral("far")}));
+    EXPECT_EQ(july[1].title, QStringLiteral("Verano"));
+    EXPECT_EQ(july[1].startDate, utcDate(2025, 7, 2, 8));
+    EXPECT_EQ(july[1].endDate, utcDate(2025, 7, 2, 9, 30));
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 3), personal)),
+              QStringList{QStringLiteral("holiday")});
+
+    // Moved into April: read again, found there and no longer in July.
+    writeFile(far, vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:far"),
+                              QStringLiteral("SUMMARY:Movida"), QStringLiteral("DTSTART:20250402T100000Z"),
+                              QStringLiteral("END:VEVENT")}));
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 3), personal)),
+              (QStringList{QStringLiteral("holiday"), QStringLiteral("far")}));
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 6, 30), utcDate(2025, 7, 6), personal)),
+              QStringList{QStringLiteral("weekly")});
+    EXPECT_EQ(m_logger.messages().size(), 1);
+}
+
+TEST_F(IcsEventStoreTest, aLargeFolderGivesWhatParsingEveryFileGives) {
+    // More files than a batch, so the folder is looked at on several threads and in more than one batch:
+    // events spread over 2025 (some recurring, some all-day, one file broken).
+    constexpr int kFiles = 1100;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString day = QStringLiteral("2025%1%2")
+                                .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        QStringList lines = {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:e%1").arg(i)};
+        if (i % 7 == 0) {
+            lines << QStringLiteral("DTSTART;VALUE=DATE:") + day;
+        } else {
+            lines << QStringLiteral("DTSTART;TZID=Europe/Madrid:") + day + QLatin1Char('T') +
+                         QString::number(10 + i % 10) + QStringLiteral("0000")
+                  << QStringLiteral("DURATION:PT%1M").arg(30 + i % 90);
+        }
+        if (i % 10 == 0) {
+            lines << QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=%1").arg(2 + i % 5);
+        }
+        lines << QStringLiteral("END:VEVENT");
+        const QString text = i == 555 ? QStringLiteral("BEGIN:VCALENDAR\r\n") : vcalendar(lines);
+        writeFile(vdir(QStringLiteral("personal/%1.ics").arg(i, 4, 10, QLatin1Char('0'))), text);
+        texts.push_back(text.toStdString());
+    }
+    auto store = makeStore();
+    const core::Calendar madrid("Europe/Madrid", "es_ES");
+    for (const auto& [from, to] : {std::pair{utcDate(2025, 3, 24), utcDate(2025, 3, 31)},
+                                   std::pair{utcDate(2025, 6, 1), utcDate(2025, 6, 30)},
+                                   std::pair{utcDate(2025, 3, 24), utcDate(2025, 3, 31)}}) {
+        QList<QPair<QString, double>> expected;
+        for (const std::string& text : texts) {
+            std::string error;
+            if (const auto document = IcsDocument::parse(text, error)) {
+                for (const IcsOccurrence& occurrence : document->occurrences(from, to, madrid)) {
+                    expected.append({QString::fromStdString(occurrence.uid), occurrence.start.unixSeconds()});
+                }
+            }
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+        QList<QPair<QString, double>> found;
+        for (const StoredEvent& event : store->events(from, to, {QStringLiteral("vdir:personal")})) {
+            found.append({event.calendarItemIdentifier, event.startDate->unixSeconds()});
+        }
+        EXPECT_GT(expected.size(), 10);
+        EXPECT_EQ(found, expected);
+    }
+    ASSERT_EQ(m_logger.messages().size(), 1);
+    EXPECT_TRUE(
+        m_logger.messages()[0].startsWith(QStringLiteral("Calendar file skipped: vdir:personal/0555.ics: ")));
 }
