@@ -4,6 +4,8 @@
 #include "platform/ical/icsplainreader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -138,30 +140,81 @@ struct EventBounds {
     double latestUntil = -std::numeric_limits<double>::infinity(); // of the UNTIL of its other rules
 };
 
-// The UNTIL of a rule that ends at one (no COUNT), as a wall time read as UTC; absent for any other rule,
-// or one written in other than upper case.
-std::optional<double> ruleUntil(std::string_view rule) {
-    if (std::any_of(rule.begin(), rule.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
-        rule.find("COUNT") != std::string_view::npos) {
-        return std::nullopt;
+// Whether the text is a comma-separated list of items each `isItem` accepts.
+template <typename IsItem> bool isList(std::string_view text, const IsItem& isItem) {
+    while (true) {
+        const std::size_t itemEnd = std::min(text.find(','), text.size());
+        if (!isItem(text.substr(0, itemEnd))) {
+            return false;
+        }
+        if (itemEnd == text.size()) {
+            return true;
+        }
+        text.remove_prefix(itemEnd + 1);
     }
+}
+
+bool isDayCode(std::string_view text) {
+    return text == "SU" || text == "MO" || text == "TU" || text == "WE" || text == "TH" || text == "FR" ||
+           text == "SA";
+}
+
+// A number of one or two digits from `low` to `high`.
+bool isSmallNumber(std::string_view text, int low, int high) {
+    return !text.empty() && text.size() <= 2 && allDigits(text) && number(text) >= low &&
+           number(text) <= high;
+}
+
+// The UNTIL of a rule written plainly and in full, as a wall time read as UTC: FREQ first, then INTERVAL,
+// UNTIL, BYDAY (days without ordinals), BYMONTHDAY (1 to 31), BYMONTH and WKST, each once at most, in upper
+// case. Absent for a rule without an UNTIL or in any other form, which a reader may read only in part.
+std::optional<double> ruleUntil(std::string_view rule) {
     std::optional<double> until;
-    while (!rule.empty()) {
+    std::array<std::string_view, 7> seen{};
+    std::size_t seenCount = 0;
+    bool first = true;
+    while (true) {
         const std::size_t partEnd = std::min(rule.find(';'), rule.size());
         const std::string_view part = rule.substr(0, partEnd);
-        rule.remove_prefix(std::min(partEnd + 1, rule.size()));
-        if (part.find("UNTIL") == std::string_view::npos) {
-            continue;
-        }
-        if (until || !part.starts_with("UNTIL=")) {
+        const std::size_t equals = part.find('=');
+        if (equals == std::string_view::npos) {
             return std::nullopt;
         }
-        until = wallTime(part.substr(6), ValueKind::unstated);
-        if (!until) {
+        const std::string_view name = part.substr(0, equals);
+        const std::string_view value = part.substr(equals + 1);
+        if (std::find(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(seenCount), name) !=
+                seen.begin() + static_cast<std::ptrdiff_t>(seenCount) ||
+            seenCount == seen.size() || first != (name == "FREQ")) {
             return std::nullopt;
         }
+        seen[seenCount++] = name;
+        first = false;
+        bool valid = false;
+        if (name == "FREQ") {
+            valid = value == "SECONDLY" || value == "MINUTELY" || value == "HOURLY" || value == "DAILY" ||
+                    value == "WEEKLY" || value == "MONTHLY" || value == "YEARLY";
+        } else if (name == "INTERVAL") {
+            valid = !value.empty() && value.size() <= 4 && allDigits(value) && number(value) >= 1;
+        } else if (name == "UNTIL") {
+            until = wallTime(value, ValueKind::unstated);
+            valid = until.has_value();
+        } else if (name == "BYDAY") {
+            valid = isList(value, isDayCode);
+        } else if (name == "BYMONTHDAY") {
+            valid = isList(value, [](std::string_view day) { return isSmallNumber(day, 1, 31); });
+        } else if (name == "BYMONTH") {
+            valid = isList(value, [](std::string_view month) { return isSmallNumber(month, 1, 12); });
+        } else if (name == "WKST") {
+            valid = isDayCode(value);
+        }
+        if (!valid) {
+            return std::nullopt;
+        }
+        if (partEnd == rule.size()) {
+            return until;
+        }
+        rule.remove_prefix(partEnd + 1);
     }
-    return until;
 }
 
 // Takes in one property of the text; false when it is not plainly simple.
