@@ -1,6 +1,7 @@
 #include "ui/alarms/alarmsymbols.h"
 
-#include <QIconEngine>
+#include "ui/foundation/drawnicon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -83,39 +84,6 @@ void drawSymbol(QPainter& p, Symbol symbol, const QColor& color) {
     }
 }
 
-class SymbolEngine final : public QIconEngine {
-public:
-    SymbolEngine(Symbol symbol, QColor color) : m_symbol(symbol), m_color(color) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QColor color = m_color;
-        if (mode == QIcon::Disabled) {
-            color.setAlphaF(0.4F);
-        }
-        const qreal side = qMin(rect.width(), rect.height());
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
-        painter->scale(side, side);
-        drawSymbol(*painter, m_symbol, color);
-        painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
-    }
-
-    QIconEngine* clone() const override { return new SymbolEngine(m_symbol, m_color); }
-
-private:
-    Symbol m_symbol;
-    QColor m_color;
-};
-
 } // namespace
 
 QIcon alarmSymbol(const QString& systemImageName, const QColor& color) {
@@ -131,7 +99,19 @@ QIcon alarmSymbol(const QString& systemImageName, const QColor& color) {
     } else {
         return {};
     }
-    return QIcon(new SymbolEngine(symbol, color));
+    return drawnIcon(
+        [symbol](QPainter& painter, const QRectF& rect, const QColor& drawn) {
+            // Into the square centred in the rectangle, scaled to side 1.
+            const qreal side = qMin(rect.width(), rect.height());
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(rect.x() + (rect.width() - side) / 2.0,
+                              rect.y() + (rect.height() - side) / 2.0);
+            painter.scale(side, side);
+            drawSymbol(painter, symbol, drawn);
+            painter.restore();
+        },
+        color, 0.4F);
 }
 
 } // namespace brisvel::ui

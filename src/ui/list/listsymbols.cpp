@@ -1,7 +1,8 @@
 #include "ui/list/listsymbols.h"
 
+#include "ui/foundation/drawnicon.h"
+
 #include <QHash>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -399,35 +400,6 @@ const QHash<QString, Drawer>& drawers() {
     return table;
 }
 
-class SymbolEngine final : public QIconEngine {
-public:
-    SymbolEngine(QString name, QColor color) : m_name(std::move(name)), m_color(color) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QColor color = m_color;
-        if (mode == QIcon::Disabled) {
-            color.setAlphaF(0.35F);
-        }
-        paintListSymbol(*painter, rect, m_name, color);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        QPixmap pixmap(size * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
-    }
-    QIconEngine* clone() const override { return new SymbolEngine(m_name, m_color); }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
-
 } // namespace
 
 bool hasListSymbol(const QString& name) {
@@ -452,7 +424,9 @@ QIcon listSymbolIcon(const QString& name, const QColor& color) {
     if (!hasListSymbol(name)) {
         return {};
     }
-    return QIcon(new SymbolEngine(name, color));
+    return drawnIcon([name](QPainter& painter, const QRectF& rect,
+                            const QColor& drawn) { paintListSymbol(painter, rect, name, drawn); },
+                     color, 0.35F);
 }
 
 } // namespace brisvel::ui

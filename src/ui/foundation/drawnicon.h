@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <functional>
+
+class QPainter;
+
+namespace brisvel::ui {
+
+// Paints a symbol in the colour into the rectangle.
+using SymbolPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+
+// An icon drawn by us at any size and pixel ratio in one colour, so that it looks the same on every
+// desktop and icon theme. A disabled icon is drawn in the colour at `disabledAlpha`.
+QIcon drawnIcon(SymbolPainter paint, const QColor& color, float disabledAlpha);
+
+} // namespace brisvel::ui
