@@ -9,7 +9,7 @@
 #include "core/foundation/clock.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
-#include "services/alarms/alarmkitchannel.h"
+#include "services/alarms/alarmchannel.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/alarms/notificationchannel.h"
 #include "services/stores/reminderstore.h"
@@ -74,14 +74,14 @@ struct SteadyState {
                                 core::Date) { return std::vector<core::CalendarEventAlarm>{}; };
         const auto calendar = [] { return core::Calendar("Europe/Madrid", "es_ES"); };
         services::AlarmSyncService::Dependencies dependencies;
-        dependencies.manager = &alarms;
+        dependencies.alarmService = &alarms;
         dependencies.notificationCenter = &center;
         dependencies.settings = [this] { return settings; };
         dependencies.logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"),
                                                                    QStringLiteral("alarms"));
         dependencies.sleeper = std::make_shared<platform::QtSleeper>();
-        dependencies.alarmPass = std::make_unique<services::AlarmKitChannel>(
-            services::AlarmKitChannel::Dependencies{store.get(), &clock, calendar, noRings});
+        dependencies.alarmPass = std::make_unique<services::AlarmChannel>(
+            services::AlarmChannel::Dependencies{store.get(), &clock, calendar, noRings});
         dependencies.notificationPass = std::make_unique<services::NotificationChannel>(
             services::NotificationChannel::Dependencies{store.get(), nullptr, &clock, calendar, noRings});
         service = std::make_unique<services::AlarmSyncService>(std::move(dependencies));
@@ -90,10 +90,10 @@ struct SteadyState {
 
 void alarmPass(benchmark::State& state) {
     SteadyState steady(static_cast<std::size_t>(state.range(0)));
-    testing::runTask(steady.service->syncAlarmKitAlarms(steady.settings)); // schedules everything
+    testing::runTask(steady.service->syncAlarms(steady.settings)); // schedules everything
     const std::size_t held = static_cast<std::size_t>(steady.alarms.held().size());
     for (auto _ : state) {
-        testing::runTask(steady.service->syncAlarmKitAlarms(steady.settings));
+        testing::runTask(steady.service->syncAlarms(steady.settings));
         steady.alarms.clearCalls();
     }
     // Still the steady state: nothing was added, replaced or dropped.
@@ -117,7 +117,7 @@ void notificationPass(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(alarmPass)
-    ->Name("AlarmKitChannel_steady_pass")
+    ->Name("AlarmChannel_steady_pass")
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     // The shared services over them.
     services::SharedInstance<services::AlarmSyncService>::setFactory([&] {
         services::AlarmSyncService::Dependencies dependencies;
-        dependencies.manager = &alarmService;
+        dependencies.alarmService = &alarmService;
         dependencies.notificationCenter = &notificationCenter;
         dependencies.settings = [] { return services::SettingsStore::shared().stored(); };
         dependencies.logger = std::make_shared<platform::QtLogger>(kSubsystem, QStringLiteral("alarms"));

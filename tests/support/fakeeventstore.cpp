@@ -11,7 +11,7 @@ void FakeEventStore::answerRequestsWith(std::optional<EventAuthorizationStatus> 
     m_answerFailure = failure;
 }
 
-QCoro::Task<Result<bool>> FakeEventStore::requestFullAccessToEvents() {
+QCoro::Task<Result<bool>> FakeEventStore::requestAccess() {
     ++m_requests;
     if (!m_answer) {
         co_return Failure{m_answerFailure};

@@ -23,7 +23,7 @@ public:
     };
 
     platform::EventAuthorizationStatus authorizationStatus() const override { return m_status; }
-    QCoro::Task<platform::Result<bool>> requestFullAccessToEvents() override;
+    QCoro::Task<platform::Result<bool>> requestAccess() override;
     QList<platform::EventCalendar> calendars() const override;
     QList<platform::StoredEvent> events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) override;
 

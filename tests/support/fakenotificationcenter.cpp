@@ -18,9 +18,9 @@ QCoro::Task<Result<bool>> FakeNotificationCenter::requestAuthorization(int permi
     co_return *m_granted;
 }
 
-void FakeNotificationCenter::setNotificationCategories(
+void FakeNotificationCenter::setCategories(
     const QList<platform::NotificationCategory>& categories) {
-    m_calls.append(QStringLiteral("setNotificationCategories"));
+    m_calls.append(QStringLiteral("setCategories"));
     m_categories = categories;
 }
 
@@ -35,37 +35,37 @@ QCoro::Task<Result<void>> FakeNotificationCenter::add(NotificationRequest reques
     co_return Result<void>::success();
 }
 
-QCoro::Task<QList<NotificationRequest>> FakeNotificationCenter::pendingNotificationRequests() {
+QCoro::Task<QList<NotificationRequest>> FakeNotificationCenter::pendingRequests() {
     // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the member.
     QList<NotificationRequest> pending = m_pending;
     co_return pending;
 }
 
-void FakeNotificationCenter::removePendingNotificationRequests(const QStringList& identifiers) {
+void FakeNotificationCenter::removePending(const QStringList& identifiers) {
     m_calls.append(QStringLiteral("removePending"));
     m_pending.removeIf(
         [&](const NotificationRequest& pending) { return identifiers.contains(pending.identifier); });
 }
 
-void FakeNotificationCenter::removeAllPendingNotificationRequests() {
+void FakeNotificationCenter::removeAllPending() {
     m_calls.append(QStringLiteral("removeAllPending"));
     m_pending.clear();
 }
 
-QCoro::Task<QList<DeliveredNotification>> FakeNotificationCenter::deliveredNotifications() {
+QCoro::Task<QList<DeliveredNotification>> FakeNotificationCenter::delivered() {
     m_calls.append(QStringLiteral("delivered"));
     QList<DeliveredNotification> delivered = m_delivered; // a copy, as above
     co_return delivered;
 }
 
-void FakeNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {
+void FakeNotificationCenter::removeDelivered(const QStringList& identifiers) {
     m_calls.append(QStringLiteral("removeDelivered"));
     m_delivered.removeIf([&](const DeliveredNotification& delivered) {
         return identifiers.contains(delivered.request.identifier);
     });
 }
 
-void FakeNotificationCenter::removeAllDeliveredNotifications() {
+void FakeNotificationCenter::removeAllDelivered() {
     m_calls.append(QStringLiteral("removeAllDelivered"));
     m_delivered.clear();
 }

@@ -15,14 +15,14 @@ class FakeNotificationCenter final : public platform::NotificationCenter {
 
 public:
     QCoro::Task<platform::Result<bool>> requestAuthorization(int permissions) override;
-    void setNotificationCategories(const QList<platform::NotificationCategory>& categories) override;
+    void setCategories(const QList<platform::NotificationCategory>& categories) override;
     QCoro::Task<platform::Result<void>> add(platform::NotificationRequest request) override;
-    QCoro::Task<QList<platform::NotificationRequest>> pendingNotificationRequests() override;
-    void removePendingNotificationRequests(const QStringList& identifiers) override;
-    void removeAllPendingNotificationRequests() override;
-    QCoro::Task<QList<platform::DeliveredNotification>> deliveredNotifications() override;
-    void removeDeliveredNotifications(const QStringList& identifiers) override;
-    void removeAllDeliveredNotifications() override;
+    QCoro::Task<QList<platform::NotificationRequest>> pendingRequests() override;
+    void removePending(const QStringList& identifiers) override;
+    void removeAllPending() override;
+    QCoro::Task<QList<platform::DeliveredNotification>> delivered() override;
+    void removeDelivered(const QStringList& identifiers) override;
+    void removeAllDelivered() override;
 
     // The answer to permission requests; absent: the request fails.
     void answerAuthorizationWith(std::optional<bool> granted) { m_granted = granted; }
@@ -41,7 +41,7 @@ public:
     const QList<platform::DeliveredNotification>& delivered() const { return m_delivered; }
     const QList<platform::NotificationCategory>& categories() const { return m_categories; }
     int lastRequestedPermissions() const { return m_lastPermissions; }
-    // Every call in order: "requestAuthorization", "setNotificationCategories", "add <id>",
+    // Every call in order: "requestAuthorization", "setCategories", "add <id>",
     // "removeAllPending", "removePending", "delivered", "removeDelivered", "removeAllDelivered".
     const QStringList& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }

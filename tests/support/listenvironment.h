@@ -50,7 +50,7 @@ public:
         settings = std::make_unique<services::SettingsStore>(defaults, sync);
         store = std::make_unique<services::ReminderStore>(std::move(storeDependencies));
         services::AlarmSyncService::Dependencies alarmDependencies;
-        alarmDependencies.manager = &alarmService;
+        alarmDependencies.alarmService = &alarmService;
         alarmDependencies.notificationCenter = &notificationCenter;
         alarmDependencies.settings = [this] { return settings->stored(); };
         alarmDependencies.logger =

@@ -8,7 +8,7 @@
 #include "platform/alarms/alarmservice.h"
 #include "platform/alarms/notificationcenter.h"
 #include "services/alarms/alarmactions.h"
-#include "services/alarms/alarmkitchannel.h"
+#include "services/alarms/alarmchannel.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/alarms/notificationchannel.h"
 #include "services/alarms/notificationdelivery.h"
@@ -50,21 +50,21 @@ public:
                const std::optional<std::unordered_set<core::Uuid>>&,
                core::Date) { return std::vector<core::CalendarEventAlarm>{}; };
         services::AlarmSyncService::Dependencies syncDependencies;
-        syncDependencies.manager = &alarms;
+        syncDependencies.alarmService = &alarms;
         syncDependencies.notificationCenter = &center;
         syncDependencies.settings = [this] { return m_settings; };
         syncDependencies.logger =
             std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("sync"));
         syncDependencies.sleeper = std::make_shared<ManualSleeper>();
-        syncDependencies.alarmPass = std::make_unique<services::AlarmKitChannel>(
-            services::AlarmKitChannel::Dependencies{store.get(), &clock, calendar, noEvents});
+        syncDependencies.alarmPass = std::make_unique<services::AlarmChannel>(
+            services::AlarmChannel::Dependencies{store.get(), &clock, calendar, noEvents});
         syncDependencies.notificationPass =
             std::make_unique<services::NotificationChannel>(services::NotificationChannel::Dependencies{
                 store.get(), delivery.get(), &clock, calendar, noEvents});
         sync = std::make_unique<services::AlarmSyncService>(std::move(syncDependencies));
 
         services::AlarmActions::Dependencies actionDependencies;
-        actionDependencies.manager = &alarms;
+        actionDependencies.alarmService = &alarms;
         actionDependencies.reminders = store.get();
         actionDependencies.settings = [this] { return m_settings; };
         actionDependencies.rings = &rings;

@@ -132,7 +132,7 @@ QCoro::Task<Result<bool>> DBusNotificationCenter::requestAuthorization(int /*per
     return serverAvailable(m_bus);
 }
 
-void DBusNotificationCenter::setNotificationCategories(const QList<NotificationCategory>& categories) {
+void DBusNotificationCenter::setCategories(const QList<NotificationCategory>& categories) {
     if (categories == m_categories) {
         return;
     }
@@ -162,7 +162,7 @@ QCoro::Task<Result<void>> DBusNotificationCenter::add(NotificationRequest reques
     co_return Result<void>::success();
 }
 
-QCoro::Task<QList<NotificationRequest>> DBusNotificationCenter::pendingNotificationRequests() {
+QCoro::Task<QList<NotificationRequest>> DBusNotificationCenter::pendingRequests() {
     QList<NotificationRequest> requests;
     for (const PendingNotification& pending : std::as_const(m_pending)) {
         requests.append(pending.request);
@@ -170,7 +170,7 @@ QCoro::Task<QList<NotificationRequest>> DBusNotificationCenter::pendingNotificat
     co_return requests;
 }
 
-void DBusNotificationCenter::removePendingNotificationRequests(const QStringList& identifiers) {
+void DBusNotificationCenter::removePending(const QStringList& identifiers) {
     for (InFlight& flight : m_inFlight) {
         if (identifiers.contains(flight.pending.request.identifier)) {
             flight.withdrawn = true;
@@ -183,7 +183,7 @@ void DBusNotificationCenter::removePendingNotificationRequests(const QStringList
     }
 }
 
-void DBusNotificationCenter::removeAllPendingNotificationRequests() {
+void DBusNotificationCenter::removeAllPending() {
     for (InFlight& flight : m_inFlight) {
         flight.withdrawn = true;
     }
@@ -194,7 +194,7 @@ void DBusNotificationCenter::removeAllPendingNotificationRequests() {
     }
 }
 
-QCoro::Task<QList<DeliveredNotification>> DBusNotificationCenter::deliveredNotifications() {
+QCoro::Task<QList<DeliveredNotification>> DBusNotificationCenter::delivered() {
     QList<DeliveredNotification> delivered;
     for (const PendingNotification& missed : std::as_const(m_missed)) {
         delivered.append({missed.request, missed.fireDate});
@@ -205,7 +205,7 @@ QCoro::Task<QList<DeliveredNotification>> DBusNotificationCenter::deliveredNotif
     co_return delivered;
 }
 
-void DBusNotificationCenter::removeDeliveredNotifications(const QStringList& identifiers) {
+void DBusNotificationCenter::removeDelivered(const QStringList& identifiers) {
     const auto unshown = m_missed.removeIf(
         [&](const PendingNotification& missed) { return identifiers.contains(missed.request.identifier); });
     const auto removed = m_shown.removeIf([&](const ShownNotification& shown) {
@@ -220,7 +220,7 @@ void DBusNotificationCenter::removeDeliveredNotifications(const QStringList& ide
     }
 }
 
-void DBusNotificationCenter::removeAllDeliveredNotifications() {
+void DBusNotificationCenter::removeAllDelivered() {
     if (m_shown.isEmpty() && m_missed.isEmpty()) {
         return;
     }

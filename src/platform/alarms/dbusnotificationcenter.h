@@ -72,17 +72,17 @@ public:
     ~DBusNotificationCenter() override;
 
     QCoro::Task<Result<bool>> requestAuthorization(int permissions) override;
-    void setNotificationCategories(const QList<NotificationCategory>& categories) override;
+    void setCategories(const QList<NotificationCategory>& categories) override;
     // Fails when the trigger does not name one date (it must give year, month, day, hour and minute and
     // not repeat), or when the queue cannot be saved: after a save failed, each call first tries to save
     // again, and nothing changes while that fails.
     QCoro::Task<Result<void>> add(NotificationRequest request) override;
-    QCoro::Task<QList<NotificationRequest>> pendingNotificationRequests() override;
-    void removePendingNotificationRequests(const QStringList& identifiers) override;
-    void removeAllPendingNotificationRequests() override;
-    QCoro::Task<QList<DeliveredNotification>> deliveredNotifications() override;
-    void removeDeliveredNotifications(const QStringList& identifiers) override;
-    void removeAllDeliveredNotifications() override;
+    QCoro::Task<QList<NotificationRequest>> pendingRequests() override;
+    void removePending(const QStringList& identifiers) override;
+    void removeAllPending() override;
+    QCoro::Task<QList<DeliveredNotification>> delivered() override;
+    void removeDelivered(const QStringList& identifiers) override;
+    void removeAllDelivered() override;
 
     const QString& filePath() const { return m_filePath; }
     // The unique bus name of the notification server as last seen (empty: none).

@@ -112,15 +112,15 @@ public:
     // Asks for permission (a combination of NotificationPermission values); gives whether it is granted.
     virtual QCoro::Task<Result<bool>> requestAuthorization(int permissions) = 0;
     // Replaces the registered categories.
-    virtual void setNotificationCategories(const QList<NotificationCategory>& categories) = 0;
+    virtual void setCategories(const QList<NotificationCategory>& categories) = 0;
     // Adds a pending request; one with the identifier of an existing pending request replaces it.
     virtual QCoro::Task<Result<void>> add(NotificationRequest request) = 0;
-    virtual QCoro::Task<QList<NotificationRequest>> pendingNotificationRequests() = 0;
-    virtual void removePendingNotificationRequests(const QStringList& identifiers) = 0;
-    virtual void removeAllPendingNotificationRequests() = 0;
-    virtual QCoro::Task<QList<DeliveredNotification>> deliveredNotifications() = 0;
-    virtual void removeDeliveredNotifications(const QStringList& identifiers) = 0;
-    virtual void removeAllDeliveredNotifications() = 0;
+    virtual QCoro::Task<QList<NotificationRequest>> pendingRequests() = 0;
+    virtual void removePending(const QStringList& identifiers) = 0;
+    virtual void removeAllPending() = 0;
+    virtual QCoro::Task<QList<DeliveredNotification>> delivered() = 0;
+    virtual void removeDelivered(const QStringList& identifiers) = 0;
+    virtual void removeAllDelivered() = 0;
 
 signals:
     void responseReceived(const brisvel::platform::NotificationResponse& response);

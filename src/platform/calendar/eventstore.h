@@ -73,7 +73,7 @@ public:
     virtual EventAuthorizationStatus authorizationStatus() const = 0;
     // Asks the user for full access when not yet decided; otherwise asks nothing. Gives whether access
     // was granted; fails when the question could not be asked.
-    virtual QCoro::Task<Result<bool>> requestFullAccessToEvents() = 0;
+    virtual QCoro::Task<Result<bool>> requestAccess() = 0;
     // The calendars of events, in the store's own order; empty without full access.
     virtual QList<EventCalendar> calendars() const = 0;
     // Every occurrence of an event of the given calendars that touches [start, end] (it starts at or

@@ -397,7 +397,7 @@ EventAuthorizationStatus IcsEventStore::authorizationStatus() const {
     return EventAuthorizationStatus::notDetermined;
 }
 
-QCoro::Task<Result<bool>> IcsEventStore::requestFullAccessToEvents() {
+QCoro::Task<Result<bool>> IcsEventStore::requestAccess() {
     if (authorizationStatus() == EventAuthorizationStatus::notDetermined) {
         const bool granted = co_await m_prompt.askForFullAccess();
         m_defaults.setData(accessKey, granted ? kFullAccess : kDenied);

@@ -71,7 +71,7 @@ public:
     ~IcsEventStore() override;
 
     EventAuthorizationStatus authorizationStatus() const override;
-    QCoro::Task<Result<bool>> requestFullAccessToEvents() override;
+    QCoro::Task<Result<bool>> requestAccess() override;
     // vdir calendars by path, then Evolution's by folder name.
     QList<EventCalendar> calendars() const override;
     // In order of start; occurrences that start together keep the calendars' and files' order.

@@ -34,7 +34,7 @@ std::function<std::unique_ptr<AlarmActions>()> AlarmActions::defaultSharedFactor
     return [] {
         Dependencies dependencies;
         dependencies.sync = &AlarmSyncService::shared();
-        dependencies.manager = &dependencies.sync->manager();
+        dependencies.alarmService = &dependencies.sync->alarmService();
         dependencies.reminders = &ReminderStore::shared();
         dependencies.settings = [] { return SettingsStore::shared().stored(); };
         dependencies.rings = &CalendarEventRingStore::shared();
@@ -58,10 +58,10 @@ QCoro::Task<> AlarmActions::handleAlarmAction(core::AlarmAction action, QString 
     }
     // Failures of stop and cancel (no such alarm, as for a notification) are ignored.
     if (decision.stoppedAlarm) {
-        m_dependencies.manager->stop(*decision.stoppedAlarm);
+        m_dependencies.alarmService->stop(*decision.stoppedAlarm);
     }
     if (decision.cancelledAlarm) {
-        m_dependencies.manager->cancel(*decision.cancelledAlarm);
+        m_dependencies.alarmService->cancel(*decision.cancelledAlarm);
     }
     if (decision.snoozedReminder) {
         const core::TimeAmount amount = settings().defaultSnooze;

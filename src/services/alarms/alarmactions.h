@@ -29,7 +29,7 @@ class ReminderStore;
 class AlarmActions {
 public:
     struct Dependencies {
-        platform::AlarmService* manager = nullptr;
+        platform::AlarmService* alarmService = nullptr;
         ReminderStore* reminders = nullptr;
         std::function<core::AppSettings()> settings; // the settings in force
         CalendarEventRingStore* rings = nullptr;
@@ -50,7 +50,7 @@ public:
     static std::function<std::unique_ptr<AlarmActions>()> defaultSharedFactory();
 
     core::AppSettings settings() const { return m_dependencies.settings(); }
-    platform::AlarmService& manager() const { return *m_dependencies.manager; }
+    platform::AlarmService& alarmService() const { return *m_dependencies.alarmService; }
     void setBringAppToFront(std::function<void()> bring) {
         m_dependencies.bringAppToFront = std::move(bring);
     }

@@ -1,7 +1,7 @@
 #include "services/alarms/alarmsyncservice.h"
 
 #include "platform/alarms/notificationcenter.h"
-#include "services/alarms/alarmkitchannel.h"
+#include "services/alarms/alarmchannel.h"
 #include "services/alarms/notificationchannel.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
@@ -88,14 +88,14 @@ QCoro::Task<> waitForPass(std::shared_ptr<SyncPassHandle> pass) {
 AlarmSyncService::ChannelPass::~ChannelPass() = default;
 
 AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_manager(dependencies.manager), m_notificationCenter(dependencies.notificationCenter),
+    : QObject(parent), m_alarmService(dependencies.alarmService), m_notificationCenter(dependencies.notificationCenter),
       m_settings(std::move(dependencies.settings)), m_logger(std::move(dependencies.logger)),
       m_sleeper(std::move(dependencies.sleeper)), m_alarmPass(std::move(dependencies.alarmPass)),
       m_notificationPass(std::move(dependencies.notificationPass)),
       m_calendarPlanner(std::move(dependencies.calendarPlanner)),
-      m_authorizationState(m_manager->authorizationState()) {
+      m_authorizationState(m_alarmService->authorizationState()) {
     if (!m_alarmPass) {
-        m_alarmPass = std::make_unique<AlarmKitChannel>();
+        m_alarmPass = std::make_unique<AlarmChannel>();
     }
     if (!m_notificationPass) {
         m_notificationPass = std::make_unique<NotificationChannel>();
@@ -171,11 +171,11 @@ void AlarmSyncService::setPendingOpenedEventID(std::optional<std::string> key) {
 QCoro::Task<> AlarmSyncService::startObserving() {
     if (!m_isObserving) {
         m_isObserving = true;
-        connect(m_manager, &platform::AlarmService::authorizationUpdated, this,
+        connect(m_alarmService, &platform::AlarmService::authorizationUpdated, this,
                 &AlarmSyncService::observeAuthorizationUpdate);
-        connect(m_manager, &platform::AlarmService::alarmsUpdated, this, &AlarmSyncService::observeAlarmUpdate);
+        connect(m_alarmService, &platform::AlarmService::alarmsUpdated, this, &AlarmSyncService::observeAlarmUpdate);
     }
-    if (m_manager->authorizationState() == AlarmAuthorizationState::notDetermined) {
+    if (m_alarmService->authorizationState() == AlarmAuthorizationState::notDetermined) {
         co_await requestAuthorization();
     }
     co_await sync();
@@ -199,12 +199,12 @@ void AlarmSyncService::observeAlarmUpdate(const QList<platform::Alarm>& alarms) 
 }
 
 QCoro::Task<bool> AlarmSyncService::requestAuthorization() {
-    const auto result = co_await m_manager->requestAuthorization();
+    const auto result = co_await m_alarmService->requestAuthorization();
     if (result) {
         setAuthorizationState(result.value());
     } else {
         m_logger->error(u"Permiso de alarmas: %{public}s", {result.error().description});
-        setAuthorizationState(m_manager->authorizationState());
+        setAuthorizationState(m_alarmService->authorizationState());
     }
     co_return m_authorizationState == AlarmAuthorizationState::authorized;
 }
@@ -249,17 +249,17 @@ QCoro::Task<> AlarmSyncService::runPass(QPointer<AlarmSyncService> service,
 
 QCoro::Task<> AlarmSyncService::performSync() {
     const core::AppSettings settings = m_settings();
-    setAuthorizationState(m_manager->authorizationState());
+    setAuthorizationState(m_alarmService->authorizationState());
     if (settings.ignoresSilentMode) {
-        m_notificationCenter->removeAllPendingNotificationRequests();
-        m_notificationCenter->removeAllDeliveredNotifications();
-        co_await syncAlarmKitAlarms(settings);
+        m_notificationCenter->removeAllPending();
+        m_notificationCenter->removeAllDelivered();
+        co_await syncAlarms(settings);
     } else {
         if (m_authorizationState == AlarmAuthorizationState::authorized) {
-            const auto alarms = m_manager->alarms();
+            const auto alarms = m_alarmService->alarms();
             if (alarms) {
                 for (const platform::Alarm& alarm : alarms.value()) {
-                    m_manager->cancel(alarm.id); // a failure is ignored; the next alarm is tried
+                    m_alarmService->cancel(alarm.id); // a failure is ignored; the next alarm is tried
                 }
             }
         }
@@ -296,7 +296,7 @@ AlarmSyncService::planCalendarEventAlarms(const core::AppSettings& settings,
 
 QCoro::Task<> AlarmSyncService::acknowledge(core::CalendarEventSnapshot event) {
     if (const std::optional<core::Uuid> dropped = calendarPlanner().acknowledge(event)) {
-        m_notificationCenter->removeDeliveredNotifications({QString::fromStdString(dropped->toString())});
+        m_notificationCenter->removeDelivered({QString::fromStdString(dropped->toString())});
     }
     co_await sync();
 }
@@ -306,7 +306,7 @@ std::vector<core::CalendarEventAlarm> AlarmSyncService::ringsWithIDs(const std::
     return CalendarRingPlanner::ringsWithIDs(rings, ids);
 }
 
-QCoro::Task<> AlarmSyncService::syncAlarmKitAlarms(const core::AppSettings& settings) {
+QCoro::Task<> AlarmSyncService::syncAlarms(const core::AppSettings& settings) {
     if (m_alarmPass) {
         co_await m_alarmPass->run(*this, settings);
     }

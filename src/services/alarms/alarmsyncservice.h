@@ -71,15 +71,15 @@ public:
     };
 
     struct Dependencies {
-        platform::AlarmService* manager = nullptr;
+        platform::AlarmService* alarmService = nullptr;
         platform::NotificationCenter* notificationCenter = nullptr;
         // The settings in force, copied at the start of each pass.
         std::function<core::AppSettings()> settings;
         std::shared_ptr<platform::Logger> logger;
         std::shared_ptr<platform::Sleeper> sleeper;
-        // Null: the standard channels (AlarmKitChannel, NotificationChannel) over the shared reminder
+        // Null: the standard channels (AlarmChannel, NotificationChannel) over the shared reminder
         // store, the system clock and the host's calendar.
-        std::unique_ptr<ChannelPass> alarmPass;        // syncAlarmKitAlarms
+        std::unique_ptr<ChannelPass> alarmPass;        // syncAlarms
         std::unique_ptr<ChannelPass> notificationPass; // syncNotifications
         // Calendar-event ring planning. Absent: one over the shared ring store and calendar source,
         // made on first use.
@@ -132,7 +132,7 @@ public:
     const std::optional<std::string>& pendingOpenedEventID() const { return m_pendingOpenedEventID; }
     void setPendingOpenedEventID(std::optional<std::string> key);
 
-    platform::AlarmService& manager() const { return *m_manager; }
+    platform::AlarmService& alarmService() const { return *m_alarmService; }
     platform::NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     platform::Logger& logger() const { return *m_logger; }
 
@@ -162,7 +162,7 @@ public:
                                                              const std::unordered_set<core::Uuid>& ids);
 
     // The two channels' halves of a pass.
-    QCoro::Task<> syncAlarmKitAlarms(const core::AppSettings& settings);
+    QCoro::Task<> syncAlarms(const core::AppSettings& settings);
     QCoro::Task<> syncNotifications(const core::AppSettings& settings);
 
     // The alarm of one reminder ring, scheduled under `alarmID`: the reminder's title, the buttons and
@@ -200,7 +200,7 @@ private:
     static QCoro::Task<> runPass(QPointer<AlarmSyncService> service, std::shared_ptr<SyncPassHandle> predecessor,
                                  std::shared_ptr<SyncPassHandle> pass);
 
-    platform::AlarmService* m_manager;
+    platform::AlarmService* m_alarmService;
     platform::NotificationCenter* m_notificationCenter;
     std::function<core::AppSettings()> m_settings;
     std::shared_ptr<platform::Logger> m_logger;

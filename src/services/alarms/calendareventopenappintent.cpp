@@ -14,7 +14,7 @@ CalendarEventOpenAppIntent::CalendarEventOpenAppIntent(QString alarm) : alarmID(
 QCoro::Task<> CalendarEventOpenAppIntent::perform(AlarmActions& actions) const {
     actions.bringAppToFront();
     if (const auto id = core::Uuid::parse(alarmID.toStdString())) {
-        actions.manager().stop(*id); // a failure is ignored
+        actions.alarmService().stop(*id); // a failure is ignored
     }
     co_await actions.openCalendarEventAlarm(alarmID);
 }

@@ -13,7 +13,7 @@ CalendarEventRingStopIntent::CalendarEventRingStopIntent(QString alarm) : alarmI
 
 QCoro::Task<> CalendarEventRingStopIntent::perform(AlarmActions& actions) const {
     if (const auto id = core::Uuid::parse(alarmID.toStdString())) {
-        actions.manager().stop(*id); // a failure is ignored
+        actions.alarmService().stop(*id); // a failure is ignored
     }
     co_await actions.stopCalendarEventRing(alarmID);
 }

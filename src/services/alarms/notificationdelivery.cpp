@@ -58,7 +58,7 @@ void NotificationDelivery::registerCategories(const core::AppSettings& settings)
         }
         categories.append(std::move(category));
     }
-    m_center.setNotificationCategories(categories);
+    m_center.setCategories(categories);
 }
 
 std::optional<platform::NotificationSound> NotificationDelivery::notificationSound(core::AlarmSound sound) {
@@ -99,7 +99,7 @@ platform::NotificationRequest NotificationDelivery::request(const Item& item,
 
 QCoro::Task<> NotificationDelivery::schedule(std::vector<Item> items, core::AppSettings settings) {
     registerCategories(settings);
-    m_center.removeAllPendingNotificationRequests();
+    m_center.removeAllPending();
     const core::Calendar calendar = m_calendar();
     for (const Item& item : items) {
         co_await m_center.add(request(item, settings, calendar)); // a refused request is skipped
@@ -107,7 +107,7 @@ QCoro::Task<> NotificationDelivery::schedule(std::vector<Item> items, core::AppS
 }
 
 QCoro::Task<> NotificationDelivery::removeDelivered(std::unordered_set<core::Uuid> pendingReminderIDs) {
-    const QList<platform::DeliveredNotification> delivered = co_await m_center.deliveredNotifications();
+    const QList<platform::DeliveredNotification> delivered = co_await m_center.delivered();
     QStringList identifiers;
     for (const platform::DeliveredNotification& notification : delivered) {
         const QVariantMap& userInfo = notification.request.content.userInfo;
@@ -120,7 +120,7 @@ QCoro::Task<> NotificationDelivery::removeDelivered(std::unordered_set<core::Uui
         }
     }
     if (!identifiers.isEmpty()) {
-        m_center.removeDeliveredNotifications(identifiers);
+        m_center.removeDelivered(identifiers);
     }
 }
 

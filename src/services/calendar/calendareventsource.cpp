@@ -93,7 +93,7 @@ void CalendarEventSource::sortCalendars(QList<platform::EventCalendar>& calendar
 }
 
 QCoro::Task<bool> CalendarEventSource::requestAccess() {
-    const platform::Result<bool> result = co_await m_dependencies.store->requestFullAccessToEvents();
+    const platform::Result<bool> result = co_await m_dependencies.store->requestAccess();
     if (result.ok()) {
         setLastError(std::nullopt);
     } else {

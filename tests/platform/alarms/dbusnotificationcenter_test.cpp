@@ -114,14 +114,14 @@ protected:
 
     // Shows one request of the "reminder" category and gives the server's id of it.
     uint showOne(DBusNotificationCenter& center, const QString& id) {
-        center.setNotificationCategories(categories());
+        center.setCategories(categories());
         EXPECT_TRUE(runTask(center.add(request(id, clock.now().adding(30)))));
         clock.advance(30);
         const auto before = server->shown().size();
         center.checkNow();
         EXPECT_TRUE(waitUntil([&] { return server->shown().size() > before; }));
         EXPECT_TRUE(
-            waitUntil([&] { return identifiers(runTask(center.deliveredNotifications())).contains(id); }));
+            waitUntil([&] { return identifiers(runTask(center.delivered())).contains(id); }));
         return server->shown().last().id;
     }
 
@@ -165,10 +165,10 @@ TEST_F(DBusNotificationCenterTest, isAuthorizedWhileANotificationServerOwnsTheNa
 TEST_F(DBusNotificationCenterTest, queuedRequestIsShownAtItsDateWithTheCategoryActions) {
     ASSERT_TRUE(server->start());
     auto center = openReady();
-    center->setNotificationCategories(categories());
+    center->setCategories(categories());
     ASSERT_TRUE(runTask(center->add(request(QStringLiteral("LATE"), kStart.adding(120)))));
     ASSERT_TRUE(runTask(center->add(request(QStringLiteral("EARLY"), kStart.adding(60)))));
-    EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), (QStringList{"LATE", "EARLY"}));
+    EXPECT_EQ(identifiers(runTask(center->pendingRequests())), (QStringList{"LATE", "EARLY"}));
     EXPECT_EQ(*center->timer().deadline(), kStart.adding(60));
 
     clock.advance(59);
@@ -178,7 +178,7 @@ TEST_F(DBusNotificationCenterTest, queuedRequestIsShownAtItsDateWithTheCategoryA
 
     clock.advance(1);
     center->checkNow();
-    ASSERT_TRUE(waitUntil([&] { return !runTask(center->deliveredNotifications()).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !runTask(center->delivered()).isEmpty(); }));
     ASSERT_EQ(server->shown().size(), 1);
     const auto& shown = server->shown().first();
     EXPECT_EQ(shown.appName, QStringLiteral("Brisvel Reminders"));
@@ -192,11 +192,11 @@ TEST_F(DBusNotificationCenterTest, queuedRequestIsShownAtItsDateWithTheCategoryA
               QStringLiteral("brisvel-reminders"));
     EXPECT_EQ(shown.expireTimeout, -1);
 
-    const auto delivered = runTask(center->deliveredNotifications());
+    const auto delivered = runTask(center->delivered());
     EXPECT_EQ(identifiers(delivered), QStringList{"EARLY"});
     EXPECT_EQ(delivered.first().date, kStart.adding(60));
     EXPECT_EQ(delivered.first().request, request(QStringLiteral("EARLY"), kStart.adding(60)));
-    EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), QStringList{"LATE"});
+    EXPECT_EQ(identifiers(runTask(center->pendingRequests())), QStringList{"LATE"});
     EXPECT_EQ(*center->timer().deadline(), kStart.adding(120));
     ASSERT_TRUE(center->flush());
     EXPECT_EQ(fileMode(center->filePath()), 0600);
@@ -218,8 +218,8 @@ TEST_F(DBusNotificationCenterTest, theQueueTheCategoriesAndTheShownListSurviveAR
         ASSERT_TRUE(runTask(center->add(request(QStringLiteral("WAITING"), clock.now().adding(3600)))));
     }
     auto center = openReady();
-    EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), QStringList{"WAITING"});
-    EXPECT_EQ(identifiers(runTask(center->deliveredNotifications())), QStringList{"SHOWN"});
+    EXPECT_EQ(identifiers(runTask(center->pendingRequests())), QStringList{"WAITING"});
+    EXPECT_EQ(identifiers(runTask(center->delivered())), QStringList{"SHOWN"});
     EXPECT_EQ(*center->timer().deadline(), clock.now().adding(3600));
 
     // Still answerable after the restart: the same server showed it.
@@ -233,22 +233,22 @@ TEST_F(DBusNotificationCenterTest, aRequestMissedWhileTheAppWasNotRunningIsDeliv
     ASSERT_TRUE(server->start());
     {
         auto center = openReady();
-        center->setNotificationCategories(categories());
+        center->setCategories(categories());
         ASSERT_TRUE(runTask(center->add(request(QStringLiteral("MISSED"), kStart.adding(60)))));
     }
     clock.advance(8 * 3600);
     auto center = open();
     // Delivered at its date as far as the app knows: the app's first pass, which replaces the whole
     // queue before the server has even answered, does not withdraw it.
-    EXPECT_TRUE(runTask(center->pendingNotificationRequests()).isEmpty());
-    EXPECT_EQ(identifiers(runTask(center->deliveredNotifications())), QStringList{"MISSED"});
-    center->removeAllPendingNotificationRequests();
+    EXPECT_TRUE(runTask(center->pendingRequests()).isEmpty());
+    EXPECT_EQ(identifiers(runTask(center->delivered())), QStringList{"MISSED"});
+    center->removeAllPending();
     ASSERT_TRUE(runTask(center->add(request(QStringLiteral("NEXT"), clock.now().adding(3600)))));
 
     ASSERT_TRUE(waitUntil([&] { return server->shown().size() == 1; }));
     EXPECT_EQ(server->shown().first().summary, QStringLiteral("Regar las plantas"));
-    ASSERT_TRUE(waitUntil([&] { return runTask(center->deliveredNotifications()).size() == 1; }));
-    EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), QStringList{"NEXT"});
+    ASSERT_TRUE(waitUntil([&] { return runTask(center->delivered()).size() == 1; }));
+    EXPECT_EQ(identifiers(runTask(center->pendingRequests())), QStringList{"NEXT"});
     center->checkNow();
     drainEvents();
     EXPECT_EQ(server->shown().size(), 1);
@@ -262,14 +262,14 @@ TEST_F(DBusNotificationCenterTest, aMissedRequestRemovedAsDeliveredBeforeItIsSho
     clock.advance(3600);
     {
         auto center = open(); // no server yet: nothing can be shown
-        center->removeDeliveredNotifications({QStringLiteral("MISSED")});
-        EXPECT_TRUE(runTask(center->deliveredNotifications()).isEmpty());
+        center->removeDelivered({QStringLiteral("MISSED")});
+        EXPECT_TRUE(runTask(center->delivered()).isEmpty());
     }
     ASSERT_TRUE(server->start());
     auto center = openReady();
     drainEvents();
     EXPECT_TRUE(server->shown().isEmpty());
-    EXPECT_TRUE(runTask(center->deliveredNotifications()).isEmpty());
+    EXPECT_TRUE(runTask(center->delivered()).isEmpty());
 }
 
 TEST_F(DBusNotificationCenterTest, dueRequestsWaitForAServerAndAreShownWhenOneAppears) {
@@ -278,13 +278,13 @@ TEST_F(DBusNotificationCenterTest, dueRequestsWaitForAServerAndAreShownWhenOneAp
     clock.advance(10);
     center->checkNow();
     drainEvents();
-    EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), QStringList{"A"});
+    EXPECT_EQ(identifiers(runTask(center->pendingRequests())), QStringList{"A"});
     // It does not spin on the passed date: it looks again in a minute.
     EXPECT_EQ(*center->timer().deadline(), clock.now().adding(60));
 
     ASSERT_TRUE(server->start());
     ASSERT_TRUE(waitUntil([&] { return server->shown().size() == 1; }));
-    EXPECT_TRUE(waitUntil([&] { return runTask(center->pendingNotificationRequests()).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return runTask(center->pendingRequests()).isEmpty(); }));
 }
 
 TEST_F(DBusNotificationCenterTest, aRequestTheServerRefusesStaysQueuedAndIsTriedAgainAMinuteLater) {
@@ -296,7 +296,7 @@ TEST_F(DBusNotificationCenterTest, aRequestTheServerRefusesStaysQueuedAndIsTried
     center->checkNow();
     ASSERT_TRUE(waitUntil([&] { return logger.entries().size() == 1; }));
     EXPECT_TRUE(logger.messages().first().startsWith(QStringLiteral("No se pudo mostrar la notificación: ")));
-    EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), QStringList{"A"});
+    EXPECT_EQ(identifiers(runTask(center->pendingRequests())), QStringList{"A"});
     EXPECT_EQ(*center->timer().deadline(), clock.now().adding(60));
 
     server->failNotify(false);
@@ -313,10 +313,10 @@ TEST_F(DBusNotificationCenterTest, withdrawnRequestsAreNeverShown) {
     }
     // Adding under an existing identifier replaces the request.
     ASSERT_TRUE(runTask(center->add(request(QStringLiteral("C"), kStart.adding(20)))));
-    center->removePendingNotificationRequests({QStringLiteral("A")});
-    EXPECT_EQ(identifiers(runTask(center->pendingNotificationRequests())), (QStringList{"B", "C"}));
-    center->removeAllPendingNotificationRequests();
-    EXPECT_TRUE(runTask(center->pendingNotificationRequests()).isEmpty());
+    center->removePending({QStringLiteral("A")});
+    EXPECT_EQ(identifiers(runTask(center->pendingRequests())), (QStringList{"B", "C"}));
+    center->removeAllPending();
+    EXPECT_TRUE(runTask(center->pendingRequests()).isEmpty());
     EXPECT_FALSE(center->timer().deadline());
     clock.advance(60);
     center->checkNow();
@@ -332,7 +332,7 @@ TEST_F(DBusNotificationCenterTest, aTriggerThatNamesNoSingleDateIsRefused) {
     repeating.trigger.repeats = true;
     EXPECT_FALSE(runTask(center->add(noMinute)));
     EXPECT_FALSE(runTask(center->add(repeating)));
-    EXPECT_TRUE(runTask(center->pendingNotificationRequests()).isEmpty());
+    EXPECT_TRUE(runTask(center->pendingRequests()).isEmpty());
 }
 
 TEST_F(DBusNotificationCenterTest, bodiesAreShownAsPlainText) {
@@ -392,7 +392,7 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
     };
     ASSERT_TRUE(server->start());
     auto center = openReady();
-    center->setNotificationCategories(categories());
+    center->setCategories(categories());
     int n = 0;
     for (const Case& c : cases) {
         const QString id = QStringLiteral("N%1").arg(n++);
@@ -400,7 +400,7 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
         clock.advance(1);
         center->checkNow();
         ASSERT_TRUE(waitUntil([&] {
-            return identifiers(runTask(center->deliveredNotifications())).contains(id);
+            return identifiers(runTask(center->delivered())).contains(id);
         })) << c.name;
         QSignalSpy responses(center.get(), &NotificationCenter::responseReceived);
         c.answer(*server, server->shown().last().id);
@@ -413,9 +413,9 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
             waitUntil([] { return false; }, 150ms);
             EXPECT_EQ(responses.count(), 0) << c.name;
         }
-        EXPECT_EQ(identifiers(runTask(center->deliveredNotifications())).contains(id), c.stillListed)
+        EXPECT_EQ(identifiers(runTask(center->delivered())).contains(id), c.stillListed)
             << c.name;
-        center->removeAllDeliveredNotifications();
+        center->removeAllDelivered();
     }
 }
 
@@ -437,14 +437,14 @@ TEST_F(DBusNotificationCenterTest, signalsFromAnyoneButTheServerAreIgnored) {
     }
     waitUntil([] { return false; }, 200ms);
     EXPECT_EQ(responses.count(), 0);
-    EXPECT_EQ(identifiers(runTask(center->deliveredNotifications())), QStringList{"A"});
+    EXPECT_EQ(identifiers(runTask(center->delivered())), QStringList{"A"});
 
     // A new server takes the name: the old one's notifications are gone, and its ids mean nothing.
     server.reset();
     auto successor = std::make_unique<FakeNotificationServer>(bus.connect());
     ASSERT_TRUE(successor->start());
     ASSERT_TRUE(waitUntil([&] { return center->serverName() == successor->connection().baseService(); }));
-    EXPECT_TRUE(runTask(center->deliveredNotifications()).isEmpty());
+    EXPECT_TRUE(runTask(center->delivered()).isEmpty());
     successor->invokeAction(id, QStringLiteral("snooze"));
     waitUntil([] { return false; }, 150ms);
     EXPECT_EQ(responses.count(), 0);
@@ -457,13 +457,13 @@ TEST_F(DBusNotificationCenterTest, removingDeliveredNotificationsClosesThemOnThe
     const uint b = showOne(*center, QStringLiteral("B"));
     const uint c = showOne(*center, QStringLiteral("C"));
 
-    center->removeDeliveredNotifications({QStringLiteral("B"), QStringLiteral("missing")});
-    EXPECT_EQ(identifiers(runTask(center->deliveredNotifications())), (QStringList{"A", "C"}));
+    center->removeDelivered({QStringLiteral("B"), QStringLiteral("missing")});
+    EXPECT_EQ(identifiers(runTask(center->delivered())), (QStringList{"A", "C"}));
     ASSERT_TRUE(waitUntil([&] { return server->closeRequests().size() == 1; }));
     EXPECT_EQ(server->closeRequests(), QList<uint>{b});
 
-    center->removeAllDeliveredNotifications();
-    EXPECT_TRUE(runTask(center->deliveredNotifications()).isEmpty());
+    center->removeAllDelivered();
+    EXPECT_TRUE(runTask(center->delivered()).isEmpty());
     ASSERT_TRUE(waitUntil([&] { return server->closeRequests().size() == 3; }));
     EXPECT_EQ(server->closeRequests(), (QList<uint>{b, a, c}));
 }
@@ -515,7 +515,7 @@ TEST_F(DBusNotificationCenterTest, soundsGoToAServerThatPlaysThemOtherwiseTheCen
         ASSERT_TRUE(runTask(center->add(r)));
         clock.advance(1);
         center->checkNow();
-        ASSERT_TRUE(waitUntil([&] { return !runTask(center->deliveredNotifications()).isEmpty(); }))
+        ASSERT_TRUE(waitUntil([&] { return !runTask(center->delivered()).isEmpty(); }))
             << c.name;
         const QVariantMap& hints = server->shown().last().hints;
         EXPECT_EQ(hints.value(QStringLiteral("sound-file")), c.soundFileHint) << c.name;

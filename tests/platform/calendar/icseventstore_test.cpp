@@ -111,7 +111,7 @@ TEST_F(IcsEventStoreTest, accessIsAskedOnceAndRemembered) {
         EXPECT_TRUE(store->watchedPaths().isEmpty()) << "nothing is looked at before the user agrees";
 
         ChangeCounter changed(store.get());
-        const Result<bool> first = runTask(store->requestFullAccessToEvents());
+        const Result<bool> first = runTask(store->requestAccess());
         ASSERT_TRUE(first.ok());
         EXPECT_EQ(first.value(), answer);
         EXPECT_EQ(changed.count, 1);
@@ -123,10 +123,10 @@ TEST_F(IcsEventStoreTest, accessIsAskedOnceAndRemembered) {
 
         // Asked again: the answer stands and the user is not asked a second time, in this run or the next.
         m_prompt.answer = !answer;
-        EXPECT_EQ(runTask(store->requestFullAccessToEvents()).value(), answer);
+        EXPECT_EQ(runTask(store->requestAccess()).value(), answer);
         auto next = makeStore(false);
         EXPECT_EQ(next->authorizationStatus(), expected);
-        EXPECT_EQ(runTask(next->requestFullAccessToEvents()).value(), answer);
+        EXPECT_EQ(runTask(next->requestAccess()).value(), answer);
         EXPECT_EQ(m_prompt.asked, 1);
     }
 }

@@ -45,7 +45,7 @@ public:
 
     QCoro::Task<> run(AlarmSyncService& service, core::AppSettings settings) override {
         const auto& center = static_cast<const FakeNotificationCenter&>(service.notificationCenter());
-        const auto& alarms = static_cast<const FakeAlarmService&>(service.manager());
+        const auto& alarms = static_cast<const FakeAlarmService&>(service.alarmService());
         m_log->runs.push_back({m_channel, m_sleeper->now(), {}, settings, center.calls(),
                                static_cast<int>(alarms.held().size())});
         const std::size_t index = m_log->runs.size() - 1;
@@ -85,7 +85,7 @@ protected:
 
     void build(std::chrono::milliseconds passDuration) {
         AlarmSyncService::Dependencies dependencies;
-        dependencies.manager = &m_alarms;
+        dependencies.alarmService = &m_alarms;
         dependencies.notificationCenter = &m_center;
         dependencies.settings = [this] { return m_settings; };
         dependencies.logger = m_logger;

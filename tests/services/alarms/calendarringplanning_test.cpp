@@ -263,7 +263,7 @@ TEST_F(CalendarRingPlanningTest, confirmingAnEventDropsItsRingAndNotificationRec
     FakeNotificationCenter center;
     std::vector<std::vector<CalendarEventAlarm>> plans;
     AlarmSyncService::Dependencies dependencies;
-    dependencies.manager = &alarms;
+    dependencies.alarmService = &alarms;
     dependencies.notificationCenter = &center;
     dependencies.settings = [this] { return m_settings; };
     dependencies.logger = m_logger;

@@ -9,7 +9,7 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "services/alarms/alarmactions.h"
-#include "services/alarms/alarmkitchannel.h"
+#include "services/alarms/alarmchannel.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/alarms/calendarringplanner.h"
 #include "services/alarms/notificationchannel.h"
@@ -72,13 +72,13 @@ protected:
                 return m_plannedRings;
             };
         }
-        dependencies.manager = &m_alarms;
+        dependencies.alarmService = &m_alarms;
         dependencies.notificationCenter = &m_center;
         dependencies.settings = [this] { return m_settings; };
         dependencies.logger = m_logger;
         dependencies.sleeper = m_sleeper;
         dependencies.alarmPass =
-            std::make_unique<services::AlarmKitChannel>(services::AlarmKitChannel::Dependencies{
+            std::make_unique<services::AlarmChannel>(services::AlarmChannel::Dependencies{
                 m_store.get(), &m_clock, [] { return calendar(); }, planner});
         dependencies.notificationPass =
             std::make_unique<services::NotificationChannel>(services::NotificationChannel::Dependencies{
@@ -86,7 +86,7 @@ protected:
         m_service = std::make_unique<services::AlarmSyncService>(std::move(dependencies));
 
         services::AlarmActions::Dependencies actions;
-        actions.manager = &m_alarms;
+        actions.alarmService = &m_alarms;
         actions.reminders = m_store.get();
         actions.settings = [this] { return m_settings; };
         actions.rings = &m_rings;

@@ -162,7 +162,7 @@ TEST_F(NotificationChannelTest, closedRemindersLoseTheirRecordsAndDeliveredNotif
 
     EXPECT_EQ(m_center.calls(),
               (QStringList{QStringLiteral("requestAuthorization"),
-                           QStringLiteral("setNotificationCategories"), QStringLiteral("removeAllPending"),
+                           QStringLiteral("setCategories"), QStringLiteral("removeAllPending"),
                            QStringLiteral("delivered"), QStringLiteral("removeDelivered")}));
     EXPECT_TRUE(m_center.pending().isEmpty());
     EXPECT_TRUE(reminder(done).scheduledAlarms.empty());

@@ -66,7 +66,7 @@ TEST_F(NotificationRingsTest, aReminderDueInASecondIsShownByTheServerAndItsSnooz
     made.createdAt = m_clock.now();
     m_wiring->store->add(made);
     runTask(m_wiring->sync->sync());
-    ASSERT_EQ(runTask(m_center->pendingNotificationRequests()).size(), 1);
+    ASSERT_EQ(runTask(m_center->pendingRequests()).size(), 1);
     EXPECT_TRUE(m_server->shown().isEmpty());
 
     // The center's own timer shows it at its date.
@@ -80,7 +80,7 @@ TEST_F(NotificationRingsTest, aReminderDueInASecondIsShownByTheServerAndItsSnooz
     const qsizetype at = shown.actions.indexOf(snooze);
     ASSERT_GE(at, 0) << shown.actions.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(shown.actions.value(at + 1), QStringLiteral("Posponer 10 min"));
-    ASSERT_TRUE(waitUntil([&] { return runTask(m_center->deliveredNotifications()).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return runTask(m_center->delivered()).size() == 1; }));
 
     const core::Date pressed = m_clock.now();
     m_server->invokeAction(shown.id, snooze);
@@ -94,10 +94,10 @@ TEST_F(NotificationRingsTest, aReminderDueInASecondIsShownByTheServerAndItsSnooz
 
     // The answer's sync queued the notification of the new date, and the answered one is gone.
     ASSERT_TRUE(waitUntil([&] {
-        const auto pending = runTask(m_center->pendingNotificationRequests());
+        const auto pending = runTask(m_center->pendingRequests());
         return pending.size() == 1 && !reminder(made.id)->scheduledAlarms.empty() &&
                pending.first().identifier ==
                    QString::fromStdString(reminder(made.id)->scheduledAlarms[0].id.toString());
     }));
-    EXPECT_TRUE(runTask(m_center->deliveredNotifications()).isEmpty());
+    EXPECT_TRUE(runTask(m_center->delivered()).isEmpty());
 }

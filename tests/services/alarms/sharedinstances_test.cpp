@@ -50,7 +50,7 @@ TEST(SharedInstances, storesAreCreatedOnFirstUseAndChangesReachTheSharedSyncAfte
     std::vector<qint64> starts;
     SharedInstance<AlarmSyncService>::setFactory([&] {
         AlarmSyncService::Dependencies dependencies;
-        dependencies.manager = &alarms;
+        dependencies.alarmService = &alarms;
         dependencies.notificationCenter = &center;
         dependencies.settings = [] { return services::SettingsStore::shared().stored(); };
         dependencies.logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));

@@ -42,7 +42,7 @@ TEST(StandardWiring, aServiceWithoutPassesSchedulesTheSharedRemindersAndAnswersT
     const auto sleeper = std::make_shared<ManualSleeper>();
     SharedInstance<AlarmSyncService>::setFactory([&] {
         AlarmSyncService::Dependencies dependencies;
-        dependencies.manager = &alarms;
+        dependencies.alarmService = &alarms;
         dependencies.notificationCenter = &center;
         dependencies.settings = [] { return services::SettingsStore::shared().stored(); };
         dependencies.logger =

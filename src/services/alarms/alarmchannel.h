@@ -10,7 +10,7 @@ namespace brisvel::services {
 
 class ReminderStore;
 
-// The alarm channel's half of a sync pass (`syncAlarmKitAlarms`): brings the alarm service's alarms in
+// The alarm channel's half of a sync pass (`syncAlarms`): brings the alarm service's alarms in
 // step with every ring date of every open reminder and the planned calendar rings.
 //
 // Without alarm permission it only empties the service's scheduled event rings. Otherwise it reads the
@@ -18,7 +18,7 @@ class ReminderStore;
 // missing (main and calendar rings by date, then follow-ups by date) one call at a time until the
 // service reports its limit, and writes the result back: each open reminder's records, the scheduled
 // event rings, `lastError` (the last scheduling failure other than the limit) and `limitReached`.
-class AlarmKitChannel final : public AlarmSyncService::ChannelPass {
+class AlarmChannel final : public AlarmSyncService::ChannelPass {
 public:
     struct Dependencies {
         ReminderStore* reminders = nullptr;       // null: the shared store
@@ -27,8 +27,8 @@ public:
         AlarmSyncService::RingSource planRings;   // empty: the service's planCalendarEventAlarms
     };
 
-    AlarmKitChannel();
-    explicit AlarmKitChannel(Dependencies dependencies);
+    AlarmChannel();
+    explicit AlarmChannel(Dependencies dependencies);
 
     QCoro::Task<> run(AlarmSyncService& service, core::AppSettings settings) override;
 

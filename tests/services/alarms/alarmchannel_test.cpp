@@ -24,12 +24,12 @@ std::vector<core::Date> recordDates(const core::Reminder& reminder) {
 
 } // namespace
 
-class AlarmKitChannelTest : public ChannelTest {
+class AlarmChannelTest : public ChannelTest {
 protected:
-    AlarmKitChannelTest() { m_settings.followUp = {true, {5, core::TimeAmount::Unit::minute}, 2}; }
+    AlarmChannelTest() { m_settings.followUp = {true, {5, core::TimeAmount::Unit::minute}, 2}; }
 };
 
-TEST_F(AlarmKitChannelTest, schedulesEveryRingWithItsConfigurationThenLeavesASteadyStateAlone) {
+TEST_F(AlarmChannelTest, schedulesEveryRingWithItsConfigurationThenLeavesASteadyStateAlone) {
     const core::Uuid id = add("Pan", at(10));
     const core::CalendarEventAlarm meeting = ring("Reunión", at(11));
     m_plannedRings = {meeting};
@@ -70,7 +70,7 @@ TEST_F(AlarmKitChannelTest, schedulesEveryRingWithItsConfigurationThenLeavesASte
     EXPECT_EQ(m_plannerCalls[1].existingAlarmIDs->size(), 4u);
 }
 
-TEST_F(AlarmKitChannelTest, withoutPermissionOnlyTheEventRingsAreEmptied) {
+TEST_F(AlarmChannelTest, withoutPermissionOnlyTheEventRingsAreEmptied) {
     const core::Uuid id = add("Pan", at(10));
     m_plannedRings = {ring("Reunión", at(11))};
     pass();
@@ -92,7 +92,7 @@ TEST_F(AlarmKitChannelTest, withoutPermissionOnlyTheEventRingsAreEmptied) {
     }
 }
 
-TEST_F(AlarmKitChannelTest, aListThatCannotBeReadIsReportedAndNothingElseChanges) {
+TEST_F(AlarmChannelTest, aListThatCannotBeReadIsReportedAndNothingElseChanges) {
     const core::Uuid id = add("Pan", at(10));
     m_plannedRings = {ring("Reunión", at(11))};
     pass();
@@ -111,7 +111,7 @@ TEST_F(AlarmKitChannelTest, aListThatCannotBeReadIsReportedAndNothingElseChanges
     EXPECT_EQ(reminder(id).scheduledAlarms, records);
 }
 
-TEST_F(AlarmKitChannelTest, renamingRebuildsOnlyThatReminderAndASettingsChangeRebuildsEverything) {
+TEST_F(AlarmChannelTest, renamingRebuildsOnlyThatReminderAndASettingsChangeRebuildsEverything) {
     m_settings.followUp.isEnabled = false;
     const core::Uuid renamed = add("Pan", at(10));
     const core::Uuid other = add("Leche", at(11));
@@ -149,7 +149,7 @@ TEST_F(AlarmKitChannelTest, renamingRebuildsOnlyThatReminderAndASettingsChangeRe
     EXPECT_EQ(m_alarms.held().size(), 2);
 }
 
-TEST_F(AlarmKitChannelTest, atTheLimitMainAndCalendarRingsGoBeforeAnEarlierFollowUp) {
+TEST_F(AlarmChannelTest, atTheLimitMainAndCalendarRingsGoBeforeAnEarlierFollowUp) {
     m_settings.followUp.isEnabled = false;
     m_clock.set(at(7));
     core::Reminder retried = make("Reintento", at(6)); // rings at its retry time: not a main ring
@@ -185,7 +185,7 @@ TEST_F(AlarmKitChannelTest, atTheLimitMainAndCalendarRingsGoBeforeAnEarlierFollo
     EXPECT_EQ(recordDates(reminder(followUp)), std::vector{at(8)});
 }
 
-TEST_F(AlarmKitChannelTest, aRingingAlarmStaysWhileDueAndGoesOnceTheReminderIsSnoozed) {
+TEST_F(AlarmChannelTest, aRingingAlarmStaysWhileDueAndGoesOnceTheReminderIsSnoozed) {
     m_settings.followUp.isEnabled = false;
     const core::Uuid id = add("Pan", at(9, 30));
     pass();
@@ -204,7 +204,7 @@ TEST_F(AlarmKitChannelTest, aRingingAlarmStaysWhileDueAndGoesOnceTheReminderIsSn
     EXPECT_NE(m_alarms.find(reminder(id).scheduledAlarms[0].id), nullptr);
 }
 
-TEST_F(AlarmKitChannelTest, anOrdinaryFailureSkipsOneRingLogsItAndTheNextCleanPassClearsIt) {
+TEST_F(AlarmChannelTest, anOrdinaryFailureSkipsOneRingLogsItAndTheNextCleanPassClearsIt) {
     m_settings.followUp.isEnabled = false;
     const core::Uuid a = add("Pan", at(10));
     const core::Uuid b = add("Leche", at(11));
@@ -226,7 +226,7 @@ TEST_F(AlarmKitChannelTest, anOrdinaryFailureSkipsOneRingLogsItAndTheNextCleanPa
     EXPECT_EQ(m_service->scheduledEventAlarms(), m_plannedRings);
 }
 
-TEST_F(AlarmKitChannelTest, completingCancelsEveryAlarmAndEmptiesTheRecords) {
+TEST_F(AlarmChannelTest, completingCancelsEveryAlarmAndEmptiesTheRecords) {
     const core::Uuid id = add("Pan", at(10));
     const core::Uuid stranger = core::Uuid::random();
     m_alarms.hold(stranger);
@@ -239,7 +239,7 @@ TEST_F(AlarmKitChannelTest, completingCancelsEveryAlarmAndEmptiesTheRecords) {
     EXPECT_TRUE(reminder(id).scheduledAlarms.empty());
 }
 
-TEST_F(AlarmKitChannelTest, anAlarmDueWithinTheNextSecondIsNotLost) {
+TEST_F(AlarmChannelTest, anAlarmDueWithinTheNextSecondIsNotLost) {
     m_settings.followUp.isEnabled = false;
     const core::Uuid id = add("Pan", at(9, 0, 30));
     const core::CalendarEventAlarm meeting = ring("Reunión", at(9, 0, 30));

@@ -1,4 +1,4 @@
-#include "services/alarms/alarmkitchannel.h"
+#include "services/alarms/alarmchannel.h"
 
 #include "core/alarms/alarmchannelplan.h"
 #include "platform/foundation/logger.h"
@@ -10,9 +10,9 @@ namespace brisvel::services {
 
 using platform::AlarmAuthorizationState;
 
-AlarmKitChannel::AlarmKitChannel() : AlarmKitChannel(Dependencies{}) {}
+AlarmChannel::AlarmChannel() : AlarmChannel(Dependencies{}) {}
 
-AlarmKitChannel::AlarmKitChannel(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
+AlarmChannel::AlarmChannel(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
     if (m_dependencies.clock == nullptr) {
         m_dependencies.clock = &core::SystemClock::shared();
     }
@@ -24,13 +24,13 @@ AlarmKitChannel::AlarmKitChannel(Dependencies dependencies) : m_dependencies(std
     }
 }
 
-QCoro::Task<> AlarmKitChannel::run(AlarmSyncService& service, core::AppSettings settings) {
+QCoro::Task<> AlarmChannel::run(AlarmSyncService& service, core::AppSettings settings) {
     if (service.authorizationState() != AlarmAuthorizationState::authorized) {
         service.setScheduledEventAlarms({});
         co_return;
     }
-    platform::AlarmService& manager = service.manager();
-    const auto listed = manager.alarms();
+    platform::AlarmService& alarmService = service.alarmService();
+    const auto listed = alarmService.alarms();
     if (!listed) {
         const QString description = listed.error().description;
         service.setLastError(description);
@@ -56,7 +56,7 @@ QCoro::Task<> AlarmKitChannel::run(AlarmSyncService& service, core::AppSettings 
                                                                settings, m_dependencies.calendar());
 
     for (const core::Uuid& id : plan.cancelled()) {
-        manager.cancel(id); // a failure is ignored
+        alarmService.cancel(id); // a failure is ignored
     }
 
     std::optional<QString> failure;
@@ -73,7 +73,7 @@ QCoro::Task<> AlarmKitChannel::run(AlarmSyncService& service, core::AppSettings 
             configuration = AlarmSyncService::reminderAlarmConfiguration(
                 reminderRing.reminder, reminderRing.date, alarmID, settings);
         }
-        const auto scheduled = co_await manager.schedule(alarmID, std::move(configuration));
+        const auto scheduled = co_await alarmService.schedule(alarmID, std::move(configuration));
         if (scheduled) {
             plan.recordScheduled(ring, alarmID);
         } else if (scheduled.error().kind == platform::AlarmError::Kind::maximumLimitReached) {
