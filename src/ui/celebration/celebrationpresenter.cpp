@@ -71,7 +71,9 @@ void CelebrationPresenter::show(core::CompletionAnimation animation) {
         rate = host->screen() != nullptr ? host->screen()->refreshRate() : 60;
     }
     scene->configure(reducedMotion, dark);
-    overlay->startClock(rate);
+    if (m_dependencies.runsClock) {
+        overlay->startClock(rate);
+    }
 }
 
 void CelebrationPresenter::dismiss() {

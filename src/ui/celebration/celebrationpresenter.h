@@ -37,6 +37,8 @@ public:
         core::RandomSource* random = nullptr; // the system's source when null
         CelebrationTextures* textures = nullptr; // the shared textures when null
         double framesPerSecond = 0; // the host screen's refresh rate when 0
+        // False: no frame clock runs; the caller steps the scene (tests).
+        bool runsClock = true;
     };
 
     explicit CelebrationPresenter(Dependencies dependencies, QObject* parent = nullptr);
