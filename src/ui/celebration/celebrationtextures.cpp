@@ -430,4 +430,28 @@ const QImage& CelebrationTextures::tinted(core::TextureRef texture, QRgb tint, d
     return *m_tinted.insert(key, std::move(result));
 }
 
+const QImage& CelebrationTextures::tintedExact(core::TextureRef texture, QRgb tint, QSize pixels) {
+    QByteArray key;
+    key.reserve(32);
+    key.append(QByteArray::number(static_cast<int>(texture.kind)))
+        .append(':')
+        .append(QByteArray::number(texture.index))
+        .append(':')
+        .append(QByteArray::number(tint & 0xF8F8F8u))
+        .append(':')
+        .append(QByteArray::number(pixels.width()))
+        .append('x')
+        .append(QByteArray::number(pixels.height()));
+    auto it = m_exact.find(key);
+    if (it != m_exact.end()) {
+        return *it;
+    }
+    if (m_exact.size() > 48) {
+        m_exact.clear();
+    }
+    const QImage& source = tinted(texture, tint, std::max(pixels.width(), pixels.height()));
+    return *m_exact.insert(key, source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
 } // namespace brisvel::ui

@@ -29,6 +29,9 @@ public:
     // The texture tinted by `tint` (opaque sRGB, 0-255 per channel), no wider than about `pixels`
     // device pixels (never below the size's level that still covers it).
     const QImage& tinted(core::TextureRef texture, QRgb tint, double pixels);
+    // The texture tinted and scaled to exactly `pixels` (large sprites of constant size: the sky, the
+    // burst halos). A small cache of its own, emptied when it grows past a few dozen images.
+    const QImage& tintedExact(core::TextureRef texture, QRgb tint, QSize pixels);
     // How many tinted images are cached.
     int cachedCount() const { return static_cast<int>(m_tinted.size()); }
 
@@ -40,6 +43,7 @@ private:
 
     std::map<std::pair<int, int>, QImage> m_images;
     QHash<quint64, QImage> m_tinted;
+    QHash<QByteArray, QImage> m_exact;
 };
 
 } // namespace brisvel::ui
