@@ -91,7 +91,8 @@ template <typename Body> void atPeak(benchmark::State& state, Body body) {
         body(*show);
         ++moved;
     }
-    state.counters["stars"] = static_cast<double>(stars) / static_cast<double>(std::max<std::int64_t>(measured, 1));
+    state.counters["stars"] =
+        static_cast<double>(stars) / static_cast<double>(std::max<std::int64_t>(measured, 1));
 }
 
 void BM_FireworksPeakSimulation(benchmark::State& state) {

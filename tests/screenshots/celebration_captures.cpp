@@ -27,7 +27,8 @@ struct Run {
         core::CelebrationEnvironment environment;
         environment.random = &random;
         environment.post = [this](std::function<void()> block) { posted.push_back(std::move(block)); };
-        scene = core::makeCelebrationScene(animation, {double(size.width()), double(size.height())}, environment);
+        scene =
+            core::makeCelebrationScene(animation, {double(size.width()), double(size.height())}, environment);
         scene->onFinished = [this] { finished = true; };
         scene->configure(false, dark);
     }
@@ -80,17 +81,21 @@ int main(int argc, char** argv) {
                     QImage image(size, QImage::Format_ARGB32_Premultiplied);
                     image.fill(dark ? QColor(28, 28, 30) : QColor(242, 242, 247));
                     QPainter painter(&image);
-                    painter.fillRect(QRect(40, 40, size.width() - 80, 60), dark ? QColor(44, 44, 46) : Qt::white);
-                    painter.fillRect(QRect(40, 120, size.width() - 80, 60), dark ? QColor(44, 44, 46) : Qt::white);
+                    painter.fillRect(QRect(40, 40, size.width() - 80, 60),
+                                     dark ? QColor(44, 44, 46) : Qt::white);
+                    painter.fillRect(QRect(40, 120, size.width() - 80, 60),
+                                     dark ? QColor(44, 44, 46) : Qt::white);
                     ui::paintCelebrationScene(painter, *run.scene, ui::CelebrationTextures::shared());
                     painter.end();
                     const auto raw = core::toRaw(animation);
-                    const QString file = QStringLiteral("%1/%2-%3-%4.png")
-                                             .arg(folder, QString::fromUtf8(raw.data(), qsizetype(raw.size())),
-                                                  dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                                  QString::fromLatin1(names[next]));
+                    const QString file =
+                        QStringLiteral("%1/%2-%3-%4.png")
+                            .arg(folder, QString::fromUtf8(raw.data(), qsizetype(raw.size())),
+                                 dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                 QString::fromLatin1(names[next]));
                     image.save(file);
-                    sheetPainter.drawImage(QRect(QPoint(next * cell.width(), row * cell.height()), cell), image);
+                    sheetPainter.drawImage(QRect(QPoint(next * cell.width(), row * cell.height()), cell),
+                                           image);
                     std::printf("%s (t = %.2f s of %.2f s)\n", qPrintable(file), t, duration);
                     ++next;
                 }
@@ -98,7 +103,8 @@ int main(int argc, char** argv) {
             ++row;
         }
         sheetPainter.end();
-        sheet.save(QStringLiteral("%1/sheet-%2.png").arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        sheet.save(QStringLiteral("%1/sheet-%2.png")
+                       .arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
     return 0;
 }

@@ -19,7 +19,8 @@ public:
 } // namespace
 
 BalloonsScene::BalloonsScene(Vec2 size, CelebrationEnvironment environment)
-    : ParticleCelebrationScene(size, std::move(environment)), m_impact(HapticStyle::soft, this->environment()) {}
+    : ParticleCelebrationScene(size, std::move(environment)),
+      m_impact(HapticStyle::soft, this->environment()) {}
 
 void BalloonsScene::start() {
     const double s = sceneScale(size());
@@ -55,7 +56,8 @@ void BalloonsScene::start() {
             TextureRef{TextureKind::balloon, textures[static_cast<std::size_t>(j % kBalloonTextures)]},
             Vec2{width, height});
         sprite->zPosition = z;
-        auto string = std::make_shared<SpriteNode>(TextureRef{TextureKind::balloonString, 0}, Vec2{12 * s, stringLength});
+        auto string = std::make_shared<SpriteNode>(TextureRef{TextureKind::balloonString, 0},
+                                                   Vec2{12 * s, stringLength});
         string->anchorPoint = {0.5, 1};
         string->position = {0, -height / 2 + 1};
         string->color = stringColor;
@@ -64,7 +66,8 @@ void BalloonsScene::start() {
         string->zPosition = -0.01;
         sprite->addChild(string);
 
-        const Vec2 start{28 * s + slots[static_cast<std::size_t>(j)] * (W - 56 * s), -height / 2 - s * random(0, 40)};
+        const Vec2 start{28 * s + slots[static_cast<std::size_t>(j)] * (W - 56 * s),
+                         -height / 2 - s * random(0, 40)};
         auto balloon = std::make_unique<Balloon>(sprite, start, Vec2{0, 0.55 * rise}, 8.0);
         balloon->acceleration = {0, 1.8 * rise};
         balloon->drag = 1.8;
@@ -82,7 +85,8 @@ void BalloonsScene::start() {
 void BalloonsScene::render(CelebrationParticle& particle) {
     particle.updateNode();
     if (auto* balloon = dynamic_cast<Balloon*>(&particle)) {
-        const double tilt = balloon->swayAmplitude * std::cos(balloon->swayRate * balloon->age + balloon->swayPhase) /
+        const double tilt = balloon->swayAmplitude *
+                            std::cos(balloon->swayRate * balloon->age + balloon->swayPhase) /
                             (16 * balloon->unit);
         balloon->node->zRotation = -0.13 * tilt;
         balloon->string->zRotation = 0.07 * tilt;

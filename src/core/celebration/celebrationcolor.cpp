@@ -121,10 +121,18 @@ const std::vector<CelebrationColor>& rainbowPalette() {
     return palette;
 }
 
-CelebrationColor goldColor() { return CelebrationColor::rgb255(255, 208, 64); }
-CelebrationColor creamColor() { return CelebrationColor::rgb255(255, 250, 230); }
-CelebrationColor checkGreen() { return CelebrationColor::rgb255(52, 199, 89); }
-CelebrationColor checkGreenOnDark() { return CelebrationColor::rgb255(94, 220, 122); }
+CelebrationColor goldColor() {
+    return CelebrationColor::rgb255(255, 208, 64);
+}
+CelebrationColor creamColor() {
+    return CelebrationColor::rgb255(255, 250, 230);
+}
+CelebrationColor checkGreen() {
+    return CelebrationColor::rgb255(52, 199, 89);
+}
+CelebrationColor checkGreenOnDark() {
+    return CelebrationColor::rgb255(94, 220, 122);
+}
 
 const std::vector<const char*>& celebrationEmoji() {
     static const std::vector<const char*> emoji{"\U0001F389", "\U0001F973", "\U0001F38A", "\U0001F44F",

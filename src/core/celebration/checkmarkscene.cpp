@@ -7,7 +7,8 @@
 namespace brisvel::core {
 
 CheckmarkScene::CheckmarkScene(Vec2 size, CelebrationEnvironment environment)
-    : ParticleCelebrationScene(size, std::move(environment)), m_impact(HapticStyle::rigid, this->environment()) {}
+    : ParticleCelebrationScene(size, std::move(environment)),
+      m_impact(HapticStyle::rigid, this->environment()) {}
 
 std::vector<Vec2> CheckmarkScene::checkPath(double r, double p) {
     const Vec2 p0{-0.40 * r, 0.02 * r};
@@ -168,7 +169,8 @@ void CheckmarkScene::sparkleBurst(const CheckMark& mark) {
     const auto& palette = sparklePalette();
     for (int i = 0; i < 14; ++i) {
         const double sparkleSize = s * random(12, 20);
-        auto sprite = std::make_shared<SpriteNode>(TextureRef{TextureKind::sparkle, 0}, Vec2{sparkleSize, sparkleSize});
+        auto sprite =
+            std::make_shared<SpriteNode>(TextureRef{TextureKind::sparkle, 0}, Vec2{sparkleSize, sparkleSize});
         sprite->color = palette.empty() ? checkGreen() : randomElement(random(), palette);
         sprite->colorBlendFactor = 1;
         sprite->zPosition = 6;

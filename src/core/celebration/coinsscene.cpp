@@ -20,7 +20,8 @@ public:
 } // namespace
 
 CoinsScene::CoinsScene(Vec2 size, CelebrationEnvironment environment)
-    : ParticleCelebrationScene(size, std::move(environment)), m_impact(HapticStyle::rigid, this->environment()) {}
+    : ParticleCelebrationScene(size, std::move(environment)),
+      m_impact(HapticStyle::rigid, this->environment()) {}
 
 void CoinsScene::start() {
     const double W = size().x;
@@ -42,7 +43,8 @@ void CoinsScene::start() {
         auto shade = std::make_shared<SpriteNode>(TextureRef{TextureKind::coinEdge, 0}, Vec2{D, D});
         shade->alpha = 0;
         sprite->addChild(shade);
-        auto glint = std::make_shared<SpriteNode>(TextureRef{TextureKind::sparkle, 0}, Vec2{0.95 * D, 0.95 * D});
+        auto glint =
+            std::make_shared<SpriteNode>(TextureRef{TextureKind::sparkle, 0}, Vec2{0.95 * D, 0.95 * D});
         glint->blendMode = darkAppearance() ? BlendMode::add : BlendMode::alpha;
         glint->zPosition = 2;
         glint->isHidden = true;
@@ -50,7 +52,8 @@ void CoinsScene::start() {
 
         const double x = W / 2 + s * random(-14, 14);
         const double vx = W * random(-0.38, 0.38);
-        auto coin = std::make_unique<Coin>(sprite, Vec2{x, -20 * s}, Vec2{vx, std::sqrt(2 * g * (20 * s + H * f))}, 3.0);
+        auto coin = std::make_unique<Coin>(sprite, Vec2{x, -20 * s},
+                                           Vec2{vx, std::sqrt(2 * g * (20 * s + H * f))}, 3.0);
         coin->acceleration = {0, -g};
         coin->age = -delay;
         coin->exitMargin = D;

@@ -17,7 +17,8 @@ public:
 } // namespace
 
 ConfettiScene::ConfettiScene(Vec2 size, CelebrationEnvironment environment)
-    : ParticleCelebrationScene(size, std::move(environment)), m_impact(HapticStyle::medium, this->environment()) {}
+    : ParticleCelebrationScene(size, std::move(environment)),
+      m_impact(HapticStyle::medium, this->environment()) {}
 
 const std::vector<std::vector<CelebrationColor>>& ConfettiScene::confettiShades() {
     static const std::vector<std::vector<CelebrationColor>> shades = [] {
@@ -73,7 +74,8 @@ void ConfettiScene::spawnPiece(double side, double delay, double speedFactor) {
     }
     const double widthJitter = random(0.85, 1.2);
     const double heightJitter = random(0.85, 1.2);
-    auto sprite = std::make_shared<SpriteNode>(texture, Vec2{base.x * s * widthJitter, base.y * s * heightJitter});
+    auto sprite =
+        std::make_shared<SpriteNode>(texture, Vec2{base.x * s * widthJitter, base.y * s * heightJitter});
     sprite->colorBlendFactor = 1;
     sprite->zPosition = random(0, 1);
     const double x = side < 0 ? s * random(-10, 6) : W + s * random(-6, 10);
@@ -82,8 +84,8 @@ void ConfettiScene::spawnPiece(double side, double delay, double speedFactor) {
     const double lifetime = random(2.5, 3.5);
     const auto colorIndex = static_cast<std::size_t>(randomBelow(random(), confettiPalette().size()));
     const double v = H * m * speedFactor;
-    auto piece = std::make_unique<ConfettiPiece>(sprite, Vec2{x, y},
-                                                 Vec2{-side * std::cos(theta) * v, std::sin(theta) * v}, lifetime);
+    auto piece = std::make_unique<ConfettiPiece>(
+        sprite, Vec2{x, y}, Vec2{-side * std::cos(theta) * v, std::sin(theta) * v}, lifetime);
     piece->colorIndex = colorIndex;
     piece->age = -(stagger + delay);
     piece->drag = 3.0;

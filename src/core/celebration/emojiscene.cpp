@@ -5,7 +5,8 @@
 namespace brisvel::core {
 
 EmojiScene::EmojiScene(Vec2 size, CelebrationEnvironment environment)
-    : ParticleCelebrationScene(size, std::move(environment)), m_impact(HapticStyle::light, this->environment()) {}
+    : ParticleCelebrationScene(size, std::move(environment)),
+      m_impact(HapticStyle::light, this->environment()) {}
 
 void EmojiScene::start() {
     const double W = size().x;

@@ -18,8 +18,8 @@ using Recipe = FireworksScene::StarRecipe;
 Recipe makeRecipe(double lifeMin, double lifeMax, double drag, double gravity, double size, double tailFactor,
                   double maxTail, bool whiteHot, std::optional<double> strobeFrom, double emberRate,
                   std::optional<std::pair<double, double>> splitAt, bool crackles) {
-    return {lifeMin, lifeMax, drag, gravity, size, tailFactor, maxTail, whiteHot, strobeFrom, emberRate, splitAt,
-            crackles};
+    return {lifeMin, lifeMax,  drag,       gravity,   size,    tailFactor,
+            maxTail, whiteHot, strobeFrom, emberRate, splitAt, crackles};
 }
 
 const std::vector<std::pair<std::string_view, Recipe>>& recipes() {
@@ -30,7 +30,8 @@ const std::vector<std::pair<std::string_view, Recipe>>& recipes() {
         {"chrysanthemum", makeRecipe(1.7, 2.1, 2.3, 85, 2.8, 0.09, 58, true, 0.62, 0, {}, false)},
         {"ring", makeRecipe(1.3, 1.6, 2.7, 80, 3.4, 0.04, 24, true, {}, 0, {}, false)},
         {"willow", makeRecipe(2.3, 2.8, 3.0, 160, 2.7, 0.035, 16, false, {}, 24, {}, false)},
-        {"crossette", makeRecipe(1.0, 1.0, 1.5, 40, 3.8, 0.06, 30, true, {}, 0, std::pair{0.42, 0.56}, false)},
+        {"crossette",
+         makeRecipe(1.0, 1.0, 1.5, 40, 3.8, 0.06, 30, true, {}, 0, std::pair{0.42, 0.56}, false)},
         {"crossetteFragment", makeRecipe(0.75, 1.05, 2.4, 90, 2.7, 0.06, 24, true, {}, 0, {}, false)},
         {"flash", makeRecipe(0.08, 0.16, 0, 0, 3.2, 0, 0, true, {}, 0, {}, false)},
         {"ember", makeRecipe(0.45, 0.85, 2.2, 55, 1.5, 0, 0, false, {}, 0, {}, false)},
@@ -69,14 +70,21 @@ const FireworksScene::StarRecipe& FireworksScene::recipe(std::string_view name) 
 
 const std::vector<CelebrationColor>& FireworksScene::fireworksPalette() {
     static const std::vector<CelebrationColor> palette{
-        {1.0, 0.30, 0.32, 1}, {1.0, 0.56, 0.22, 1}, {1.0, 0.84, 0.36, 1}, {0.42, 1.0, 0.56, 1}, {0.36, 0.84, 1.0, 1},
-        {0.50, 0.56, 1.0, 1}, {0.80, 0.46, 1.0, 1}, {1.0, 0.46, 0.80, 1}, {0.92, 0.95, 1.0, 1}};
+        {1.0, 0.30, 0.32, 1}, {1.0, 0.56, 0.22, 1}, {1.0, 0.84, 0.36, 1},
+        {0.42, 1.0, 0.56, 1}, {0.36, 0.84, 1.0, 1}, {0.50, 0.56, 1.0, 1},
+        {0.80, 0.46, 1.0, 1}, {1.0, 0.46, 0.80, 1}, {0.92, 0.95, 1.0, 1}};
     return palette;
 }
 
-CelebrationColor FireworksScene::willowColor() { return {1.0, 0.7, 0.3, 1}; }
-CelebrationColor FireworksScene::rocketColor() { return {1.0, 0.78, 0.46, 1}; }
-CelebrationColor FireworksScene::skyColor() { return {0.02, 0.03, 0.10, 1}; }
+CelebrationColor FireworksScene::willowColor() {
+    return {1.0, 0.7, 0.3, 1};
+}
+CelebrationColor FireworksScene::rocketColor() {
+    return {1.0, 0.78, 0.46, 1};
+}
+CelebrationColor FireworksScene::skyColor() {
+    return {0.02, 0.03, 0.10, 1};
+}
 
 FireworksScene::FireworksScene(Vec2 size, CelebrationEnvironment environment)
     : CelebrationScene(size, std::move(environment)), m_impact(HapticStyle::soft, this->environment()) {
@@ -89,7 +97,9 @@ FireworksScene::FireworksScene(Vec2 size, CelebrationEnvironment environment)
     addChild(m_sky);
 }
 
-void FireworksScene::didChangeSize() { m_sky->size = size(); }
+void FireworksScene::didChangeSize() {
+    m_sky->size = size();
+}
 
 void FireworksScene::configure(bool reducedMotion, bool darkAppearance) {
     m_density = lowPowerMode() ? 0.6 : 1.0;
@@ -143,10 +153,11 @@ void FireworksScene::configure(bool reducedMotion, bool darkAppearance) {
 
 void FireworksScene::scheduleLaunch(double delay, std::function<void()> launch) {
     ++m_scheduledLaunches;
-    run(SceneAction::sequence(actionList(SceneAction::wait(delay), SceneAction::run([this, launch = std::move(launch)] {
-        --m_scheduledLaunches;
-        launch();
-    }))));
+    run(SceneAction::sequence(
+        actionList(SceneAction::wait(delay), SceneAction::run([this, launch = std::move(launch)] {
+                       --m_scheduledLaunches;
+                       launch();
+                   }))));
 }
 
 SpriteNode* FireworksScene::takeDot() {
@@ -236,9 +247,9 @@ void FireworksScene::updateRockets(double dt) {
         rocket.velocity.y -= rocket.gravity * dt;
         rocket.position.x += rocket.velocity.x * dt;
         rocket.position.y += rocket.velocity.y * dt;
-        rocket.head->position = {
-            rocket.position.x + std::sin(rocket.age * rocket.wobbleRate + rocket.wobblePhase) * 1.3 * s,
-            rocket.position.y};
+        rocket.head->position = {rocket.position.x +
+                                     std::sin(rocket.age * rocket.wobbleRate + rocket.wobblePhase) * 1.3 * s,
+                                 rocket.position.y};
         rocket.head->alpha = random(0.7, 1.0);
         emitRocketSparks(rocket, previous, dt, rocket.emberDebt);
         if (rocket.age >= rocket.flightTime) {
@@ -297,9 +308,8 @@ void FireworksScene::checkFinished() {
         return;
     }
     m_isFinishing = true;
-    m_sky->run(SceneAction::sequence(actionList(SceneAction::fadeOut(0.45), SceneAction::run([this] {
-                   finishAfterFade();
-               }))),
+    m_sky->run(SceneAction::sequence(
+                   actionList(SceneAction::fadeOut(0.45), SceneAction::run([this] { finishAfterFade(); }))),
                "sky");
 }
 
@@ -335,7 +345,8 @@ CelebrationColor FireworksScene::jitteredColor(const CelebrationColor& color) {
     return fromHsb(hsb);
 }
 
-FireworksScene::Shell FireworksScene::makeShell(ShellStyle style, bool isFinale, double scale, double maxRadius) {
+FireworksScene::Shell FireworksScene::makeShell(ShellStyle style, bool isFinale, double scale,
+                                                double maxRadius) {
     std::size_t pIndex = 0;
     std::size_t qIndex = 0;
     const CelebrationColor p = randomPaletteColor(&pIndex);
@@ -437,9 +448,10 @@ void FireworksScene::burstBloom(const Shell& shell, Vec2 at) {
     core->color = shell.primary;
     core->colorBlendFactor = 0.35;
     core->setScale(0.3);
-    core->run(SceneAction::sequence(actionList(
-        SceneAction::group(actionList(SceneAction::scaleTo(1.0, 0.22, ActionTiming::easeOut), SceneAction::fadeOut(0.3))),
-        SceneAction::removeFromParent())));
+    core->run(SceneAction::sequence(
+        actionList(SceneAction::group(actionList(SceneAction::scaleTo(1.0, 0.22, ActionTiming::easeOut),
+                                                 SceneAction::fadeOut(0.3))),
+                   SceneAction::removeFromParent())));
     addChild(core);
     auto halo = std::make_shared<SpriteNode>(TextureRef{TextureKind::sparkDot, 0},
                                              Vec2{3.2 * shell.radius, 3.2 * shell.radius});
@@ -464,9 +476,9 @@ void FireworksScene::explode(const Shell& shell, Vec2 at, Vec2 velocity) {
         const auto directions = ring ? ringDirections(count) : sphereDirections(count);
         for (const auto& direction : directions) {
             const double speed = shell.radius * factor * random(0.94, 1.06);
-            const CelebrationColor color = colors.empty() ? CelebrationColor::white(1) : randomElement(random(), colors);
-            spawnStar(starRecipe, color, at,
-                      {drift.x + speed * direction[0], drift.y + speed * direction[1]},
+            const CelebrationColor color =
+                colors.empty() ? CelebrationColor::white(1) : randomElement(random(), colors);
+            spawnStar(starRecipe, color, at, {drift.x + speed * direction[0], drift.y + speed * direction[1]},
                       0.68 + 0.16 * (direction[2] + 1));
         }
     };

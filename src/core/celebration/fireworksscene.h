@@ -122,7 +122,8 @@ public:
     void explode(const Shell& shell, Vec2 at, Vec2 velocity);
     void spawnStar(const StarRecipe& recipe, const CelebrationColor& color, Vec2 at, Vec2 velocity,
                    double brightness);
-    void launchRocket(ShellStyle style, bool isFinale, double xFraction, double heightFraction, double flightTime);
+    void launchRocket(ShellStyle style, bool isFinale, double xFraction, double heightFraction,
+                      double flightTime);
     int scaledCount(double base);
     std::vector<std::array<double, 3>> sphereDirections(int n);
     std::vector<std::array<double, 3>> ringDirections(int n);

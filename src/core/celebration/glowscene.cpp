@@ -7,7 +7,8 @@
 namespace brisvel::core {
 
 GlowScene::GlowScene(Vec2 size, CelebrationEnvironment environment)
-    : ParticleCelebrationScene(size, std::move(environment)), m_impact(HapticStyle::soft, this->environment()) {}
+    : ParticleCelebrationScene(size, std::move(environment)),
+      m_impact(HapticStyle::soft, this->environment()) {}
 
 void GlowScene::start() {
     const double s = sceneScale(size());
@@ -53,7 +54,8 @@ void GlowScene::advanceExtras(double dt) {
         }
         const double g = 1 + 0.3 * std::exp(-std::pow((age - 0.28) / 0.14, 2));
         for (auto& light : wave.lights) {
-            const double r = g * light.radius * (1 + 0.12 * std::sin(age * light.breathRate + light.breathPhase));
+            const double r =
+                g * light.radius * (1 + 0.12 * std::sin(age * light.breathRate + light.breathPhase));
             const BorderPoint border = borderPoint(W, H, m, light.start + age * light.speed);
             light.sprite->position = border.point + border.normal * (0.3 * r);
             light.sprite->size = {4.8 * r, 2 * r};

@@ -7,7 +7,8 @@
 namespace brisvel::core {
 
 HeartsScene::HeartsScene(Vec2 size, CelebrationEnvironment environment)
-    : ParticleCelebrationScene(size, std::move(environment)), m_impact(HapticStyle::medium, this->environment()) {}
+    : ParticleCelebrationScene(size, std::move(environment)),
+      m_impact(HapticStyle::medium, this->environment()) {}
 
 void HeartsScene::start() {
     const double W = size().x;

@@ -86,7 +86,7 @@ std::string_view summary(CompletionAnimation animation) {
     case CompletionAnimation::emoji:
         return "Una lluvia de emojis de fiesta.";
     case CompletionAnimation::off:
-        return "Completar no muestra ninguna animación.";
+        return "Completar no tiene animación.";
     }
     return {};
 }

@@ -32,12 +32,13 @@ void ParticleCelebrationScene::add(std::unique_ptr<CelebrationParticle> particle
 
 void ParticleCelebrationScene::schedule(double delay, std::function<void()> block) {
     ++m_pendingActions;
-    run(SceneAction::sequence(actionList(SceneAction::wait(delay), SceneAction::run([this, block = std::move(block)] {
-        --m_pendingActions;
-        if (block) {
-            block();
-        }
-    }))));
+    run(SceneAction::sequence(
+        actionList(SceneAction::wait(delay), SceneAction::run([this, block = std::move(block)] {
+                       --m_pendingActions;
+                       if (block) {
+                           block();
+                       }
+                   }))));
 }
 
 void ParticleCelebrationScene::update(double currentTime) {
@@ -73,8 +74,9 @@ void ParticleCelebrationScene::advanceParticles(double dt) {
         bool dead = p.age >= p.lifetime;
         if (!dead && p.exitMargin) {
             const double m = *p.exitMargin;
-            dead = (p.position.y < -m && p.velocity.y <= 0) || (p.position.y > bounds.y + m && p.velocity.y >= 0) ||
-                   p.position.x < -2 * m || p.position.x > bounds.x + 2 * m;
+            dead = (p.position.y < -m && p.velocity.y <= 0) ||
+                   (p.position.y > bounds.y + m && p.velocity.y >= 0) || p.position.x < -2 * m ||
+                   p.position.x > bounds.x + 2 * m;
         }
         if (!dead) {
             p.node->isHidden = false;

@@ -90,7 +90,8 @@ public:
 
 class SequenceAction final : public SceneAction {
 public:
-    explicit SequenceAction(std::vector<std::unique_ptr<SceneAction>> actions) : m_actions(std::move(actions)) {}
+    explicit SequenceAction(std::vector<std::unique_ptr<SceneAction>> actions)
+        : m_actions(std::move(actions)) {}
     double step(SceneNode& node, double dt) override {
         double left = dt;
         while (m_index < m_actions.size()) {
@@ -138,7 +139,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<SceneAction> SceneAction::wait(double duration) { return std::make_unique<WaitAction>(duration); }
+std::unique_ptr<SceneAction> SceneAction::wait(double duration) {
+    return std::make_unique<WaitAction>(duration);
+}
 
 std::unique_ptr<SceneAction> SceneAction::run(std::function<void()> block) {
     return std::make_unique<RunAction>(std::move(block));
@@ -156,7 +159,9 @@ std::unique_ptr<SceneAction> SceneAction::scaleTo(double scale, double duration,
     return std::make_unique<TweenAction>(TweenAction::Property::scale, scale, duration, timing);
 }
 
-std::unique_ptr<SceneAction> SceneAction::removeFromParent() { return std::make_unique<RemoveAction>(); }
+std::unique_ptr<SceneAction> SceneAction::removeFromParent() {
+    return std::make_unique<RemoveAction>();
+}
 
 std::unique_ptr<SceneAction> SceneAction::sequence(std::vector<std::unique_ptr<SceneAction>> actions) {
     return std::make_unique<SequenceAction>(std::move(actions));

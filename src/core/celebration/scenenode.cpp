@@ -31,8 +31,9 @@ void SceneNode::removeFromParent() {
     }
     m_parent = nullptr;
     auto& siblings = parent->m_children;
-    const auto it = std::find_if(siblings.begin(), siblings.end(),
-                                 [this](const std::shared_ptr<SceneNode>& node) { return node.get() == this; });
+    const auto it =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [this](const std::shared_ptr<SceneNode>& node) { return node.get() == this; });
     if (it != siblings.end()) {
         // The caller may hold this node only through its parent: keep it alive until the erase is done.
         const std::shared_ptr<SceneNode> keep = *it;
@@ -108,7 +109,8 @@ void SceneNode::evaluateActions(double dt) {
 }
 
 SpriteNode::SpriteNode() : SceneNode(Kind::sprite) {}
-SpriteNode::SpriteNode(TextureRef texture_, Vec2 size_) : SceneNode(Kind::sprite), texture(texture_), size(size_) {}
+SpriteNode::SpriteNode(TextureRef texture_, Vec2 size_)
+    : SceneNode(Kind::sprite), texture(texture_), size(size_) {}
 
 ShapeNode::ShapeNode() : SceneNode(Kind::shape) {}
 

@@ -22,8 +22,9 @@ public:
 } // namespace
 
 StarsScene::StarsScene(Vec2 size, CelebrationEnvironment environment)
-    : ParticleCelebrationScene(size, std::move(environment)), m_impact(HapticStyle::medium, this->environment()),
-      m_twinkle(HapticStyle::light, this->environment()) {}
+    : ParticleCelebrationScene(size, std::move(environment)),
+      m_impact(HapticStyle::medium, this->environment()), m_twinkle(HapticStyle::light, this->environment()) {
+}
 
 void StarsScene::start() {
     const double W = size().x;
@@ -40,7 +41,8 @@ void StarsScene::start() {
     schedule(0.22, [this] { m_twinkle.impactOccurred(0.4); });
     schedule(0.4, [this] { m_twinkle.impactOccurred(0.3); });
 
-    auto flashSprite = std::make_shared<SpriteNode>(TextureRef{TextureKind::softDot, 0}, Vec2{220 * s, 220 * s});
+    auto flashSprite =
+        std::make_shared<SpriteNode>(TextureRef{TextureKind::softDot, 0}, Vec2{220 * s, 220 * s});
     flashSprite->color = goldColor();
     flashSprite->colorBlendFactor = 1;
     flashSprite->blendMode = blend;
@@ -66,7 +68,8 @@ void StarsScene::start() {
         }
         auto sprite = std::make_shared<SpriteNode>(texture, Vec2{s * b, s * b});
         sprite->zPosition = random(0, 1);
-        auto glow = std::make_shared<SpriteNode>(TextureRef{TextureKind::softDot, 0}, Vec2{2.6 * s * b, 2.6 * s * b});
+        auto glow =
+            std::make_shared<SpriteNode>(TextureRef{TextureKind::softDot, 0}, Vec2{2.6 * s * b, 2.6 * s * b});
         glow->color = goldColor();
         glow->colorBlendFactor = 1;
         glow->blendMode = blend;
@@ -74,7 +77,8 @@ void StarsScene::start() {
         glow->isHidden = true;
         addChild(glow);
         const double a = 2 * pi * i / n + jitter;
-        auto star = std::make_unique<StarPiece>(sprite, centre, Vec2{v * std::cos(a), 1.25 * v * std::sin(a)}, 1.0);
+        auto star =
+            std::make_unique<StarPiece>(sprite, centre, Vec2{v * std::cos(a), 1.25 * v * std::sin(a)}, 1.0);
         star->age = -random(0, 0.04);
         star->lifetime = random(1.3, 1.9);
         star->drag = 3.4;
@@ -103,7 +107,8 @@ void StarsScene::start() {
         const double theta = random(0, 2 * pi);
         const double f = random(0.15, 0.6);
         const double glitterSize = 3 * s * random(3, 5.5);
-        auto sprite = std::make_shared<SpriteNode>(TextureRef{TextureKind::softDot, 0}, Vec2{glitterSize, glitterSize});
+        auto sprite =
+            std::make_shared<SpriteNode>(TextureRef{TextureKind::softDot, 0}, Vec2{glitterSize, glitterSize});
         sprite->color = colors.empty() ? goldColor() : randomElement(random(), colors);
         sprite->colorBlendFactor = 1;
         sprite->blendMode = blend;
@@ -156,7 +161,8 @@ void StarsScene::render(CelebrationParticle& particle) {
         break;
     }
     case StarPiece::Kind::glitter:
-        node.alpha = piece->fade() * (std::sin(a * piece->twinkleRate + piece->twinklePhase) > -0.2 ? 1.0 : 0.15);
+        node.alpha =
+            piece->fade() * (std::sin(a * piece->twinkleRate + piece->twinklePhase) > -0.2 ? 1.0 : 0.15);
         break;
     }
 }

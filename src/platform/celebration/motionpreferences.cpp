@@ -28,9 +28,10 @@ MotionPreferences::MotionPreferences(QDBusConnection sessionBus, QDBusConnection
 
 void MotionPreferences::refresh() {
     if (m_session.isConnected()) {
-        QDBusMessage read = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+        QDBusMessage read = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                                           QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                           QStringLiteral("org.freedesktop.portal.Settings"),
+                                                           QStringLiteral("Read"));
         read << QStringLiteral("org.gnome.desktop.interface") << QStringLiteral("enable-animations");
         auto* watcher = new QDBusPendingCallWatcher(m_session.asyncCall(read, 2000), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {

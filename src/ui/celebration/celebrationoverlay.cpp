@@ -67,7 +67,8 @@ void CelebrationOverlay::mousePressEvent(QMouseEvent* event) {
 }
 
 bool CelebrationOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+    if (watched == parentWidget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
         fitHost();
         if (event->type() == QEvent::ChildAdded) {
             raise();

@@ -22,7 +22,8 @@ class CelebrationOverlay final : public QWidget {
     Q_OBJECT
 
 public:
-    CelebrationOverlay(QWidget* host, std::shared_ptr<core::CelebrationScene> scene, CelebrationTextures& textures);
+    CelebrationOverlay(QWidget* host, std::shared_ptr<core::CelebrationScene> scene,
+                       CelebrationTextures& textures);
     ~CelebrationOverlay() override;
 
     core::CelebrationScene& scene() const { return *m_scene; }

@@ -14,7 +14,9 @@ namespace brisvel::ui {
 CelebrationPresenter::CelebrationPresenter(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_dependencies(std::move(dependencies)) {}
 
-CelebrationPresenter::~CelebrationPresenter() { dismiss(); }
+CelebrationPresenter::~CelebrationPresenter() {
+    dismiss();
+}
 
 void CelebrationPresenter::show(core::CompletionAnimation animation) {
     if (animation == core::CompletionAnimation::off) {
@@ -45,7 +47,8 @@ void CelebrationPresenter::show(core::CompletionAnimation animation) {
         QMetaObject::invokeMethod(this, std::move(block), Qt::QueuedConnection);
     };
     auto scene = core::makeCelebrationScene(
-        animation, {static_cast<double>(host->width()), static_cast<double>(host->height())}, std::move(environment));
+        animation, {static_cast<double>(host->width()), static_cast<double>(host->height())},
+        std::move(environment));
     if (!scene) {
         return;
     }

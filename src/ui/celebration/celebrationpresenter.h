@@ -3,7 +3,6 @@
 #include "core/celebration/celebrationrandom.h"
 #include "core/list/scenephase.h"
 #include "core/models/appsettings.h"
-
 #include "ui/celebration/celebrationoverlay.h"
 
 #include <QObject>
@@ -32,11 +31,11 @@ public:
         std::function<QWidget*()> hostWindow;
         // The stored fireworks interaction; blocksApp when empty.
         std::function<core::FireworksInteraction()> fireworksInteraction;
-        std::function<bool()> reducedMotion; // off when empty
-        std::function<bool()> lowPowerMode;  // off when empty
-        core::RandomSource* random = nullptr; // the system's source when null
+        std::function<bool()> reducedMotion;     // off when empty
+        std::function<bool()> lowPowerMode;      // off when empty
+        core::RandomSource* random = nullptr;    // the system's source when null
         CelebrationTextures* textures = nullptr; // the shared textures when null
-        double framesPerSecond = 0; // the host screen's refresh rate when 0
+        double framesPerSecond = 0;              // the host screen's refresh rate when 0
         // False: no frame clock runs; the caller steps the scene (tests).
         bool runsClock = true;
     };

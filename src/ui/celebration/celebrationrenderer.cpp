@@ -32,8 +32,8 @@ void collect(const core::SceneNode& node, const QTransform& parent, double paren
         const double c = std::cos(child.zRotation);
         const double s = std::sin(child.zRotation);
         // scale, then rotate, then translate; row-vector convention of QTransform.
-        const QTransform local(child.xScale * c, child.xScale * s, -child.yScale * s, child.yScale * c, child.position.x,
-                               child.position.y);
+        const QTransform local(child.xScale * c, child.xScale * s, -child.yScale * s, child.yScale * c,
+                               child.position.x, child.position.y);
         const QTransform transform = local * parent;
         if (alpha > 0.002 && child.kind() != core::SceneNode::Kind::plain) {
             items.push_back({&child, transform, alpha, depth});
@@ -46,12 +46,15 @@ void collect(const core::SceneNode& node, const QTransform& parent, double paren
 
 QRgb tintOf(const core::SpriteNode& sprite) {
     const double f = std::clamp(sprite.colorBlendFactor, 0.0, 1.0);
-    const auto channel = [f](double c) { return static_cast<int>(std::lround(255 * (1 - f + f * std::clamp(c, 0.0, 1.0)))); };
+    const auto channel = [f](double c) {
+        return static_cast<int>(std::lround(255 * (1 - f + f * std::clamp(c, 0.0, 1.0))));
+    };
     return qRgb(channel(sprite.color.red), channel(sprite.color.green), channel(sprite.color.blue));
 }
 
 QColor qColor(const core::CelebrationColor& c, double alpha) {
-    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                            static_cast<float>(c.blue),
                             static_cast<float>(std::clamp(c.alpha * alpha, 0.0, 1.0)));
 }
 
@@ -63,7 +66,8 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
     items.reserve(scene.children().size() + 16);
     const QTransform toLayer(scale, 0, 0, -scale, 0, scene.size().y * scale);
     collect(scene, toLayer, scene.alpha, scene.zPosition, items);
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
 
     SpriteCompositor compositor(layer, false);
     // With sibling order ignored (fireworks), every sprite but the backdrop adds, so order does not
@@ -88,8 +92,9 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
             if (pixels < 0.5) {
                 continue;
             }
-            const SpriteCompositor::Blend blend =
-                sprite.blendMode == core::BlendMode::add ? SpriteCompositor::Blend::add : SpriteCompositor::Blend::alpha;
+            const SpriteCompositor::Blend blend = sprite.blendMode == core::BlendMode::add
+                                                      ? SpriteCompositor::Blend::add
+                                                      : SpriteCompositor::Blend::alpha;
             const QTransform& t = item.transform;
             if (pixels >= 96 && t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() < 0) {
                 // Large and upright: drawn from a copy at its exact size, without sampling.
@@ -100,16 +105,18 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
                                      static_cast<int>(std::lround(-sprite.size.y * t.m22() / 2)));
                     const QPoint at(static_cast<int>(std::lround(topLeft.x() / 2)),
                                     static_cast<int>(std::lround(topLeft.y() / 2)));
-                    glows.blit(textures.tintedExact(sprite.texture, tintOf(sprite), half), at, std::min(item.alpha, 1.0),
-                               blend);
+                    glows.blit(textures.tintedExact(sprite.texture, tintOf(sprite), half), at,
+                               std::min(item.alpha, 1.0), blend);
                     glowArea |= QRect(at, half);
                     continue;
                 }
                 const QSize exact(static_cast<int>(std::lround(sprite.size.x * t.m11())),
                                   static_cast<int>(std::lround(-sprite.size.y * t.m22())));
                 compositor.blit(textures.tintedExact(sprite.texture, tintOf(sprite), exact),
-                                QPoint(static_cast<int>(std::lround(topLeft.x())), static_cast<int>(std::lround(topLeft.y()))),
-                                std::min(item.alpha, 1.0), blend, sprite.texture.kind == core::TextureKind::skyGradient);
+                                QPoint(static_cast<int>(std::lround(topLeft.x())),
+                                       static_cast<int>(std::lround(topLeft.y()))),
+                                std::min(item.alpha, 1.0), blend,
+                                sprite.texture.kind == core::TextureKind::skyGradient);
                 continue;
             }
             const QImage& image = textures.tinted(sprite.texture, tintOf(sprite), pixels);
@@ -140,7 +147,8 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
         const Qt::PenCapStyle cap = shape.roundCaps ? Qt::RoundCap : Qt::FlatCap;
         painter.setPen(QPen(qColor(shape.strokeColor, 1), shape.lineWidth, Qt::SolidLine, cap,
                             shape.roundCaps ? Qt::RoundJoin : Qt::MiterJoin));
-        painter.setBrush(shape.fillColor.alpha > 0 ? QBrush(qColor(shape.fillColor, 1)) : QBrush(Qt::NoBrush));
+        painter.setBrush(shape.fillColor.alpha > 0 ? QBrush(qColor(shape.fillColor, 1))
+                                                   : QBrush(Qt::NoBrush));
         painter.drawPath(path);
     }
     compositor.draw(QImage(), QTransform(), 0, SpriteCompositor::Blend::add); // an empty scene: cleared
@@ -155,7 +163,8 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
     }
 }
 
-void paintCelebrationScene(QPainter& painter, const core::CelebrationScene& scene, CelebrationTextures& textures) {
+void paintCelebrationScene(QPainter& painter, const core::CelebrationScene& scene,
+                           CelebrationTextures& textures) {
     const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(static_cast<int>(std::ceil(scene.size().x * ratio)),
                        static_cast<int>(std::ceil(scene.size().y * ratio)));

@@ -19,6 +19,7 @@ class CelebrationTextures;
 void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, CelebrationTextures& textures,
                             double scale);
 // The same through a layer kept for the purpose, then laid over what `painter` already drew.
-void paintCelebrationScene(QPainter& painter, const core::CelebrationScene& scene, CelebrationTextures& textures);
+void paintCelebrationScene(QPainter& painter, const core::CelebrationScene& scene,
+                           CelebrationTextures& textures);
 
 } // namespace brisvel::ui

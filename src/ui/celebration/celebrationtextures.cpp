@@ -18,9 +18,13 @@ using core::TextureKind;
 
 namespace {
 
-QColor qColor(const CelebrationColor& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
+QColor qColor(const CelebrationColor& c) {
+    return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
 
-QColor hex(unsigned value) { return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF)); }
+QColor hex(unsigned value) {
+    return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
+}
 
 // Fills the current clip with a radial gradient from circle (c0, r0) to circle (c1, r1).
 void radial(QPainter& p, QSizeF size, QPointF c0, double r0, QPointF c1, double r1,
@@ -43,8 +47,12 @@ std::vector<std::pair<double, QColor>> whiteStops(std::initializer_list<double> 
     return stops;
 }
 
-CelebrationColor towardsWhite(const CelebrationColor& c, double t) { return lerpColor(c, CelebrationColor::white(1), t); }
-CelebrationColor towardsBlack(const CelebrationColor& c, double t) { return lerpColor(c, {0, 0, 0, 1}, t); }
+CelebrationColor towardsWhite(const CelebrationColor& c, double t) {
+    return lerpColor(c, CelebrationColor::white(1), t);
+}
+CelebrationColor towardsBlack(const CelebrationColor& c, double t) {
+    return lerpColor(c, {0, 0, 0, 1}, t);
+}
 
 void drawSoftDot(QPainter& p, QSizeF s) {
     const QPointF c(s.width() / 2, s.height() / 2);
@@ -137,7 +145,9 @@ void drawBalloon(QPainter& p, QSizeF size, const CelebrationColor& color) {
     p.save();
     p.setClipPath(body);
     radial(p, size, {0.36 * w, 0.3 * b}, 0, {0.45 * w, 0.45 * b}, 0.75 * b,
-           {{0, qColor(towardsWhite(color, 0.45))}, {0.35, qColor(color)}, {1, qColor(towardsBlack(color, 0.35))}});
+           {{0, qColor(towardsWhite(color, 0.45))},
+            {0.35, qColor(color)},
+            {1, qColor(towardsBlack(color, 0.35))}});
     p.restore();
     drawGloss(p, {0.31 * w, 0.25 * b}, -0.45, 0.7, 1.25, 0.16 * w, 0.8);
 }
@@ -172,7 +182,9 @@ void drawStar(QPainter& p, QSizeF size, const CelebrationColor& color) {
     p.save();
     p.setClipPath(star);
     radial(p, size, {c.x() - 0.08 * w, c.y() - 0.1 * w}, 0, c, R,
-           {{0, qColor(towardsWhite(color, 0.8))}, {0.5, qColor(color)}, {1, qColor(towardsBlack(color, 0.15))}});
+           {{0, qColor(towardsWhite(color, 0.8))},
+            {0.5, qColor(color)},
+            {1, qColor(towardsBlack(color, 0.15))}});
     p.restore();
 }
 
@@ -190,7 +202,9 @@ void drawHeart(QPainter& p, QSizeF size, const CelebrationColor& color) {
     p.save();
     p.setClipPath(heart);
     radial(p, size, {0.34 * w, 0.26 * w}, 0, {0.5 * w, 0.45 * w}, 0.6 * w,
-           {{0, qColor(towardsWhite(color, 0.4))}, {0.45, qColor(color)}, {1, qColor(towardsBlack(color, 0.25))}});
+           {{0, qColor(towardsWhite(color, 0.4))},
+            {0.45, qColor(color)},
+            {1, qColor(towardsBlack(color, 0.25))}});
     p.restore();
     drawGloss(p, {0.28 * w, 0.24 * w}, -0.6, 1, 0.55, 0.1 * w, 0.75);
 }
@@ -343,7 +357,8 @@ QImage CelebrationTextures::draw(core::TextureRef texture) const {
             QPolygonF line;
             for (int i = 0; i <= 16; ++i) {
                 line << QPointF(2 + (s.width() - 4) * i / 16.0,
-                                s.height() / 2 + std::sin(2 * std::numbers::pi * i / 16.0) * 0.28 * s.height());
+                                s.height() / 2 +
+                                    std::sin(2 * std::numbers::pi * i / 16.0) * 0.28 * s.height());
             }
             p.setPen(QPen(Qt::white, 0.36 * s.height(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(line);
@@ -405,16 +420,18 @@ const QImage& CelebrationTextures::tinted(core::TextureRef texture, QRgb tint, d
         width /= 2;
         ++level;
     }
-    const quint64 key = (quint64(quint32(texture.kind)) << 40) | (quint64(quint32(texture.index) & 0xFF) << 32) |
-                        (quint64(level) << 24) | (quint64(qRed(tint) >> 3) << 16) |
-                        (quint64(qGreen(tint) >> 3) << 8) | quint64(qBlue(tint) >> 3);
+    const quint64 key = (quint64(quint32(texture.kind)) << 40) |
+                        (quint64(quint32(texture.index) & 0xFF) << 32) | (quint64(level) << 24) |
+                        (quint64(qRed(tint) >> 3) << 16) | (quint64(qGreen(tint) >> 3) << 8) |
+                        quint64(qBlue(tint) >> 3);
     auto it = m_tinted.find(key);
     if (it != m_tinted.end()) {
         return *it;
     }
-    QImage result = level == 0 ? base.copy()
-                               : base.scaled(std::max(base.width() >> level, 1), std::max(base.height() >> level, 1),
-                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage result = level == 0
+                        ? base.copy()
+                        : base.scaled(std::max(base.width() >> level, 1), std::max(base.height() >> level, 1),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int r = (qRed(tint) >> 3) * 255 / 31;
     const int g = (qGreen(tint) >> 3) * 255 / 31;
     const int b = (qBlue(tint) >> 3) * 255 / 31;

@@ -75,9 +75,9 @@ QPixmap animationIcon(core::CompletionAnimation animation) {
 
 } // namespace
 
-CompletionAnimationPickerView::CompletionAnimationPickerView(core::CompletionAnimation selection,
-                                                             std::function<void(core::CompletionAnimation)> preview,
-                                                             QWidget* parent)
+CompletionAnimationPickerView::CompletionAnimationPickerView(
+    core::CompletionAnimation selection, std::function<void(core::CompletionAnimation)> preview,
+    QWidget* parent)
     : QWidget(parent), m_selection(selection), m_preview(std::move(preview)) {
     setWindowTitle(QStringLiteral("Animación al completar"));
     auto* layout = new QVBoxLayout(this);
@@ -111,8 +111,10 @@ CompletionAnimationPickerView::CompletionAnimationPickerView(core::CompletionAni
         texts->setSpacing(2);
         const auto name = core::title(animation);
         const auto about = core::summary(animation);
-        auto* nameLabel = new QLabel(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), row);
-        auto* aboutLabel = new QLabel(QString::fromUtf8(about.data(), static_cast<qsizetype>(about.size())), row);
+        auto* nameLabel =
+            new QLabel(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), row);
+        auto* aboutLabel =
+            new QLabel(QString::fromUtf8(about.data(), static_cast<qsizetype>(about.size())), row);
         QFont small = aboutLabel->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         aboutLabel->setFont(small);
@@ -138,9 +140,10 @@ CompletionAnimationPickerView::CompletionAnimationPickerView(core::CompletionAni
     }
     layout->addSpacing(8);
     auto* footer = new QLabel(
-        QStringLiteral("Toca una animación para elegirla y verla. Mientras se ve puedes seguir usando la app; sólo "
-                       "los fuegos artificiales pueden impedirlo, según «Mientras se ven». Confirmar un evento del "
-                       "calendario no tiene animación."),
+        QStringLiteral(
+            "Toca una animación para elegirla y verla. Mientras se ve puedes seguir usando la app; sólo "
+            "los fuegos artificiales pueden impedirlo, según «Mientras se ven». Confirmar un evento del "
+            "calendario no tiene animación."),
         this);
     footer->setWordWrap(true);
     footer->setForegroundRole(QPalette::PlaceholderText);

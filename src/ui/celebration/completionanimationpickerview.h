@@ -19,7 +19,8 @@ class CompletionAnimationPickerView final : public QWidget {
 public:
     // `preview` plays an animation (the presenter's show); `selected` reports the new choice.
     CompletionAnimationPickerView(core::CompletionAnimation selection,
-                                  std::function<void(core::CompletionAnimation)> preview, QWidget* parent = nullptr);
+                                  std::function<void(core::CompletionAnimation)> preview,
+                                  QWidget* parent = nullptr);
 
     core::CompletionAnimation selection() const { return m_selection; }
     void choose(core::CompletionAnimation animation);

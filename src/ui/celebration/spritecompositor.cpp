@@ -34,7 +34,8 @@ inline std::uint32_t addSaturating(std::uint32_t a, std::uint32_t b) {
     return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
 }
 
-inline std::uint32_t blendPixel(std::uint32_t destination, std::uint32_t source, SpriteCompositor::Blend blend) {
+inline std::uint32_t blendPixel(std::uint32_t destination, std::uint32_t source,
+                                SpriteCompositor::Blend blend) {
     if (destination == 0) {
         return source;
     }
@@ -128,8 +129,8 @@ void SpriteCompositor::draw(const QImage& texture, const QTransform& transform, 
         const int runEnd = x0 + static_cast<int>(kHigh) + 1;
         for (int x = x0 + skip; x < runEnd; ++x, u += fixedDu, v += fixedDv) {
             if (nearest) {
-                const std::uint32_t texel =
-                    pixels[static_cast<qsizetype>((v + 32768) >> 16) * stride + static_cast<qsizetype>((u + 32768) >> 16)];
+                const std::uint32_t texel = pixels[static_cast<qsizetype>((v + 32768) >> 16) * stride +
+                                                   static_cast<qsizetype>((u + 32768) >> 16)];
                 if (texel != 0) {
                     line[x] = blendPixel(line[x], alpha >= 256 ? texel : scalePixel(texel, alpha), blend);
                 }

@@ -26,7 +26,9 @@ struct CelebrationHarness {
         env.random = &random;
         env.lowPowerMode = [this] { return lowPower; };
         env.post = [this](std::function<void()> block) { posted.push_back(std::move(block)); };
-        env.haptic = [this](HapticStyle style, double intensity) { impacts.push_back({style, intensity, time}); };
+        env.haptic = [this](HapticStyle style, double intensity) {
+            impacts.push_back({style, intensity, time});
+        };
         return env;
     }
 

@@ -15,7 +15,9 @@ struct FireworksFixture : ::testing::Test {
         std::static_pointer_cast<FireworksScene>(harness.make(CompletionAnimation::fireworks, {1280, 800}));
 };
 
-bool isFinaleStyle(Style style) { return style == Style::chrysanthemum || style == Style::willow; }
+bool isFinaleStyle(Style style) {
+    return style == Style::chrysanthemum || style == Style::willow;
+}
 
 } // namespace
 

@@ -92,12 +92,12 @@ TEST_F(ProbeFixture, exitMarginRules) {
     };
     const double m = 20;
     const std::vector<Case> cases{
-        {{200, 800 + 21}, {0, 1}, true},    // rose out above
-        {{200, 800 + 21}, {0, -1}, false},  // above but coming back
-        {{200, -21}, {0, -1}, true},        // fell out below
-        {{200, -21}, {0, 1}, false},        // below but rising
-        {{-2 * m - 1, 400}, {0, 5}, true},  // left sideways
-        {{-m - 1, 400}, {0, 0}, false},     // only one margin out
+        {{200, 800 + 21}, {0, 1}, true},   // rose out above
+        {{200, 800 + 21}, {0, -1}, false}, // above but coming back
+        {{200, -21}, {0, -1}, true},       // fell out below
+        {{200, -21}, {0, 1}, false},       // below but rising
+        {{-2 * m - 1, 400}, {0, 5}, true}, // left sideways
+        {{-m - 1, 400}, {0, 0}, false},    // only one margin out
         {{400 + 2 * m + 1, 400}, {0, 0}, true},
     };
     for (const auto& c : cases) {

@@ -52,7 +52,8 @@ TEST(ParticleScenes, countsFollowDensityAndReducedMotion) {
             harness.lowPower = mode == 1 || mode == 3;
             auto scene = harness.make(c.animation);
             scene->configure(mode >= 2, false);
-            EXPECT_EQ(byTexture(particles(scene), c.counted).size(), c.expected[static_cast<std::size_t>(mode)])
+            EXPECT_EQ(byTexture(particles(scene), c.counted).size(),
+                      c.expected[static_cast<std::size_t>(mode)])
                 << toRaw(c.animation) << " mode " << mode;
         }
     }
@@ -106,7 +107,8 @@ TEST(ParticleScenes, balloonsEachTakeTheirOwnLane) {
         EXPECT_LE(p->age, 0);
         EXPECT_GE(p->age, -(0.05 * 9 + 0.3));
         ASSERT_EQ(p->node->children().size(), 1u); // the string
-        EXPECT_EQ(static_cast<const SpriteNode&>(*p->node->children()[0]).color, CelebrationColor::white(0.8));
+        EXPECT_EQ(static_cast<const SpriteNode&>(*p->node->children()[0]).color,
+                  CelebrationColor::white(0.8));
     }
     EXPECT_EQ(lanes.size(), 10u);
     ASSERT_EQ(harness.impacts.size(), 1u);
@@ -207,7 +209,7 @@ TEST(ParticleScenes, glowBorderWalkAndWaveLifetime) {
     const std::vector<Case> cases{
         {0, {200, 800}, {0, 1}},
         {1.0, {200, 800}, {0, 1}},
-        {(160 + q) / L, {400, 760}, {1, 0}},           // top of the right edge
+        {(160 + q) / L, {400, 760}, {1, 0}},               // top of the right edge
         {(160 + q + 720 + q + 320) / L, {40, 0}, {0, -1}}, // end of the bottom edge
         {(160 + q + 720 + q + 320 + q + 10) / L, {0, 50}, {-1, 0}},
     };

@@ -151,8 +151,9 @@ TEST_F(PresenterTest, everyShowEndsByItself_andTheOverlayGoes) {
 
 TEST(CompletionAnimationPicker, clickSelectsAndPreviews_oneRowMarked) {
     std::vector<CompletionAnimation> previews;
-    ui::CompletionAnimationPickerView picker(CompletionAnimation::fireworks,
-                                             [&](CompletionAnimation animation) { previews.push_back(animation); });
+    ui::CompletionAnimationPickerView picker(
+        CompletionAnimation::fireworks,
+        [&](CompletionAnimation animation) { previews.push_back(animation); });
     picker.resize(420, 800);
     picker.show();
     const auto markedRows = [&picker] {
@@ -170,8 +171,11 @@ TEST(CompletionAnimationPicker, clickSelectsAndPreviews_oneRowMarked) {
     picker.rowButton(CompletionAnimation::hearts)->click();
     picker.rowButton(CompletionAnimation::off)->click();
     EXPECT_EQ(picker.selection(), CompletionAnimation::off);
-    EXPECT_EQ(previews, (std::vector<CompletionAnimation>{CompletionAnimation::hearts, CompletionAnimation::hearts,
-                                                          CompletionAnimation::off}));
+    EXPECT_EQ(previews,
+              (std::vector<CompletionAnimation>{CompletionAnimation::hearts, CompletionAnimation::hearts,
+                                                CompletionAnimation::off}));
     EXPECT_EQ(markedRows(), 1);
-    EXPECT_TRUE(picker.rowButton(CompletionAnimation::off)->accessibleName().endsWith(QStringLiteral("seleccionada")));
+    EXPECT_TRUE(picker.rowButton(CompletionAnimation::off)
+                    ->accessibleName()
+                    .endsWith(QStringLiteral("seleccionada")));
 }
