@@ -1,6 +1,6 @@
 // A fireworks frame at the peak of a busy show, at 1280 x 800: the simulation step, the paint into the
 // window's pixels, and both together (the budget: 8 ms a frame, half a 60 Hz frame). The show is five
-// completions in a row (three plans on top of each other), replayed with a fixed seed to the frame with
+// completions in a row (five plans on top of each other), replayed with a fixed seed to the frame with
 // the most live stars (the ember cap of 2,600 is reached there).
 #include "core/celebration/fireworksscene.h"
 #include "ui/celebration/celebrationrenderer.h"
