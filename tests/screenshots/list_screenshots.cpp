@@ -66,7 +66,7 @@ std::vector<core::Reminder> fullList(const ListEnvironment& env, core::Uuid* rin
     call.scheduledAlarms = {ring(env.at(2025, 12, 14, 18, 0))};
     list.push_back(call);
 
-    auto shopping = ListEnvironment::reminder("Comprar para la cena", env.at(2025, 12, 15, 19, 0));
+    auto shopping = ListEnvironment::reminder("Comprar para la cena 🛒🥖", env.at(2025, 12, 15, 19, 0));
     shopping.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "Pan integral", true},
                                                           {core::Uuid::random(), "Leche y café", false},
                                                           {core::Uuid::random(), "Plátanos", false}};
@@ -149,6 +149,7 @@ void desktopStates(QSize size) {
         dark.setColor(QPalette::ButtonText, Qt::white);
         QApplication::setPalette(dark);
         view->model()->setShowCompleted(true);
+        view->rowsView()->clearFocus();
         save(*view, "14-dark");
         QApplication::setPalette(original);
         settle();

@@ -123,6 +123,8 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     connectRows();
     connectStores();
     applyStyle();
+    // The keyboard starts in the list: arrows move through the rows at once.
+    m_rows->setFocus(Qt::OtherFocusReason);
 
     m_minuteTimer.setSingleShot(true);
     m_minuteTimer.setTimerType(Qt::PreciseTimer);
@@ -152,7 +154,7 @@ QWidget* ReminderListView::buildTopBar() {
     m_more->setAccessibleName(QString::fromUtf8(core::ListScreenTexts::kMoreMenu));
     m_more->setToolTip(QString::fromUtf8(core::ListScreenTexts::kMoreMenu));
     m_more->setCursor(Qt::PointingHandCursor);
-    m_more->setFocusPolicy(Qt::StrongFocus);
+    m_more->setFocusPolicy(Qt::TabFocus); // a click opens the menu without leaving a focus ring
     m_menu = new QMenu(m_more);
     m_more->setMenu(m_menu);
     // "Salir" quits also where no tray keeps the app reachable; Ctrl+Q works with the menu closed.
