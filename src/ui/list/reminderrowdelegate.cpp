@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -56,7 +57,63 @@ namespace {
 
 constexpr int kWrap = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 
+// Colour emoji fonts draw a pictograph in a box of one em, which reads smaller than the letters beside
+// it; runs of emoji are drawn this much larger.
+constexpr double kEmojiScale = 1.25;
+
+bool isEmojiPart(char32_t c) {
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+           c == 0x200D || c == 0xFE0F || c == 0x20E3;
+}
+
+// The runs of emoji of a text, in the larger font; empty for a text without emoji (the common case).
+QList<QTextLayout::FormatRange> emojiRuns(const QString& text, const QFont& font) {
+    QList<QTextLayout::FormatRange> runs;
+    const QList<uint> codes = text.toUcs4();
+    int position = 0; // in UTF-16 units
+    for (const uint code : codes) {
+        const int length = QChar::requiresSurrogates(code) ? 2 : 1;
+        if (isEmojiPart(static_cast<char32_t>(code))) {
+            if (!runs.isEmpty() && runs.last().start + runs.last().length == position) {
+                runs.last().length += length;
+            } else {
+                QTextLayout::FormatRange run;
+                run.start = position;
+                run.length = length;
+                QFont larger = font;
+                larger.setPointSizeF(font.pointSizeF() * kEmojiScale);
+                run.format.setFont(larger);
+                runs.append(run);
+            }
+        }
+        position += length;
+    }
+    return runs;
+}
+
+// A text with emoji laid out in `width`, its runs of emoji enlarged.
+void layOutWithEmoji(QTextLayout& layout, const QList<QTextLayout::FormatRange>& runs, double width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.setFormats(runs);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
 QSizeF measure(const QFont& font, const QString& text, double width) {
+    if (const auto runs = emojiRuns(text, font); !runs.isEmpty()) {
+        QTextLayout layout(text, font);
+        layOutWithEmoji(layout, runs, width);
+        const QRectF bounds = layout.boundingRect();
+        return {std::min(width, layout.maximumWidth()), bounds.height()};
+    }
     const QFontMetricsF metrics(font);
     if (metrics.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n'))) {
         return {metrics.horizontalAdvance(text), metrics.height()};
@@ -439,7 +496,13 @@ void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int ro
         for (const Text& text : *texts) {
             painter.setFont(text.font);
             painter.setPen(text.color);
-            painter.drawText(text.rect, kWrap, text.text);
+            if (const auto runs = emojiRuns(text.text, text.font); !runs.isEmpty()) {
+                QTextLayout layout(text.text, text.font);
+                layOutWithEmoji(layout, runs, text.rect.width());
+                layout.draw(&painter, text.rect.topLeft());
+            } else {
+                painter.drawText(text.rect, kWrap, text.text);
+            }
         }
     }
     if (row == m_focusRow && !l.card.isNull()) {
