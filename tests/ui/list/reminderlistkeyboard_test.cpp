@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -184,7 +185,11 @@ TEST_F(ListDesktopTest, theWholeListRunsFromTheKeyboard) {
     m_env.store->setReminders(all);
     show();
 
+    // The list has the focus from the start; the ring waits for the keyboard.
+    EXPECT_TRUE(rows().hasFocus());
+    EXPECT_EQ(rows().focusedRow(), -1);
     // Tab reaches the list: the first row in sight is current, with its ring.
+    m_view->moreButton()->setFocus(Qt::TabFocusReason);
     rows().setFocus(Qt::TabFocusReason);
     settle();
     ASSERT_TRUE(rows().hasFocus());
@@ -275,6 +280,7 @@ TEST_F(ListDesktopTest, aBannerButtonIsReachedAndPressedFromTheKeyboard) {
     viewHooks.openSystemSettings = [&opened] { ++opened; };
     show(std::move(viewHooks));
     ASSERT_NE(model().bannerAt(0), nullptr);
+    m_view->moreButton()->setFocus(Qt::TabFocusReason);
     rows().setFocus(Qt::TabFocusReason);
     settle();
     EXPECT_EQ(current(), 0);
