@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(windowIcon());
     WidgetsWindow window(std::get<std::vector<WidgetConfiguration>>(shown), options.family,
                          AppLauncher(AppLauncher::findAppProgram()), StaticWidgetProvider());
+    // A tool window does not end the program when closed; this one is the program.
+    QObject::connect(&window, &WidgetsWindow::closed, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
     return QApplication::exec();
 }

@@ -31,9 +31,12 @@ signals:
     void appStarted(const QUrl& url, qint64 pid);
     // The app did not start for this link (the user is told too).
     void launchFailed(const QUrl& url);
+    // The window was closed (its menu's "Cerrar", or the window manager).
+    void closed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
