@@ -31,6 +31,7 @@
 #include "ui/app/scenephasesource.h"
 #include "ui/app/systemsettings.h"
 #include "ui/celebration/celebrationpresenter.h"
+#include "ui/foundation/qttranslations.h"
 
 #include <QApplication>
 #include <QColor>
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Brisvel"));
     QApplication::setDesktopFileName(QStringLiteral("brisvel-reminders"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs (the file chooser) in the user's language.
+    ui::installQtTranslations();
 
     bool hidden = false;
     QString url;
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
     hooks.celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
     hooks.acknowledgeEvent = [](const core::SyncedCalendarEvent& event) { acknowledge(event.event); };
     hooks.openSystemSettings = &ui::openNotificationSettings;
+    hooks.canOpenSystemSettings = &ui::canOpenNotificationSettings;
     hooks.calendarLookup =
         [&calendarEvents](
             const std::string& calendarID) -> std::optional<ui::ReminderListModel::CalendarInfo> {
