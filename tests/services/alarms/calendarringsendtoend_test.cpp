@@ -11,6 +11,7 @@
 
 #include <QSaveFile>
 #include <algorithm>
+#include <utility>
 
 using namespace brisvel;
 using namespace brisvel::testing;
@@ -188,7 +189,7 @@ protected:
             return alarm != nullptr && alarm->state == platform::AlarmState::alerting;
         }
         return std::any_of(
-            m_center.delivered().begin(), m_center.delivered().end(),
+            std::as_const(m_center).delivered().begin(), std::as_const(m_center).delivered().end(),
             [&](const platform::DeliveredNotification& shown) { return shown.request.identifier == id; });
     }
 

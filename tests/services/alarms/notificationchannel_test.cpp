@@ -2,6 +2,8 @@
 // rings as requests, the write-back, and the clean-up of delivered notifications.
 #include "channelfixture.h"
 
+#include <utility>
+
 using namespace brisvel;
 using namespace brisvel::testing;
 
@@ -73,6 +75,10 @@ TEST_F(NotificationChannelTest, requestsCarryTitleBodyCategoryUserInfoSoundAndTr
     EXPECT_EQ(event.content.userInfo, (QVariantMap{{QStringLiteral("calendarEvent"), true},
                                                    {QStringLiteral("alarmID"), text(meeting.id)}}));
     EXPECT_EQ(m_center.pending()[2].content.body, QStringLiteral("Sigue pendiente"));
+    // A reminder's rings replace one another on the desktop; event rings do not.
+    EXPECT_EQ(main.content.replacementKey, text(id));
+    EXPECT_EQ(m_center.pending()[2].content.replacementKey, text(id));
+    EXPECT_TRUE(event.content.replacementKey.isEmpty());
     EXPECT_EQ(m_service->scheduledEventAlarms(), std::vector{meeting});
     // Planning runs without alarm ids in this channel.
     ASSERT_EQ(m_plannerCalls.size(), 1u);
@@ -161,16 +167,16 @@ TEST_F(NotificationChannelTest, closedRemindersLoseTheirRecordsAndDeliveredNotif
     pass();
 
     EXPECT_EQ(m_center.calls(),
-              (QStringList{QStringLiteral("requestAuthorization"),
-                           QStringLiteral("setCategories"), QStringLiteral("removeAllPending"),
-                           QStringLiteral("delivered"), QStringLiteral("removeDelivered")}));
+              (QStringList{QStringLiteral("requestAuthorization"), QStringLiteral("setCategories"),
+                           QStringLiteral("removeAllPending"), QStringLiteral("delivered"),
+                           QStringLiteral("removeDelivered")}));
     EXPECT_TRUE(m_center.pending().isEmpty());
     EXPECT_TRUE(reminder(done).scheduledAlarms.empty());
     EXPECT_TRUE(reminder(open).scheduledAlarms.empty());
     EXPECT_TRUE(m_service->scheduledEventAlarms().empty());
     EXPECT_FALSE(m_service->limitReached());
     QStringList left;
-    for (const auto& notification : m_center.delivered()) {
+    for (const auto& notification : std::as_const(m_center).delivered()) {
         left.append(notification.request.identifier);
     }
     EXPECT_EQ(left, (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
