@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <utility>
 
 using namespace brisvel;
 using namespace brisvel::testing;
@@ -200,7 +199,7 @@ TEST_F(AlarmSyncServiceTest, alarmModeClearsEveryNotificationBeforeTheAlarmChann
     EXPECT_EQ(m_log.runs[0].channel, "alarms");
     EXPECT_EQ(m_log.runs[0].notificationCallsAtStart,
               (QStringList{QStringLiteral("removeAllPending"), QStringLiteral("removeAllDelivered")}));
-    EXPECT_TRUE(std::as_const(m_center).delivered().isEmpty());
+    EXPECT_TRUE(m_center.delivered().isEmpty());
     EXPECT_EQ(m_log.runs[0].alarmsHeldAtStart, 1); // alarms are the alarm channel's business
 }
 

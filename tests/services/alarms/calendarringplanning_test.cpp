@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <utility>
 
 using namespace brisvel;
 using namespace std::chrono_literals;
@@ -285,8 +284,8 @@ TEST_F(CalendarRingPlanningTest, confirmingAnEventDropsItsRingAndNotificationRec
     const int writes = m_defaults.writes();
 
     QCoro::waitFor(service.acknowledge(snapshotOf(e)));
-    ASSERT_EQ(std::as_const(center).delivered().size(), 1);
-    EXPECT_EQ(std::as_const(center).delivered()[0].request.identifier, other.request.identifier);
+    ASSERT_EQ(center.delivered().size(), 1);
+    EXPECT_EQ(center.delivered()[0].request.identifier, other.request.identifier);
     const std::string key = snapshotOf(e).occurrenceKey();
     EXPECT_EQ(m_rings.stored().acknowledged.at(key), *e.startDate);
     ASSERT_EQ(plans.size(), 1u) << "one pass ran before acknowledge returned";

@@ -11,7 +11,6 @@
 
 #include <QSaveFile>
 #include <algorithm>
-#include <utility>
 
 using namespace brisvel;
 using namespace brisvel::testing;
@@ -189,7 +188,7 @@ protected:
             return alarm != nullptr && alarm->state == platform::AlarmState::alerting;
         }
         return std::any_of(
-            std::as_const(m_center).delivered().begin(), std::as_const(m_center).delivered().end(),
+            m_center.delivered().begin(), m_center.delivered().end(),
             [&](const platform::DeliveredNotification& shown) { return shown.request.identifier == id; });
     }
 

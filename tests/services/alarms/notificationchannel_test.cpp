@@ -2,8 +2,6 @@
 // rings as requests, the write-back, and the clean-up of delivered notifications.
 #include "channelfixture.h"
 
-#include <utility>
-
 using namespace brisvel;
 using namespace brisvel::testing;
 
@@ -176,7 +174,7 @@ TEST_F(NotificationChannelTest, closedRemindersLoseTheirRecordsAndDeliveredNotif
     EXPECT_TRUE(m_service->scheduledEventAlarms().empty());
     EXPECT_FALSE(m_service->limitReached());
     QStringList left;
-    for (const auto& notification : std::as_const(m_center).delivered()) {
+    for (const auto& notification : m_center.delivered()) {
         left.append(notification.request.identifier);
     }
     EXPECT_EQ(left, (QStringList{QStringLiteral("b"), QStringLiteral("c")}));

@@ -2,8 +2,6 @@
 // of closed reminders are removed.
 #include "channelfixture.h"
 
-#include <utility>
-
 using namespace brisvel;
 using namespace brisvel::testing;
 using platform::NotificationResponse;
@@ -140,7 +138,7 @@ TEST_F(NotificationDeliveryTest, removeDeliveredKeepsEventsAndOpenRemindersOnly)
 
     runTask(m_delivery->removeDelivered({open}));
     QStringList left;
-    for (const auto& notification : std::as_const(m_center).delivered()) {
+    for (const auto& notification : m_center.delivered()) {
         left.append(notification.request.identifier);
     }
     EXPECT_EQ(left, (QStringList{QStringLiteral("open"), QStringLiteral("event")}));
@@ -150,7 +148,7 @@ TEST_F(NotificationDeliveryTest, removeDeliveredKeepsEventsAndOpenRemindersOnly)
     runTask(m_delivery->removeDelivered({open}));
     EXPECT_EQ(m_center.calls(), QStringList{QStringLiteral("delivered")});
     runTask(m_delivery->removeDelivered({}));
-    EXPECT_EQ(std::as_const(m_center).delivered().size(), 1);
+    EXPECT_EQ(m_center.delivered().size(), 1);
 }
 
 TEST_F(NotificationDeliveryTest, aRefusedRequestIsSkippedAndTheOthersAreAdded) {
