@@ -37,9 +37,11 @@ Result<QList<platform::Alarm>> FakeAlarmService::alarms() const {
         return Failure{*m_readFailure};
     }
     QList<platform::Alarm> list;
-    list.reserve(static_cast<qsizetype>(m_held.size()));
-    for (const auto& [order, alarm] : m_held) {
-        list.append({alarm.id, alarm.state});
+    list.reserve(static_cast<qsizetype>(m_position.size()));
+    for (const auto& alarm : m_held) {
+        if (alarm) {
+            list.append({alarm->id, alarm->state});
+        }
     }
     return list;
 }
@@ -55,11 +57,11 @@ QCoro::Task<Result<void, AlarmError>> FakeAlarmService::schedule(core::Uuid id,
         existing->state = AlarmState::scheduled;
         co_return Result<void, AlarmError>::success();
     }
-    if (static_cast<qsizetype>(m_held.size()) >= m_capacity) {
+    if (static_cast<qsizetype>(m_position.size()) >= m_capacity) {
         co_return AlarmError{AlarmError::Kind::maximumLimitReached, QStringLiteral("maximum limit reached")};
     }
-    m_order.emplace(id, m_nextOrder);
-    m_held.emplace(m_nextOrder++, Held{id, std::move(configuration), AlarmState::scheduled});
+    m_position.emplace(id, m_held.size());
+    m_held.emplace_back(Held{id, std::move(configuration), AlarmState::scheduled});
     co_return Result<void, AlarmError>::success();
 }
 
@@ -87,31 +89,41 @@ void FakeAlarmService::hold(core::Uuid id, AlarmState state) {
         *existing = {id, {}, state};
         return;
     }
-    m_order.emplace(id, m_nextOrder);
-    m_held.emplace(m_nextOrder++, Held{id, {}, state});
+    m_position.emplace(id, m_held.size());
+    m_held.emplace_back(Held{id, {}, state});
 }
 
 QList<FakeAlarmService::Held> FakeAlarmService::held() const {
     QList<Held> list;
-    list.reserve(static_cast<qsizetype>(m_held.size()));
-    for (const auto& [order, alarm] : m_held) {
-        list.append(alarm);
+    list.reserve(static_cast<qsizetype>(m_position.size()));
+    for (const auto& alarm : m_held) {
+        if (alarm) {
+            list.append(*alarm);
+        }
     }
     return list;
 }
 
 FakeAlarmService::Held* FakeAlarmService::findHeld(core::Uuid id) {
-    const auto order = m_order.find(id);
-    return order == m_order.end() ? nullptr : &m_held.at(order->second);
+    const auto position = m_position.find(id);
+    return position == m_position.end() ? nullptr : &*m_held[position->second];
 }
 
 bool FakeAlarmService::removeHeld(core::Uuid id) {
-    const auto order = m_order.find(id);
-    if (order == m_order.end()) {
+    const auto position = m_position.find(id);
+    if (position == m_position.end()) {
         return false;
     }
-    m_held.erase(order->second);
-    m_order.erase(order);
+    m_held[position->second].reset();
+    m_position.erase(position);
+    // Compacted once gaps are half the list: removing stays cheap and the order is kept.
+    if (++m_gaps * 2 > m_held.size()) {
+        std::erase_if(m_held, [](const std::optional<Held>& alarm) { return !alarm.has_value(); });
+        m_gaps = 0;
+        for (std::size_t i = 0; i < m_held.size(); ++i) {
+            m_position[m_held[i]->id] = i;
+        }
+    }
     return true;
 }
 
@@ -121,23 +133,27 @@ void FakeAlarmService::updateAuthorization(AlarmAuthorizationState state) {
 }
 
 void FakeAlarmService::ring(const QList<core::Uuid>& ids) {
-    for (auto& [order, alarm] : m_held) {
-        alarm.state = ids.contains(alarm.id) ? AlarmState::alerting : AlarmState::scheduled;
+    for (auto& alarm : m_held) {
+        if (alarm) {
+            alarm->state = ids.contains(alarm->id) ? AlarmState::alerting : AlarmState::scheduled;
+        }
     }
     publishAlarms();
 }
 
 void FakeAlarmService::publishAlarms() {
     QList<platform::Alarm> list;
-    for (const auto& [order, alarm] : m_held) {
-        list.append({alarm.id, alarm.state});
+    for (const auto& alarm : m_held) {
+        if (alarm) {
+            list.append({alarm->id, alarm->state});
+        }
     }
     emit alarmsUpdated(list);
 }
 
 const FakeAlarmService::Held* FakeAlarmService::find(core::Uuid id) const {
-    const auto order = m_order.find(id);
-    return order == m_order.end() ? nullptr : &m_held.at(order->second);
+    const auto position = m_position.find(id);
+    return position == m_position.end() ? nullptr : &*m_held[position->second];
 }
 
 } // namespace brisvel::testing

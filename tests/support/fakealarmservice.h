@@ -5,9 +5,9 @@
 #include <QMap>
 #include <QStringList>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace brisvel::testing {
 
@@ -80,9 +80,10 @@ private:
     Held* findHeld(core::Uuid id);
     bool removeHeld(core::Uuid id);
 
-    std::map<std::uint64_t, Held> m_held; // by the order of first scheduling
-    std::unordered_map<core::Uuid, std::uint64_t> m_order;
-    std::uint64_t m_nextOrder = 0;
+    // In the order of first scheduling; a removed alarm leaves a gap (no id) until the list is compacted.
+    std::vector<std::optional<Held>> m_held;
+    std::unordered_map<core::Uuid, std::size_t> m_position;
+    std::size_t m_gaps = 0;
     mutable QStringList m_calls;
 };
 

@@ -119,6 +119,11 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
     std::vector<std::size_t> recordBase(reminders.size(), 0);
     std::vector<std::uint8_t> keptRecord;
     std::vector<Candidate> candidates;
+    const std::size_t ringsPerReminder =
+        1 + (settings.followUp.isEnabled && settings.followUp.count > 0
+                 ? static_cast<std::size_t>(std::min<std::int64_t>(settings.followUp.count, 16))
+                 : 0);
+    candidates.reserve(reminders.size() * ringsPerReminder + plannedRings.size());
     std::size_t pinned = 0; // ringing alarms, which stay whatever the room
     const auto pin = [&](ExistingIndex::Entry& entry) {
         entry.kept = true;
