@@ -54,6 +54,9 @@ struct NotificationContent {
     QVariantMap userInfo;
     std::optional<NotificationSound> sound; // absent: silent
     InterruptionLevel interruptionLevel = InterruptionLevel::active;
+    // Not empty: shown while a notification with the same key is still shown, it takes that one's place
+    // on the desktop instead of stacking beside it.
+    QString replacementKey;
 
     bool operator==(const NotificationContent&) const = default;
 };
