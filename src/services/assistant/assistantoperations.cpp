@@ -1,0 +1,120 @@
+#include "services/assistant/assistantoperations.h"
+
+#include "core/assistant/dictationcorrection.h"
+#include "core/assistant/uploadimagesize.h"
+#include "services/assistant/groqclient.h"
+#include "services/assistant/groqkeystore.h"
+#include "services/stores/settingsstore.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+namespace brisvel::services {
+
+using core::GroqAPI;
+using Error = core::GroqAPIError;
+
+AssistantOperations::AssistantOperations(GroqKeyStore& keys, SettingsStore& settings, GroqClient& client,
+                                         const core::Clock& clock, std::function<core::Calendar()> calendar)
+    : m_keys(keys), m_settings(settings), m_client(client), m_clock(clock), m_calendar(std::move(calendar)) {}
+
+QCoro::Task<std::string> AssistantOperations::requireKey() {
+    std::optional<std::string> key = co_await m_keys.readKey();
+    if (!key) {
+        throw Error(Error::Kind::missingKey);
+    }
+    co_return std::move(*key);
+}
+
+QCoro::Task<std::vector<core::ReminderExtraction::Draft>>
+AssistantOperations::extractReminderDrafts(std::string text, std::vector<QByteArray> photos,
+                                           QPointer<platform::HttpCancellation> cancellation) {
+    const core::AssistantSettings settings = m_settings.stored().assistant;
+    const bool hasPhotos = !photos.empty();
+    const std::string model = hasPhotos ? settings.visionModel : settings.textModel;
+    std::vector<GroqAPI::ChatMessage> messages;
+    {
+        const core::Calendar calendar = m_calendar();
+        messages.push_back(
+            GroqAPI::ChatMessage::systemMessage(core::ReminderExtraction::systemPrompt(m_clock.now(), calendar, hasPhotos)));
+        std::vector<std::string> jpegs;
+        jpegs.reserve(photos.size());
+        for (const QByteArray& photo : photos) {
+            jpegs.push_back(photo.toStdString());
+        }
+        messages.push_back(GroqAPI::ChatMessage::userMessage(core::ReminderExtraction::userPrompt(text, hasPhotos), jpegs));
+    }
+    std::string key = co_await requireKey();
+    const std::string reply =
+        co_await m_client.chat(model, std::move(messages), std::string("json_object"), std::move(key), cancellation);
+    // The moment the reply arrived, in the calendar of that moment.
+    co_return core::ReminderExtraction::parse(reply, m_clock.now(), m_calendar());
+}
+
+QCoro::Task<std::string> AssistantOperations::correctDictatedText(std::string text,
+                                                                  QPointer<platform::HttpCancellation> cancellation) {
+    const std::string model = m_settings.stored().assistant.correctionModel;
+    std::string key = co_await requireKey();
+    std::vector<GroqAPI::ChatMessage> messages{
+        GroqAPI::ChatMessage::systemMessage(std::string(core::dictationCorrectionPrompt)),
+        GroqAPI::ChatMessage::userMessage(std::move(text), {})};
+    const std::string reply = co_await m_client.chat(model, std::move(messages), std::nullopt, std::move(key), cancellation);
+    std::optional<std::string> cleaned = core::cleanCorrectedText(reply);
+    if (!cleaned) {
+        throw Error(Error::Kind::emptyResponse);
+    }
+    co_return std::move(*cleaned);
+}
+
+QCoro::Task<std::vector<std::string>>
+AssistantOperations::fetchAvailableModels(QPointer<platform::HttpCancellation> cancellation) {
+    std::string key = co_await requireKey();
+    co_return co_await m_client.listModels(std::move(key), cancellation);
+}
+
+std::optional<QByteArray> jpegForUpload(const QByteArray& encoded, double maxDimension) {
+    QBuffer input;
+    input.setData(encoded);
+    if (!input.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QImageReader reader(&input);
+    reader.setAutoTransform(true); // EXIF orientation
+    // A photo whose decoded pixels would pass this many megabytes is refused before it is decoded.
+    reader.setAllocationLimit(256);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    const auto size = core::uploadImageSize(image.width(), image.height(), maxDimension);
+    if (!size || size->width > 100000 || size->height > 100000) {
+        return std::nullopt;
+    }
+    if (size->width != image.width() || size->height != image.height()) {
+        image = image.scaled(static_cast<int>(size->width), static_cast<int>(size->height), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    }
+    if (image.hasAlphaChannel()) {
+        // JPEG has no transparency: transparent parts show white, not black.
+        QImage opaque(image.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = std::move(opaque);
+    }
+    QByteArray jpeg;
+    QBuffer output(&jpeg);
+    output.open(QIODevice::WriteOnly);
+    QImageWriter writer(&output, "jpeg");
+    writer.setQuality(80);
+    if (!writer.write(image)) {
+        return std::nullopt;
+    }
+    return jpeg;
+}
+
+} // namespace brisvel::services
