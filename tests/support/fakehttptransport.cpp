@@ -5,6 +5,9 @@ namespace brisvel::testing {
 QCoro::Task<platform::HttpResponse> FakeHttpTransport::send(platform::HttpRequest request,
                                                             QPointer<platform::HttpCancellation> cancellation) {
     m_requests.append(request);
+    if (onSend) {
+        onSend();
+    }
     if (cancellation && cancellation->isCancelled()) {
         throw platform::TransportError(platform::TransportError::Kind::cancelled, QStringLiteral("Cancelado."));
     }

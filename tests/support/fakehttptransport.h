@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <deque>
+#include <functional>
 #include <variant>
 
 namespace brisvel::testing {
@@ -18,6 +19,8 @@ public:
     void enqueue(platform::HttpResponse response) { m_answers.push_back(std::move(response)); }
     void enqueueError(platform::TransportError::Kind kind) { m_answers.push_back(kind); }
     const QList<platform::HttpRequest>& requests() const { return m_requests; }
+    // Runs while a request is "on the wire", before its answer is given.
+    std::function<void()> onSend;
 
 private:
     std::deque<std::variant<platform::HttpResponse, platform::TransportError::Kind>> m_answers;

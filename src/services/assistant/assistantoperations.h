@@ -17,8 +17,8 @@ class GroqClient;
 class GroqKeyStore;
 class SettingsStore;
 
-// The assistant's four operations: text or photos into reminder drafts, correction of dictated text,
-// the list of the key's models, and the preparation of a photo for upload. The key and the assistant
+// The assistant's network operations: text or photos into reminder drafts, correction of dictated
+// text, and the list of the key's models (photos are prepared by ui::jpegForUpload). The key and the assistant
 // settings are read at the start of every call; nothing is kept between calls or retried. Failures
 // are thrown as GroqClient's are, plus core::GroqAPIError missingKey (before anything is sent) and
 // core::ReminderExtraction::ExtractionError.
@@ -47,10 +47,5 @@ private:
     const core::Clock& m_clock;
     std::function<core::Calendar()> m_calendar;
 };
-
-// The photo in `encoded` (any format Qt reads, EXIF orientation applied) scaled so that its longer side
-// is at most `maxDimension` pixels, never enlarged, as JPEG at quality 80. Absent when the image cannot
-// be read (or would need more than the decoder's memory limit) or cannot be encoded.
-std::optional<QByteArray> jpegForUpload(const QByteArray& encoded, double maxDimension);
 
 } // namespace brisvel::services

@@ -3,11 +3,9 @@
 #include "support/loopbackhttpserver.h"
 #include "support/runtask.h"
 
-#include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -20,6 +18,8 @@ using Server = bt::LoopbackHttpServer;
 using namespace std::chrono_literals;
 
 namespace {
+
+#include "selfsignedcertificate.inc"
 
 // The response, or the kind of transport error thrown instead.
 struct Outcome {
@@ -139,9 +139,12 @@ TEST_F(NetworkHttpTransportTest, cutAndClosedRepliesAreTransportFailures) {
     EXPECT_FALSE(cutOutcome.response);
     EXPECT_TRUE(cutOutcome.error);
 
+    // Qt sends a request again when the connection closes before any answer; every try is closed here.
     Server::Reply closed;
     closed.mode = Server::Reply::Mode::close;
-    server.enqueue(closed);
+    for (int i = 0; i < 4; ++i) {
+        server.enqueue(closed);
+    }
     const Outcome closedOutcome = send(request(QStringLiteral("/x")));
     EXPECT_EQ(closedOutcome.error, Kind::offline);
     EXPECT_EQ(closedOutcome.errorText,
@@ -196,13 +199,8 @@ TEST(NetworkHttpTransportTls, refusesAServerWhoseCertificateItCannotVerify) {
     if (!QSslSocket::supportsSsl()) {
         GTEST_SKIP() << "no TLS backend";
     }
-    const std::filesystem::path data = std::filesystem::path(__FILE__).parent_path() / "data";
-    QFile certificateFile(QString::fromStdString((data / "selfsigned-test.crt").string()));
-    QFile keyFile(QString::fromStdString((data / "selfsigned-test.key").string()));
-    ASSERT_TRUE(certificateFile.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
-    const QSslCertificate certificate(certificateFile.readAll(), QSsl::Pem);
-    const QSslKey key(keyFile.readAll(), QSsl::Rsa, QSsl::Pem);
+    const QSslCertificate certificate(QByteArray(kSelfSignedCertificate), QSsl::Pem);
+    const QSslKey key(QByteArray(kSelfSignedKey), QSsl::Rsa, QSsl::Pem);
     ASSERT_FALSE(certificate.isNull());
     ASSERT_FALSE(key.isNull());
 

@@ -10,10 +10,6 @@
 #include "support/fakeuserdefaults.h"
 #include "support/runtask.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -81,12 +77,12 @@ TEST_F(AssistantOperationsTest, withoutAKeyNothingIsSent) {
 
 TEST_F(AssistantOperationsTest, textBecomesDraftsThroughTheTextModel) {
     transport.enqueue({200, chatReply(R"({"reminders":[{"title":"Comprar pan","due":"2026-12-15T09:00","repeat":null}]})")});
-    clock.advance(30 * 60); // the reply arrives at 20:36: the parse uses that time
+    transport.onSend = [this] { clock.advance(30 * 60); }; // the reply arrives at 20:36
     const auto drafts = bt::runTask(operations.extractReminderDrafts("  comprar pan mañana ", {}));
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_EQ(drafts[0].reminder.title, "Comprar pan");
     EXPECT_EQ(drafts[0].reminder.dueDate, utcDate(2026, 12, 15, 8, 0));
-    EXPECT_EQ(drafts[0].reminder.createdAt, clock.now());
+    EXPECT_EQ(drafts[0].reminder.createdAt, utcDate(2026, 12, 14, 19, 36)); // parsed when the reply came
 
     ASSERT_EQ(transport.requests().size(), 1);
     const platform::HttpRequest& request = transport.requests().front();
@@ -146,48 +142,4 @@ TEST_F(AssistantOperationsTest, modelsOfTheKey) {
     EXPECT_EQ(bt::runTask(operations.fetchAvailableModels()), (std::vector<std::string>{"A", "b"}));
     EXPECT_EQ(transport.requests().front().method, "GET");
     EXPECT_EQ(transport.requests().front().timeout, std::chrono::seconds(30));
-}
-
-TEST(JpegForUpload, scalesAndEncodes) {
-    struct Case {
-        int width;
-        int height;
-        int expectedWidth;
-        int expectedHeight;
-    };
-    for (const Case& c : {Case{4000, 3000, 1600, 1200}, Case{1000, 800, 1000, 800}, Case{1601, 3, 1600, 3}}) {
-        QImage image(c.width, c.height, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(image.save(&buffer, "PNG"));
-        const auto jpeg = services::jpegForUpload(png, 1600);
-        ASSERT_TRUE(jpeg) << c.width;
-        EXPECT_TRUE(jpeg->startsWith("\xFF\xD8\xFF"));
-        const QImage decoded = QImage::fromData(*jpeg, "JPEG");
-        EXPECT_EQ(decoded.width(), c.expectedWidth);
-        EXPECT_EQ(decoded.height(), c.expectedHeight);
-    }
-    EXPECT_FALSE(services::jpegForUpload(QByteArray("not an image"), 1600));
-    EXPECT_FALSE(services::jpegForUpload(QByteArray(), 1600));
-}
-
-TEST(JpegForUpload, appliesTheExifOrientation) {
-    // A 40 × 20 JPEG whose EXIF orientation 6 says: turn it a quarter to the right, giving 20 × 40.
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setTransformation(QImageIOHandler::TransformationRotate90);
-    ASSERT_TRUE(writer.write(image));
-    QBuffer written(&jpeg);
-    ASSERT_EQ(QImageReader(&written).transformation(), QImageIOHandler::TransformationRotate90)
-        << "the JPEG plugin did not write the orientation";
-    const auto upload = services::jpegForUpload(jpeg, 1600);
-    ASSERT_TRUE(upload);
-    const QImage decoded = QImage::fromData(*upload, "JPEG");
-    EXPECT_EQ(decoded.size(), QSize(20, 40));
 }
