@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Calendar& calendar = calendars()[data[0] % 3];
     // Between 2001 and about 2036.
-    const Date now = Date(static_cast<double>(data[0]) * 4.3e6 + 1.0e8);
+    const Date now{static_cast<double>(data[0]) * 4.3e6 + 1.0e8};
     const std::string_view reply(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
         const auto drafts = ReminderExtraction::parse(reply, now, calendar);

@@ -517,6 +517,14 @@ std::optional<ReminderExtraction::Draft> makeDraft(const Item& item, Date now, c
     reminder.repeatRule = rule;
     reminder.createdAt = now;
     reminder.alignDueDateToRule(calendar);
+    if (rule && rule->interval == 1 && !(now < reminder.dueDate)) {
+        // With an interval of 1 every occurrence lies on the walk from the due date, so the walk ends
+        // on the rule's first occurrence after now: taken at once, not step by step (a due date
+        // centuries back would otherwise take a hundred thousand steps).
+        if (const auto next = rule->nextOccurrence(now, calendar)) {
+            reminder.dueDate = *next;
+        }
+    }
     reminder.rollForward(now, calendar);
     return ReminderExtraction::Draft{std::move(reminder), std::move(notes)};
 }

@@ -240,6 +240,14 @@ TEST(ExtractionParse, dueDatesFollowTheRuleAndRollForward) {
     // Earlier today at 20:00 (before now) rolls to tomorrow.
     EXPECT_EQ(one(R"([{"title":"T","due":"2026-12-14T20:00","repeat":"daily"}])").reminder.dueDate,
               local(2026, 12, 15, 20, 0));
+    // Centuries back: the same first occurrence after now, found without walking every week between.
+    EXPECT_EQ(one(R"([{"title":"T","due":"1013-01-05T09:00","repeat":{"frequency":"weekly","weekdays":["monday"]}}])")
+                  .reminder.dueDate,
+              local(2026, 12, 21, 9, 0));
+    // A longer interval keeps its phase: every 2 days from 1 December at 08:00 gives the 15th.
+    EXPECT_EQ(one(R"([{"title":"T","due":"2026-12-01T08:00","repeat":{"frequency":"daily","interval":2}}])")
+                  .reminder.dueDate,
+              local(2026, 12, 15, 8, 0));
     // A one-time reminder in the past keeps its date.
     EXPECT_EQ(one(R"([{"title":"T","due":"2026-12-01T08:00"}])").reminder.dueDate, local(2026, 12, 1, 8, 0));
     // A rule that cannot be read and a missing date give both notes, the date note first.
