@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         } catch (const GroqAPI::APIError& error) {
-            if (error.kind() != GroqAPIError::Kind::emptyResponse && error.kind() != GroqAPIError::Kind::truncated) {
+            if (error.kind() != GroqAPIError::Kind::emptyResponse &&
+                error.kind() != GroqAPIError::Kind::truncated) {
                 std::abort();
             }
         }

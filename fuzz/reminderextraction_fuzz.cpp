@@ -28,9 +28,10 @@ bool inRange(const RepeatRule& rule) {
         }
     }
     const auto o = rule.weekdayOrdinal;
-    return rule.interval >= 1 && rule.interval <= 99 && rule.hour >= 0 && rule.hour <= 23 && rule.minute >= 0 &&
-           rule.minute <= 59 && rule.dayOfMonth >= 1 && rule.dayOfMonth <= 31 && o >= -3 && o <= 4 &&
-           rule.ordinalWeekday >= 1 && rule.ordinalWeekday <= 7 && rule.month >= 1 && rule.month <= 12;
+    return rule.interval >= 1 && rule.interval <= 99 && rule.hour >= 0 && rule.hour <= 23 &&
+           rule.minute >= 0 && rule.minute <= 59 && rule.dayOfMonth >= 1 && rule.dayOfMonth <= 31 &&
+           o >= -3 && o <= 4 && rule.ordinalWeekday >= 1 && rule.ordinalWeekday <= 7 && rule.month >= 1 &&
+           rule.month <= 12;
 }
 
 } // namespace
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto drafts = ReminderExtraction::parse(reply, now, calendar);
         for (const auto& draft : drafts) {
-            if (text::isBlank(draft.reminder.title) || draft.reminder.createdAt != now || draft.notes.size() > 2) {
+            if (text::isBlank(draft.reminder.title) || draft.reminder.createdAt != now ||
+                draft.notes.size() > 2) {
                 std::abort();
             }
             if (draft.reminder.repeatRule && !inRange(*draft.reminder.repeatRule)) {

@@ -2,17 +2,19 @@
 
 namespace brisvel::testing {
 
-QCoro::Task<platform::HttpResponse> FakeHttpTransport::send(platform::HttpRequest request,
-                                                            QPointer<platform::HttpCancellation> cancellation) {
+QCoro::Task<platform::HttpResponse>
+FakeHttpTransport::send(platform::HttpRequest request, QPointer<platform::HttpCancellation> cancellation) {
     m_requests.append(request);
     if (onSend) {
         onSend();
     }
     if (cancellation && cancellation->isCancelled()) {
-        throw platform::TransportError(platform::TransportError::Kind::cancelled, QStringLiteral("Cancelado."));
+        throw platform::TransportError(platform::TransportError::Kind::cancelled,
+                                       QStringLiteral("Cancelado."));
     }
     if (m_answers.empty()) {
-        throw platform::TransportError(platform::TransportError::Kind::failed, QStringLiteral("Sin respuesta."));
+        throw platform::TransportError(platform::TransportError::Kind::failed,
+                                       QStringLiteral("Sin respuesta."));
     }
     auto answer = std::move(m_answers.front());
     m_answers.pop_front();

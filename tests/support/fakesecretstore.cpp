@@ -23,7 +23,8 @@ QCoro::Task<platform::SecretStore::Result> FakeSecretStore::read(QString service
     co_return Result{Result::Status::ok, *it, 0};
 }
 
-QCoro::Task<platform::SecretStore::Result> FakeSecretStore::write(QString service, QString account, QByteArray secret) {
+QCoro::Task<platform::SecretStore::Result> FakeSecretStore::write(QString service, QString account,
+                                                                  QByteArray secret) {
     ++writes;
     if (failWrites) {
         co_return failure(*failWrites);

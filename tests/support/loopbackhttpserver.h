@@ -24,7 +24,7 @@ class LoopbackHttpServer : public QTcpServer {
 public:
     struct Request {
         QByteArray method;
-        QByteArray path; // with the query, as sent
+        QByteArray path;                              // with the query, as sent
         QList<QPair<QByteArray, QByteArray>> headers; // names as sent, in order
         QByteArray body;
         QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
@@ -45,7 +45,7 @@ public:
     // TLS with this certificate and key (the client must refuse it unless it trusts the certificate).
     void useTls(const QSslCertificate& certificate, const QSslKey& key);
 
-    bool start(); // on 127.0.0.1, a free port
+    bool start();         // on 127.0.0.1, a free port
     QUrl baseUrl() const; // http(s)://127.0.0.1:port
 
     void enqueue(Reply reply) { m_replies.push_back(std::move(reply)); }

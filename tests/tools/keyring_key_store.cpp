@@ -20,7 +20,8 @@ QCoro::Task<QString> run(services::GroqKeyStore& store, QStringList arguments) {
     const QString command = arguments.value(1);
     if (command == QLatin1String("save") && arguments.size() == 3) {
         const bool saved = co_await store.save(arguments[2]);
-        co_return saved ? QStringLiteral("saved") : QStringLiteral("failed ") + store.lastError().value_or(QString());
+        co_return saved ? QStringLiteral("saved")
+                        : QStringLiteral("failed ") + store.lastError().value_or(QString());
     }
     if (command == QLatin1String("read")) {
         const auto key = co_await store.readKey();

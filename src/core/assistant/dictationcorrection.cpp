@@ -9,12 +9,17 @@
 namespace brisvel::core {
 
 const std::string_view dictationCorrectionPrompt =
-    "Eres un corrector de textos dictados por voz. Recibirás la transcripción literal de un audio. Corrige la "
-    "puntuación, los signos (incluidos los de apertura ¿ y ¡), los acentos, las mayúsculas y la ortografía, y "
-    "ajusta lo mínimo necesario para que el texto tenga sentido y se lea con naturalidad. Conserva el idioma, el "
-    "significado, el tono y las palabras de quien habla: no añadas información, no resumas y no respondas a lo que "
+    "Eres un corrector de textos dictados por voz. Recibirás la transcripción literal de un audio. Corrige "
+    "la "
+    "puntuación, los signos (incluidos los de apertura ¿ y ¡), los acentos, las mayúsculas y la ortografía, "
+    "y "
+    "ajusta lo mínimo necesario para que el texto tenga sentido y se lea con naturalidad. Conserva el "
+    "idioma, el "
+    "significado, el tono y las palabras de quien habla: no añadas información, no resumas y no respondas a "
+    "lo que "
     "dice el texto. Cuando el texto exprese una hora como «cinco y media», «seis y media» u «ocho y media», "
-    "escríbela en formato numérico: 5:30, 6:30 u 8:30. Devuelve únicamente el texto corregido, sin comillas ni "
+    "escríbela en formato numérico: 5:30, 6:30 u 8:30. Devuelve únicamente el texto corregido, sin comillas "
+    "ni "
     "comentarios.";
 
 namespace {
@@ -52,9 +57,9 @@ std::optional<std::string> cleanCorrectedText(std::string_view input) {
     const std::vector<std::string> characters = text::graphemes(text);
     if (characters.size() > 1) {
         if (const auto pair = matchingQuotePair(text)) {
-            const bool inner = std::none_of(characters.begin() + 1, characters.end() - 1, [&](const std::string& c) {
-                return c == pair->first || c == pair->second;
-            });
+            const bool inner =
+                std::none_of(characters.begin() + 1, characters.end() - 1,
+                             [&](const std::string& c) { return c == pair->first || c == pair->second; });
             if (inner) {
                 std::string between;
                 for (std::size_t i = 1; i + 1 < characters.size(); ++i) {

@@ -70,7 +70,8 @@ std::string base64Encoded(std::string_view bytes) {
     return out;
 }
 
-GroqAPI::ChatMessage GroqAPI::ChatMessage::userMessage(std::string text, const std::vector<std::string>& jpegs) {
+GroqAPI::ChatMessage GroqAPI::ChatMessage::userMessage(std::string text,
+                                                       const std::vector<std::string>& jpegs) {
     ChatMessage message;
     message.role = Role::user;
     message.parts.emplace_back(Text{std::move(text)});
@@ -94,9 +95,9 @@ void appendMessage(std::string& out, const GroqAPI::ChatMessage& message) {
     out += R"({"role":)";
     json::appendString(out, message.role == Message::Role::system ? "system" : "user");
     out += R"(,"content":)";
-    const bool allText = std::all_of(message.parts.begin(), message.parts.end(), [](const Message::Part& part) {
-        return std::holds_alternative<Message::Text>(part);
-    });
+    const bool allText =
+        std::all_of(message.parts.begin(), message.parts.end(),
+                    [](const Message::Part& part) { return std::holds_alternative<Message::Text>(part); });
     if (allText) {
         std::string joined;
         for (std::size_t i = 0; i < message.parts.size(); ++i) {

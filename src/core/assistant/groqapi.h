@@ -53,7 +53,7 @@ struct GroqAPI {
     struct ChatRequest {
         std::string model;
         std::vector<ChatMessage> messages;
-        std::optional<double> temperature;       // key left out when absent
+        std::optional<double> temperature;         // key left out when absent
         std::optional<std::string> responseFormat; // {"type": ...}; key left out when absent
 
         // Compact JSON, keys in field order.

@@ -12,7 +12,8 @@ GroqAPIError::GroqAPIError(Kind kind, int status, std::optional<std::string> mes
     m_description = errorDescription();
 }
 
-GroqAPIError GroqAPIError::http(int status, std::optional<std::string> message, std::optional<std::string> code) {
+GroqAPIError GroqAPIError::http(int status, std::optional<std::string> message,
+                                std::optional<std::string> code) {
     return GroqAPIError(Kind::http, status, std::move(message), std::move(code));
 }
 
@@ -52,7 +53,8 @@ std::string GroqAPIError::errorDescription() const {
     if (m_status < 500) {
         return "Groq respondió con un error (" + std::to_string(m_status) + ")." + suffix;
     }
-    return "Groq no está disponible ahora (error " + std::to_string(m_status) + "). Intenta de nuevo en un momento.";
+    return "Groq no está disponible ahora (error " + std::to_string(m_status) +
+           "). Intenta de nuevo en un momento.";
 }
 
 bool GroqAPIError::operator==(const GroqAPIError& other) const {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <set>
 #include <unicode/uchar.h>
@@ -49,7 +49,7 @@ struct RepeatSpec {
 };
 
 struct NoRepeat {};
-using ItemRepeat = std::variant<NoRepeat, RepeatSpec, std::string>; // none, a spec, a free phrase
+using ItemRepeat = std::variant<NoRepeat, RepeatSpec, std::string>; // none, a repeatSpec, a free phrase
 
 struct Item {
     std::optional<std::string> title;
@@ -135,22 +135,22 @@ std::optional<std::vector<std::string>> textListValue(const Json& value) {
         return texts;
     }
     if (value.is_string()) {
-        std::vector<std::string> pieces;
-        std::string piece;
+        std::vector<std::string> words;
+        std::string word;
         for (const char c : value.get_ref<const std::string&>()) {
             if (c == ',' || c == ';' || c == ' ') {
-                if (!piece.empty()) {
-                    pieces.push_back(std::move(piece));
+                if (!word.empty()) {
+                    words.push_back(std::move(word));
                 }
-                piece.clear();
+                word.clear();
             } else {
-                piece.push_back(c);
+                word.push_back(c);
             }
         }
-        if (!piece.empty()) {
-            pieces.push_back(std::move(piece));
+        if (!word.empty()) {
+            words.push_back(std::move(word));
         }
-        return pieces;
+        return words;
     }
     return std::nullopt;
 }
@@ -172,8 +172,7 @@ std::optional<bool> booleanValue(const Json& value) {
 }
 
 // The first key of the list whose value the reader reads; keys the object lacks are skipped.
-template <class Read>
-auto firstValue(const Json& object, Keys keys, Read read) -> decltype(read(object)) {
+template <class Read> auto firstValue(const Json& object, Keys keys, Read read) -> decltype(read(object)) {
     for (const std::string_view key : keys) {
         const auto it = object.find(std::string(key));
         if (it == object.end()) {
@@ -224,10 +223,12 @@ std::optional<WordFrequency> frequencyFromWord(std::string_view word) {
         }
     }
     static const std::vector<std::pair<std::string_view, Frequency>> phrases{
-        {"cada hora", Frequency::hourly},  {"horario", Frequency::hourly},       {"diaria", Frequency::daily},
-        {"dias", Frequency::daily},        {"everyday", Frequency::daily},      {"every day", Frequency::daily},
-        {"cada dia", Frequency::daily},    {"todos los dias", Frequency::daily}, {"semanalmente", Frequency::weekly},
-        {"cada semana", Frequency::weekly}, {"cada mes", Frequency::monthly},    {"annual", Frequency::yearly},
+        {"cada hora", Frequency::hourly},    {"horario", Frequency::hourly},
+        {"diaria", Frequency::daily},        {"dias", Frequency::daily},
+        {"everyday", Frequency::daily},      {"every day", Frequency::daily},
+        {"cada dia", Frequency::daily},      {"todos los dias", Frequency::daily},
+        {"semanalmente", Frequency::weekly}, {"cada semana", Frequency::weekly},
+        {"cada mes", Frequency::monthly},    {"annual", Frequency::yearly},
         {"cada ano", Frequency::yearly}};
     for (const auto& [phrase, frequency] : phrases) {
         if (w == phrase) {
@@ -290,25 +291,25 @@ std::optional<std::int64_t> weekdayNumber(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<RepeatSpec> specFromWord(const std::string& word) {
+std::optional<RepeatSpec> repeatSpecFromWord(const std::string& word) {
     if (!frequencyFromWord(word)) {
         return std::nullopt;
     }
-    RepeatSpec spec;
-    spec.frequency = word;
-    return spec;
+    RepeatSpec repeatSpec;
+    repeatSpec.frequency = word;
+    return repeatSpec;
 }
 
-RepeatSpec decodeSpec(const Json& object) {
-    RepeatSpec spec;
-    spec.frequency = firstText(object, kFrequencyKeys);
-    spec.interval = firstValue(object, kIntervalKeys, integerValue);
-    spec.weekdays = firstValue(object, kWeekdaysKeys, textListValue);
-    spec.dayOfMonth = firstValue(object, kDayOfMonthKeys, integerValue);
-    spec.lastDayOfMonth = firstValue(object, kLastDayKeys, booleanValue);
-    spec.weekOfMonth = firstValue(object, kWeekOfMonthKeys, integerValue);
-    spec.month = firstValue(object, kMonthKeys, integerValue);
-    return spec;
+RepeatSpec decodeRepeatSpec(const Json& object) {
+    RepeatSpec repeatSpec;
+    repeatSpec.frequency = firstText(object, kFrequencyKeys);
+    repeatSpec.interval = firstValue(object, kIntervalKeys, integerValue);
+    repeatSpec.weekdays = firstValue(object, kWeekdaysKeys, textListValue);
+    repeatSpec.dayOfMonth = firstValue(object, kDayOfMonthKeys, integerValue);
+    repeatSpec.lastDayOfMonth = firstValue(object, kLastDayKeys, booleanValue);
+    repeatSpec.weekOfMonth = firstValue(object, kWeekOfMonthKeys, integerValue);
+    repeatSpec.month = firstValue(object, kMonthKeys, integerValue);
+    return repeatSpec;
 }
 
 // Anything but an object is no item.
@@ -325,10 +326,10 @@ std::optional<Item> decodeItem(const Json& value) {
             continue;
         }
         if (it->is_object()) {
-            item.repeat = decodeSpec(*it);
+            item.repeat = decodeRepeatSpec(*it);
         } else if (auto text = scalarText(*it)) {
-            if (auto spec = specFromWord(*text)) {
-                item.repeat = std::move(*spec);
+            if (auto repeatSpec = repeatSpecFromWord(*text)) {
+                item.repeat = std::move(*repeatSpec);
             } else {
                 item.repeat = std::move(*text);
             }
@@ -373,29 +374,30 @@ std::vector<Item> decodePayload(const Json& value) {
     return {std::move(*item)};
 }
 
-bool meansNoRepeat(const RepeatSpec& spec) {
-    if (!spec.frequency) {
+bool meansNoRepeat(const RepeatSpec& repeatSpec) {
+    if (!repeatSpec.frequency) {
         return true;
     }
-    const std::string w = text::trimmed(DueRepeatParser::normalize(*spec.frequency));
+    const std::string w = text::trimmed(DueRepeatParser::normalize(*repeatSpec.frequency));
     return w.empty() || DueRepeatParser::neverWords().contains(w);
 }
 
-std::optional<RepeatRule> ruleOf(const RepeatSpec& spec, Date due, const Calendar& calendar) {
-    if (!spec.frequency) {
+std::optional<RepeatRule> ruleOf(const RepeatSpec& repeatSpec, Date due, const Calendar& calendar) {
+    if (!repeatSpec.frequency) {
         return std::nullopt;
     }
-    const auto word = frequencyFromWord(*spec.frequency);
+    const auto word = frequencyFromWord(*repeatSpec.frequency);
     if (!word) {
         return std::nullopt;
     }
     const DateComponents parts = calendar.components(due);
     const std::int64_t hour = std::clamp<std::int64_t>(parts.hour.value_or(9), 0, 23);
     const std::int64_t minute = std::clamp<std::int64_t>(parts.minute.value_or(0), 0, 59);
-    const std::int64_t interval = std::clamp<std::int64_t>(spec.interval.value_or(word->interval), 1, 99);
-    std::optional<std::int64_t> specDay;
-    if (spec.dayOfMonth && *spec.dayOfMonth >= 1 && *spec.dayOfMonth <= 31) {
-        specDay = spec.dayOfMonth;
+    const std::int64_t interval =
+        std::clamp<std::int64_t>(repeatSpec.interval.value_or(word->interval), 1, 99);
+    std::optional<std::int64_t> givenDay;
+    if (repeatSpec.dayOfMonth && *repeatSpec.dayOfMonth >= 1 && *repeatSpec.dayOfMonth <= 31) {
+        givenDay = repeatSpec.dayOfMonth;
     }
 
     std::set<std::int64_t> weekdays;
@@ -410,7 +412,7 @@ std::optional<RepeatRule> ruleOf(const RepeatSpec& spec, Date due, const Calenda
         break;
     case Frequency::weekly: {
         std::set<std::int64_t> days;
-        for (const std::string& text : spec.weekdays.value_or(std::vector<std::string>{})) {
+        for (const std::string& text : repeatSpec.weekdays.value_or(std::vector<std::string>{})) {
             if (const auto n = weekdayNumber(text)) {
                 days.insert(*n);
             }
@@ -427,7 +429,7 @@ std::optional<RepeatRule> ruleOf(const RepeatSpec& spec, Date due, const Calenda
     }
     case Frequency::monthly: {
         std::optional<std::int64_t> weekday;
-        for (const std::string& text : spec.weekdays.value_or(std::vector<std::string>{})) {
+        for (const std::string& text : repeatSpec.weekdays.value_or(std::vector<std::string>{})) {
             if ((weekday = weekdayNumber(text))) {
                 break;
             }
@@ -435,28 +437,29 @@ std::optional<RepeatRule> ruleOf(const RepeatSpec& spec, Date due, const Calenda
         if (!weekday) {
             weekday = parts.weekday;
         }
-        const auto ordinal = spec.weekOfMonth;
-        const bool validOrdinal = ordinal && ((*ordinal >= 1 && *ordinal <= 4) || (*ordinal >= -3 && *ordinal <= -1));
+        const auto ordinal = repeatSpec.weekOfMonth;
+        const bool validOrdinal =
+            ordinal && ((*ordinal >= 1 && *ordinal <= 4) || (*ordinal >= -3 && *ordinal <= -1));
         if (validOrdinal && weekday) {
             weekdayOrdinal = *ordinal;
             ordinalWeekday = *weekday >= 1 && *weekday <= 7 ? *weekday : 1;
-        } else if (spec.lastDayOfMonth == true) {
+        } else if (repeatSpec.lastDayOfMonth == true) {
             dayOfMonth = 31;
             lastDayOfMonth = true;
         } else {
-            dayOfMonth = std::clamp<std::int64_t>(specDay ? *specDay : parts.day.value_or(1), 1, 31);
+            dayOfMonth = std::clamp<std::int64_t>(givenDay ? *givenDay : parts.day.value_or(1), 1, 31);
         }
         break;
     }
     case Frequency::yearly:
-        dayOfMonth = std::clamp<std::int64_t>(specDay ? *specDay : parts.day.value_or(1), 1, 31);
-        month = spec.month && *spec.month >= 1 && *spec.month <= 12
-                    ? *spec.month
+        dayOfMonth = std::clamp<std::int64_t>(givenDay ? *givenDay : parts.day.value_or(1), 1, 31);
+        month = repeatSpec.month && *repeatSpec.month >= 1 && *repeatSpec.month <= 12
+                    ? *repeatSpec.month
                     : std::clamp<std::int64_t>(parts.month.value_or(1), 1, 12);
         break;
     }
-    return RepeatRule(word->frequency, interval, hour, minute, weekdays, dayOfMonth, lastDayOfMonth, weekdayOrdinal,
-                      ordinalWeekday, month);
+    return RepeatRule(word->frequency, interval, hour, minute, weekdays, dayOfMonth, lastDayOfMonth,
+                      weekdayOrdinal, ordinalWeekday, month);
 }
 
 std::optional<Date> parseDue(const std::string& text, const Calendar& calendar) {
@@ -489,9 +492,9 @@ std::optional<ReminderExtraction::Draft> makeDraft(const Item& item, Date now, c
     }
 
     std::optional<RepeatRule> rule;
-    if (const auto* spec = std::get_if<RepeatSpec>(&item.repeat)) {
-        if (!meansNoRepeat(*spec)) {
-            rule = ruleOf(*spec, due, calendar);
+    if (const auto* repeatSpec = std::get_if<RepeatSpec>(&item.repeat)) {
+        if (!meansNoRepeat(*repeatSpec)) {
+            rule = ruleOf(*repeatSpec, due, calendar);
             if (!rule) {
                 notes.push_back(Note::unrecognizedRepeat(std::nullopt));
             }
@@ -556,7 +559,8 @@ std::string ReminderExtraction::Draft::Note::message() const {
 }
 
 const char* ReminderExtraction::ExtractionError::what() const noexcept {
-    return "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o elige otro modelo.";
+    return "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o elige otro "
+           "modelo.";
 }
 
 std::optional<std::string> ReminderExtraction::extractJSON(std::string_view text) {

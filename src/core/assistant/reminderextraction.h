@@ -41,7 +41,9 @@ struct ReminderExtraction {
             std::optional<std::string> text; // the date text, or the repeat phrase
 
             static Note missingDate() { return {Kind::missingDate, std::nullopt}; }
-            static Note unrecognizedDate(std::string text) { return {Kind::unrecognizedDate, std::move(text)}; }
+            static Note unrecognizedDate(std::string text) {
+                return {Kind::unrecognizedDate, std::move(text)};
+            }
             static Note unrecognizedRepeat(std::optional<std::string> text) {
                 return {Kind::unrecognizedRepeat, std::move(text)};
             }

@@ -1,5 +1,4 @@
 #include "core/assistant/reminderextraction.h"
-
 #include "core/foundation/text.h"
 #include "core/models/timeamount.h"
 
@@ -9,7 +8,8 @@ namespace brisvel::core {
 
 namespace {
 
-constexpr std::string_view kReplyShape = R"PROMPT(Responde sólo con un objeto JSON, sin texto antes ni después, con esta forma:
+constexpr std::string_view kReplyShape =
+    R"PROMPT(Responde sólo con un objeto JSON, sin texto antes ni después, con esta forma:
 {"reminders":[{"title":"Llamar al dentista","due":")PROMPT";
 
 // Closes the example's "due" text, then describes each field and the rules; ends with a line break.
@@ -58,7 +58,8 @@ std::string formatted(const char* format, long long a, long long b, long long c 
 }
 
 // A name of the table, or the empty text for a number outside it.
-template <std::size_t N> std::string_view nameAt(const std::array<std::string_view, N>& table, std::int64_t index) {
+template <std::size_t N>
+std::string_view nameAt(const std::array<std::string_view, N>& table, std::int64_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < N ? table[static_cast<std::size_t>(index)] : "";
 }
 
@@ -67,12 +68,13 @@ template <std::size_t N> std::string_view nameAt(const std::array<std::string_vi
 const std::array<std::string_view, 8> ReminderExtraction::weekdayNames{
     "", "domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
 const std::array<std::string_view, 13> ReminderExtraction::monthNames{
-    "",      "enero",  "febrero", "marzo",      "abril",   "mayo",      "junio",
+    "",      "enero",  "febrero",    "marzo",   "abril",     "mayo",     "junio",
     "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
 
 std::string ReminderExtraction::isoDate(Date date, const Calendar& calendar) {
     const DateComponents parts = calendar.components(date);
-    return formatted("%04lld-%02lld-%02lld", parts.year.value_or(0), parts.month.value_or(1), parts.day.value_or(1));
+    return formatted("%04lld-%02lld-%02lld", parts.year.value_or(0), parts.month.value_or(1),
+                     parts.day.value_or(1));
 }
 
 std::string ReminderExtraction::utcOffsetText(const Calendar& calendar, Date date) {
@@ -116,10 +118,12 @@ std::string ReminderExtraction::systemPrompt(Date now, const Calendar& calendar,
     const Date startOfToday = calendar.startOfDay(now);
 
     std::string prompt = "Conviertes ";
-    prompt += hasPhotos ? "fotos (listas, notas a mano, citas, recibos, invitaciones o capturas de pantalla) y las "
-                          "indicaciones opcionales del usuario"
-                        : "notas dictadas o escritas";
-    prompt += " en recordatorios para una app de alarmas: cada recordatorio suena en su fecha y hora.\n\nAhora es ";
+    prompt += hasPhotos
+                  ? "fotos (listas, notas a mano, citas, recibos, invitaciones o capturas de pantalla) y las "
+                    "indicaciones opcionales del usuario"
+                  : "notas dictadas o escritas";
+    prompt +=
+        " en recordatorios para una app de alarmas: cada recordatorio suena en su fecha y hora.\n\nAhora es ";
     prompt += nameAt(weekdayNames, parts.weekday.value_or(1));
     prompt += " ";
     prompt += std::to_string(parts.day.value_or(1));

@@ -51,14 +51,14 @@ private:
 class TransportError : public std::exception {
 public:
     enum class Kind {
-        cancelled,       // stopped by its owner; nothing is to be shown or stored
+        cancelled, // stopped by its owner; nothing is to be shown or stored
         timedOut,
-        offline,         // no network, host not found, connection refused or reset
-        insecure,        // TLS failed, or the address is not HTTPS (nor loopback HTTP)
-        redirected,      // a redirect to another origin
-        invalidRequest,  // a header value with a line break or NUL
+        offline,        // no network, host not found, connection refused or reset
+        insecure,       // TLS failed, or the address is not HTTPS (nor loopback HTTP)
+        redirected,     // a redirect to another origin
+        invalidRequest, // a header value with a line break or NUL
         replyTooLarge,
-        failed,          // anything else
+        failed, // anything else
     };
     TransportError(Kind kind, QString text);
     Kind kind() const { return m_kind; }
@@ -74,7 +74,8 @@ private:
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
-    virtual QCoro::Task<HttpResponse> send(HttpRequest request, QPointer<HttpCancellation> cancellation = {}) = 0;
+    virtual QCoro::Task<HttpResponse> send(HttpRequest request,
+                                           QPointer<HttpCancellation> cancellation = {}) = 0;
 
     // True for a header value that could end the header and start another (CR, LF or NUL).
     static bool isUnsafeHeaderValue(const QByteArray& value);

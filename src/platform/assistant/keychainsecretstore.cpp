@@ -8,7 +8,8 @@ namespace brisvel::platform {
 
 namespace {
 
-template <class Job> std::unique_ptr<Job, void (*)(Job*)> makeJob(const QString& service, const QString& account) {
+template <class Job>
+std::unique_ptr<Job, void (*)(Job*)> makeJob(const QString& service, const QString& account) {
     std::unique_ptr<Job, void (*)(Job*)> job(new Job(service), [](Job* j) { j->deleteLater(); });
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
@@ -46,7 +47,8 @@ QCoro::Task<SecretStore::Result> KeychainSecretStore::read(QString service, QStr
     co_return result;
 }
 
-QCoro::Task<SecretStore::Result> KeychainSecretStore::write(QString service, QString account, QByteArray secret) {
+QCoro::Task<SecretStore::Result> KeychainSecretStore::write(QString service, QString account,
+                                                            QByteArray secret) {
     auto job = makeJob<QKeychain::WritePasswordJob>(service, account);
     job->setBinaryData(secret);
     co_return co_await run(job.get());

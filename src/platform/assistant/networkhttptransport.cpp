@@ -41,8 +41,8 @@ Kind kindOf(QNetworkReply::NetworkError error) {
 
 // Errors that Qt raises for an HTTP answer with an error status: the answer itself is the result.
 bool isStatusError(QNetworkReply::NetworkError error) {
-    return error == QNetworkReply::NoError || (error >= QNetworkReply::ContentAccessDenied &&
-                                               error <= QNetworkReply::UnknownContentError) ||
+    return error == QNetworkReply::NoError ||
+           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
            error == QNetworkReply::ProtocolInvalidOperationError;
 }
@@ -57,7 +57,8 @@ NetworkHttpTransport::NetworkHttpTransport() {
 QString NetworkHttpTransport::errorText(QNetworkReply::NetworkError error) {
     switch (kindOf(error)) {
     case Kind::timedOut:
-        return QStringLiteral("El servicio tardó demasiado en responder. Revisa tu conexión e intenta de nuevo.");
+        return QStringLiteral(
+            "El servicio tardó demasiado en responder. Revisa tu conexión e intenta de nuevo.");
     case Kind::offline:
         return QStringLiteral("No se pudo conectar con el servicio. Revisa tu conexión a internet.");
     case Kind::insecure:
@@ -69,15 +70,18 @@ QString NetworkHttpTransport::errorText(QNetworkReply::NetworkError error) {
     }
 }
 
-QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request, QPointer<HttpCancellation> cancellation) {
+QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request,
+                                                     QPointer<HttpCancellation> cancellation) {
     if (!isAllowedUrl(request.url)) {
-        throw TransportError(Kind::insecure, QStringLiteral("La dirección del servicio no es segura (HTTPS)."));
+        throw TransportError(Kind::insecure,
+                             QStringLiteral("La dirección del servicio no es segura (HTTPS)."));
     }
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers) {
         if (isUnsafeHeaderValue(name) || isUnsafeHeaderValue(value)) {
-            throw TransportError(Kind::invalidRequest,
-                                 QStringLiteral("La solicitud lleva un encabezado con saltos de línea; no se envió."));
+            throw TransportError(
+                Kind::invalidRequest,
+                QStringLiteral("La solicitud lleva un encabezado con saltos de línea; no se envió."));
         }
         networkRequest.setRawHeader(name, value);
     }
@@ -141,7 +145,8 @@ QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request, QPoint
         throw TransportError(Kind::cancelled, QStringLiteral("Cancelado."));
     }
     if (state->tooLarge) {
-        throw TransportError(Kind::replyTooLarge, QStringLiteral("La respuesta del servicio es demasiado grande."));
+        throw TransportError(Kind::replyTooLarge,
+                             QStringLiteral("La respuesta del servicio es demasiado grande."));
     }
     if (state->redirectRefused) {
         throw TransportError(Kind::redirected, errorText(QNetworkReply::TooManyRedirectsError));

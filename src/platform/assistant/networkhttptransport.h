@@ -13,7 +13,8 @@ namespace brisvel::platform {
 class NetworkHttpTransport final : public HttpTransport {
 public:
     NetworkHttpTransport();
-    QCoro::Task<HttpResponse> send(HttpRequest request, QPointer<HttpCancellation> cancellation = {}) override;
+    QCoro::Task<HttpResponse> send(HttpRequest request,
+                                   QPointer<HttpCancellation> cancellation = {}) override;
 
     // Our Spanish text for a network failure.
     static QString errorText(QNetworkReply::NetworkError error);

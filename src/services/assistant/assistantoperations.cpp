@@ -5,7 +5,6 @@
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/settingsstore.h"
 
-
 namespace brisvel::services {
 
 using core::GroqAPI;
@@ -32,30 +31,33 @@ AssistantOperations::extractReminderDrafts(std::string text, std::vector<QByteAr
     std::vector<GroqAPI::ChatMessage> messages;
     {
         const core::Calendar calendar = m_calendar();
-        messages.push_back(
-            GroqAPI::ChatMessage::systemMessage(core::ReminderExtraction::systemPrompt(m_clock.now(), calendar, hasPhotos)));
+        messages.push_back(GroqAPI::ChatMessage::systemMessage(
+            core::ReminderExtraction::systemPrompt(m_clock.now(), calendar, hasPhotos)));
         std::vector<std::string> jpegs;
         jpegs.reserve(photos.size());
         for (const QByteArray& photo : photos) {
             jpegs.push_back(photo.toStdString());
         }
-        messages.push_back(GroqAPI::ChatMessage::userMessage(core::ReminderExtraction::userPrompt(text, hasPhotos), jpegs));
+        messages.push_back(
+            GroqAPI::ChatMessage::userMessage(core::ReminderExtraction::userPrompt(text, hasPhotos), jpegs));
     }
     std::string key = co_await requireKey();
-    const std::string reply =
-        co_await m_client.chat(model, std::move(messages), std::string("json_object"), std::move(key), cancellation);
+    const std::string reply = co_await m_client.chat(model, std::move(messages), std::string("json_object"),
+                                                     std::move(key), cancellation);
     // The moment the reply arrived, in the calendar of that moment.
     co_return core::ReminderExtraction::parse(reply, m_clock.now(), m_calendar());
 }
 
-QCoro::Task<std::string> AssistantOperations::correctDictatedText(std::string text,
-                                                                  QPointer<platform::HttpCancellation> cancellation) {
+QCoro::Task<std::string>
+AssistantOperations::correctDictatedText(std::string text,
+                                         QPointer<platform::HttpCancellation> cancellation) {
     const std::string model = m_settings.stored().assistant.correctionModel;
     std::string key = co_await requireKey();
     std::vector<GroqAPI::ChatMessage> messages{
         GroqAPI::ChatMessage::systemMessage(std::string(core::dictationCorrectionPrompt)),
         GroqAPI::ChatMessage::userMessage(std::move(text), {})};
-    const std::string reply = co_await m_client.chat(model, std::move(messages), std::nullopt, std::move(key), cancellation);
+    const std::string reply =
+        co_await m_client.chat(model, std::move(messages), std::nullopt, std::move(key), cancellation);
     std::optional<std::string> cleaned = core::cleanCorrectedText(reply);
     if (!cleaned) {
         throw Error(Error::Kind::emptyResponse);

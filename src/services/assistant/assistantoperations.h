@@ -18,13 +18,14 @@ class GroqKeyStore;
 class SettingsStore;
 
 // The assistant's network operations: text or photos into reminder drafts, correction of dictated
-// text, and the list of the key's models (photos are prepared by ui::jpegForUpload). The key and the assistant
-// settings are read at the start of every call; nothing is kept between calls or retried. Failures
+// text, and the list of the key's models (photos are prepared by ui::jpegForUpload). The key and the
+// assistant settings are read at the start of every call; nothing is kept between calls or retried. Failures
 // are thrown as GroqClient's are, plus core::GroqAPIError missingKey (before anything is sent) and
 // core::ReminderExtraction::ExtractionError.
 class AssistantOperations {
 public:
-    AssistantOperations(GroqKeyStore& keys, SettingsStore& settings, GroqClient& client, const core::Clock& clock,
+    AssistantOperations(GroqKeyStore& keys, SettingsStore& settings, GroqClient& client,
+                        const core::Clock& clock,
                         std::function<core::Calendar()> calendar = &core::Calendar::current);
 
     // Drafts from dictated or typed text, or from photos (JPEG bytes from jpegForUpload, in order)
@@ -36,7 +37,8 @@ public:
     QCoro::Task<std::string> correctDictatedText(std::string text,
                                                  QPointer<platform::HttpCancellation> cancellation = {});
     // The ids of the active models of the stored key, sorted.
-    QCoro::Task<std::vector<std::string>> fetchAvailableModels(QPointer<platform::HttpCancellation> cancellation = {});
+    QCoro::Task<std::vector<std::string>>
+    fetchAvailableModels(QPointer<platform::HttpCancellation> cancellation = {});
 
 private:
     QCoro::Task<std::string> requireKey();

@@ -28,7 +28,8 @@ platform::HttpRequest GroqClient::request(std::string_view path, const std::stri
     QUrl url = m_baseUrl;
     url.setPath(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
     request.url = url;
-    request.headers.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer ") + QByteArray::fromStdString(apiKey)));
+    request.headers.append(
+        qMakePair(QByteArray("Authorization"), QByteArray("Bearer ") + QByteArray::fromStdString(apiKey)));
     request.maxReplyBytes = GroqAPI::maxReplyBytes;
     return request;
 }
@@ -75,7 +76,8 @@ QCoro::Task<std::string> GroqClient::transcribe(std::string audio, std::string f
 QCoro::Task<std::string> GroqClient::chat(std::string model, std::vector<core::GroqAPI::ChatMessage> messages,
                                           std::optional<std::string> responseFormat, std::string apiKey,
                                           QPointer<platform::HttpCancellation> cancellation) {
-    const GroqAPI::ChatRequest chatRequest{std::move(model), std::move(messages), 0.2, std::move(responseFormat)};
+    const GroqAPI::ChatRequest chatRequest{std::move(model), std::move(messages), 0.2,
+                                           std::move(responseFormat)};
     platform::HttpRequest post = request(GroqAPI::chatPath, apiKey);
     post.method = "POST";
     post.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
@@ -89,8 +91,8 @@ QCoro::Task<std::string> GroqClient::chat(std::string model, std::vector<core::G
     co_return GroqAPI::messageText(*reply);
 }
 
-QCoro::Task<std::vector<std::string>> GroqClient::listModels(std::string apiKey,
-                                                             QPointer<platform::HttpCancellation> cancellation) {
+QCoro::Task<std::vector<std::string>>
+GroqClient::listModels(std::string apiKey, QPointer<platform::HttpCancellation> cancellation) {
     platform::HttpRequest get = request(GroqAPI::modelsPath, apiKey);
     get.method = "GET";
     get.timeout = 30s;

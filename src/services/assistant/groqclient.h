@@ -38,7 +38,8 @@ public:
 private:
     platform::HttpRequest request(std::string_view path, const std::string& apiKey) const;
     // The body of a 2xx answer; throws for anything else.
-    QCoro::Task<QByteArray> perform(platform::HttpRequest request, QPointer<platform::HttpCancellation> cancellation);
+    QCoro::Task<QByteArray> perform(platform::HttpRequest request,
+                                    QPointer<platform::HttpCancellation> cancellation);
 
     platform::HttpTransport& m_transport;
     QUrl m_baseUrl;

@@ -14,12 +14,14 @@ const QString kService = QString::fromLatin1(GroqKeyStore::kService);
 const QString kAccount = QString::fromLatin1(GroqKeyStore::kAccount);
 
 bool hasControlCharacter(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 } // namespace
 
-GroqKeyStore::GroqKeyStore(platform::SecretStore& secrets, QObject* parent) : QObject(parent), m_secrets(secrets) {}
+GroqKeyStore::GroqKeyStore(platform::SecretStore& secrets, QObject* parent)
+    : QObject(parent), m_secrets(secrets) {}
 
 GroqKeyStore& GroqKeyStore::shared() {
     return SharedInstance<GroqKeyStore>::get();
@@ -81,16 +83,19 @@ QCoro::Task<bool> GroqKeyStore::save(QString key) {
         co_return false;
     }
     if (hasControlCharacter(trimmed)) {
-        setLastError(QStringLiteral("La clave no puede contener saltos de línea ni otros caracteres de control. "
-                                    "Cópiala de nuevo sin ellos."));
+        setLastError(
+            QStringLiteral("La clave no puede contener saltos de línea ni otros caracteres de control. "
+                           "Cópiala de nuevo sin ellos."));
         co_return false;
     }
-    const platform::SecretStore::Result result = co_await m_secrets.write(kService, kAccount, trimmed.toUtf8());
+    const platform::SecretStore::Result result =
+        co_await m_secrets.write(kService, kAccount, trimmed.toUtf8());
     if (result.ok()) {
         setState(KeyState::stored);
         setLastError(std::nullopt);
     } else {
-        setLastError(QStringLiteral("No se pudo guardar la clave en el llavero (error %1).").arg(result.errorCode));
+        setLastError(
+            QStringLiteral("No se pudo guardar la clave en el llavero (error %1).").arg(result.errorCode));
     }
     co_return result.ok();
 }

@@ -29,8 +29,8 @@ std::optional<QByteArray> jpegForUpload(const QByteArray& encoded, double maxDim
         return std::nullopt;
     }
     if (size->width != image.width() || size->height != image.height()) {
-        image = image.scaled(static_cast<int>(size->width), static_cast<int>(size->height), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
+        image = image.scaled(static_cast<int>(size->width), static_cast<int>(size->height),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (image.hasAlphaChannel()) {
         // JPEG has no transparency: transparent parts show white, not black.

@@ -24,7 +24,8 @@ TEST(DictationCorrection, cleansTheModelsReply) {
         EXPECT_EQ(cleanCorrectedText(reply), expected) << reply;
     }
     EXPECT_TRUE(dictationCorrectionPrompt.starts_with("Eres un corrector de textos dictados por voz."));
-    EXPECT_TRUE(dictationCorrectionPrompt.ends_with("Devuelve únicamente el texto corregido, sin comillas ni comentarios."));
+    EXPECT_TRUE(dictationCorrectionPrompt.ends_with(
+        "Devuelve únicamente el texto corregido, sin comillas ni comentarios."));
 }
 
 TEST(DictationCorrection, quotePairsCompareWholeCharacters) {

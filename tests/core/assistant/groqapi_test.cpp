@@ -18,22 +18,27 @@ TEST(GroqWire, chatMessageContent) {
     EXPECT_EQ(empty.toJson(), R"({"role":"user","content":""})");
 
     const Message photos = Message::userMessage("Indicaciones:\nx", {std::string("\xFF\xD8\xFF", 3), "ab"});
-    EXPECT_EQ(photos.toJson(), R"({"role":"user","content":[{"type":"text","text":"Indicaciones:\nx"},)"
-                               R"({"type":"image_url","image_url":{"url":"data:image\/jpeg;base64,\/9j\/"}},)"
-                               R"({"type":"image_url","image_url":{"url":"data:image\/jpeg;base64,YWI="}}]})");
+    EXPECT_EQ(photos.toJson(),
+              R"({"role":"user","content":[{"type":"text","text":"Indicaciones:\nx"},)"
+              R"({"type":"image_url","image_url":{"url":"data:image\/jpeg;base64,\/9j\/"}},)"
+              R"({"type":"image_url","image_url":{"url":"data:image\/jpeg;base64,YWI="}}]})");
     EXPECT_EQ(Message::userMessage("t", {}).toJson(), R"({"role":"user","content":"t"})");
 }
 
 TEST(GroqWire, chatRequestKeys) {
-    GroqAPI::ChatRequest request{
-        "openai/gpt-oss-120b", {Message::systemMessage("s"), Message::userMessage("u", {})}, std::nullopt, std::nullopt};
-    EXPECT_EQ(request.toJson(), R"({"model":"openai\/gpt-oss-120b","messages":[{"role":"system","content":"s"},)"
-                                R"({"role":"user","content":"u"}]})");
+    GroqAPI::ChatRequest request{"openai/gpt-oss-120b",
+                                 {Message::systemMessage("s"), Message::userMessage("u", {})},
+                                 std::nullopt,
+                                 std::nullopt};
+    EXPECT_EQ(request.toJson(),
+              R"({"model":"openai\/gpt-oss-120b","messages":[{"role":"system","content":"s"},)"
+              R"({"role":"user","content":"u"}]})");
     request.temperature = 0.2;
     request.responseFormat = "json_object";
-    EXPECT_EQ(request.toJson(), R"({"model":"openai\/gpt-oss-120b","messages":[{"role":"system","content":"s"},)"
-                                R"({"role":"user","content":"u"}],"temperature":0.2,)"
-                                R"("response_format":{"type":"json_object"}})");
+    EXPECT_EQ(request.toJson(),
+              R"({"model":"openai\/gpt-oss-120b","messages":[{"role":"system","content":"s"},)"
+              R"({"role":"user","content":"u"}],"temperature":0.2,)"
+              R"("response_format":{"type":"json_object"}})");
 }
 
 TEST(GroqWire, base64) {
@@ -75,17 +80,21 @@ TEST(GroqWire, replyDecoders) {
 }
 
 TEST(GroqWire, multipartBody) {
-    const auto form = GroqAPI::multipartBody(std::string("A\0\r\nB", 5), "dictado-1.m4a", "whisper-large-v3-turbo", " es\n");
-    ASSERT_TRUE(std::regex_match(form.boundary, std::regex("BrisvelBoundary-[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+    const auto form = GroqAPI::multipartBody(std::string("A\0\r\nB", 5), "dictado-1.m4a",
+                                             "whisper-large-v3-turbo", " es\n");
+    ASSERT_TRUE(std::regex_match(
+        form.boundary,
+        std::regex("BrisvelBoundary-[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
         << form.boundary;
     const std::string b = "--" + form.boundary + "\r\n";
-    const std::string expected = b + "Content-Disposition: form-data; name=\"model\"\r\n\r\nwhisper-large-v3-turbo\r\n" + b +
-                                 "Content-Disposition: form-data; name=\"response_format\"\r\n\r\njson\r\n" + b +
-                                 "Content-Disposition: form-data; name=\"temperature\"\r\n\r\n0\r\n" + b +
-                                 "Content-Disposition: form-data; name=\"language\"\r\n\r\nes\r\n" + b +
-                                 "Content-Disposition: form-data; name=\"file\"; filename=\"dictado-1.m4a\"\r\n"
-                                 "Content-Type: audio/mp4\r\n\r\n" +
-                                 std::string("A\0\r\nB", 5) + "\r\n";
+    const std::string expected =
+        b + "Content-Disposition: form-data; name=\"model\"\r\n\r\nwhisper-large-v3-turbo\r\n" + b +
+        "Content-Disposition: form-data; name=\"response_format\"\r\n\r\njson\r\n" + b +
+        "Content-Disposition: form-data; name=\"temperature\"\r\n\r\n0\r\n" + b +
+        "Content-Disposition: form-data; name=\"language\"\r\n\r\nes\r\n" + b +
+        "Content-Disposition: form-data; name=\"file\"; filename=\"dictado-1.m4a\"\r\n"
+        "Content-Type: audio/mp4\r\n\r\n" +
+        std::string("A\0\r\nB", 5) + "\r\n";
     EXPECT_EQ(form.body, expected);
     EXPECT_EQ(GroqAPI::closingLine(form.boundary), "--" + form.boundary + "--\r\n");
 
@@ -96,11 +105,21 @@ TEST(GroqWire, multipartBody) {
 
 TEST(GroqWire, audioContentTypes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.m4a", "audio/mp4"},   {"a.M4A", "audio/mp4"},   {"a.mp4", "audio/mp4"},
-        {"a.mp3", "audio/mpeg"},  {"a.mpeg", "audio/mpeg"}, {"a.mpga", "audio/mpeg"},
-        {"a.wav", "audio/wav"},   {"a.ogg", "audio/ogg"},   {"a.webm", "audio/webm"},
-        {"a.flac", "audio/flac"}, {"a.aac", "application/octet-stream"}, {"grabacion", "application/octet-stream"},
-        {"a.b.Ogg", "audio/ogg"}, {"dir.wav/clip", "application/octet-stream"}, {"", "application/octet-stream"},
+        {"a.m4a", "audio/mp4"},
+        {"a.M4A", "audio/mp4"},
+        {"a.mp4", "audio/mp4"},
+        {"a.mp3", "audio/mpeg"},
+        {"a.mpeg", "audio/mpeg"},
+        {"a.mpga", "audio/mpeg"},
+        {"a.wav", "audio/wav"},
+        {"a.ogg", "audio/ogg"},
+        {"a.webm", "audio/webm"},
+        {"a.flac", "audio/flac"},
+        {"a.aac", "application/octet-stream"},
+        {"grabacion", "application/octet-stream"},
+        {"a.b.Ogg", "audio/ogg"},
+        {"dir.wav/clip", "application/octet-stream"},
+        {"", "application/octet-stream"},
     };
     for (const auto& [name, type] : cases) {
         EXPECT_EQ(GroqAPI::audioContentType(name), type) << name;
@@ -117,13 +136,16 @@ TEST(GroqWire, errorTable) {
         {401, R"({"error":{"message":"Invalid API Key","code":"invalid_api_key"}})",
          "Groq rechazó la clave de API. Revísala en Configuración → Asistente."},
         {404, R"({"error":{"message":"The model x does not exist","code":"model_not_found"}})",
-         "El modelo no existe o ya no está disponible en tu cuenta. Elige otro en Configuración → Asistente.\n\nThe "
+         "El modelo no existe o ya no está disponible en tu cuenta. Elige otro en Configuración → "
+         "Asistente.\n\nThe "
          "model x does not exist"},
         {400, R"({"error":{"message":" gone ","code":"model_decommissioned"}})",
-         "El modelo no existe o ya no está disponible en tu cuenta. Elige otro en Configuración → Asistente.\n\ngone"},
+         "El modelo no existe o ya no está disponible en tu cuenta. Elige otro en Configuración → "
+         "Asistente.\n\ngone"},
         {400, R"({"error":{"code":"json_validate_failed"}})",
          "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o elige otro modelo."},
-        {400, R"({"error":{"message":"x","code":"Model_Not_Found"}})", "Groq respondió con un error (400).\n\nx"},
+        {400, R"({"error":{"message":"x","code":"Model_Not_Found"}})",
+         "Groq respondió con un error (400).\n\nx"},
         {429, R"({"error":{"message":"Rate limit"}})",
          "Se alcanzó el límite de uso de Groq. Espera un momento e intenta de nuevo.\n\nRate limit"},
         {413, "<html>Too large</html>", "El audio o las fotos son demasiado grandes para Groq."},
@@ -142,10 +164,12 @@ TEST(GroqWire, errorTable) {
     }
     EXPECT_EQ(Error(Kind::missingKey).errorDescription(),
               "Falta la clave de API de Groq. Agrégala en Configuración → Asistente.");
-    EXPECT_EQ(Error(Kind::emptyResponse).errorDescription(), "Groq no devolvió ningún texto. Intenta de nuevo.");
+    EXPECT_EQ(Error(Kind::emptyResponse).errorDescription(),
+              "Groq no devolvió ningún texto. Intenta de nuevo.");
     EXPECT_EQ(Error(Kind::truncated).errorDescription(),
               "La respuesta de Groq se cortó antes de terminar. Intenta con una nota más corta.");
-    EXPECT_EQ(Error(Kind::invalidResponse).errorDescription(), "Groq devolvió una respuesta que no se pudo leer.");
+    EXPECT_EQ(Error(Kind::invalidResponse).errorDescription(),
+              "Groq devolvió una respuesta que no se pudo leer.");
 
     EXPECT_EQ(GroqAPI::httpError(404, R"({"error":{"message":"m","code":"c"}})"), Error::http(404, "m", "c"));
     EXPECT_FALSE(GroqAPI::httpError(404, R"({"error":{"message":"m"}})") == Error::http(404, "m", "c"));
@@ -163,7 +187,8 @@ TEST(GroqWire, messageText) {
         }
         return Kind::http;
     };
-    EXPECT_EQ(kindOf(R"({"choices":[{"message":{"content":"x"},"finish_reason":"length"}]})"), Kind::truncated);
+    EXPECT_EQ(kindOf(R"({"choices":[{"message":{"content":"x"},"finish_reason":"length"}]})"),
+              Kind::truncated);
     EXPECT_EQ(kindOf(R"({"choices":[]})"), Kind::emptyResponse);
     EXPECT_EQ(kindOf(R"({"choices":[{"message":{"content":" \n"}}]})"), Kind::emptyResponse);
     EXPECT_EQ(kindOf(R"({"choices":[{"message":{}},{"message":{"content":"x"}}]})"), Kind::emptyResponse);

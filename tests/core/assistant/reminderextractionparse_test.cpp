@@ -43,8 +43,12 @@ TEST(ExtractionParse, findsTheJsonAmongProseAndThinking) {
         std::size_t drafts;
     };
     const Case cases[] = {
-        {"Claro, aquí están:\n```json\n{\"reminders\":[{\"title\":\"Pan\",\"due\":\"2026-12-15T09:00\"}]}\n```\nSaludos.", 1},
-        {"<think>quizá {\"reminders\":[]} o [no]</think>\n{\"reminders\":[{\"title\":\"A\"},{\"title\":\"B\"}]}", 2},
+        {"Claro, aquí "
+         "están:\n```json\n{\"reminders\":[{\"title\":\"Pan\",\"due\":\"2026-12-15T09:00\"}]}\n```\nSaludos.",
+         1},
+        {"<think>quizá {\"reminders\":[]} o "
+         "[no]</think>\n{\"reminders\":[{\"title\":\"A\"},{\"title\":\"B\"}]}",
+         2},
         {"<think>a</think><think>{\"title\":\"x\"}</think>[{\"title\":\"Solo\"}]", 1},
         {"{\"reminders\":[]}", 0},
         {"[]", 0},
@@ -52,7 +56,7 @@ TEST(ExtractionParse, findsTheJsonAmongProseAndThinking) {
         {"{\"recordatorios\":[{\"titulo\":\"Pan\"}]}", 1},
         {"{\"items\":[{\"name\":\"Pan\"},{\"text\":\"Leche\"},{\"reminder\":\"Huevos\"}]}", 3},
         {"{\"title\":\"Pan\",\"due\":\"2026-12-15\"}", 1},
-        {"{\"title\":\"   \"}", 0},                                      // a bare item with a blank title
+        {"{\"title\":\"   \"}", 0},                                        // a bare item with a blank title
         {"{\"reminders\":null,\"recordatorios\":[{\"title\":\"B\"}]}", 1}, // the next key is tried
         {"{\"reminders\":[{\"title\":\"A\"},5,\"x\",null,[],{\"due\":\"2026-12-20\"}]}", 1},
     };
@@ -78,13 +82,15 @@ TEST(ExtractionParse, findsTheJsonAmongProseAndThinking) {
     try {
         parse("nada");
     } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o "
-                                   "elige otro modelo.");
+        EXPECT_STREQ(error.what(),
+                     "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o "
+                     "elige otro modelo.");
     }
 }
 
 TEST(ExtractionParse, arrayWithMixedElements) {
-    const auto drafts = parse(R"([{"title":"Pagar luz","due":"2027-01-05T18:45:30"},"suelto",{"due":"2027-01-06"}])");
+    const auto drafts =
+        parse(R"([{"title":"Pagar luz","due":"2027-01-05T18:45:30"},"suelto",{"due":"2027-01-06"}])");
     ASSERT_EQ(drafts.size(), 1u);
     const Reminder& reminder = drafts[0].reminder;
     EXPECT_EQ(reminder.title, "Pagar luz");
@@ -92,7 +98,8 @@ TEST(ExtractionParse, arrayWithMixedElements) {
     EXPECT_TRUE(drafts[0].notes.empty());
     EXPECT_FALSE(reminder.repeatRule);
     EXPECT_EQ(reminder.createdAt, now);
-    EXPECT_FALSE(reminder.completedAt || reminder.retryFrom || reminder.lastCompletedAt || reminder.checklist);
+    EXPECT_FALSE(reminder.completedAt || reminder.retryFrom || reminder.lastCompletedAt ||
+                 reminder.checklist);
     EXPECT_TRUE(reminder.scheduledAlarms.empty());
     EXPECT_EQ(reminder.note, "");
 }
@@ -118,21 +125,23 @@ TEST(ExtractionParse, dueTexts) {
         {"", nextHour, {Note::missingDate()}},
     };
     for (const Case& c : cases) {
-        const std::string item =
-            c.due.empty() ? R"({"title":"T"})" : R"({"title":"T","due":)" + c.due + "}";
+        const std::string item = c.due.empty() ? R"({"title":"T"})" : R"({"title":"T","due":)" + c.due + "}";
         const auto draft = one("[" + item + "]");
         EXPECT_EQ(draft.reminder.dueDate, c.expected) << c.due;
         EXPECT_EQ(draft.notes, c.notes) << c.due;
     }
     // Later due keys are read when the first is absent or not a text.
-    EXPECT_EQ(one(R"([{"title":"T","due":{},"fecha":"2027-01-05"}])").reminder.dueDate, local(2027, 1, 5, 9, 0));
+    EXPECT_EQ(one(R"([{"title":"T","due":{},"fecha":"2027-01-05"}])").reminder.dueDate,
+              local(2027, 1, 5, 9, 0));
     EXPECT_EQ(one(R"([{"title":"T","when":"2027-01-05T10:00"}])").reminder.dueDate, local(2027, 1, 5, 10, 0));
 }
 
 TEST(ExtractionParse, noteMessages) {
     EXPECT_EQ(Note::missingDate().message(), "No se indicó la fecha: revisa la fecha y hora.");
-    EXPECT_EQ(Note::unrecognizedDate("mañana").message(), "No se entendió la fecha «mañana»: revisa la fecha y hora.");
-    EXPECT_EQ(Note::unrecognizedRepeat("a veces").message(), "No se entendió la repetición «a veces»: revísala.");
+    EXPECT_EQ(Note::unrecognizedDate("mañana").message(),
+              "No se entendió la fecha «mañana»: revisa la fecha y hora.");
+    EXPECT_EQ(Note::unrecognizedRepeat("a veces").message(),
+              "No se entendió la repetición «a veces»: revísala.");
     EXPECT_EQ(Note::unrecognizedRepeat(std::nullopt).message(), "No se entendió la repetición: revísala.");
 }
 
@@ -151,7 +160,8 @@ TEST(ExtractionParse, repeatValuesWithoutARule) {
     EXPECT_FALSE(phrase.reminder.repeatRule);
     EXPECT_EQ(phrase.notes, std::vector<Note>{Note::unrecognizedRepeat(" de vez en cuando")});
     // Only the first repeat key present is looked at.
-    EXPECT_FALSE(one(R"([{"title":"T","due":"2026-12-17T10:00","repeat":null,"repetir":"daily"}])").reminder.repeatRule);
+    EXPECT_FALSE(one(R"([{"title":"T","due":"2026-12-17T10:00","repeat":null,"repetir":"daily"}])")
+                     .reminder.repeatRule);
 }
 
 TEST(ExtractionParse, repeatRules) {
@@ -202,7 +212,8 @@ TEST(ExtractionParse, repeatRules) {
         {R"({"frequency":"monthly","last_day_of_month":true})", {Frequency::monthly, 1, {}, 31, true}},
         {R"({"frequency":"monthly","last_day":"Sí"})", {Frequency::monthly, 1, {}, 31, true}},
         {R"({"frequency":"monthly","day_of_month":40})", {Frequency::monthly, 1, {}, 17}},
-        {R"({"frequency":"yearly","month":13,"day_of_month":40})", {Frequency::yearly, 1, {}, 17, false, 0, 1, 12}},
+        {R"({"frequency":"yearly","month":13,"day_of_month":40})",
+         {Frequency::yearly, 1, {}, 17, false, 0, 1, 12}},
         {R"({"frequency":"yearly","month":12,"dia":"17"})", {Frequency::yearly, 1, {}, 17, false, 0, 1, 12}},
     };
     for (const Case& c : cases) {
@@ -241,9 +252,10 @@ TEST(ExtractionParse, dueDatesFollowTheRuleAndRollForward) {
     EXPECT_EQ(one(R"([{"title":"T","due":"2026-12-14T20:00","repeat":"daily"}])").reminder.dueDate,
               local(2026, 12, 15, 20, 0));
     // Centuries back: the same first occurrence after now, found without walking every week between.
-    EXPECT_EQ(one(R"([{"title":"T","due":"1013-01-05T09:00","repeat":{"frequency":"weekly","weekdays":["monday"]}}])")
-                  .reminder.dueDate,
-              local(2026, 12, 21, 9, 0));
+    EXPECT_EQ(
+        one(R"([{"title":"T","due":"1013-01-05T09:00","repeat":{"frequency":"weekly","weekdays":["monday"]}}])")
+            .reminder.dueDate,
+        local(2026, 12, 21, 9, 0));
     // A longer interval keeps its phase: every 2 days from 1 December at 08:00 gives the 15th.
     EXPECT_EQ(one(R"([{"title":"T","due":"2026-12-01T08:00","repeat":{"frequency":"daily","interval":2}}])")
                   .reminder.dueDate,
@@ -256,7 +268,8 @@ TEST(ExtractionParse, dueDatesFollowTheRuleAndRollForward) {
 }
 
 TEST(ExtractionParse, titlesAndNumbersAsText) {
-    const auto drafts = parse(R"([{"title":"  Llamar\n"},{"title":42},{"title":1.5},{"title":null,"name":"Otro"},{"title":""}])");
+    const auto drafts = parse(
+        R"([{"title":"  Llamar\n"},{"title":42},{"title":1.5},{"title":null,"name":"Otro"},{"title":""}])");
     ASSERT_EQ(drafts.size(), 4u);
     EXPECT_EQ(drafts[0].reminder.title, "Llamar");
     EXPECT_EQ(drafts[1].reminder.title, "42");
@@ -265,7 +278,8 @@ TEST(ExtractionParse, titlesAndNumbersAsText) {
 }
 
 TEST(ExtractionParse, sameReplyTwiceDiffersOnlyInIds) {
-    const std::string reply = R"({"reminders":[{"title":"A","due":"2026-12-20T10:00","repeat":"weekly"},{"title":"B"}]})";
+    const std::string reply =
+        R"({"reminders":[{"title":"A","due":"2026-12-20T10:00","repeat":"weekly"},{"title":"B"}]})";
     auto first = parse(reply);
     auto second = parse(reply);
     ASSERT_EQ(first.size(), 2u);

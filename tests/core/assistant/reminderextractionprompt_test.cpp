@@ -39,21 +39,24 @@ const Calendar madrid("Europe/Madrid", "es_ES");
 
 TEST(ExtractionPrompt, systemPromptWithoutPhotosMatchesGoldenText) {
     // Monday 14 December 2026, 20:06 in Madrid (UTC+1).
-    EXPECT_EQ(ReminderExtraction::systemPrompt(utcDate(2026, 12, 14, 19, 6), madrid, false), kSystemPromptMadrid);
+    EXPECT_EQ(ReminderExtraction::systemPrompt(utcDate(2026, 12, 14, 19, 6), madrid, false),
+              kSystemPromptMadrid);
 }
 
 TEST(ExtractionPrompt, photosChangeTheSourcePhraseAndAddOneRule) {
     const Date now = utcDate(2026, 12, 14, 19, 6);
     std::string expected = ReminderExtraction::systemPrompt(now, madrid, false);
     const std::string text = "notas dictadas o escritas";
-    expected.replace(expected.find(text), text.size(),
-                     "fotos (listas, notas a mano, citas, recibos, invitaciones o capturas de pantalla) y las "
-                     "indicaciones opcionales del usuario");
+    expected.replace(
+        expected.find(text), text.size(),
+        "fotos (listas, notas a mano, citas, recibos, invitaciones o capturas de pantalla) y las "
+        "indicaciones opcionales del usuario");
     const std::string last = "- Si no hay nada que recordar";
-    expected.insert(expected.rfind(last),
-                    "- Las indicaciones del usuario mandan sobre lo que se ve en las fotos. Sin indicaciones, crea un "
-                    "recordatorio por cada tarea, cita o fecha límite que aparezca (p. ej. un recibo con fecha de "
-                    "pago: «Pagar …» ese día).\n");
+    expected.insert(
+        expected.rfind(last),
+        "- Las indicaciones del usuario mandan sobre lo que se ve en las fotos. Sin indicaciones, crea un "
+        "recordatorio por cada tarea, cita o fecha límite que aparezca (p. ej. un recibo con fecha de "
+        "pago: «Pagar …» ese día).\n");
     EXPECT_EQ(ReminderExtraction::systemPrompt(now, madrid, true), expected);
 }
 
@@ -64,11 +67,14 @@ TEST(ExtractionPrompt, timeAndZoneTexts) {
         const char* expected; // "<time> (hora local; zona horaria <zone>, <offset>)"
     };
     const Case cases[] = {
-        {"Europe/Madrid", utcDate(2026, 12, 14, 23, 0), "0:00 (hora local; zona horaria Europe/Madrid, UTC+01:00)"},
-        {"Europe/Madrid", utcDate(2026, 12, 14, 8, 5), "9:05 (hora local; zona horaria Europe/Madrid, UTC+01:00)"},
+        {"Europe/Madrid", utcDate(2026, 12, 14, 23, 0),
+         "0:00 (hora local; zona horaria Europe/Madrid, UTC+01:00)"},
+        {"Europe/Madrid", utcDate(2026, 12, 14, 8, 5),
+         "9:05 (hora local; zona horaria Europe/Madrid, UTC+01:00)"},
         {"America/Mexico_City", utcDate(2026, 12, 14, 18, 30),
          "12:30 (hora local; zona horaria America/Mexico_City, UTC\u221206:00)"},
-        {"Asia/Kolkata", utcDate(2026, 12, 14, 0, 0), "5:30 (hora local; zona horaria Asia/Kolkata, UTC+05:30)"},
+        {"Asia/Kolkata", utcDate(2026, 12, 14, 0, 0),
+         "5:30 (hora local; zona horaria Asia/Kolkata, UTC+05:30)"},
         {"GMT", utcDate(2026, 12, 14, 20, 6), "20:06 (hora local; zona horaria GMT, UTC+00:00)"},
         {"America/St_Johns", utcDate(2026, 7, 1, 12, 0),
          "9:30 (hora local; zona horaria America/St_Johns, UTC\u221202:30)"},
@@ -132,6 +138,7 @@ TEST(ExtractionPrompt, helperTexts) {
 TEST(ExtractionPrompt, userPrompt) {
     EXPECT_EQ(ReminderExtraction::userPrompt("  comprar pan \n", false), "Nota:\ncomprar pan");
     EXPECT_EQ(ReminderExtraction::userPrompt(" \n ", false), "Nota:\n");
-    EXPECT_EQ(ReminderExtraction::userPrompt(" \t", true), "Sin indicaciones: crea los recordatorios a partir de las fotos.");
+    EXPECT_EQ(ReminderExtraction::userPrompt(" \t", true),
+              "Sin indicaciones: crea los recordatorios a partir de las fotos.");
     EXPECT_EQ(ReminderExtraction::userPrompt(" solo el recibo\n", true), "Indicaciones:\nsolo el recibo");
 }

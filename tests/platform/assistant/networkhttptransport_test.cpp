@@ -94,8 +94,8 @@ TEST_F(NetworkHttpTransportTest, refusesUnsafeAddressesAndHeadersWithoutSending)
     HttpRequest ftp = request(QStringLiteral("/x"));
     ftp.url.setScheme(QStringLiteral("ftp"));
     EXPECT_EQ(send(ftp).error, Kind::insecure);
-    for (const QByteArray& value : {QByteArray("Bearer a\r\nX-Forged: 1"), QByteArray("Bearer a\nb"),
-                                   QByteArray("Bearer a\0b", 10)}) {
+    for (const QByteArray& value :
+         {QByteArray("Bearer a\r\nX-Forged: 1"), QByteArray("Bearer a\nb"), QByteArray("Bearer a\0b", 10)}) {
         HttpRequest forged = request(QStringLiteral("/x"));
         forged.headers = {{"Authorization", value}};
         const Outcome outcome = send(forged);
@@ -191,8 +191,9 @@ TEST_F(NetworkHttpTransportTest, anIdleTransferTimesOut) {
     r.timeout = 50ms; // the server never answers, so only the outcome matters, not the time
     const Outcome outcome = send(r);
     EXPECT_EQ(outcome.error, Kind::timedOut);
-    EXPECT_EQ(outcome.errorText, QStringLiteral("El servicio tardó demasiado en responder. Revisa tu conexión e "
-                                                "intenta de nuevo."));
+    EXPECT_EQ(outcome.errorText,
+              QStringLiteral("El servicio tardó demasiado en responder. Revisa tu conexión e "
+                             "intenta de nuevo."));
 }
 
 TEST(NetworkHttpTransportTls, refusesAServerWhoseCertificateItCannotVerify) {
@@ -215,7 +216,8 @@ TEST(NetworkHttpTransportTls, refusesAServerWhoseCertificateItCannotVerify) {
     r.headers = {{"Authorization", "Bearer secreto"}};
     const Outcome outcome = bt::runTask(attempt(transport, r));
     EXPECT_EQ(outcome.error, Kind::insecure);
-    EXPECT_EQ(outcome.errorText, QStringLiteral("No se pudo establecer una conexión segura con el servicio."));
+    EXPECT_EQ(outcome.errorText,
+              QStringLiteral("No se pudo establecer una conexión segura con el servicio."));
     bt::drainEvents();
     EXPECT_TRUE(server.requests().isEmpty()); // the key never went out
     EXPECT_EQ(server.connections(), 1);

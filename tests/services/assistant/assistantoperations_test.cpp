@@ -14,15 +14,16 @@
 
 using namespace brisvel;
 namespace bt = brisvel::testing;
-using core::GroqAPIError;
 using brisvel::test::utcDate;
+using core::GroqAPIError;
 
 namespace {
 
 // The JSON of a chat reply whose text is `content`.
 QByteArray chatReply(const std::string& content) {
     core::json::OrderedJson reply;
-    reply["choices"] = core::json::OrderedJson::array({{{"message", {{"content", content}}}, {"finish_reason", "stop"}}});
+    reply["choices"] =
+        core::json::OrderedJson::array({{{"message", {{"content", content}}}, {"finish_reason", "stop"}}});
     return QByteArray::fromStdString(core::json::write(reply));
 }
 
@@ -76,7 +77,9 @@ TEST_F(AssistantOperationsTest, withoutAKeyNothingIsSent) {
 }
 
 TEST_F(AssistantOperationsTest, textBecomesDraftsThroughTheTextModel) {
-    transport.enqueue({200, chatReply(R"({"reminders":[{"title":"Comprar pan","due":"2026-12-15T09:00","repeat":null}]})")});
+    transport.enqueue(
+        {200,
+         chatReply(R"({"reminders":[{"title":"Comprar pan","due":"2026-12-15T09:00","repeat":null}]})")});
     transport.onSend = [this] { clock.advance(30 * 60); }; // the reply arrives at 20:36
     const auto drafts = bt::runTask(operations.extractReminderDrafts("  comprar pan mañana ", {}));
     ASSERT_EQ(drafts.size(), 1u);
@@ -88,7 +91,8 @@ TEST_F(AssistantOperationsTest, textBecomesDraftsThroughTheTextModel) {
     const platform::HttpRequest& request = transport.requests().front();
     EXPECT_EQ(request.url.toString(), QStringLiteral("https://api.example.test/openai/v1/chat/completions"));
     EXPECT_EQ(request.timeout, std::chrono::seconds(120));
-    EXPECT_TRUE(request.headers.contains(qMakePair(QByteArray("Authorization"), QByteArray("Bearer gsk_live"))));
+    EXPECT_TRUE(
+        request.headers.contains(qMakePair(QByteArray("Authorization"), QByteArray("Bearer gsk_live"))));
     const auto body = sentBody();
     EXPECT_EQ(body["model"], "texto-1");
     EXPECT_EQ(body["temperature"], 0.2);
@@ -96,13 +100,15 @@ TEST_F(AssistantOperationsTest, textBecomesDraftsThroughTheTextModel) {
     ASSERT_EQ(body["messages"].size(), 2u);
     EXPECT_EQ(body["messages"][0]["role"], "system");
     EXPECT_EQ(body["messages"][0]["content"],
-              core::ReminderExtraction::systemPrompt(utcDate(2026, 12, 14, 19, 6), core::Calendar("Europe/Madrid", "es_ES"), false));
+              core::ReminderExtraction::systemPrompt(utcDate(2026, 12, 14, 19, 6),
+                                                     core::Calendar("Europe/Madrid", "es_ES"), false));
     EXPECT_EQ(body["messages"][1]["content"], "Nota:\ncomprar pan mañana");
 }
 
 TEST_F(AssistantOperationsTest, photosGoToTheVisionModelAfterTheText) {
     transport.enqueue({200, chatReply(R"({"reminders":[]})")});
-    const auto drafts = bt::runTask(operations.extractReminderDrafts("", {QByteArray("one"), QByteArray("two")}));
+    const auto drafts =
+        bt::runTask(operations.extractReminderDrafts("", {QByteArray("one"), QByteArray("two")}));
     EXPECT_TRUE(drafts.empty());
     const auto body = sentBody();
     EXPECT_EQ(body["model"], "vision-1");
@@ -116,8 +122,9 @@ TEST_F(AssistantOperationsTest, photosGoToTheVisionModelAfterTheText) {
 
 TEST_F(AssistantOperationsTest, unreadableRepliesAndServiceErrorsPassThrough) {
     transport.enqueue({200, chatReply("Lo siento, no puedo.")});
-    EXPECT_EQ(bt::runTask(failure(operations.extractReminderDrafts("x", {}))),
-              "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o elige otro modelo.");
+    EXPECT_EQ(
+        bt::runTask(failure(operations.extractReminderDrafts("x", {}))),
+        "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o elige otro modelo.");
     transport.enqueue({429, R"({"error":{"message":"slow down"}})"});
     EXPECT_EQ(bt::runTask(failure(operations.extractReminderDrafts("x", {}))),
               "Se alcanzó el límite de uso de Groq. Espera un momento e intenta de nuevo.\n\nslow down");
@@ -125,11 +132,13 @@ TEST_F(AssistantOperationsTest, unreadableRepliesAndServiceErrorsPassThrough) {
 
 TEST_F(AssistantOperationsTest, correctionCleansTheReply) {
     transport.enqueue({200, chatReply("<think>La hora es {5:30}</think>\n\n«Compra pan a las 5:30.»")});
-    EXPECT_EQ(bt::runTask(operations.correctDictatedText("compra pan a las cinco y media")), "Compra pan a las 5:30.");
+    EXPECT_EQ(bt::runTask(operations.correctDictatedText("compra pan a las cinco y media")),
+              "Compra pan a las 5:30.");
     const auto body = sentBody();
     EXPECT_EQ(body["model"], "correccion-1");
     EXPECT_FALSE(body.contains("response_format"));
-    EXPECT_TRUE(body["messages"][0]["content"].get<std::string>().starts_with("Eres un corrector de textos dictados"));
+    EXPECT_TRUE(body["messages"][0]["content"].get<std::string>().starts_with(
+        "Eres un corrector de textos dictados"));
     EXPECT_EQ(body["messages"][1]["content"], "compra pan a las cinco y media");
 
     transport.enqueue({200, chatReply("<think>sin fin")});

@@ -45,10 +45,10 @@ protected:
     }
 
     Outcome<std::string> chat(std::optional<std::string> format = std::string("json_object")) {
-        return bt::runTask(attempt(client->chat("openai/gpt-oss-120b",
-                                               {GroqAPI::ChatMessage::systemMessage("s"),
-                                                GroqAPI::ChatMessage::userMessage("Nota:\nx", {})},
-                                               std::move(format), "gsk_test", &cancellation)));
+        return bt::runTask(attempt(client->chat(
+            "openai/gpt-oss-120b",
+            {GroqAPI::ChatMessage::systemMessage("s"), GroqAPI::ChatMessage::userMessage("Nota:\nx", {})},
+            std::move(format), "gsk_test", &cancellation)));
     }
     Outcome<std::string> chatReply(Server::Reply reply) {
         server.enqueue(std::move(reply));
@@ -64,7 +64,8 @@ protected:
 } // namespace
 
 TEST_F(GroqClientTest, chatRequest) {
-    server.enqueue(Server::Reply::json(200, R"({"choices":[{"message":{"content":"{\"reminders\":[]}"},"finish_reason":"stop"}]})"));
+    server.enqueue(Server::Reply::json(
+        200, R"({"choices":[{"message":{"content":"{\"reminders\":[]}"},"finish_reason":"stop"}]})"));
     const auto outcome = chat();
     ASSERT_TRUE(outcome.value) << outcome.text;
     EXPECT_EQ(*outcome.value, R"({"reminders":[]})");
@@ -101,13 +102,14 @@ TEST_F(GroqClientTest, transcriptionRequest) {
     ASSERT_TRUE(match.hasMatch()) << request.header("Content-Type").toStdString();
     const QByteArray boundary = match.captured(1).toLatin1();
     const QByteArray b = "--" + boundary + "\r\n";
-    EXPECT_EQ(request.body, b + "Content-Disposition: form-data; name=\"model\"\r\n\r\nwhisper-large-v3-turbo\r\n" + b +
-                                "Content-Disposition: form-data; name=\"response_format\"\r\n\r\njson\r\n" + b +
-                                "Content-Disposition: form-data; name=\"temperature\"\r\n\r\n0\r\n" + b +
-                                "Content-Disposition: form-data; name=\"language\"\r\n\r\nes\r\n" + b +
-                                "Content-Disposition: form-data; name=\"file\"; filename=\"dictado-1.m4a\"\r\n"
-                                "Content-Type: audio/mp4\r\n\r\n" +
-                                QByteArray::fromStdString(audio) + "\r\n--" + boundary + "--\r\n");
+    EXPECT_EQ(request.body,
+              b + "Content-Disposition: form-data; name=\"model\"\r\n\r\nwhisper-large-v3-turbo\r\n" + b +
+                  "Content-Disposition: form-data; name=\"response_format\"\r\n\r\njson\r\n" + b +
+                  "Content-Disposition: form-data; name=\"temperature\"\r\n\r\n0\r\n" + b +
+                  "Content-Disposition: form-data; name=\"language\"\r\n\r\nes\r\n" + b +
+                  "Content-Disposition: form-data; name=\"file\"; filename=\"dictado-1.m4a\"\r\n"
+                  "Content-Type: audio/mp4\r\n\r\n" +
+                  QByteArray::fromStdString(audio) + "\r\n--" + boundary + "--\r\n");
 
     server.enqueue(Server::Reply::json(200, R"({"text":" \n "})"));
     EXPECT_EQ(bt::runTask(attempt(client->transcribe("a", "a.wav", "m", "", "k"))).value, "");
@@ -118,8 +120,9 @@ TEST_F(GroqClientTest, transcriptionRequest) {
 
 TEST_F(GroqClientTest, modelListRequest) {
     server.enqueue(Server::Reply::json(
-        200, R"({"object":"list","data":[{"id":"whisper-large-v3","active":true},{"id":"old","active":false},)"
-             R"({"id":"Llama"},{"id":"allam","active":null}]})"));
+        200,
+        R"({"object":"list","data":[{"id":"whisper-large-v3","active":true},{"id":"old","active":false},)"
+        R"({"id":"Llama"},{"id":"allam","active":null}]})"));
     const auto outcome = bt::runTask(attempt(client->listModels("gsk_test")));
     ASSERT_TRUE(outcome.value) << outcome.text;
     EXPECT_EQ(*outcome.value, (std::vector<std::string>{"Llama", "allam", "whisper-large-v3"}));
@@ -140,12 +143,15 @@ TEST_F(GroqClientTest, everyRuleOfTheErrorTable) {
         {401, R"({"error":{"message":"Invalid API Key","code":"invalid_api_key"}})",
          "Groq rechazó la clave de API. Revísala en Configuración → Asistente."},
         {404, R"({"error":{"message":"The model `x` does not exist","code":"model_not_found"}})",
-         "El modelo no existe o ya no está disponible en tu cuenta. Elige otro en Configuración → Asistente.\n\n"
+         "El modelo no existe o ya no está disponible en tu cuenta. Elige otro en Configuración → "
+         "Asistente.\n\n"
          "The model `x` does not exist"},
         {400, R"({"error":{"message":"old","code":"model_decommissioned"}})",
-         "El modelo no existe o ya no está disponible en tu cuenta. Elige otro en Configuración → Asistente.\n\nold"},
+         "El modelo no existe o ya no está disponible en tu cuenta. Elige otro en Configuración → "
+         "Asistente.\n\nold"},
         {400, R"({"error":{"message":"Failed to generate JSON","code":"json_validate_failed"}})",
-         "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o elige otro modelo.\n\n"
+         "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o elige otro "
+         "modelo.\n\n"
          "Failed to generate JSON"},
         {429, R"({"error":{"message":"Rate limit reached"}})",
          "Se alcanzó el límite de uso de Groq. Espera un momento e intenta de nuevo.\n\nRate limit reached"},
@@ -163,12 +169,14 @@ TEST_F(GroqClientTest, everyRuleOfTheErrorTable) {
         EXPECT_EQ(outcome.apiError->status(), c.status);
         EXPECT_EQ(outcome.text, c.text);
     }
-    EXPECT_EQ(server.requests().size(), static_cast<qsizetype>(std::size(cases))); // one request each, no retry
+    EXPECT_EQ(server.requests().size(),
+              static_cast<qsizetype>(std::size(cases))); // one request each, no retry
 }
 
 TEST_F(GroqClientTest, chatRepliesWithoutUsableText) {
     const std::pair<QByteArray, Error::Kind> cases[] = {
-        {R"({"choices":[{"message":{"content":"{\"reminders\":["},"finish_reason":"length"}]})", Error::Kind::truncated},
+        {R"({"choices":[{"message":{"content":"{\"reminders\":["},"finish_reason":"length"}]})",
+         Error::Kind::truncated},
         {R"({"choices":[]})", Error::Kind::emptyResponse},
         {R"({"choices":[{"message":{"content":"  \n"}}]})", Error::Kind::emptyResponse},
         {R"({"choices":[{"message":{}}]})", Error::Kind::emptyResponse},
@@ -180,7 +188,9 @@ TEST_F(GroqClientTest, chatRepliesWithoutUsableText) {
         ASSERT_TRUE(outcome.apiError) << body.toStdString();
         EXPECT_EQ(outcome.apiError->kind(), kind) << body.toStdString();
     }
-    EXPECT_EQ(chatReply(Server::Reply::json(200, R"({"choices":[{"message":{"content":"x"},"finish_reason":"length"}]})")).text,
+    EXPECT_EQ(chatReply(Server::Reply::json(
+                            200, R"({"choices":[{"message":{"content":"x"},"finish_reason":"length"}]})"))
+                  .text,
               "La respuesta de Groq se cortó antes de terminar. Intenta con una nota más corta.");
 }
 

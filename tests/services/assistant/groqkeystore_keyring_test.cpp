@@ -28,7 +28,8 @@ protected:
         for (const char* folder : {"data", "config", "cache", "run"}) {
             ASSERT_TRUE(QDir(m_home.path()).mkpath(QLatin1String(folder)));
         }
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
         m_environment.insert(QStringLiteral("HOME"), m_home.path());
@@ -57,7 +58,8 @@ protected:
         m_keyring.closeWriteChannel();
         const bool owned = bt::waitUntil(
             [&] {
-                return m_busConnection->interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+                return m_busConnection->interface()
+                    ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
                     .value();
             },
             std::chrono::seconds(20));
@@ -75,7 +77,9 @@ protected:
         }
         if (m_busConnection) {
             bt::waitUntil([&] {
-                return !m_busConnection->interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+                return !m_busConnection->interface()
+                            ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+                            .value();
             });
         }
     }
@@ -89,7 +93,9 @@ protected:
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
     QString read() { return step({QStringLiteral("read")}); }
-    static QString stored(const QByteArray& key) { return QStringLiteral("key ") + QString::fromLatin1(key.toHex()); }
+    static QString stored(const QByteArray& key) {
+        return QStringLiteral("key ") + QString::fromLatin1(key.toHex());
+    }
 
     // True when some file under the test's home holds the bytes in the clear.
     bool anyFileHolds(const QByteArray& bytes) const {

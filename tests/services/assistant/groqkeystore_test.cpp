@@ -7,8 +7,8 @@
 
 using namespace brisvel;
 namespace bt = brisvel::testing;
-using services::GroqKeyStore;
 using bt::runTask;
+using services::GroqKeyStore;
 
 namespace {
 
@@ -89,8 +89,9 @@ TEST_F(GroqKeyStoreTest, keysWithControlCharactersAreRefused) {
                                QStringLiteral("gsk_a\u0085b")}) {
         EXPECT_FALSE(runTask(store.save(key)));
         ASSERT_TRUE(store.lastError());
-        EXPECT_EQ(*store.lastError(), QStringLiteral("La clave no puede contener saltos de línea ni otros caracteres "
-                                                     "de control. Cópiala de nuevo sin ellos."));
+        EXPECT_EQ(*store.lastError(),
+                  QStringLiteral("La clave no puede contener saltos de línea ni otros caracteres "
+                                 "de control. Cópiala de nuevo sin ellos."));
         EXPECT_FALSE(store.lastError()->contains(QStringLiteral("gsk_")));
     }
     EXPECT_EQ(secrets.writes, 0);

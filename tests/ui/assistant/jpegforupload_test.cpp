@@ -41,12 +41,12 @@ TEST(JpegForUpload, appliesTheExifOrientation) {
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(image.save(&buffer, "JPEG"));
-    const char exif[] = "\xFF\xE1\x00\x22"                  // APP1, 34 bytes
-                        "Exif\x00\x00"                        // EXIF header
-                        "MM\x00\x2A\x00\x00\x00\x08"          // big-endian TIFF, first directory at 8
-                        "\x00\x01"                            // one entry:
+    const char exif[] = "\xFF\xE1\x00\x22"           // APP1, 34 bytes
+                        "Exif\x00\x00"               // EXIF header
+                        "MM\x00\x2A\x00\x00\x00\x08" // big-endian TIFF, first directory at 8
+                        "\x00\x01"                   // one entry:
                         "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" // orientation, 1 short, 6
-                        "\x00\x00\x00\x00";                   // no next directory
+                        "\x00\x00\x00\x00";                                // no next directory
     jpeg.insert(2, QByteArray(exif, sizeof exif - 1));
     QBuffer written(&jpeg);
     ASSERT_EQ(QImageReader(&written).transformation(), QImageIOHandler::TransformationRotate90);
