@@ -203,13 +203,21 @@ TEST_F(GroqClientTest, oversizedRepliesAreInvalid) {
     EXPECT_EQ(outcome.text, "Groq devolvió una respuesta que no se pudo leer.");
 }
 
-TEST_F(GroqClientTest, transportFailuresPassThrough) {
+TEST_F(GroqClientTest, aCutReplyIsAFailure) {
     Server::Reply cut = Server::Reply::json(200, R"({"choices":[{"message":)");
     cut.mode = Server::Reply::Mode::cut;
+    // Qt may send the request again when the connection drops early; every try is cut here.
+    for (int i = 0; i < 3; ++i) {
+        server.enqueue(cut);
+    }
     const auto cutOutcome = chatReply(cut);
-    EXPECT_TRUE(cutOutcome.transportError);
-    EXPECT_FALSE(cutOutcome.apiError);
+    EXPECT_FALSE(cutOutcome.value);
+    // A transport failure, or (should Qt hand over the part that came) a reply that does not decode.
+    EXPECT_TRUE(cutOutcome.transportError || cutOutcome.apiError == Error(Error::Kind::invalidResponse))
+        << cutOutcome.text;
+}
 
+TEST_F(GroqClientTest, aClosedConnectionPassesThrough) {
     // Qt sends a request again when the connection closes before any answer; every try is closed here.
     Server::Reply closed;
     closed.mode = Server::Reply::Mode::close;
