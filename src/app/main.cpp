@@ -21,6 +21,7 @@
 #include "services/alarms/alarmsyncservice.h"
 #include "services/alarms/notificationdelivery.h"
 #include "services/alarms/sharedsyncrequester.h"
+#include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/foundation/sharedinstance.h"
 #include "services/stores/reminderstore.h"
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
     services::SettingsStore& settings = services::SettingsStore::shared();
     services::AlarmSyncService& alarms = services::AlarmSyncService::shared();
     services::CalendarEventSource& calendarEvents = services::CalendarEventSource::shared();
+    // Reads nothing now: a hidden start at login raises no keyring prompt.
+    services::GroqKeyStore& keys = services::GroqKeyStore::shared();
     // Notification answers go through the same actions as the alarm buttons.
     services::AlarmActions& alarmActions = services::AlarmActions::shared();
     services::NotificationDelivery::shared().becomeDelegate(alarmActions);
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
     objects.calendarEvents = &calendarEvents;
     objects.refreshScheduler = &refreshScheduler;
     objects.timeEvents = &timeEvents;
+    objects.keys = &keys;
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
     listWindow = app.window();
     QObject::connect(app.scenePhaseSource(), &ui::ScenePhaseSource::phaseChanged, &presenter,
