@@ -27,6 +27,7 @@
 #include "ui/alarms/alarmwindow.h"
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
+#include "ui/app/editingsheets.h"
 #include "ui/app/systemsettings.h"
 
 #include <QApplication>
@@ -138,10 +139,14 @@ int main(int argc, char** argv) {
         }
         return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
     };
-    hooks.storedActionSheetHeight = [] {
-        return platform::SettingsUserDefaults::standard().number(
-            QStringLiteral("reminderActionSheet.contentHeight"));
-    };
+    // No completion animation yet: the celebrations come later.
+    hooks.celebrate = [](core::CompletionAnimation) {};
+    ui::EditingSheets::Dependencies editing;
+    editing.store = &store;
+    editing.settings = &settings;
+    editing.defaults = &platform::SettingsUserDefaults::standard();
+    editing.celebrate = hooks.celebrate;
+    hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
 
     ui::BrisvelRemindersApp::Objects objects;
     objects.store = &store;
