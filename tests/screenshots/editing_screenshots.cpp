@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     ListEnvironment env(core::Date{});
     env.clock.set(env.at(2025, 12, 15, 10, 20));
 
-    auto shopping = ListEnvironment::reminder("Comprar para la cena de Nochebuena", env.at(2025, 12, 15, 19, 0));
+    auto shopping =
+        ListEnvironment::reminder("Comprar para la cena de Nochebuena", env.at(2025, 12, 15, 19, 0));
     shopping.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "Pan integral", true},
                                                           {core::Uuid::random(), "Langostinos", false},
                                                           {core::Uuid::random(), "Turrón de Jijona", false}};
@@ -110,8 +111,12 @@ int main(int argc, char** argv) {
         save(editor, "note-page");
     }
     {
-        ui::ReminderActionSheet::Dependencies deps{env.store.get(), env.settings.get(), &env.defaults, &env.clock,
-                                                   [&env] { return env.calendar; }, {}};
+        ui::ReminderActionSheet::Dependencies deps{env.store.get(),
+                                                   env.settings.get(),
+                                                   &env.defaults,
+                                                   &env.clock,
+                                                   [&env] { return env.calendar; },
+                                                   {}};
         ui::ReminderActionSheet sheet(pill.id, deps, {}, {});
         sheet.show();
         settle();
@@ -127,8 +132,8 @@ int main(int argc, char** argv) {
     {
         std::vector<core::ChecklistItem> items = *shopping.checklist;
         items.push_back({core::Uuid::random(), "   ", false});
-        ui::ChecklistFullScreenView::Binding binding{[&items] { return items; },
-                                                     [&items](std::vector<core::ChecklistItem> next) { items = next; }};
+        ui::ChecklistFullScreenView::Binding binding{
+            [&items] { return items; }, [&items](std::vector<core::ChecklistItem> next) { items = next; }};
         ui::ChecklistFullScreenView full(QString::fromStdString(shopping.title), binding, {});
         full.resize(900, 700);
         full.show();

@@ -74,7 +74,9 @@ public:
         editing.defaults = &defaults;
         editing.clock = &clock;
         editing.calendar = [this] { return calendar; };
-        editing.celebrate = [this](core::CompletionAnimation animation) { sheetCelebrations.push_back(animation); };
+        editing.celebrate = [this](core::CompletionAnimation animation) {
+            sheetCelebrations.push_back(animation);
+        };
         hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
         return hooks;
     }

@@ -15,14 +15,15 @@ std::vector<SnoozeButton> ActionSheetRules::snoozeButtons(const std::vector<Time
     std::vector<SnoozeButton> buttons;
     buttons.reserve(amounts.size());
     for (const TimeAmount& amount : amounts) {
-        buttons.push_back(
-            SnoozeButton{amount, std::to_string(amount.value) + " " + amount.shortUnitLabel(), amount == defaultSnooze});
+        buttons.push_back(SnoozeButton{amount, std::to_string(amount.value) + " " + amount.shortUnitLabel(),
+                                       amount == defaultSnooze});
     }
     return buttons;
 }
 
 std::string ActionSheetRules::navigationTitle(const Reminder* reminder) {
-    return reminder != nullptr && reminder->repeatRule ? "Completar esta vez o posponer" : "Completar o posponer";
+    return reminder != nullptr && reminder->repeatRule ? "Completar esta vez o posponer"
+                                                       : "Completar o posponer";
 }
 
 int ActionSheetRules::snoozeColumns(int width) {
@@ -54,7 +55,8 @@ std::vector<const Reminder*> checklistCandidates(const std::vector<Reminder>& re
                                                  std::optional<Uuid> editedReminderID) {
     std::vector<const Reminder*> candidates;
     for (const Reminder& reminder : reminders) {
-        if (reminder.checklist && !reminder.completedAt && (!editedReminderID || reminder.id != *editedReminderID)) {
+        if (reminder.checklist && !reminder.completedAt &&
+            (!editedReminderID || reminder.id != *editedReminderID)) {
             candidates.push_back(&reminder);
         }
     }

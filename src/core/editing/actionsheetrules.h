@@ -13,7 +13,7 @@ namespace brisvel::core {
 // One snooze button of the action sheet.
 struct SnoozeButton {
     TimeAmount amount;
-    std::string label; // "10 min", "1 h", "2 días"
+    std::string label;      // "10 min", "1 h", "2 días"
     bool isDefault = false; // drawn in the app's tint
 
     bool operator==(const SnoozeButton&) const = default;
@@ -50,7 +50,8 @@ struct ActionSheetRules {
     };
     // Both sides are rounded up first; a width under 300 or no height is ignored, and so is a result
     // equal to the current sheet height. None: nothing changes and nothing is written.
-    static std::optional<Fit> fitHeight(double measuredWidth, double measuredHeight, double currentSheetHeight);
+    static std::optional<Fit> fitHeight(double measuredWidth, double measuredHeight,
+                                        double currentSheetHeight);
     // The sheet's height on a screen: never above the screen's available height.
     static double cappedHeight(double sheetHeight, double availableHeight);
 };

@@ -25,7 +25,8 @@ public:
 
     // For `edit` with the stored reminder: that reminder unchanged. For `new`, or an `edit` whose reminder
     // was not found: a fresh reminder due at the next full hour, created now.
-    EditorDraft(EditorTarget target, const std::optional<Reminder>& stored, Date now, const Calendar& calendar);
+    EditorDraft(EditorTarget target, const std::optional<Reminder>& stored, Date now,
+                const Calendar& calendar);
 
     const EditorTarget& target() const { return m_target; }
     const Reminder& reminder() const { return m_draft; }

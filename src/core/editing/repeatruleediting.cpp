@@ -7,8 +7,8 @@
 namespace brisvel::core {
 
 std::vector<std::pair<RepeatRuleEditing::Choice, std::string>> RepeatRuleEditing::choices() {
-    return {{std::nullopt, "Nunca"},          {Frequency::hourly, "Cada hora"}, {Frequency::daily, "Diario"},
-            {Frequency::weekly, "Semanal"},   {Frequency::monthly, "Mensual"},  {Frequency::yearly, "Anual"}};
+    return {{std::nullopt, "Nunca"},        {Frequency::hourly, "Cada hora"}, {Frequency::daily, "Diario"},
+            {Frequency::weekly, "Semanal"}, {Frequency::monthly, "Mensual"},  {Frequency::yearly, "Anual"}};
 }
 
 RepeatRuleEditing::Choice RepeatRuleEditing::choice(const std::optional<RepeatRule>& rule) {
@@ -32,7 +32,8 @@ RepeatRule RepeatRuleEditing::fieldSource(const std::optional<RepeatRule>& rule,
 }
 
 std::string RepeatRuleEditing::stepperLabel(const RepeatRule& rule) {
-    return "Cada " + std::to_string(rule.interval) + " " + RepeatRule::unitName(rule.frequency, rule.interval);
+    return "Cada " + std::to_string(rule.interval) + " " +
+           RepeatRule::unitName(rule.frequency, rule.interval);
 }
 
 std::int64_t RepeatRuleEditing::steppedInterval(std::int64_t current, int delta) {
@@ -50,11 +51,13 @@ bool RepeatRuleEditing::canStep(std::int64_t current, int delta) {
     return delta < 0 ? current > kMinInterval : current < kMaxInterval;
 }
 
-Date RepeatRuleEditing::timeDate(const std::optional<RepeatRule>& rule, Date dueDate, const Calendar& calendar) {
+Date RepeatRuleEditing::timeDate(const std::optional<RepeatRule>& rule, Date dueDate,
+                                 const Calendar& calendar) {
     if (!rule) {
         return TimeOfDay::fromDate(dueDate, calendar).date(dueDate, calendar);
     }
-    const TimeOfDay time{std::clamp<std::int64_t>(rule->hour, 0, 23), std::clamp<std::int64_t>(rule->minute, 0, 59)};
+    const TimeOfDay time{std::clamp<std::int64_t>(rule->hour, 0, 23),
+                         std::clamp<std::int64_t>(rule->minute, 0, 59)};
     return time.date(dueDate, calendar);
 }
 
@@ -72,7 +75,8 @@ std::string RepeatRuleEditing::minuteLabel(std::int64_t minute) {
     return text;
 }
 
-void RepeatRuleEditing::setUsesOrdinalWeekday(RepeatRule& rule, bool uses, Date dueDate, const Calendar& calendar) {
+void RepeatRuleEditing::setUsesOrdinalWeekday(RepeatRule& rule, bool uses, Date dueDate,
+                                              const Calendar& calendar) {
     if (uses == usesOrdinalWeekday(rule)) {
         return;
     }
@@ -148,7 +152,8 @@ std::int64_t RepeatRuleEditing::yearlyDayCount(std::int64_t month, const Calenda
     return RepeatRule::daysInMonth(2028, month, calendar);
 }
 
-std::vector<Date> RepeatRuleEditing::upcomingDates(const RepeatRule& rule, Date dueDate, const Calendar& calendar) {
+std::vector<Date> RepeatRuleEditing::upcomingDates(const RepeatRule& rule, Date dueDate,
+                                                   const Calendar& calendar) {
     return rule.nextOccurrences(dueDate, static_cast<std::int64_t>(kUpcomingCount), calendar);
 }
 

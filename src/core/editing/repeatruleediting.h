@@ -31,10 +31,12 @@ struct RepeatRuleEditing {
     static Choice choice(const std::optional<RepeatRule>& rule);
     // "Nunca" removes the rule. A frequency changes only the frequency of a rule that is there, or builds
     // a rule of interval 1 that matches the due date.
-    static void choose(std::optional<RepeatRule>& rule, Choice choice, Date dueDate, const Calendar& calendar);
+    static void choose(std::optional<RepeatRule>& rule, Choice choice, Date dueDate,
+                       const Calendar& calendar);
 
     // What the field controls read: the rule, or a daily rule for the due date when there is none.
-    static RepeatRule fieldSource(const std::optional<RepeatRule>& rule, Date dueDate, const Calendar& calendar);
+    static RepeatRule fieldSource(const std::optional<RepeatRule>& rule, Date dueDate,
+                                  const Calendar& calendar);
 
     // "Cada 1 día", "Cada 2 semanas".
     static std::string stepperLabel(const RepeatRule& rule);

@@ -142,15 +142,17 @@ void ChecklistFullScreenView::rebuildRows() {
         row->setAccessibleDescription(item.isDone ? QStringLiteral("Seleccionado") : QString());
         row->setCheckable(true);
         row->setChecked(item.isDone);
-        row->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; background: "
-                                          "transparent; } QPushButton:focus { background: palette(midlight); }"));
+        row->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; background: "
+                           "transparent; } QPushButton:focus { background: palette(midlight); }"));
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 10, 0, 10);
         rowLayout->setSpacing(12);
         auto* icon = new QLabel(row);
-        icon->setPixmap(listSymbolIcon(item.isDone ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
-                                       item.isDone ? style.green : style.secondary)
-                            .pixmap(26, 26));
+        icon->setPixmap(
+            listSymbolIcon(item.isDone ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                           item.isDone ? style.green : style.secondary)
+                .pixmap(26, 26));
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         rowLayout->addWidget(icon, 0, Qt::AlignTop);
         auto* text = new QLabel(QString::fromStdString(item.title), row);

@@ -7,10 +7,11 @@
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -22,14 +23,14 @@ namespace brisvel::ui {
 namespace {
 
 constexpr int kDateRole = Qt::UserRole + 1;
-constexpr int kIdRole = Qt::UserRole + 2;
 
 // A candidate row: the title as typed, its relative due date below in a smaller secondary type.
 class CandidateDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const ListStyle style = ListStyle::fromApplication();
         QStyleOptionViewItem base = option;
         initStyleOption(&base, index);
@@ -40,8 +41,9 @@ public:
         painter->setFont(style.body);
         painter->setPen(style.primary);
         const QFontMetrics titleMetrics(style.body);
-        painter->drawText(QRect(area.left(), area.top(), area.width(), titleMetrics.height()), Qt::AlignLeft,
-                          titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width()));
+        painter->drawText(
+            QRect(area.left(), area.top(), area.width(), titleMetrics.height()), Qt::AlignLeft,
+            titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width()));
         painter->setFont(style.subheadline);
         painter->setPen(style.secondary);
         painter->drawText(QRect(area.left(), area.top() + titleMetrics.height() + 4, area.width(),
@@ -57,11 +59,67 @@ public:
 
 } // namespace
 
-ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store, std::optional<core::Uuid> editedReminderID,
-                                         const core::Clock* clock, std::function<core::Calendar()> calendar,
+// The candidates as rows; the date line of a row is written when the row is first drawn, so a long list
+// opens without formatting every date.
+class ChecklistPickerView::CandidateModel final : public QAbstractListModel {
+public:
+    struct Candidate {
+        core::Uuid id;
+        QString title;
+        core::Date dueDate;
+        mutable QString dateText;
+    };
+
+    CandidateModel(const core::Clock* clock, std::function<core::Calendar()> calendar, QObject* parent)
+        : QAbstractListModel(parent), m_clock(clock), m_calendar(std::move(calendar)) {}
+
+    void reset(std::vector<Candidate> candidates) {
+        beginResetModel();
+        m_candidates = std::move(candidates);
+        m_now = m_clock->now();
+        m_cachedCalendar.reset();
+        endResetModel();
+    }
+    const std::vector<Candidate>& candidates() const { return m_candidates; }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_candidates.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= static_cast<int>(m_candidates.size())) {
+            return {};
+        }
+        const Candidate& candidate = m_candidates[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+            return candidate.title;
+        }
+        if (role == kDateRole) {
+            if (candidate.dateText.isNull()) {
+                if (!m_cachedCalendar) {
+                    m_cachedCalendar = m_calendar();
+                }
+                candidate.dateText = QString::fromStdString(
+                    core::relativeDateText(candidate.dueDate, m_now, *m_cachedCalendar));
+            }
+            return candidate.dateText;
+        }
+        return {};
+    }
+
+private:
+    const core::Clock* m_clock;
+    std::function<core::Calendar()> m_calendar;
+    mutable std::optional<core::Calendar> m_cachedCalendar;
+    core::Date m_now;
+    std::vector<Candidate> m_candidates;
+};
+
+ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store,
+                                         std::optional<core::Uuid> editedReminderID, const core::Clock* clock,
+                                         std::function<core::Calendar()> calendar,
                                          std::function<void(core::Uuid)> onSelect, QWidget* parent)
-    : QDialog(parent), m_store(store), m_edited(editedReminderID), m_clock(clock), m_calendar(std::move(calendar)),
-      m_onSelect(std::move(onSelect)) {
+    : QDialog(parent), m_store(store), m_edited(editedReminderID), m_clock(clock),
+      m_calendar(std::move(calendar)), m_onSelect(std::move(onSelect)) {
     setObjectName(QStringLiteral("checklistPicker"));
     setWindowTitle(QStringLiteral("Agregar a…"));
     const ListStyle style = ListStyle::fromApplication();
@@ -84,13 +142,16 @@ ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store, std::op
     layout->addWidget(header);
 
     m_stack = new QStackedWidget(this);
-    m_list = new QListWidget(m_stack);
+    m_list = new QListView(m_stack);
     m_list->setObjectName(QStringLiteral("candidates"));
+    m_model = new CandidateModel(m_clock, m_calendar, this);
+    m_list->setModel(m_model);
     m_list->setItemDelegate(new CandidateDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { selectRow(m_list->row(item)); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { selectRow(index.row()); });
     m_stack->addWidget(m_list);
 
     auto* empty = new QWidget(m_stack);
@@ -107,7 +168,8 @@ ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store, std::op
     emptyTitle->setFont(emptyFont);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyTitle);
-    auto* description = new QLabel(QStringLiteral("Crea un recordatorio con casillas y podrás agregarle este."), empty);
+    auto* description =
+        new QLabel(QStringLiteral("Crea un recordatorio con casillas y podrás agregarle este."), empty);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
     editingstyle::secondaryLabel(description);
@@ -122,22 +184,28 @@ ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store, std::op
 }
 
 void ChecklistPickerView::rebuild() {
-    m_list->clear();
-    const core::Calendar calendar = m_calendar();
-    const core::Date now = m_clock->now();
+    std::vector<CandidateModel::Candidate> rows;
     for (const core::Reminder* candidate : core::checklistCandidates(m_store.reminders(), m_edited)) {
-        auto* item = new QListWidgetItem(QString::fromStdString(candidate->title), m_list);
-        item->setData(kDateRole, QString::fromStdString(core::relativeDateText(candidate->dueDate, now, calendar)));
-        item->setData(kIdRole, QString::fromStdString(candidate->id.toString()));
+        rows.push_back(
+            {candidate->id, QString::fromStdString(candidate->title), candidate->dueDate, QString()});
     }
-    m_stack->setCurrentIndex(m_list->count() == 0 ? 1 : 0);
+    m_model->reset(std::move(rows));
+    m_stack->setCurrentIndex(m_model->candidates().empty() ? 1 : 0);
+}
+
+int ChecklistPickerView::rowCount() const {
+    return static_cast<int>(m_model->candidates().size());
+}
+
+QString ChecklistPickerView::rowTitle(int row) const {
+    return m_model->data(m_model->index(row), Qt::DisplayRole).toString();
 }
 
 bool ChecklistPickerView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentRow() >= 0) {
-            selectRow(m_list->currentRow());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentIndex().isValid()) {
+            selectRow(m_list->currentIndex().row());
             return true;
         }
     }
@@ -149,13 +217,10 @@ bool ChecklistPickerView::showsEmptyState() const {
 }
 
 void ChecklistPickerView::selectRow(int row) {
-    QListWidgetItem* item = m_list->item(row);
-    if (item == nullptr || !m_onSelect) {
+    if (row < 0 || row >= rowCount() || !m_onSelect) {
         return;
     }
-    if (const auto id = core::Uuid::parse(item->data(kIdRole).toString().toStdString())) {
-        m_onSelect(*id);
-    }
+    m_onSelect(m_model->candidates()[static_cast<std::size_t>(row)].id);
 }
 
 } // namespace brisvel::ui

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class QListWidget;
+class QListView;
 class QStackedWidget;
 
 namespace brisvel::services {
@@ -28,7 +28,9 @@ public:
                         const core::Clock* clock, std::function<core::Calendar()> calendar,
                         std::function<void(core::Uuid)> onSelect, QWidget* parent = nullptr);
 
-    QListWidget* list() const { return m_list; }
+    QListView* list() const { return m_list; }
+    int rowCount() const;
+    QString rowTitle(int row) const;
     bool showsEmptyState() const;
     // Picks the candidate in that row, as a click does.
     void selectRow(int row);
@@ -45,7 +47,9 @@ private:
     std::function<core::Calendar()> m_calendar;
     std::function<void(core::Uuid)> m_onSelect;
     QStackedWidget* m_stack = nullptr;
-    QListWidget* m_list = nullptr;
+    class CandidateModel;
+    QListView* m_list = nullptr;
+    CandidateModel* m_model = nullptr;
 };
 
 } // namespace brisvel::ui

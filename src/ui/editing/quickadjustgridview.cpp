@@ -1,5 +1,6 @@
 #include "ui/editing/quickadjustgridview.h"
 
+#include "ui/editing/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QGridLayout>
@@ -25,7 +26,8 @@ QString labelHtml(const core::QuickAdjustGrid::Cell& cell) {
 
 } // namespace
 
-QuickAdjustGridView::QuickAdjustGridView(const core::QuickAdjustGrid& grid, SelectHandler onSelect, QWidget* parent)
+QuickAdjustGridView::QuickAdjustGridView(const core::QuickAdjustGrid& grid, SelectHandler onSelect,
+                                         QWidget* parent)
     : QWidget(parent), m_onSelect(std::move(onSelect)) {
     setObjectName(QStringLiteral("quickAdjustGrid"));
     m_layout = new QGridLayout(this);
@@ -34,10 +36,6 @@ QuickAdjustGridView::QuickAdjustGridView(const core::QuickAdjustGrid& grid, Sele
     const ListStyle style = ListStyle::fromApplication();
     for (int row = 0; row < 3; ++row) {
         const QColor tint = row == 0 ? ListStyle::reminderTint() : style.secondary;
-        QColor background = tint;
-        background.setAlphaF(row == 0 ? 0.18F : 0.14F);
-        QColor pressed = tint;
-        pressed.setAlphaF(0.32F);
         for (int column = 0; column < 4; ++column) {
             auto* button = new QPushButton(this);
             button->setObjectName(QStringLiteral("quickAdjust_%1_%2").arg(row).arg(column));
@@ -45,12 +43,7 @@ QuickAdjustGridView::QuickAdjustGridView(const core::QuickAdjustGrid& grid, Sele
             button->setMinimumHeight(40);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             button->setCursor(Qt::PointingHandCursor);
-            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                                                 "border-radius: 8px; padding: 0 2px; }"
-                                                 "QPushButton:pressed { background: %3; }"
-                                                 "QPushButton:focus { border: 2px solid %4; }")
-                                      .arg(background.name(QColor::HexArgb), style.primary.name(),
-                                           pressed.name(QColor::HexArgb), tint.name()));
+            editingstyle::tintButton(button, tint, style.primary, 40);
             // The label is a rich-text child so main text and unit take their own sizes.
             auto* inner = new QHBoxLayout(button);
             inner->setContentsMargins(2, 0, 2, 0);
@@ -64,7 +57,9 @@ QuickAdjustGridView::QuickAdjustGridView(const core::QuickAdjustGrid& grid, Sele
             m_buttons.push_back(button);
             connect(button, &QPushButton::clicked, this, [this, row, column] {
                 if (m_onSelect) {
-                    m_onSelect(row, column, m_grid.rows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+                    m_onSelect(
+                        row, column,
+                        m_grid.rows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
                 }
             });
         }

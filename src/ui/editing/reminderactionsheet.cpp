@@ -64,7 +64,8 @@ private:
         for (std::size_t i = 0; i < m_buttons.size(); ++i) {
             const int row = static_cast<int>(i) / columns;
             const int column = static_cast<int>(i) % columns;
-            m_buttons[i]->setGeometry(column * (cell + spacing), row * (kButtonHeight + spacing), cell, kButtonHeight);
+            m_buttons[i]->setGeometry(column * (cell + spacing), row * (kButtonHeight + spacing), cell,
+                                      kButtonHeight);
         }
     }
     std::vector<QPushButton*> m_buttons;
@@ -154,7 +155,8 @@ void ReminderActionSheet::rebuild() {
     if (reminder == nullptr) {
         column->addStretch(1);
         auto* icon = new QLabel(content);
-        icon->setPixmap(listSymbolIcon(QStringLiteral("questionmark.circle"), style.secondary).pixmap(56, 56));
+        icon->setPixmap(
+            listSymbolIcon(QStringLiteral("questionmark.circle"), style.secondary).pixmap(56, 56));
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
         auto* missing = new QLabel(QStringLiteral("El recordatorio ya no existe"), content);
@@ -269,8 +271,8 @@ void ReminderActionSheet::fitToContent() {
     }
     const int width = m_scroll->viewport()->width();
     QLayout* layout = m_content->layout();
-    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                   : layout->totalSizeHint().height();
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     const QSize measured(width, height);
     if (measured == m_lastMeasured) {
         return;
@@ -282,7 +284,8 @@ void ReminderActionSheet::fitToContent() {
     }
     m_sheetHeight = fit->sheetHeight;
     if (m_deps.defaults != nullptr) {
-        m_deps.defaults->setNumber(QString::fromLatin1(core::ActionSheetRules::kHeightKey), fit->contentHeight);
+        m_deps.defaults->setNumber(QString::fromLatin1(core::ActionSheetRules::kHeightKey),
+                                   fit->contentHeight);
     }
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     const double available = screen != nullptr ? screen->availableGeometry().height() : 0.0;

@@ -46,8 +46,6 @@ QPushButton* linkRow(const QString& symbol, const QString& title, QLabel** value
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(title);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; }"
-                                         "QPushButton:focus { background: palette(midlight); border-radius: 6px; }"));
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(10);
@@ -101,8 +99,7 @@ void fitTitleHeight(QPlainTextEdit* edit) {
 ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::optional<core::Reminder>& stored,
                                        Dependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)),
-      m_draft(target, stored,
-              (m_deps.clock != nullptr ? *m_deps.clock : core::SystemClock::shared()).now(),
+      m_draft(target, stored, (m_deps.clock != nullptr ? *m_deps.clock : core::SystemClock::shared()).now(),
               m_deps.calendar ? m_deps.calendar() : core::Calendar::current()) {
     if (m_deps.clock == nullptr) {
         m_deps.clock = &core::SystemClock::shared();
@@ -159,14 +156,9 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
     formScroll->setWidget(buildForm());
     m_pages->addWidget(formScroll);
 
-    m_repeatEditor = new RepeatRuleEditorView(
-        m_draft.reminder().repeatRule, m_draft.reminder().dueDate, m_deps.calendar, m_deps.clock,
-        [this](const std::optional<core::RepeatRule>& rule) {
-            m_draft.reminder().repeatRule = rule;
-            refresh();
-        },
-        m_pages);
-    m_pages->addWidget(m_repeatEditor);
+    // The repeat page is built when it is first opened.
+    auto* repeatPlaceholder = new QWidget(m_pages);
+    m_pages->addWidget(repeatPlaceholder);
 
     m_noteEdit = new QPlainTextEdit(m_pages);
     m_noteEdit->setObjectName(QStringLiteral("noteEdit"));
@@ -174,12 +166,14 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
     m_noteEdit->setTabChangesFocus(true);
     m_noteEdit->setFrameShape(QFrame::NoFrame);
     m_noteEdit->document()->setDocumentMargin(14);
-    connect(m_noteEdit, &QPlainTextEdit::textChanged, this, [this] { updateNote(m_noteEdit->toPlainText()); });
+    connect(m_noteEdit, &QPlainTextEdit::textChanged, this,
+            [this] { updateNote(m_noteEdit->toPlainText()); });
     m_pages->addWidget(m_noteEdit);
     layout->addWidget(m_pages, 1);
 
     // Ctrl+Return saves from anywhere in the sheet.
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] { save(); });
@@ -300,7 +294,8 @@ QWidget* ReminderEditorView::buildForm() {
     const auto picked = [this] {
         const QDate day = m_dateEdit->date();
         const QTime time = m_timeEdit->time();
-        if (const auto date = calendar().date(day.year(), day.month(), day.day(), time.hour(), time.minute())) {
+        if (const auto date =
+                calendar().date(day.year(), day.month(), day.day(), time.hour(), time.minute())) {
             setDueDate(*date);
         }
     };
@@ -326,7 +321,8 @@ QWidget* ReminderEditorView::buildForm() {
 
     // 6. Into another reminder's checklist.
     m_addToChecklistCard = editingstyle::card(form);
-    m_addToChecklist = footnoteButton(QStringLiteral("Agregar a una lista con casillas…"), m_addToChecklistCard);
+    m_addToChecklist =
+        footnoteButton(QStringLiteral("Agregar a una lista con casillas…"), m_addToChecklistCard);
     m_addToChecklist->setObjectName(QStringLiteral("addToChecklist"));
     m_addToChecklist->setIcon(listSymbolIcon(QStringLiteral("checklist"), style.secondary));
     connect(m_addToChecklist, &QPushButton::clicked, this, &ReminderEditorView::openChecklistPicker);
@@ -391,10 +387,12 @@ void ReminderEditorView::rebuildChecklistRows() {
         check->setFlat(true);
         check->setAutoDefault(false);
         check->setCursor(Qt::PointingHandCursor);
-        check->setIcon(listSymbolIcon(item.isDone ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
-                                      item.isDone ? style.green : style.secondary));
+        check->setIcon(
+            listSymbolIcon(item.isDone ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                           item.isDone ? style.green : style.secondary));
         check->setIconSize(QSize(22, 22));
-        check->setAccessibleName(item.isDone ? QStringLiteral("Desmarcar casilla") : QStringLiteral("Marcar casilla"));
+        check->setAccessibleName(item.isDone ? QStringLiteral("Desmarcar casilla")
+                                             : QStringLiteral("Marcar casilla"));
         check->setToolTip(check->accessibleName());
         connect(check, &QPushButton::clicked, this, [this, id] { toggleChecklistItem(id); });
         rowLayout->addWidget(check);
@@ -412,14 +410,16 @@ void ReminderEditorView::rebuildChecklistRows() {
                 auto* move = new QPushButton(row);
                 move->setFlat(true);
                 move->setAutoDefault(false);
-                move->setIcon(listSymbolIcon(delta < 0 ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                             style.secondary));
+                move->setIcon(
+                    listSymbolIcon(delta < 0 ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                   style.secondary));
                 move->setAccessibleName(delta < 0 ? QStringLiteral("Subir") : QStringLiteral("Bajar"));
                 move->setEnabled(delta < 0 ? index > 0 : index + 1 < count);
                 connect(move, &QPushButton::clicked, this, [this, id, delta] {
                     auto& items = *m_draft.reminder().checklist;
-                    const auto it = std::find_if(items.begin(), items.end(),
-                                                 [&](const core::ChecklistItem& entry) { return entry.id == id; });
+                    const auto it =
+                        std::find_if(items.begin(), items.end(),
+                                     [&](const core::ChecklistItem& entry) { return entry.id == id; });
                     if (it == items.end()) {
                         return;
                     }
@@ -428,7 +428,8 @@ void ReminderEditorView::rebuildChecklistRows() {
                     if (other < 0 || other >= static_cast<std::ptrdiff_t>(items.size())) {
                         return;
                     }
-                    std::swap(items[static_cast<std::size_t>(position)], items[static_cast<std::size_t>(other)]);
+                    std::swap(items[static_cast<std::size_t>(position)],
+                              items[static_cast<std::size_t>(other)]);
                     rebuildChecklistRows();
                     refresh();
                 });
@@ -477,8 +478,9 @@ void ReminderEditorView::refresh() {
         title->setText(QString::fromStdString(m_draft.noteLinkTitle()));
     }
     m_noteLink->setAccessibleName(QString::fromStdString(m_draft.noteLinkTitle()));
-    m_repeatValue->setText(reminder.repeatRule ? QString::fromStdString(reminder.repeatRule->summary(calendar()))
-                                               : QStringLiteral("Nunca"));
+    m_repeatValue->setText(reminder.repeatRule
+                               ? QString::fromStdString(reminder.repeatRule->summary(calendar()))
+                               : QStringLiteral("Nunca"));
     m_addToChecklistCard->setVisible(m_draft.showsAddToChecklist());
     m_addToChecklist->setEnabled(canSave);
     m_completeCard->setVisible(m_draft.showsCompleteAndDelete());
@@ -504,9 +506,11 @@ void ReminderEditorView::refreshDue() {
     const core::DateComponents parts = cal.components(due);
     const QSignalBlocker dateBlocker(m_dateEdit);
     const QSignalBlocker timeBlocker(m_timeEdit);
-    m_dateEdit->setDate(QDate(static_cast<int>(parts.year.value_or(2001)), static_cast<int>(parts.month.value_or(1)),
+    m_dateEdit->setDate(QDate(static_cast<int>(parts.year.value_or(2001)),
+                              static_cast<int>(parts.month.value_or(1)),
                               static_cast<int>(parts.day.value_or(1))));
-    m_timeEdit->setTime(QTime(static_cast<int>(parts.hour.value_or(0)), static_cast<int>(parts.minute.value_or(0))));
+    m_timeEdit->setTime(
+        QTime(static_cast<int>(parts.hour.value_or(0)), static_cast<int>(parts.minute.value_or(0))));
 }
 
 void ReminderEditorView::setTitle(const QString& title) {
@@ -660,8 +664,9 @@ void ReminderEditorView::openChecklistPicker() {
     if (!m_draft.canSave() || m_picker) {
         return;
     }
-    m_picker = new ChecklistPickerView(*m_deps.store, m_draft.reminder().id, m_deps.clock, m_deps.calendar,
-                                       [this](core::Uuid target) { addToChecklist(target); }, this);
+    m_picker = new ChecklistPickerView(
+        *m_deps.store, m_draft.reminder().id, m_deps.clock, m_deps.calendar,
+        [this](core::Uuid target) { addToChecklist(target); }, this);
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
     m_picker->setWindowModality(Qt::WindowModal);
     m_picker->open();
@@ -671,7 +676,8 @@ bool ReminderEditorView::addToChecklist(core::Uuid targetID) {
     if (m_done) {
         return false;
     }
-    const bool moved = m_deps.store->moveIntoChecklist(m_draft.reminder().id, m_draft.trimmedTitle(), targetID);
+    const bool moved =
+        m_deps.store->moveIntoChecklist(m_draft.reminder().id, m_draft.trimmedTitle(), targetID);
     if (m_picker) {
         m_picker->close();
     }
@@ -692,9 +698,12 @@ void ReminderEditorView::openChecklistFullScreen() {
     binding.items = [this] {
         return m_draft.reminder().checklist.value_or(std::vector<core::ChecklistItem>{});
     };
-    binding.setItems = [this](std::vector<core::ChecklistItem> items) { m_draft.reminder().checklist = std::move(items); };
-    m_fullScreenView = new ChecklistFullScreenView(QString::fromStdString(m_draft.trimmedTitle()), std::move(binding),
-                                                   [this] { autoSaveChecklist(); }, this);
+    binding.setItems = [this](std::vector<core::ChecklistItem> items) {
+        m_draft.reminder().checklist = std::move(items);
+    };
+    m_fullScreenView = new ChecklistFullScreenView(
+        QString::fromStdString(m_draft.trimmedTitle()), std::move(binding), [this] { autoSaveChecklist(); },
+        this);
     m_fullScreenView->setAttribute(Qt::WA_DeleteOnClose);
     m_fullScreenView->setWindowModality(Qt::WindowModal);
     connect(m_fullScreenView, &QDialog::finished, this, [this] {
@@ -706,7 +715,21 @@ void ReminderEditorView::openChecklistFullScreen() {
 }
 
 void ReminderEditorView::openRepeatEditor() {
-    m_repeatEditor->reset(m_draft.reminder().repeatRule, m_draft.reminder().dueDate);
+    if (m_repeatEditor == nullptr) {
+        m_repeatEditor = new RepeatRuleEditorView(
+            m_draft.reminder().repeatRule, m_draft.reminder().dueDate, m_deps.calendar, m_deps.clock,
+            [this](const std::optional<core::RepeatRule>& rule) {
+                m_draft.reminder().repeatRule = rule;
+                refresh();
+            },
+            m_pages);
+        QWidget* placeholder = m_pages->widget(static_cast<int>(Page::repeat));
+        m_pages->insertWidget(static_cast<int>(Page::repeat), m_repeatEditor);
+        m_pages->removeWidget(placeholder);
+        placeholder->deleteLater();
+    } else {
+        m_repeatEditor->reset(m_draft.reminder().repeatRule, m_draft.reminder().dueDate);
+    }
     showPage(Page::repeat);
 }
 
@@ -730,12 +753,12 @@ void ReminderEditorView::showPage(Page page) {
     m_cancel->setVisible(form);
     m_save->setVisible(form);
     m_back->setVisible(!form);
-    m_heading->setText(form ? QString::fromStdString(m_draft.navigationTitle())
-                            : page == Page::repeat ? QStringLiteral("Repetir")
-                                                   : QStringLiteral("Nota"));
+    m_heading->setText(form                   ? QString::fromStdString(m_draft.navigationTitle())
+                       : page == Page::repeat ? QStringLiteral("Repetir")
+                                              : QStringLiteral("Nota"));
     if (form) {
         refresh();
-        (page == Page::form ? m_title : static_cast<QWidget*>(m_noteEdit))->setFocus();
+        m_title->setFocus();
     }
 }
 

@@ -99,6 +99,7 @@ public:
     QPushButton* noteLink() const { return m_noteLink; }
     QPushButton* repeatLink() const { return m_repeatLink; }
     QLabel* dueRelativeLabel() const { return m_dueRelative; }
+    // The repeat page, built when first opened; null until then.
     RepeatRuleEditorView* repeatEditor() const { return m_repeatEditor; }
     QPlainTextEdit* noteEdit() const { return m_noteEdit; }
     ChecklistPickerView* checklistPicker() const { return m_picker; }

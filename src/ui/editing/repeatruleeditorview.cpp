@@ -38,7 +38,8 @@ QComboBox* optionCombo(const QString& name, const QString& accessible,
         const QSignalBlocker blocker(combo);
         int selected = -1;
         for (std::size_t i = 0; i < options.size(); ++i) {
-            combo->addItem(QString::fromStdString(options[i].second), QVariant::fromValue<qlonglong>(options[i].first));
+            combo->addItem(QString::fromStdString(options[i].second),
+                           QVariant::fromValue<qlonglong>(options[i].first));
             if (current && options[i].first == *current) {
                 selected = static_cast<int>(i);
             }
@@ -147,7 +148,8 @@ void WeekdayPicker::tapped(std::int64_t weekday) {
 
 MonthlyRepeatFields::MonthlyRepeatFields(const core::RepeatRule& rule, core::Date dueDate,
                                          const core::Calendar& calendar,
-                                         std::function<void(const core::RepeatRule&)> onChange, QWidget* parent)
+                                         std::function<void(const core::RepeatRule&)> onChange,
+                                         QWidget* parent)
     : QWidget(parent), m_rule(rule), m_onChange(std::move(onChange)) {
     setObjectName(QStringLiteral("monthlyRepeatFields"));
     auto* layout = new QVBoxLayout(this);
@@ -163,8 +165,8 @@ MonthlyRepeatFields::MonthlyRepeatFields(const core::RepeatRule& rule, core::Dat
     const bool usesWeekday = Editing::usesOrdinalWeekday(m_rule);
     const QColor tint = ListStyle::reminderTint();
     for (const bool option : {false, true}) {
-        auto* button = new QPushButton(option ? QStringLiteral("Día de la semana") : QStringLiteral("Día del mes"),
-                                       segments);
+        auto* button = new QPushButton(
+            option ? QStringLiteral("Día de la semana") : QStringLiteral("Día del mes"), segments);
         button->setObjectName(option ? QStringLiteral("monthlyByWeekday") : QStringLiteral("monthlyByDay"));
         button->setCheckable(true);
         button->setChecked(option == usesWeekday);
@@ -191,35 +193,39 @@ MonthlyRepeatFields::MonthlyRepeatFields(const core::RepeatRule& rule, core::Dat
     layout->addWidget(segments);
 
     if (!usesWeekday) {
-        auto* day = optionCombo(QStringLiteral("monthlyDay"), QStringLiteral("Día del mes"), Editing::monthlyDayOptions(),
-                                Editing::monthlyDaySelection(m_rule),
-                                [this](std::int64_t value) {
-                                    Editing::setMonthlyDay(m_rule, value);
-                                    m_onChange(m_rule);
-                                },
-                                nullptr);
+        auto* day = optionCombo(
+            QStringLiteral("monthlyDay"), QStringLiteral("Día del mes"), Editing::monthlyDayOptions(),
+            Editing::monthlyDaySelection(m_rule),
+            [this](std::int64_t value) {
+                Editing::setMonthlyDay(m_rule, value);
+                m_onChange(m_rule);
+            },
+            nullptr);
         layout->addWidget(labelledRow(QStringLiteral("Día del mes"), day, this));
     } else {
         std::vector<std::pair<std::int64_t, std::string>> weekdays;
         for (const std::int64_t weekday : Editing::weekdayColumns(calendar)) {
-            weekdays.emplace_back(weekday,
-                                  Editing::capitalized(core::RepeatRule::weekdayNames[static_cast<std::size_t>(weekday)]));
+            weekdays.emplace_back(
+                weekday,
+                Editing::capitalized(core::RepeatRule::weekdayNames[static_cast<std::size_t>(weekday)]));
         }
-        auto* weekday = optionCombo(QStringLiteral("ordinalWeekday"), QStringLiteral("Día de la semana"), weekdays,
-                                    m_rule.ordinalWeekday,
-                                    [this](std::int64_t value) {
-                                        m_rule.ordinalWeekday = value;
-                                        m_onChange(m_rule);
-                                    },
-                                    nullptr);
+        auto* weekday = optionCombo(
+            QStringLiteral("ordinalWeekday"), QStringLiteral("Día de la semana"), weekdays,
+            m_rule.ordinalWeekday,
+            [this](std::int64_t value) {
+                m_rule.ordinalWeekday = value;
+                m_onChange(m_rule);
+            },
+            nullptr);
         layout->addWidget(labelledRow(QStringLiteral("Día de la semana"), weekday, this));
-        auto* ordinal = optionCombo(QStringLiteral("weekdayOrdinal"), QStringLiteral("Cuál del mes"),
-                                    Editing::ordinalOptions(), m_rule.weekdayOrdinal,
-                                    [this](std::int64_t value) {
-                                        m_rule.weekdayOrdinal = value;
-                                        m_onChange(m_rule);
-                                    },
-                                    nullptr);
+        auto* ordinal = optionCombo(
+            QStringLiteral("weekdayOrdinal"), QStringLiteral("Cuál del mes"), Editing::ordinalOptions(),
+            m_rule.weekdayOrdinal,
+            [this](std::int64_t value) {
+                m_rule.weekdayOrdinal = value;
+                m_onChange(m_rule);
+            },
+            nullptr);
         layout->addWidget(labelledRow(QStringLiteral("Cuál del mes"), ordinal, this));
         if (const auto explanation =
                 core::RepeatRule::fromEndExplanation(m_rule.weekdayOrdinal, m_rule.ordinalWeekday)) {
@@ -236,8 +242,8 @@ MonthlyRepeatFields::MonthlyRepeatFields(const core::RepeatRule& rule, core::Dat
 RepeatRuleEditorView::RepeatRuleEditorView(std::optional<core::RepeatRule> rule, core::Date dueDate,
                                            std::function<core::Calendar()> calendar, const core::Clock* clock,
                                            ChangeHandler onChange, QWidget* parent)
-    : QWidget(parent), m_rule(std::move(rule)), m_dueDate(dueDate), m_calendar(std::move(calendar)), m_clock(clock),
-      m_onChange(std::move(onChange)) {
+    : QWidget(parent), m_rule(std::move(rule)), m_dueDate(dueDate), m_calendar(std::move(calendar)),
+      m_clock(clock), m_onChange(std::move(onChange)) {
     setObjectName(QStringLiteral("repeatRuleEditor"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -292,8 +298,8 @@ void RepeatRuleEditorView::write(const std::optional<core::RepeatRule>& rule, bo
 
 void RepeatRuleEditorView::rebuild() {
     const core::Calendar calendar = m_calendar();
-    const QString focused = focusWidget() != nullptr && isAncestorOf(focusWidget()) ? focusWidget()->objectName()
-                                                                                   : QString();
+    const QString focused =
+        focusWidget() != nullptr && isAncestorOf(focusWidget()) ? focusWidget()->objectName() : QString();
     auto* content = new QWidget();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 12, 16, 16);
@@ -301,13 +307,13 @@ void RepeatRuleEditorView::rebuild() {
 
     // The frequency: every option listed, the chosen one marked.
     QWidget* choices = editingstyle::card(content);
-    choices->setObjectName(QStringLiteral("frequencyChoices"));
     auto* group = new QButtonGroup(choices);
     const Editing::Choice current = Editing::choice(m_rule);
     for (const auto& [choice, label] : Editing::choices()) {
         auto* option = new QRadioButton(QString::fromStdString(label), choices);
-        option->setObjectName(QStringLiteral("choice_") +
-                              (choice ? QString::fromLatin1(core::toRaw(*choice).data()) : QStringLiteral("never")));
+        option->setObjectName(
+            QStringLiteral("choice_") +
+            (choice ? QString::fromLatin1(core::toRaw(*choice).data()) : QStringLiteral("never")));
         option->setChecked(choice == current);
         group->addButton(option);
         choices->layout()->addWidget(option);
@@ -359,8 +365,8 @@ QWidget* RepeatRuleEditorView::ruleSection(QWidget* parent, const core::Calendar
         auto* button = new QPushButton(delta < 0 ? QStringLiteral("−") : QStringLiteral("+"), stepper);
         button->setObjectName(delta < 0 ? QStringLiteral("intervalDown") : QStringLiteral("intervalUp"));
         button->setAccessibleName(delta < 0 ? QStringLiteral("Menos") : QStringLiteral("Más"));
-        editingstyle::tintButton(button, ListStyle::fromApplication().secondary, ListStyle::fromApplication().primary,
-                                 30);
+        editingstyle::tintButton(button, ListStyle::fromApplication().secondary,
+                                 ListStyle::fromApplication().primary, 30);
         button->setFixedWidth(44);
         button->setEnabled(Editing::canStep(rule.interval, delta));
         connect(button, &QPushButton::clicked, this, [this, delta] {
@@ -382,13 +388,14 @@ QWidget* RepeatRuleEditorView::ruleSection(QWidget* parent, const core::Calendar
         for (std::int64_t minute = 0; minute < 60; ++minute) {
             minutes.emplace_back(minute, Editing::minuteLabel(minute));
         }
-        auto* combo = optionCombo(QStringLiteral("hourlyMinute"), QStringLiteral("Minuto"), minutes, rule.minute,
-                                  [this](std::int64_t value) {
-                                      core::RepeatRule next = *m_rule;
-                                      next.minute = value;
-                                      write(next);
-                                  },
-                                  nullptr);
+        auto* combo = optionCombo(
+            QStringLiteral("hourlyMinute"), QStringLiteral("Minuto"), minutes, rule.minute,
+            [this](std::int64_t value) {
+                core::RepeatRule next = *m_rule;
+                next.minute = value;
+                write(next);
+            },
+            nullptr);
         layout->addWidget(labelledRow(QStringLiteral("Minuto"), combo, card));
         break;
     }
@@ -396,44 +403,48 @@ QWidget* RepeatRuleEditorView::ruleSection(QWidget* parent, const core::Calendar
         layout->addWidget(timeRow(card, calendar));
         break;
     case F::weekly:
-        layout->addWidget(new WeekdayPicker(rule.weekdays, calendar,
-                                            [this](const std::set<std::int64_t>& days) {
-                                                core::RepeatRule next = *m_rule;
-                                                next.weekdays = days;
-                                                write(next);
-                                            },
-                                            card));
+        layout->addWidget(new WeekdayPicker(
+            rule.weekdays, calendar,
+            [this](const std::set<std::int64_t>& days) {
+                core::RepeatRule next = *m_rule;
+                next.weekdays = days;
+                write(next);
+            },
+            card));
         layout->addWidget(timeRow(card, calendar));
         break;
     case F::monthly:
-        layout->addWidget(new MonthlyRepeatFields(rule, m_dueDate, calendar,
-                                                  [this](const core::RepeatRule& edited) { write(edited); }, card));
+        layout->addWidget(new MonthlyRepeatFields(
+            rule, m_dueDate, calendar, [this](const core::RepeatRule& edited) { write(edited); }, card));
         layout->addWidget(timeRow(card, calendar));
         break;
     case F::yearly: {
         std::vector<std::pair<std::int64_t, std::string>> months;
         for (std::int64_t month = 1; month <= 12; ++month) {
-            months.emplace_back(month, Editing::capitalized(core::RepeatRule::monthNames[static_cast<std::size_t>(month)]));
+            months.emplace_back(
+                month, Editing::capitalized(core::RepeatRule::monthNames[static_cast<std::size_t>(month)]));
         }
-        auto* month = optionCombo(QStringLiteral("yearlyMonth"), QStringLiteral("Mes"), months, rule.month,
-                                  [this](std::int64_t value) {
-                                      core::RepeatRule next = *m_rule;
-                                      next.month = value;
-                                      write(next);
-                                  },
-                                  nullptr);
+        auto* month = optionCombo(
+            QStringLiteral("yearlyMonth"), QStringLiteral("Mes"), months, rule.month,
+            [this](std::int64_t value) {
+                core::RepeatRule next = *m_rule;
+                next.month = value;
+                write(next);
+            },
+            nullptr);
         layout->addWidget(labelledRow(QStringLiteral("Mes"), month, card));
         std::vector<std::pair<std::int64_t, std::string>> days;
         for (std::int64_t day = 1; day <= Editing::yearlyDayCount(rule.month, calendar); ++day) {
             days.emplace_back(day, std::to_string(day));
         }
-        auto* day = optionCombo(QStringLiteral("yearlyDay"), QStringLiteral("Día"), days, rule.dayOfMonth,
-                                [this](std::int64_t value) {
-                                    core::RepeatRule next = *m_rule;
-                                    next.dayOfMonth = value;
-                                    write(next);
-                                },
-                                nullptr);
+        auto* day = optionCombo(
+            QStringLiteral("yearlyDay"), QStringLiteral("Día"), days, rule.dayOfMonth,
+            [this](std::int64_t value) {
+                core::RepeatRule next = *m_rule;
+                next.dayOfMonth = value;
+                write(next);
+            },
+            nullptr);
         layout->addWidget(labelledRow(QStringLiteral("Día"), day, card));
         layout->addWidget(timeRow(card, calendar));
         break;
@@ -458,7 +469,8 @@ QWidget* RepeatRuleEditorView::timeRow(QWidget* parent, const core::Calendar& ca
     const core::DateComponents shown = calendar.components(Editing::timeDate(m_rule, m_dueDate, calendar));
     {
         const QSignalBlocker blocker(edit);
-        edit->setTime(QTime(static_cast<int>(shown.hour.value_or(0)), static_cast<int>(shown.minute.value_or(0))));
+        edit->setTime(
+            QTime(static_cast<int>(shown.hour.value_or(0)), static_cast<int>(shown.minute.value_or(0))));
     }
     connect(edit, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
         std::optional<core::RepeatRule> next = m_rule;
@@ -481,8 +493,8 @@ QWidget* RepeatRuleEditorView::upcomingSection(QWidget* parent, const core::Cale
     nowLayout->setContentsMargins(0, 0, 0, 0);
     nowLayout->addWidget(new QLabel(QStringLiteral("Ahora"), now));
     nowLayout->addStretch(1);
-    auto* nowValue = new QLabel(
-        QString::fromStdString(core::relativeDateText(m_dueDate, m_clock->now(), calendar)), now);
+    auto* nowValue =
+        new QLabel(QString::fromStdString(core::relativeDateText(m_dueDate, m_clock->now(), calendar)), now);
     nowValue->setObjectName(QStringLiteral("upcomingNow"));
     editingstyle::secondaryLabel(nowValue);
     nowLayout->addWidget(nowValue);

@@ -62,8 +62,8 @@ public:
     using ChangeHandler = std::function<void(const std::optional<core::RepeatRule>&)>;
 
     RepeatRuleEditorView(std::optional<core::RepeatRule> rule, core::Date dueDate,
-                         std::function<core::Calendar()> calendar, const core::Clock* clock, ChangeHandler onChange,
-                         QWidget* parent = nullptr);
+                         std::function<core::Calendar()> calendar, const core::Clock* clock,
+                         ChangeHandler onChange, QWidget* parent = nullptr);
 
     const std::optional<core::RepeatRule>& rule() const { return m_rule; }
     // Takes the draft's rule and due date again (the editor's page is reused).

@@ -34,7 +34,8 @@ public:
     }
     QStringList actionNames() const override {
         const auto* slide = static_cast<SlideToConfirm*>(widget());
-        return slide->isConfirmEnabled() && !slide->isConfirmed() ? QStringList{pressAction()} : QStringList{};
+        return slide->isConfirmEnabled() && !slide->isConfirmed() ? QStringList{pressAction()}
+                                                                  : QStringList{};
     }
     void doAction(const QString& name) override {
         if (name == pressAction()) {
@@ -44,7 +45,8 @@ public:
 };
 
 QAccessibleInterface* slideAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("brisvel::ui::SlideToConfirm") && object != nullptr && object->isWidgetType()) {
+    if (className == QLatin1String("brisvel::ui::SlideToConfirm") && object != nullptr &&
+        object->isWidgetType()) {
         return new SlideAccessible(static_cast<QWidget*>(object));
     }
     return nullptr;
@@ -216,8 +218,9 @@ void SlideToConfirm::paintEvent(QPaintEvent*) {
     text.setAlphaF(static_cast<float>((1.0 - progress) * alpha));
     painter.setPen(text);
     const QRectF textArea(m_state.knob(), 0, std::max(0.0, width() - m_state.knob()), h);
-    painter.drawText(textArea, Qt::AlignCenter,
-                     painter.fontMetrics().elidedText(m_title, Qt::ElideRight, static_cast<int>(textArea.width())));
+    painter.drawText(
+        textArea, Qt::AlignCenter,
+        painter.fontMetrics().elidedText(m_title, Qt::ElideRight, static_cast<int>(textArea.width())));
 
     QColor knob = m_tint;
     knob.setAlphaF(static_cast<float>(alpha));
@@ -226,10 +229,10 @@ void SlideToConfirm::paintEvent(QPaintEvent*) {
     const QRectF knobArea = knobRect();
     painter.drawEllipse(knobArea);
     const double symbol = m_state.knob() * 0.38;
-    paintListSymbol(painter,
-                    QRectF(knobArea.center().x() - symbol / 2, knobArea.center().y() - symbol / 2, symbol, symbol),
-                    m_state.isConfirmed() ? QStringLiteral("checkmark") : QStringLiteral("chevron.right.2"),
-                    Qt::white);
+    paintListSymbol(
+        painter,
+        QRectF(knobArea.center().x() - symbol / 2, knobArea.center().y() - symbol / 2, symbol, symbol),
+        m_state.isConfirmed() ? QStringLiteral("checkmark") : QStringLiteral("chevron.right.2"), Qt::white);
 
     if (hasFocus()) {
         QPen focus(palette().color(QPalette::Highlight), 2);

@@ -404,7 +404,8 @@ const QHash<QString, Drawer>& drawers() {
             strokeOnly(p, c, 0.075);
             p.drawRoundedRect(QRectF(0.14, 0.08, 0.72, 0.84), 0.1, 0.1);
             for (int line = 0; line < 3; ++line) {
-                p.drawLine(QPointF(0.30, 0.32 + line * 0.18), QPointF(line == 2 ? 0.56 : 0.70, 0.32 + line * 0.18));
+                p.drawLine(QPointF(0.30, 0.32 + line * 0.18),
+                           QPointF(line == 2 ? 0.56 : 0.70, 0.32 + line * 0.18));
             }
         });
         d.insert(QStringLiteral("checklist"), [](QPainter& p, const QColor& c) {

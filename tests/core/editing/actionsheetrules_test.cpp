@@ -46,7 +46,8 @@ TEST(ActionSheetRules, fittedHeightRoundsUpAndIgnoresNarrowOrEmptyMeasures) {
     EXPECT_FALSE(ActionSheetRules::fitHeight(298.7, 400.0, 532.0).has_value()); // 299: too narrow
     EXPECT_FALSE(ActionSheetRules::fitHeight(400.0, 0.0, 532.0).has_value());
     EXPECT_FALSE(ActionSheetRules::fitHeight(400.0, 460.0, 532.0).has_value()); // unchanged: nothing written
-    EXPECT_FALSE(ActionSheetRules::fitHeight(400.0, std::numeric_limits<double>::quiet_NaN(), 532.0).has_value());
+    EXPECT_FALSE(
+        ActionSheetRules::fitHeight(400.0, std::numeric_limits<double>::quiet_NaN(), 532.0).has_value());
     EXPECT_EQ(ActionSheetRules::cappedHeight(900.0, 700.0), 700.0);
     EXPECT_EQ(ActionSheetRules::cappedHeight(500.0, 700.0), 500.0);
 }
@@ -71,8 +72,8 @@ TEST(ChecklistCandidates, openRemindersWithAChecklistByDueDateWithoutTheEditedOn
         }
         return reminder;
     };
-    std::vector<Reminder> reminders{make("a 9:00", nine, true), make("b 8:00", eight, true),
-                                    make("c 9:00", nine, true), make("sin lista", eight, false),
+    std::vector<Reminder> reminders{make("a 9:00", nine, true),      make("b 8:00", eight, true),
+                                    make("c 9:00", nine, true),      make("sin lista", eight, false),
                                     make("completado", eight, true), make("editado", eight, true)};
     reminders[4].completedAt = nine;
     const auto candidates = checklistCandidates(reminders, reminders[5].id);

@@ -40,7 +40,8 @@ TEST(EditorDraft, aNewDraftIsDueAtTheNextFullHour) {
     EXPECT_EQ(lateNight.reminder().dueDate, at(2025, 12, 18, 0));
 
     // An edit target whose reminder is gone gets a fresh draft under the edit title.
-    const EditorDraft missing(EditorTarget::edit(Uuid::random()), std::nullopt, at(2025, 12, 17, 14, 5), kMadrid);
+    const EditorDraft missing(EditorTarget::edit(Uuid::random()), std::nullopt, at(2025, 12, 17, 14, 5),
+                              kMadrid);
     EXPECT_EQ(missing.navigationTitle(), "Editar recordatorio");
     EXPECT_EQ(missing.reminder().dueDate, at(2025, 12, 17, 15));
 }
@@ -54,7 +55,8 @@ TEST(EditorDraft, savingTrimsTheTextsAndDropsBlankItems) {
 
     draft.reminder().title = "  Comprar pan integral \n";
     draft.reminder().note = "\n de la panadería  ";
-    draft.reminder().checklist = std::vector<ChecklistItem>{item("  harina "), item("   "), item("sal", true)};
+    draft.reminder().checklist =
+        std::vector<ChecklistItem>{item("  harina "), item("   "), item("sal", true)};
     const auto saved = draft.savedReminder();
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->title, "Comprar pan integral");
@@ -141,7 +143,8 @@ TEST(EditorDraft, textsFollowTheDraft) {
     EXPECT_EQ(draft.noteLinkTitle(), "Agregar nota");
     draft.reminder().note = "abc";
     EXPECT_EQ(draft.noteLinkTitle(), "Editar nota");
-    draft.reminder().repeatRule = RepeatRule(RepeatRule::Frequency::daily, 1, draft.reminder().dueDate, kMadrid);
+    draft.reminder().repeatRule =
+        RepeatRule(RepeatRule::Frequency::daily, 1, draft.reminder().dueDate, kMadrid);
     EXPECT_EQ(draft.slideTitle(), "Desliza para completar esta vez");
 }
 

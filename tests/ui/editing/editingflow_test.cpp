@@ -86,7 +86,8 @@ TEST(EditingFlow, createReopenAdjustSnoozeAndCompleteFromTheList) {
     settle();
     pick(repeat->findChild<QComboBox*>(QStringLiteral("ordinalWeekday")), QStringLiteral("Viernes"));
     settle();
-    pick(repeat->findChild<QComboBox*>(QStringLiteral("weekdayOrdinal")), QStringLiteral("El último (4.º o 5.º)"));
+    pick(repeat->findChild<QComboBox*>(QStringLiteral("weekdayOrdinal")),
+         QStringLiteral("El último (4.º o 5.º)"));
     settle();
     EXPECT_NE(repeat->findChild<QLabel*>(QStringLiteral("fromEndExplanation")), nullptr);
     editor->showForm();

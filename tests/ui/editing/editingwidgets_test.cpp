@@ -16,7 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -37,8 +37,9 @@ void settle() {
 struct RepeatHarness {
     explicit RepeatHarness(std::optional<core::RepeatRule> rule)
         : env(core::Date{}),
-          view(rule, env.at(2025, 12, 16, 8, 15), [this] { return env.calendar; }, &env.clock,
-               [this](const std::optional<core::RepeatRule>& next) { writes.push_back(next); }) {
+          view(
+              rule, env.at(2025, 12, 16, 8, 15), [this] { return env.calendar; }, &env.clock,
+              [this](const std::optional<core::RepeatRule>& next) { writes.push_back(next); }) {
         env.clock.set(env.at(2025, 12, 15, 10));
         view.resize(480, 900);
         view.show();
@@ -176,14 +177,15 @@ TEST(ActionSheetWidget, fitsItsHeightRemembersItAndCompletesAfterClosingEarly) {
     env.defaults.setNumber(QString::fromLatin1(core::ActionSheetRules::kHeightKey), 400);
     bool completionChosen = false;
     std::vector<core::CompletionAnimation> celebrations;
-    ui::ReminderActionSheet::Dependencies deps{env.store.get(),
-                                               env.settings.get(),
-                                               &env.defaults,
-                                               &env.clock,
-                                               [&env] { return env.calendar; },
-                                               [&](core::CompletionAnimation a) { celebrations.push_back(a); }};
-    auto sheet = std::make_unique<ui::ReminderActionSheet>(reminder.id, deps, [&] { completionChosen = true; },
-                                                           std::function<void()>{});
+    ui::ReminderActionSheet::Dependencies deps{
+        env.store.get(),
+        env.settings.get(),
+        &env.defaults,
+        &env.clock,
+        [&env] { return env.calendar; },
+        [&](core::CompletionAnimation a) { celebrations.push_back(a); }};
+    auto sheet = std::make_unique<ui::ReminderActionSheet>(
+        reminder.id, deps, [&] { completionChosen = true; }, std::function<void()>{});
     EXPECT_EQ(sheet->sheetHeight(), 472.0); // 400 stored + 72
     sheet->show();
     settle();
@@ -218,7 +220,8 @@ TEST(ChecklistViews, fullScreenTogglesShownItemsAndTurnsCompactWhenLow) {
                                            {core::Uuid::random(), "Leche", false}};
     int toggles = 0;
     ui::ChecklistFullScreenView view(
-        QString(), {[&] { return items; }, [&](std::vector<core::ChecklistItem> next) { items = std::move(next); }},
+        QString(),
+        {[&] { return items; }, [&](std::vector<core::ChecklistItem> next) { items = std::move(next); }},
         [&] { ++toggles; });
     view.resize(900, 700);
     view.show();
@@ -242,8 +245,9 @@ TEST(ChecklistViews, pickerShowsItsEmptyStateAndFollowsTheStore) {
     edited.checklist = std::vector<core::ChecklistItem>{};
     env.store->setReminders({edited});
     std::vector<core::Uuid> chosen;
-    ui::ChecklistPickerView picker(*env.store, edited.id, &env.clock, [&env] { return env.calendar; },
-                                   [&](core::Uuid id) { chosen.push_back(id); });
+    ui::ChecklistPickerView picker(
+        *env.store, edited.id, &env.clock, [&env] { return env.calendar; },
+        [&](core::Uuid id) { chosen.push_back(id); });
     picker.show();
     settle();
     EXPECT_TRUE(picker.showsEmptyState());
@@ -251,8 +255,8 @@ TEST(ChecklistViews, pickerShowsItsEmptyStateAndFollowsTheStore) {
     other.checklist = std::vector<core::ChecklistItem>{};
     env.store->setReminders({edited, other});
     EXPECT_FALSE(picker.showsEmptyState());
-    ASSERT_EQ(picker.list()->count(), 1);
-    picker.list()->setCurrentRow(0);
+    ASSERT_EQ(picker.rowCount(), 1);
+    picker.list()->setCurrentIndex(picker.list()->model()->index(0, 0));
     QTest::keyClick(picker.list(), Qt::Key_Return);
     EXPECT_EQ(chosen, std::vector<core::Uuid>{other.id});
     picker.reject();

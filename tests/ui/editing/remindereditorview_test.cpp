@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,9 +51,9 @@ protected:
     }
     std::unique_ptr<ui::ReminderEditorView> open(core::EditorTarget target) {
         const core::Reminder* reminder = target.isNew() ? nullptr : stored(target.reminderID());
-        ui::ReminderEditorView::Dependencies deps{m_env.store.get(), m_env.settings.get(), &m_env.clock,
-                                                  [this] { return m_env.calendar; },
-                                                  [this](core::CompletionAnimation a) { m_celebrations.push_back(a); }};
+        ui::ReminderEditorView::Dependencies deps{
+            m_env.store.get(), m_env.settings.get(), &m_env.clock, [this] { return m_env.calendar; },
+            [this](core::CompletionAnimation a) { m_celebrations.push_back(a); }};
         auto editor = std::make_unique<ui::ReminderEditorView>(
             target, reminder ? std::optional<core::Reminder>(*reminder) : std::nullopt, deps);
         editor->show();
@@ -135,7 +135,7 @@ TEST_F(EditorTest, checklistButtonsFollowTheItems) {
     editor->checklistToggle()->click();
     EXPECT_FALSE(editor->addToChecklistButton()->isVisibleTo(editor.get()));
     editor->addChecklistItem();
-    EXPECT_FALSE(editor->reorderButton()->isVisibleTo(editor.get())); // one item
+    EXPECT_FALSE(editor->reorderButton()->isVisibleTo(editor.get()));    // one item
     EXPECT_FALSE(editor->fullScreenButton()->isVisibleTo(editor.get())); // no filled item
     editor->setChecklistItemTitle(editor->draft().reminder().checklist->back().id, QStringLiteral("pan"));
     EXPECT_TRUE(editor->fullScreenButton()->isVisibleTo(editor.get()));
@@ -164,7 +164,8 @@ TEST_F(EditorTest, checklistButtonsFollowTheItems) {
 
 TEST_F(EditorTest, aNewDueDateReopensACompletedReminder) {
     auto reminder = add("Factura", m_env.at(2025, 12, 14, 9));
-    m_env.store->mutate(reminder.id, [this](core::Reminder& r) { r.completedAt = m_env.at(2025, 12, 14, 10); });
+    m_env.store->mutate(reminder.id,
+                        [this](core::Reminder& r) { r.completedAt = m_env.at(2025, 12, 14, 10); });
     auto editor = open(core::EditorTarget::edit(reminder.id));
     EXPECT_FALSE(editor->slide()->isVisibleTo(editor.get()));
     EXPECT_TRUE(editor->markPendingButton()->isVisibleTo(editor.get()));
@@ -215,8 +216,8 @@ TEST_F(EditorTest, movingIntoAChecklistClosesOnlyWhenItMoved) {
     settle();
     ui::ChecklistPickerView* picker = editor->checklistPicker();
     ASSERT_NE(picker, nullptr);
-    ASSERT_EQ(picker->list()->count(), 1); // the edited reminder is never offered
-    EXPECT_EQ(picker->list()->item(0)->text(), QStringLiteral("Ferretería"));
+    ASSERT_EQ(picker->rowCount(), 1); // the edited reminder is never offered
+    EXPECT_EQ(picker->rowTitle(0), QStringLiteral("Ferretería"));
 
     // Meanwhile the edited reminder was deleted elsewhere: nothing moves, the editor keeps its draft.
     m_env.store->deleteReminders({source.id});
@@ -240,7 +241,8 @@ TEST_F(EditorTest, movingIntoAChecklistClosesOnlyWhenItMoved) {
 
 TEST_F(EditorTest, slidingCompletesSavesAndCelebrates) {
     auto reminder = add("Pastilla", m_env.at(2025, 12, 15, 9, 30));
-    reminder.repeatRule = core::RepeatRule(core::RepeatRule::Frequency::daily, 1, reminder.dueDate, m_env.calendar);
+    reminder.repeatRule =
+        core::RepeatRule(core::RepeatRule::Frequency::daily, 1, reminder.dueDate, m_env.calendar);
     m_env.store->update(reminder);
     auto editor = open(core::EditorTarget::edit(reminder.id));
     EXPECT_EQ(editor->slide()->title(), QStringLiteral("Desliza para completar esta vez"));
