@@ -38,10 +38,31 @@ namespace {
 
 const QString kItemPrefix = QStringLiteral("checklistItem_");
 
+// A button as tall as its row's content, so a value that wraps makes the row grow.
+class RowButton final : public QPushButton {
+public:
+    explicit RowButton(QWidget* parent) : QPushButton(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QSize sizeHint() const override {
+        return layout() != nullptr ? layout()->totalSizeHint() : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        return layout() != nullptr ? layout()->totalMinimumSize() : QPushButton::minimumSizeHint();
+    }
+    bool hasHeightForWidth() const override { return layout() != nullptr && layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override {
+        return hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                   : QPushButton::heightForWidth(width);
+    }
+};
+
 // A row that pushes a page: an icon, a title, an optional value, a chevron.
 QPushButton* linkRow(const QString& symbol, const QString& title, QLabel** value, QWidget* parent) {
     const ListStyle style = ListStyle::fromApplication();
-    auto* button = new QPushButton(parent);
+    auto* button = new RowButton(parent);
     button->setAutoDefault(false);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -70,7 +91,6 @@ QPushButton* linkRow(const QString& symbol, const QString& title, QLabel** value
     chevron->setPixmap(listSymbolIcon(QStringLiteral("chevron.right"), style.secondary).pixmap(12, 12));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(chevron);
-    button->setMinimumHeight(layout->sizeHint().height());
     return button;
 }
 
@@ -481,6 +501,9 @@ void ReminderEditorView::refresh() {
     m_repeatValue->setText(reminder.repeatRule
                                ? QString::fromStdString(reminder.repeatRule->summary(calendar()))
                                : QStringLiteral("Nunca"));
+    // The rows size themselves by their content, which just changed.
+    m_noteLink->updateGeometry();
+    m_repeatLink->updateGeometry();
     m_addToChecklistCard->setVisible(m_draft.showsAddToChecklist());
     m_addToChecklist->setEnabled(canSave);
     m_completeCard->setVisible(m_draft.showsCompleteAndDelete());

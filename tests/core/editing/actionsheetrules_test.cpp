@@ -60,8 +60,8 @@ TEST(ActionSheetRules, snoozeColumnsAdaptToTheWidth) {
 }
 
 TEST(ChecklistCandidates, openRemindersWithAChecklistByDueDateWithoutTheEditedOne) {
-    const Date nine(100000.0);
-    const Date eight(96400.0);
+    const Date nine{100000.0};
+    const Date eight{96400.0};
     auto make = [](const std::string& title, Date due, bool checklist) {
         Reminder reminder;
         reminder.id = Uuid::random();
