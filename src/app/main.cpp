@@ -11,6 +11,7 @@
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/urlintake.h"
 #include "platform/calendar/icseventstore.h"
+#include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
 #include "platform/foundation/timerrefreshscheduler.h"
@@ -28,7 +29,10 @@
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/editingsheets.h"
+#include "ui/app/scenephasesource.h"
 #include "ui/app/systemsettings.h"
+#include "ui/celebration/celebrationpresenter.h"
+#include "ui/foundation/qttranslations.h"
 
 #include <QApplication>
 #include <QColor>
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Brisvel"));
     QApplication::setDesktopFileName(QStringLiteral("brisvel-reminders"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs (the file chooser) in the user's language.
+    ui::installQtTranslations();
 
     bool hidden = false;
     QString url;
@@ -127,9 +133,35 @@ int main(int argc, char** argv) {
     // The buttons of ringing alarms run their intents in this process.
     ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
 
+    // Completion celebrations over the app's topmost window, with the desktop's motion settings.
+    platform::MotionPreferences motion(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+    ui::ReminderListView* listWindow = nullptr;
+    ui::CelebrationPresenter::Dependencies celebration;
+    celebration.hostWindow = [&listWindow]() -> QWidget* {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
+            return modal;
+        }
+        if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible()) {
+            return active;
+        }
+        if (listWindow != nullptr && listWindow->isSceneActive()) {
+            return listWindow;
+        }
+        return nullptr;
+    };
+    celebration.fireworksInteraction = [&settings] { return settings.stored().fireworksInteraction; };
+    celebration.reducedMotion = [&motion] {
+        motion.refresh(); // the next show reads the answer
+        return motion.reducedMotion();
+    };
+    celebration.lowPowerMode = [&motion] { return motion.lowPowerMode(); };
+    ui::CelebrationPresenter presenter(std::move(celebration));
+
     ui::ReminderListView::Hooks hooks;
+    hooks.celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
     hooks.acknowledgeEvent = [](const core::SyncedCalendarEvent& event) { acknowledge(event.event); };
     hooks.openSystemSettings = &ui::openNotificationSettings;
+    hooks.canOpenSystemSettings = &ui::canOpenNotificationSettings;
     hooks.calendarLookup =
         [&calendarEvents](
             const std::string& calendarID) -> std::optional<ui::ReminderListModel::CalendarInfo> {
@@ -139,8 +171,7 @@ int main(int argc, char** argv) {
         }
         return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
     };
-    // No completion animation yet: the celebrations come later.
-    hooks.celebrate = [](core::CompletionAnimation) {};
+    // The editor and the action sheet; their completions celebrate as the rows' do.
     ui::EditingSheets::Dependencies editing;
     editing.store = &store;
     editing.settings = &settings;
@@ -156,6 +187,9 @@ int main(int argc, char** argv) {
     objects.refreshScheduler = &refreshScheduler;
     objects.timeEvents = &timeEvents;
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
+    listWindow = app.window();
+    QObject::connect(app.scenePhaseSource(), &ui::ScenePhaseSource::phaseChanged, &presenter,
+                     &ui::CelebrationPresenter::scenePhaseChanged);
     accessPrompt.setParentWindow(app.window());
     // "Abrir app" on an alarm or a notification brings the window up; the list then opens what it asks.
     alarmActions.setBringAppToFront([&app] { app.showWindow(); });

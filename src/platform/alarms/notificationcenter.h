@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
 #include <optional>
 
 // moc cannot parse the coroutine headers; it needs only the class declarations.
@@ -68,7 +67,8 @@ struct NotificationTrigger {
         const auto& a = dateMatching;
         const auto& b = other.dateMatching;
         return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-               a.minute == b.minute && a.second == b.second && a.weekday == b.weekday && repeats == other.repeats;
+               a.minute == b.minute && a.second == b.second && a.weekday == b.weekday &&
+               repeats == other.repeats;
     }
 };
 

@@ -6,7 +6,6 @@
 #include "services/alarms/alarmsyncservice.h"
 
 #include <QStringList>
-
 #include <utility>
 
 namespace brisvel::services {

@@ -120,8 +120,7 @@ protected:
         const auto before = server->shown().size();
         center.checkNow();
         EXPECT_TRUE(waitUntil([&] { return server->shown().size() > before; }));
-        EXPECT_TRUE(
-            waitUntil([&] { return identifiers(runTask(center.listDelivered())).contains(id); }));
+        EXPECT_TRUE(waitUntil([&] { return identifiers(runTask(center.listDelivered())).contains(id); }));
         return server->shown().last().id;
     }
 
@@ -399,9 +398,8 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
         ASSERT_TRUE(runTask(center->add(request(id, clock.now().adding(1), c.category))));
         clock.advance(1);
         center->checkNow();
-        ASSERT_TRUE(waitUntil([&] {
-            return identifiers(runTask(center->listDelivered())).contains(id);
-        })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return identifiers(runTask(center->listDelivered())).contains(id); }))
+            << c.name;
         QSignalSpy responses(center.get(), &NotificationCenter::responseReceived);
         c.answer(*server, server->shown().last().id);
         if (c.response) {
@@ -413,8 +411,7 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
             waitUntil([] { return false; }, 150ms);
             EXPECT_EQ(responses.count(), 0) << c.name;
         }
-        EXPECT_EQ(identifiers(runTask(center->listDelivered())).contains(id), c.stillListed)
-            << c.name;
+        EXPECT_EQ(identifiers(runTask(center->listDelivered())).contains(id), c.stillListed) << c.name;
         center->removeAllDelivered();
     }
 }
@@ -515,8 +512,7 @@ TEST_F(DBusNotificationCenterTest, soundsGoToAServerThatPlaysThemOtherwiseTheCen
         ASSERT_TRUE(runTask(center->add(r)));
         clock.advance(1);
         center->checkNow();
-        ASSERT_TRUE(waitUntil([&] { return !runTask(center->listDelivered()).isEmpty(); }))
-            << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !runTask(center->listDelivered()).isEmpty(); })) << c.name;
         const QVariantMap& hints = server->shown().last().hints;
         EXPECT_EQ(hints.value(QStringLiteral("sound-file")), c.soundFileHint) << c.name;
         EXPECT_EQ(hints.value(QStringLiteral("suppress-sound")), c.suppressHint) << c.name;
