@@ -29,6 +29,7 @@
 #include "ui/alarms/alarmwindow.h"
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
+#include "ui/app/editingsheets.h"
 #include "ui/app/scenephasesource.h"
 #include "ui/app/systemsettings.h"
 #include "ui/celebration/celebrationpresenter.h"
@@ -173,10 +174,13 @@ int main(int argc, char** argv) {
         }
         return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
     };
-    hooks.storedActionSheetHeight = [] {
-        return platform::SettingsUserDefaults::standard().number(
-            QStringLiteral("reminderActionSheet.contentHeight"));
-    };
+    // The editor and the action sheet; their completions celebrate as the rows' do.
+    ui::EditingSheets::Dependencies editing;
+    editing.store = &store;
+    editing.settings = &settings;
+    editing.defaults = &platform::SettingsUserDefaults::standard();
+    editing.celebrate = hooks.celebrate;
+    hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
 
     ui::BrisvelRemindersApp::Objects objects;
     objects.store = &store;
