@@ -2,6 +2,8 @@
 
 #include "core/foundation/json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <charconv>
 #include <cstdint>

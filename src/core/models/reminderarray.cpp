@@ -3,6 +3,7 @@
 #include "core/models/plainreminderarray.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace brisvel::core {
 

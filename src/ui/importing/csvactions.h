@@ -51,7 +51,7 @@ public:
     static constexpr const char* kAlertButton = "Aceptar";
 
     struct Dependencies {
-        const core::Clock* clock = nullptr;       // the system clock when null
+        const core::Clock* clock = nullptr;       // required
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
         std::shared_ptr<CSVFileDialogs> dialogs;  // the Qt file dialogs when null
     };

@@ -19,7 +19,8 @@ namespace brisvel::ui {
 ProvisionalActionSheet::ProvisionalActionSheet(core::Uuid reminderID, services::ReminderStore& store,
                                                services::SettingsStore& settings,
                                                std::function<void()> onComplete, std::function<void()> onEdit,
-                                               double height, QWidget* parent)
+                                               double height, core::Date now, const core::Calendar& calendar,
+                                               QWidget* parent)
     : QDialog(parent) {
     const ListStyle style = ListStyle::fromApplication();
     setObjectName(QStringLiteral("actionSheet"));
@@ -46,7 +47,7 @@ ProvisionalActionSheet::ProvisionalActionSheet(core::Uuid reminderID, services::
         layout->addWidget(title);
         auto* due =
             new QLabel(QString::fromStdString(core::relativeDateText(
-                           it->dueDate, core::SystemClock::shared().now(), core::Calendar::current())),
+                           it->dueDate, now, calendar)),
                        this);
         layout->addWidget(due);
 

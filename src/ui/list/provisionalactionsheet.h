@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/foundation/calendar.h"
+#include "core/foundation/date.h"
 #include "core/foundation/uuid.h"
 
 #include <QDialog>
@@ -22,7 +24,8 @@ class ProvisionalActionSheet final : public QDialog {
 public:
     ProvisionalActionSheet(core::Uuid reminderID, services::ReminderStore& store,
                            services::SettingsStore& settings, std::function<void()> onComplete,
-                           std::function<void()> onEdit, double height, QWidget* parent = nullptr);
+                           std::function<void()> onEdit, double height, core::Date now,
+                           const core::Calendar& calendar, QWidget* parent = nullptr);
 };
 
 } // namespace brisvel::ui

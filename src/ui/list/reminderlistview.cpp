@@ -65,7 +65,7 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
                                    services::AlarmSyncService& alarms, Hooks hooks, QWidget* parent)
     : QWidget(parent), m_store(store), m_settings(settings), m_alarms(alarms), m_hooks(std::move(hooks)) {
     if (m_hooks.clock == nullptr) {
-        m_hooks.clock = &core::SystemClock::shared();
+        qFatal("ReminderListView needs a clock");
     }
     if (!m_hooks.calendar) {
         m_hooks.calendar = [] { return core::Calendar::current(); };
@@ -446,7 +446,7 @@ QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPr
             m_hooks.storedActionSheetHeight ? m_hooks.storedActionSheetHeight() : std::nullopt;
         return new ProvisionalActionSheet(acting->id, m_store, m_settings, context.chooseCompletion,
                                           context.requestEdit, core::actionSheetInitialHeight(stored),
-                                          parent);
+                                          m_hooks.clock->now(), m_hooks.calendar(), parent);
     }
     if (const auto* event = std::get_if<core::SyncedCalendarEvent>(&sheet)) {
         return new PlaceholderSheet(QStringLiteral("Evento"),

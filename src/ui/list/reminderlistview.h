@@ -63,7 +63,7 @@ public:
         std::shared_ptr<CSVFileDialogs> csvFileDialogs;
         // The measured height of the action sheet, kept in the user defaults.
         std::function<std::optional<double>()> storedActionSheetHeight;
-        const core::Clock* clock = nullptr;       // the system clock when null
+        const core::Clock* clock = nullptr;       // required
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };
 
