@@ -52,7 +52,7 @@ void FakeNotificationCenter::removeAllPending() {
     m_pending.clear();
 }
 
-QCoro::Task<QList<DeliveredNotification>> FakeNotificationCenter::delivered() {
+QCoro::Task<QList<DeliveredNotification>> FakeNotificationCenter::listDelivered() {
     m_calls.append(QStringLiteral("delivered"));
     QList<DeliveredNotification> delivered = m_delivered; // a copy, as above
     co_return delivered;

@@ -20,7 +20,7 @@ public:
     QCoro::Task<QList<platform::NotificationRequest>> pendingRequests() override;
     void removePending(const QStringList& identifiers) override;
     void removeAllPending() override;
-    QCoro::Task<QList<platform::DeliveredNotification>> delivered() override;
+    QCoro::Task<QList<platform::DeliveredNotification>> listDelivered() override;
     void removeDelivered(const QStringList& identifiers) override;
     void removeAllDelivered() override;
 

@@ -194,7 +194,7 @@ void DBusNotificationCenter::removeAllPending() {
     }
 }
 
-QCoro::Task<QList<DeliveredNotification>> DBusNotificationCenter::delivered() {
+QCoro::Task<QList<DeliveredNotification>> DBusNotificationCenter::listDelivered() {
     QList<DeliveredNotification> delivered;
     for (const PendingNotification& missed : std::as_const(m_missed)) {
         delivered.append({missed.request, missed.fireDate});

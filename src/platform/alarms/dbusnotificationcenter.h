@@ -80,7 +80,7 @@ public:
     QCoro::Task<QList<NotificationRequest>> pendingRequests() override;
     void removePending(const QStringList& identifiers) override;
     void removeAllPending() override;
-    QCoro::Task<QList<DeliveredNotification>> delivered() override;
+    QCoro::Task<QList<DeliveredNotification>> listDelivered() override;
     void removeDelivered(const QStringList& identifiers) override;
     void removeAllDelivered() override;
 

@@ -118,7 +118,7 @@ public:
     virtual QCoro::Task<QList<NotificationRequest>> pendingRequests() = 0;
     virtual void removePending(const QStringList& identifiers) = 0;
     virtual void removeAllPending() = 0;
-    virtual QCoro::Task<QList<DeliveredNotification>> delivered() = 0;
+    virtual QCoro::Task<QList<DeliveredNotification>> listDelivered() = 0;
     virtual void removeDelivered(const QStringList& identifiers) = 0;
     virtual void removeAllDelivered() = 0;
 

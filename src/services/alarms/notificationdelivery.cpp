@@ -97,7 +97,7 @@ QCoro::Task<> NotificationDelivery::schedule(std::vector<Item> items, core::AppS
 }
 
 QCoro::Task<> NotificationDelivery::removeDelivered(std::unordered_set<core::Uuid> pendingReminderIDs) {
-    const QList<platform::DeliveredNotification> delivered = co_await m_center.delivered();
+    const QList<platform::DeliveredNotification> delivered = co_await m_center.listDelivered();
     QStringList identifiers;
     for (const platform::DeliveredNotification& notification : delivered) {
         const QVariantMap& userInfo = notification.request.content.userInfo;

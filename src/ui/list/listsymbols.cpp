@@ -1,5 +1,6 @@
 #include "ui/list/listsymbols.h"
 
+#include "ui/artwork/appicondrawing.h"
 #include "ui/foundation/drawnicon.h"
 
 #include <QHash>
@@ -33,36 +34,6 @@ void checkmarkPath(QPainter& p, double x, double y, double size) {
     path.lineTo(x + size * 0.36, y + size * 0.86);
     path.lineTo(x + size, y + size * 0.12);
     p.drawPath(path);
-}
-
-// The alarm clock: a ring, two hands, two bells and two feet.
-void alarmClock(QPainter& p, const QColor& color, bool filled, double cx = 0.5, double scale = 1.0) {
-    const auto at = [&](double x, double y) {
-        return QPointF(cx + (x - 0.5) * scale, 0.5 + (y - 0.5) * scale);
-    };
-    const double r = 0.30 * scale;
-    const QPointF centre = at(0.5, 0.55);
-    if (filled) {
-        fill(p, color);
-        p.drawEllipse(centre, r + kStroke / 2, r + kStroke / 2);
-        strokeOnly(p, Qt::white, kStroke * 0.9);
-    } else {
-        strokeOnly(p, color);
-        p.drawEllipse(centre, r, r);
-    }
-    p.drawLine(centre, at(0.5, 0.40));
-    p.drawLine(centre, at(0.61, 0.62));
-    strokeOnly(p, color);
-    p.drawLine(at(0.30, 0.86), at(0.24, 0.94));
-    p.drawLine(at(0.70, 0.86), at(0.76, 0.94));
-    QPainterPath left;
-    left.moveTo(at(0.13, 0.28));
-    left.quadTo(at(0.16, 0.10), at(0.34, 0.12));
-    p.drawPath(left);
-    QPainterPath right;
-    right.moveTo(at(0.87, 0.28));
-    right.quadTo(at(0.84, 0.10), at(0.66, 0.12));
-    p.drawPath(right);
 }
 
 void waves(QPainter& p, const QColor& color) {
@@ -250,13 +221,14 @@ const QHash<QString, Drawer>& drawers() {
             p.drawLine(QPointF(0.42, 0.40), QPointF(0.43, 0.76));
             p.drawLine(QPointF(0.58, 0.40), QPointF(0.57, 0.76));
         });
-        d.insert(QStringLiteral("alarm"), [](QPainter& p, const QColor& c) { alarmClock(p, c, false); });
+        d.insert(QStringLiteral("alarm"),
+                 [](QPainter& p, const QColor& c) { paintAlarmClock(p, c, false, kStroke); });
         d.insert(QStringLiteral("alarm.waves.left.and.right"), [](QPainter& p, const QColor& c) {
-            alarmClock(p, c, false, 0.5, 0.62);
+            paintAlarmClock(p, c, false, kStroke, 0.5, 0.62);
             waves(p, c);
         });
         d.insert(QStringLiteral("alarm.waves.left.and.right.fill"), [](QPainter& p, const QColor& c) {
-            alarmClock(p, c, true, 0.5, 0.62);
+            paintAlarmClock(p, c, true, kStroke, 0.5, 0.62);
             waves(p, c);
         });
         d.insert(QStringLiteral("bell.slash"), [](QPainter& p, const QColor& c) {

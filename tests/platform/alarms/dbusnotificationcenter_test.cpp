@@ -121,7 +121,7 @@ protected:
         center.checkNow();
         EXPECT_TRUE(waitUntil([&] { return server->shown().size() > before; }));
         EXPECT_TRUE(
-            waitUntil([&] { return identifiers(runTask(center.delivered())).contains(id); }));
+            waitUntil([&] { return identifiers(runTask(center.listDelivered())).contains(id); }));
         return server->shown().last().id;
     }
 
@@ -178,7 +178,7 @@ TEST_F(DBusNotificationCenterTest, queuedRequestIsShownAtItsDateWithTheCategoryA
 
     clock.advance(1);
     center->checkNow();
-    ASSERT_TRUE(waitUntil([&] { return !runTask(center->delivered()).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !runTask(center->listDelivered()).isEmpty(); }));
     ASSERT_EQ(server->shown().size(), 1);
     const auto& shown = server->shown().first();
     EXPECT_EQ(shown.appName, QStringLiteral("Brisvel Reminders"));
@@ -192,7 +192,7 @@ TEST_F(DBusNotificationCenterTest, queuedRequestIsShownAtItsDateWithTheCategoryA
               QStringLiteral("brisvel-reminders"));
     EXPECT_EQ(shown.expireTimeout, -1);
 
-    const auto delivered = runTask(center->delivered());
+    const auto delivered = runTask(center->listDelivered());
     EXPECT_EQ(identifiers(delivered), QStringList{"EARLY"});
     EXPECT_EQ(delivered.first().date, kStart.adding(60));
     EXPECT_EQ(delivered.first().request, request(QStringLiteral("EARLY"), kStart.adding(60)));
@@ -219,7 +219,7 @@ TEST_F(DBusNotificationCenterTest, theQueueTheCategoriesAndTheShownListSurviveAR
     }
     auto center = openReady();
     EXPECT_EQ(identifiers(runTask(center->pendingRequests())), QStringList{"WAITING"});
-    EXPECT_EQ(identifiers(runTask(center->delivered())), QStringList{"SHOWN"});
+    EXPECT_EQ(identifiers(runTask(center->listDelivered())), QStringList{"SHOWN"});
     EXPECT_EQ(*center->timer().deadline(), clock.now().adding(3600));
 
     // Still answerable after the restart: the same server showed it.
@@ -241,13 +241,13 @@ TEST_F(DBusNotificationCenterTest, aRequestMissedWhileTheAppWasNotRunningIsDeliv
     // Delivered at its date as far as the app knows: the app's first pass, which replaces the whole
     // queue before the server has even answered, does not withdraw it.
     EXPECT_TRUE(runTask(center->pendingRequests()).isEmpty());
-    EXPECT_EQ(identifiers(runTask(center->delivered())), QStringList{"MISSED"});
+    EXPECT_EQ(identifiers(runTask(center->listDelivered())), QStringList{"MISSED"});
     center->removeAllPending();
     ASSERT_TRUE(runTask(center->add(request(QStringLiteral("NEXT"), clock.now().adding(3600)))));
 
     ASSERT_TRUE(waitUntil([&] { return server->shown().size() == 1; }));
     EXPECT_EQ(server->shown().first().summary, QStringLiteral("Regar las plantas"));
-    ASSERT_TRUE(waitUntil([&] { return runTask(center->delivered()).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return runTask(center->listDelivered()).size() == 1; }));
     EXPECT_EQ(identifiers(runTask(center->pendingRequests())), QStringList{"NEXT"});
     center->checkNow();
     drainEvents();
@@ -263,13 +263,13 @@ TEST_F(DBusNotificationCenterTest, aMissedRequestRemovedAsDeliveredBeforeItIsSho
     {
         auto center = open(); // no server yet: nothing can be shown
         center->removeDelivered({QStringLiteral("MISSED")});
-        EXPECT_TRUE(runTask(center->delivered()).isEmpty());
+        EXPECT_TRUE(runTask(center->listDelivered()).isEmpty());
     }
     ASSERT_TRUE(server->start());
     auto center = openReady();
     drainEvents();
     EXPECT_TRUE(server->shown().isEmpty());
-    EXPECT_TRUE(runTask(center->delivered()).isEmpty());
+    EXPECT_TRUE(runTask(center->listDelivered()).isEmpty());
 }
 
 TEST_F(DBusNotificationCenterTest, dueRequestsWaitForAServerAndAreShownWhenOneAppears) {
@@ -400,7 +400,7 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
         clock.advance(1);
         center->checkNow();
         ASSERT_TRUE(waitUntil([&] {
-            return identifiers(runTask(center->delivered())).contains(id);
+            return identifiers(runTask(center->listDelivered())).contains(id);
         })) << c.name;
         QSignalSpy responses(center.get(), &NotificationCenter::responseReceived);
         c.answer(*server, server->shown().last().id);
@@ -413,7 +413,7 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
             waitUntil([] { return false; }, 150ms);
             EXPECT_EQ(responses.count(), 0) << c.name;
         }
-        EXPECT_EQ(identifiers(runTask(center->delivered())).contains(id), c.stillListed)
+        EXPECT_EQ(identifiers(runTask(center->listDelivered())).contains(id), c.stillListed)
             << c.name;
         center->removeAllDelivered();
     }
@@ -437,14 +437,14 @@ TEST_F(DBusNotificationCenterTest, signalsFromAnyoneButTheServerAreIgnored) {
     }
     waitUntil([] { return false; }, 200ms);
     EXPECT_EQ(responses.count(), 0);
-    EXPECT_EQ(identifiers(runTask(center->delivered())), QStringList{"A"});
+    EXPECT_EQ(identifiers(runTask(center->listDelivered())), QStringList{"A"});
 
     // A new server takes the name: the old one's notifications are gone, and its ids mean nothing.
     server.reset();
     auto successor = std::make_unique<FakeNotificationServer>(bus.connect());
     ASSERT_TRUE(successor->start());
     ASSERT_TRUE(waitUntil([&] { return center->serverName() == successor->connection().baseService(); }));
-    EXPECT_TRUE(runTask(center->delivered()).isEmpty());
+    EXPECT_TRUE(runTask(center->listDelivered()).isEmpty());
     successor->invokeAction(id, QStringLiteral("snooze"));
     waitUntil([] { return false; }, 150ms);
     EXPECT_EQ(responses.count(), 0);
@@ -458,12 +458,12 @@ TEST_F(DBusNotificationCenterTest, removingDeliveredNotificationsClosesThemOnThe
     const uint c = showOne(*center, QStringLiteral("C"));
 
     center->removeDelivered({QStringLiteral("B"), QStringLiteral("missing")});
-    EXPECT_EQ(identifiers(runTask(center->delivered())), (QStringList{"A", "C"}));
+    EXPECT_EQ(identifiers(runTask(center->listDelivered())), (QStringList{"A", "C"}));
     ASSERT_TRUE(waitUntil([&] { return server->closeRequests().size() == 1; }));
     EXPECT_EQ(server->closeRequests(), QList<uint>{b});
 
     center->removeAllDelivered();
-    EXPECT_TRUE(runTask(center->delivered()).isEmpty());
+    EXPECT_TRUE(runTask(center->listDelivered()).isEmpty());
     ASSERT_TRUE(waitUntil([&] { return server->closeRequests().size() == 3; }));
     EXPECT_EQ(server->closeRequests(), (QList<uint>{b, a, c}));
 }
@@ -515,7 +515,7 @@ TEST_F(DBusNotificationCenterTest, soundsGoToAServerThatPlaysThemOtherwiseTheCen
         ASSERT_TRUE(runTask(center->add(r)));
         clock.advance(1);
         center->checkNow();
-        ASSERT_TRUE(waitUntil([&] { return !runTask(center->delivered()).isEmpty(); }))
+        ASSERT_TRUE(waitUntil([&] { return !runTask(center->listDelivered()).isEmpty(); }))
             << c.name;
         const QVariantMap& hints = server->shown().last().hints;
         EXPECT_EQ(hints.value(QStringLiteral("sound-file")), c.soundFileHint) << c.name;

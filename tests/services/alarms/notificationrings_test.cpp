@@ -80,7 +80,7 @@ TEST_F(NotificationRingsTest, aReminderDueInASecondIsShownByTheServerAndItsSnooz
     const qsizetype at = shown.actions.indexOf(snooze);
     ASSERT_GE(at, 0) << shown.actions.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(shown.actions.value(at + 1), QStringLiteral("Posponer 10 min"));
-    ASSERT_TRUE(waitUntil([&] { return runTask(m_center->delivered()).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return runTask(m_center->listDelivered()).size() == 1; }));
 
     const core::Date pressed = m_clock.now();
     m_server->invokeAction(shown.id, snooze);
@@ -99,5 +99,5 @@ TEST_F(NotificationRingsTest, aReminderDueInASecondIsShownByTheServerAndItsSnooz
                pending.first().identifier ==
                    QString::fromStdString(reminder(made.id)->scheduledAlarms[0].id.toString());
     }));
-    EXPECT_TRUE(runTask(m_center->delivered()).isEmpty());
+    EXPECT_TRUE(runTask(m_center->listDelivered()).isEmpty());
 }
