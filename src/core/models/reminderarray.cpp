@@ -173,25 +173,6 @@ ReminderArrayDecoding decodeReminderArrayFromTrees(std::string_view text, Date d
     return result;
 }
 
-ReminderArrayDecoding decodeReminderArrayJson(const json::Json& value, Date decodingTime) {
-    ReminderArrayDecoding result;
-    if (!value.is_array()) {
-        result.documentError.emplace(std::string(), "se esperaba una lista");
-        return result;
-    }
-    result.reminders.reserve(value.size());
-    std::size_t index = 0;
-    for (const auto& element : value) {
-        try {
-            result.reminders.push_back(Reminder::fromJson(element, decodingTime, json::indexPath({}, index)));
-        } catch (const json::DecodeError& error) {
-            result.failures.push_back(ReminderDecodeFailure{index, error});
-        }
-        ++index;
-    }
-    return result;
-}
-
 std::string encodeReminderArray(const std::vector<Reminder>& reminders) {
     // Written straight into a buffer sized for a typical file; no reminder becomes a tree.
     std::string out;

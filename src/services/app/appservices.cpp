@@ -15,15 +15,15 @@
 #include "services/stores/settingsstore.h"
 
 #include <QDir>
-
 #include <utility>
 
 namespace brisvel::services {
 
 AppServices::AppServices(Platform platform) : m_sync(std::make_unique<ForwardingSyncRequester>()) {
-    if (platform.defaults == nullptr || platform.alarmService == nullptr || platform.notificationCenter == nullptr ||
-        platform.eventStore == nullptr || platform.refreshScheduler == nullptr || platform.clock == nullptr ||
-        !platform.calendar || !platform.logger || !platform.sleeper) {
+    if (platform.defaults == nullptr || platform.alarmService == nullptr ||
+        platform.notificationCenter == nullptr || platform.eventStore == nullptr ||
+        platform.refreshScheduler == nullptr || platform.clock == nullptr || !platform.calendar ||
+        !platform.logger || !platform.sleeper) {
         qFatal("AppServices needs every platform object");
     }
     const core::Clock* clock = platform.clock;
@@ -56,12 +56,14 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
     sync.settings = [settings = m_settings.get()] { return settings->stored(); };
     sync.logger = platform.logger(QStringLiteral("alarms"));
     sync.sleeper = std::move(platform.sleeper);
-    sync.alarmPass = std::make_unique<AlarmChannel>(AlarmChannel::Dependencies{m_reminders.get(), clock, calendar, {}});
+    sync.alarmPass =
+        std::make_unique<AlarmChannel>(AlarmChannel::Dependencies{m_reminders.get(), clock, calendar, {}});
     sync.notificationPass = std::make_unique<NotificationChannel>(
         NotificationChannel::Dependencies{m_reminders.get(), nullptr, clock, calendar, {}});
     sync.calendarPlanner = std::make_shared<CalendarRingPlanner>(
-        *m_rings, [source = m_calendarEvents.get()](const std::vector<std::string>& calendarIDs, core::Date from,
-                                                    core::Date to) { return source->events(calendarIDs, from, to); });
+        *m_rings,
+        [source = m_calendarEvents.get()](const std::vector<std::string>& calendarIDs, core::Date from,
+                                          core::Date to) { return source->events(calendarIDs, from, to); });
     m_alarms = std::make_unique<AlarmSyncService>(std::move(sync));
     m_sync->setTarget(m_alarms.get());
 

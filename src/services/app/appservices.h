@@ -4,7 +4,6 @@
 #include "core/foundation/clock.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 

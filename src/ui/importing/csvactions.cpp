@@ -3,7 +3,7 @@
 #include "core/importing/csvexportflow.h"
 #include "services/importing/csvfiles.h"
 #include "services/stores/reminderstore.h"
-#include "ui/importing/alertdialog.h"
+#include "ui/foundation/alertdialog.h"
 #include "ui/importing/csvfiledialogs.h"
 #include "ui/importing/importpreviewview.h"
 

@@ -6,7 +6,7 @@
 #include "core/importing/csvdocument.h"
 #include "core/importing/csvimportflow.h"
 #include "core/importing/importpreview.h"
-#include "ui/importing/alertdialog.h"
+#include "ui/foundation/alertdialog.h"
 
 #include <QFutureWatcher>
 #include <QObject>

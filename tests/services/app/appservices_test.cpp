@@ -1,12 +1,11 @@
 // The stores and services as the app builds them, over fakes of the platform: one instance of each,
 // built in order, the store changes reaching the sync after its debounce, and the standard channels,
 // actions and notification delivery working together.
-#include "services/app/appservices.h"
-
 #include "platform/alarms/notificationcenter.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/alarms/notificationdelivery.h"
+#include "services/app/appservices.h"
 #include "services/stores/calendareventringstore.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
@@ -24,7 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -150,7 +148,8 @@ TEST_F(AppServicesTest, theStandardChannelsScheduleTheRemindersAndAnswersGoThrou
     // Notification answers reach the same actions: the delivery is their delegate from the start.
     EXPECT_EQ(&m_services->delivery().center(), &m_center);
     platform::NotificationResponse tap;
-    tap.request.content.userInfo = {{QStringLiteral("reminderID"), QString::fromStdString(added.id.toString())}};
+    tap.request.content.userInfo = {
+        {QStringLiteral("reminderID"), QString::fromStdString(added.id.toString())}};
     tap.actionIdentifier = platform::NotificationResponse::defaultActionIdentifier;
     m_center.respond(tap);
     ASSERT_TRUE(waitUntil([&] { return m_services->reminders().pendingOptionsReminderID() == added.id; }));
