@@ -10,10 +10,10 @@
 #include "importfile.h"
 #include "platform/foundation/logger.h"
 #include "services/stores/reminderstore.h"
+#include "ui/foundation/toggleswitch.h"
 #include "ui/importing/csvactions.h"
 #include "ui/importing/importpreviewlist.h"
 #include "ui/importing/importpreviewview.h"
-#include "ui/importing/toggleswitch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

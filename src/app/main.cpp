@@ -19,12 +19,10 @@
 #include "platform/stores/settingsuserdefaults.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
-#include "services/alarms/notificationdelivery.h"
-#include "services/alarms/sharedsyncrequester.h"
+#include "platform/assistant/keychainsecretstore.h"
+#include "services/app/appservices.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
-#include "services/foundation/sharedinstance.h"
-#include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
 #include "ui/alarms/alarmwindow.h"
 #include "ui/app/brisvelremindersapp.h"
@@ -48,8 +46,8 @@ namespace {
 const QString kSubsystem = QStringLiteral("BrisvelReminders");
 
 // "Enterado" on an event row: the confirmation runs on its own; nothing waits for it.
-QCoro::Task<> acknowledge(core::CalendarEventSnapshot event) {
-    co_await services::AlarmSyncService::shared().acknowledge(std::move(event));
+QCoro::Task<> acknowledge(services::AlarmSyncService& alarms, core::CalendarEventSnapshot event) {
+    co_await alarms.acknowledge(std::move(event));
 }
 
 } // namespace
@@ -82,8 +80,9 @@ int main(int argc, char** argv) {
 
     // The platform services of this desktop.
     const QString folder = platform::appDataFolder().isEmpty() ? QDir::homePath() : platform::appDataFolder();
-    const core::Clock& clock = core::SystemClock::shared();
-    platform::SystemTimeEvents& timeEvents = platform::SystemTimeEvents::shared();
+    const core::SystemClock clock;
+    platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath());
+    platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
     platform::LocalAlarmService alarmService(folder, clock, &timeEvents);
     const platform::SoundLibrary sounds = platform::SoundLibrary::standard();
     platform::GStreamerSoundPlayer player;
@@ -100,38 +99,30 @@ int main(int argc, char** argv) {
     platform::TimerRefreshScheduler refreshScheduler(clock);
     platform::QtLogger calendarLogger(kSubsystem, QStringLiteral("calendar"));
     ui::DialogEventAccessPrompt accessPrompt;
-    platform::IcsEventStore eventStore(platform::SettingsUserDefaults::standard(), calendarLogger,
-                                       accessPrompt);
+    platform::IcsEventStore eventStore(userDefaults, calendarLogger, accessPrompt);
 
-    // The shared services over them.
-    services::SharedInstance<services::AlarmSyncService>::setFactory([&] {
-        services::AlarmSyncService::Dependencies dependencies;
-        dependencies.alarmService = &alarmService;
-        dependencies.notificationCenter = &notificationCenter;
-        dependencies.settings = [] { return services::SettingsStore::shared().stored(); };
-        dependencies.logger = std::make_shared<platform::QtLogger>(kSubsystem, QStringLiteral("alarms"));
-        dependencies.sleeper = std::make_shared<platform::QtSleeper>();
-        return std::make_unique<services::AlarmSyncService>(std::move(dependencies));
-    });
-    services::SharedInstance<services::CalendarEventSource>::setFactory([&] {
-        services::CalendarEventSource::Dependencies dependencies;
-        dependencies.store = &eventStore;
-        dependencies.syncRequester = &services::SharedSyncRequester::instance();
-        dependencies.refreshScheduler = &refreshScheduler;
-        dependencies.logger = std::make_shared<platform::QtLogger>(kSubsystem, QStringLiteral("calendar"));
-        return std::make_unique<services::CalendarEventSource>(std::move(dependencies));
-    });
-
-    // The shared objects, in the app's order.
-    services::ReminderStore& store = services::ReminderStore::shared();
-    services::SettingsStore& settings = services::SettingsStore::shared();
-    services::AlarmSyncService& alarms = services::AlarmSyncService::shared();
-    services::CalendarEventSource& calendarEvents = services::CalendarEventSource::shared();
-    // Reads nothing now: a hidden start at login raises no keyring prompt.
-    services::GroqKeyStore& keys = services::GroqKeyStore::shared();
-    // Notification answers go through the same actions as the alarm buttons.
-    services::AlarmActions& alarmActions = services::AlarmActions::shared();
-    services::NotificationDelivery::shared().becomeDelegate(alarmActions);
+    // The stores and services over them, built once in their order.
+    services::AppServices::Platform servicePlatform;
+    servicePlatform.dataFolder = folder;
+    servicePlatform.defaults = &userDefaults;
+    servicePlatform.alarmService = &alarmService;
+    servicePlatform.notificationCenter = &notificationCenter;
+    servicePlatform.eventStore = &eventStore;
+    servicePlatform.refreshScheduler = &refreshScheduler;
+    servicePlatform.clock = &clock;
+    servicePlatform.calendar = [] { return core::Calendar::current(); };
+    servicePlatform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+        return std::make_shared<platform::QtLogger>(kSubsystem, category);
+    };
+    servicePlatform.sleeper = std::make_shared<platform::QtSleeper>();
+    services::AppServices services(std::move(servicePlatform));
+    services::AlarmSyncService& alarms = services.alarms();
+    services::CalendarEventSource& calendarEvents = services.calendarEvents();
+    services::AlarmActions& alarmActions = services.actions();
+    // The keyring is read only when a screen or an operation first needs the key: a hidden start at
+    // login raises no unlock prompt.
+    platform::KeychainSecretStore keyring;
+    services::GroqKeyStore keys(keyring);
 
     // The buttons of ringing alarms run their intents in this process.
     ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
@@ -152,7 +143,7 @@ int main(int argc, char** argv) {
         }
         return nullptr;
     };
-    celebration.fireworksInteraction = [&settings] { return settings.stored().fireworksInteraction; };
+    celebration.fireworksInteraction = [&services] { return services.settings().stored().fireworksInteraction; };
     celebration.reducedMotion = [&motion] {
         motion.refresh(); // the next show reads the answer
         return motion.reducedMotion();
@@ -161,8 +152,9 @@ int main(int argc, char** argv) {
     ui::CelebrationPresenter presenter(std::move(celebration));
 
     ui::ReminderListView::Hooks hooks;
+    hooks.clock = &clock;
     hooks.celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
-    hooks.acknowledgeEvent = [](const core::SyncedCalendarEvent& event) { acknowledge(event.event); };
+    hooks.acknowledgeEvent = [&alarms](const core::SyncedCalendarEvent& event) { acknowledge(alarms, event.event); };
     hooks.openSystemSettings = &ui::openNotificationSettings;
     hooks.canOpenSystemSettings = &ui::canOpenNotificationSettings;
     hooks.calendarLookup =
@@ -176,15 +168,16 @@ int main(int argc, char** argv) {
     };
     // The editor and the action sheet; their completions celebrate as the rows' do.
     ui::EditingSheets::Dependencies editing;
-    editing.store = &store;
-    editing.settings = &settings;
-    editing.defaults = &platform::SettingsUserDefaults::standard();
+    editing.store = &services.reminders();
+    editing.settings = &services.settings();
+    editing.defaults = &userDefaults;
+    editing.clock = &clock;
     editing.celebrate = hooks.celebrate;
     hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
 
     ui::BrisvelRemindersApp::Objects objects;
-    objects.store = &store;
-    objects.settings = &settings;
+    objects.store = &services.reminders();
+    objects.settings = &services.settings();
     objects.alarms = &alarms;
     objects.calendarEvents = &calendarEvents;
     objects.refreshScheduler = &refreshScheduler;

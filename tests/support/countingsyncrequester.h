@@ -1,7 +1,7 @@
 #pragma once
 
 // Header only: the services suites use it; the support library itself does not link the services.
-#include "services/alarms/syncrequester.h"
+#include "services/foundation/syncrequester.h"
 
 namespace brisvel::testing {
 

@@ -13,4 +13,9 @@ void drainEvents();
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
+// Runs the event loop until the condition holds, however long that takes: for work whose end is an
+// event (a sound that ends, a pipeline that fails) and whose duration load can stretch. A test that
+// would wait forever is ended by its CTest time-out.
+void waitForEvent(const std::function<bool()>& condition);
+
 } // namespace brisvel::testing

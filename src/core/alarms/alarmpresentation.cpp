@@ -3,6 +3,8 @@
 #include "core/alarms/calendareventalarmmetadata.h"
 #include "core/alarms/reminderalarmmetadata.h"
 
+#include <nlohmann/json.hpp>
+
 namespace brisvel::core {
 
 namespace {

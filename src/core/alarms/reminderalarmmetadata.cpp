@@ -1,5 +1,7 @@
 #include "core/alarms/reminderalarmmetadata.h"
 
+#include <nlohmann/json.hpp>
+
 namespace brisvel::core {
 
 json::OrderedJson ReminderAlarmMetadata::toJson() const {

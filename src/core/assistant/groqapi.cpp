@@ -5,6 +5,7 @@
 #include "core/foundation/uuid.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace brisvel::core {
 

@@ -14,6 +14,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <variant>
+#include <nlohmann/json.hpp>
 
 namespace brisvel::core {
 

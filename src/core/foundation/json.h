@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,7 +13,8 @@
 
 namespace brisvel::core::json {
 
-// Values are read from `Json` and written as `OrderedJson`, whose objects keep field order.
+// Values are read from `Json` and written as `OrderedJson`, whose objects keep field order. This header
+// declares them only: a source file that builds, reads or copies values includes <nlohmann/json.hpp>.
 using Json = nlohmann::ordered_json;
 using OrderedJson = nlohmann::ordered_json;
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/foundation/json.h"
+#include "core/foundation/text.h"
+
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <charconv>
@@ -347,7 +350,7 @@ private:
             codePoint =
                 0x10000 + ((codePoint - 0xD800) << 10) + (static_cast<std::uint32_t>(second) - 0xDC00);
         }
-        appendUtf8(codePoint);
+        text::appendUtf8(m_text, static_cast<char32_t>(codePoint));
         return true;
     }
 
@@ -371,27 +374,6 @@ private:
             value = value * 16 + digit;
         }
         return value;
-    }
-
-    void appendUtf8(std::uint32_t codePoint) {
-        const auto byte = [](std::uint32_t bits) {
-            return static_cast<char>(static_cast<unsigned char>(bits));
-        };
-        if (codePoint < 0x80) {
-            m_text.push_back(byte(codePoint));
-        } else if (codePoint < 0x800) {
-            m_text.push_back(byte(0xC0 | (codePoint >> 6)));
-            m_text.push_back(byte(0x80 | (codePoint & 0x3F)));
-        } else if (codePoint < 0x10000) {
-            m_text.push_back(byte(0xE0 | (codePoint >> 12)));
-            m_text.push_back(byte(0x80 | ((codePoint >> 6) & 0x3F)));
-            m_text.push_back(byte(0x80 | (codePoint & 0x3F)));
-        } else {
-            m_text.push_back(byte(0xF0 | (codePoint >> 18)));
-            m_text.push_back(byte(0x80 | ((codePoint >> 12) & 0x3F)));
-            m_text.push_back(byte(0x80 | ((codePoint >> 6) & 0x3F)));
-            m_text.push_back(byte(0x80 | (codePoint & 0x3F)));
-        }
     }
 
     // Bytes a string holds as they are: printable ASCII other than the quote and the backslash.

@@ -43,6 +43,25 @@ UChar32 next(std::string_view text, std::size_t& i) {
 
 } // namespace
 
+void appendUtf8(std::string& out, char32_t codePoint) {
+    const auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
+    if (codePoint < 0x80) {
+        out.push_back(byte(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(byte(0xC0 | (codePoint >> 6)));
+        out.push_back(byte(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(byte(0xE0 | (codePoint >> 12)));
+        out.push_back(byte(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(byte(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(byte(0xF0 | (codePoint >> 18)));
+        out.push_back(byte(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(byte(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(byte(0x80 | (codePoint & 0x3F)));
+    }
+}
+
 std::string trimmed(std::string_view text) {
     // Work on byte offsets so valid text comes back byte for byte.
     std::size_t begin = 0;

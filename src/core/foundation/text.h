@@ -27,6 +27,9 @@ bool isValidUtf8(std::string_view bytes);
 // The bytes with every ill-formed sequence replaced by U+FFFD, one for each maximal ill-formed subpart
 // (as ICU and the WHATWG decoder do); well-formed UTF-8 comes back unchanged.
 std::string validUtf8(std::string_view bytes);
+// Appends the UTF-8 bytes of a code point: one byte below U+0080, two below U+0800, three below
+// U+10000, four otherwise. Callers that may hold a surrogate or a value past U+10FFFF check it first.
+void appendUtf8(std::string& out, char32_t codePoint);
 // Locale-aware ordering: negative, zero or positive as a sorts before, with or after b.
 int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId);
 // The order of names as a file browser shows them: locale-aware, digit runs compared by their value

@@ -11,12 +11,12 @@ namespace {
 constexpr std::array<std::int8_t, 256> kHexValues = [] {
     std::array<std::int8_t, 256> table{};
     table.fill(-1);
-    for (int c = 0; c < 10; ++c) {
-        table[static_cast<std::size_t>('0' + c)] = static_cast<std::int8_t>(c);
+    for (std::size_t c = 0; c < 10; ++c) {
+        table['0' + c] = static_cast<std::int8_t>(c);
     }
-    for (int c = 0; c < 6; ++c) {
-        table[static_cast<std::size_t>('a' + c)] = static_cast<std::int8_t>(10 + c);
-        table[static_cast<std::size_t>('A' + c)] = static_cast<std::int8_t>(10 + c);
+    for (std::size_t c = 0; c < 6; ++c) {
+        table['a' + c] = static_cast<std::int8_t>(10 + c);
+        table['A' + c] = static_cast<std::int8_t>(10 + c);
     }
     return table;
 }();

@@ -29,7 +29,7 @@ public:
     void writeText(char* out) const;
     const Bytes& bytes() const { return m_bytes; }
 
-    constexpr auto operator<=>(const Uuid&) const = default;
+    constexpr auto operator<=>(const Uuid&) const = default; // NOLINT(modernize-use-nullptr)
 
 private:
     Bytes m_bytes{};

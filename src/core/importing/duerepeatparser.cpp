@@ -616,11 +616,11 @@ std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& t
     };
 
     // Every rule passes through the clamping constructor; unused fields hold the neutral values.
-    const auto rule = [&](Frequency frequency, std::int64_t interval, std::set<std::int64_t> days = {},
+    const auto rule = [&](Frequency frequency, std::int64_t interval, const std::set<std::int64_t>& days = {},
                           std::int64_t dayOfMonth = 1, bool lastDayOfMonth = false,
                           std::int64_t weekdayOrdinal = 0, std::int64_t ordinalWeekday = 1,
                           std::int64_t month = 1) {
-        return RepeatRule(frequency, interval, hour, minute, std::move(days), dayOfMonth, lastDayOfMonth,
+        return RepeatRule(frequency, interval, hour, minute, days, dayOfMonth, lastDayOfMonth,
                           weekdayOrdinal, ordinalWeekday, month);
     };
     const auto hourly = [&](std::int64_t interval) {

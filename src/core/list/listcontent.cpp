@@ -107,17 +107,6 @@ SectionKind sectionKind(Date date, Date now, const Calendar& calendar) {
     return SectionBoundaries::make(now, calendar).kind(date);
 }
 
-std::vector<const Reminder*> filteredReminders(const std::vector<Reminder>& reminders,
-                                               const SearchMatcher& search) {
-    std::vector<const Reminder*> result;
-    for (const Reminder& reminder : reminders) {
-        if (search.matches(reminder.title)) {
-            result.push_back(&reminder);
-        }
-    }
-    return result;
-}
-
 std::unordered_map<std::string, std::vector<CalendarEventAlarm>>
 eventAlarmsByOccurrence(const std::vector<CalendarEventAlarm>& alarms) {
     std::unordered_map<std::string, std::vector<CalendarEventAlarm>> groups;

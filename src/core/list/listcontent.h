@@ -37,11 +37,6 @@ struct SectionBoundaries {
 // The date section of a date seen from `now`.
 SectionKind sectionKind(Date date, Date now, const Calendar& calendar);
 
-// The reminders whose title matches the search, in store order; completed and open alike. The pointers
-// refer into `reminders`.
-std::vector<const Reminder*> filteredReminders(const std::vector<Reminder>& reminders,
-                                               const SearchMatcher& search);
-
 // Planned rings grouped by the occurrence of their event (CalendarEventSnapshot::occurrenceKey), each
 // group in the order the rings were given.
 std::unordered_map<std::string, std::vector<CalendarEventAlarm>>

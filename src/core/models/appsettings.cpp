@@ -1,5 +1,7 @@
 #include "core/models/appsettings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace brisvel::core {
 
 namespace {

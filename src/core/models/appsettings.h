@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/assistant/assistantsettings.h"
+#include "core/models/assistantsettings.h"
 #include "core/foundation/json.h"
 #include "core/models/calendaralarmsettings.h"
 #include "core/models/followupsettings.h"

@@ -2,6 +2,8 @@
 
 #include "core/models/timeamount.h"
 
+#include <nlohmann/json.hpp>
+
 namespace brisvel::core {
 
 const CalendarAlarmSettings& CalendarAlarmSettings::defaults() {

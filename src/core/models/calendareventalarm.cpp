@@ -6,6 +6,7 @@
 #include "core/models/timeamount.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 namespace brisvel::core {

@@ -1,6 +1,7 @@
 #include "core/models/calendareventrings.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 namespace brisvel::core {

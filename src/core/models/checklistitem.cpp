@@ -2,6 +2,8 @@
 
 #include "core/models/timeamount.h"
 
+#include <nlohmann/json.hpp>
+
 namespace brisvel::core {
 
 json::OrderedJson ChecklistItem::toJson() const {

@@ -1,5 +1,7 @@
 #include "core/models/followupsettings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace brisvel::core {
 
 json::OrderedJson FollowUpSettings::toJson() const {

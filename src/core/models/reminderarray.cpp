@@ -3,6 +3,7 @@
 #include "core/models/plainreminderarray.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace brisvel::core {
 
@@ -168,25 +169,6 @@ ReminderArrayDecoding decodeReminderArrayFromTrees(std::string_view text, Date d
     case json::ArrayReadStatus::notArray:
         result.documentError.emplace(std::string(), "se esperaba una lista");
         break;
-    }
-    return result;
-}
-
-ReminderArrayDecoding decodeReminderArrayJson(const json::Json& value, Date decodingTime) {
-    ReminderArrayDecoding result;
-    if (!value.is_array()) {
-        result.documentError.emplace(std::string(), "se esperaba una lista");
-        return result;
-    }
-    result.reminders.reserve(value.size());
-    std::size_t index = 0;
-    for (const auto& element : value) {
-        try {
-            result.reminders.push_back(Reminder::fromJson(element, decodingTime, json::indexPath({}, index)));
-        } catch (const json::DecodeError& error) {
-            result.failures.push_back(ReminderDecodeFailure{index, error});
-        }
-        ++index;
     }
     return result;
 }

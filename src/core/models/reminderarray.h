@@ -38,7 +38,6 @@ ReminderArrayDecoding decodeReminderArray(std::string_view text, Date decodingTi
 // The same through one tree per element and Reminder::fromJson: the thorough reading that tries every
 // element and names every failure, and the reference the fast path is held to.
 ReminderArrayDecoding decodeReminderArrayFromTrees(std::string_view text, Date decodingTime);
-ReminderArrayDecoding decodeReminderArrayJson(const json::Json& value, Date decodingTime);
 
 // The reminders file's form: a compact JSON array with every object's keys sorted.
 std::string encodeReminderArray(const std::vector<Reminder>& reminders);

@@ -4,6 +4,7 @@
 #include "core/models/timeamount.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace brisvel::core {
 

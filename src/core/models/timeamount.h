@@ -2,6 +2,7 @@
 
 #include "core/foundation/calendar.h"
 #include "core/foundation/date.h"
+#include "core/foundation/hash.h"
 #include "core/foundation/json.h"
 
 #include <array>
@@ -77,11 +78,6 @@ struct TimeOfDay {
     friend bool operator<=(const TimeOfDay& a, const TimeOfDay& b) { return !(b < a); }
     friend bool operator>=(const TimeOfDay& a, const TimeOfDay& b) { return !(a < b); }
 };
-
-// Combines a hash into a seed; the hashes of the records feed their fields in order through it.
-inline void hashCombine(std::size_t& seed, std::size_t value) {
-    seed ^= value + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2);
-}
 
 } // namespace brisvel::core
 

@@ -520,7 +520,7 @@ void DBusNotificationCenter::load() {
         QList<NotificationCategory> readCategories;
         QList<PendingNotification> readPending;
         QList<ShownNotification> readShown;
-        for (const QJsonValue& value : categories.toArray()) {
+        for (const auto& value : categories.toArray()) {
             const auto category = notificationCategoryFromJson(value.toObject());
             if (!value.isObject() || !category) {
                 problem = QStringLiteral("categoría ilegible");
@@ -528,7 +528,7 @@ void DBusNotificationCenter::load() {
             }
             readCategories.append(*category);
         }
-        for (const QJsonValue& value : pending.toArray()) {
+        for (const auto& value : pending.toArray()) {
             auto request = notificationRequestFromJson(value.toObject());
             // Read in today's calendar: a change of time zone since it was queued counts.
             const auto date = request ? fireDate(request->trigger) : std::nullopt;
@@ -538,7 +538,7 @@ void DBusNotificationCenter::load() {
             }
             readPending.append({std::move(*request), *date});
         }
-        for (const QJsonValue& value : delivered.toArray()) {
+        for (const auto& value : delivered.toArray()) {
             auto shown = shownNotificationFromJson(value.toObject());
             if (!value.isObject() || !shown) {
                 problem = QStringLiteral("notificación mostrada ilegible");

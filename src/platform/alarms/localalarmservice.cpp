@@ -21,7 +21,7 @@ constexpr int kFileVersion = 1;
 const QString kSaveFailure = QStringLiteral("No se pudieron guardar las alarmas: ");
 } // namespace
 
-LocalAlarmService::LocalAlarmService(QString folder, const core::Clock& clock, SystemTimeEvents* events,
+LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& clock, SystemTimeEvents* events,
                                      Logger* logger, QObject* parent)
     : AlarmService(parent), m_filePath(QDir(folder).filePath(kFileName)), m_clock(clock),
       m_ownLogger(logger == nullptr ? std::make_unique<QtLogger>(QStringLiteral("BrisvelReminders"),
@@ -214,7 +214,7 @@ void LocalAlarmService::load() {
         if (!alarms.isArray()) {
             problem = QStringLiteral("formato desconocido");
         }
-        for (const QJsonValue& value : alarms.toArray()) {
+        for (const auto& value : alarms.toArray()) {
             const auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
             if (!record || !ids.insert(record->id).second ||
                 !std::isfinite(record->configuration.fireDate.secondsSinceReference)) {

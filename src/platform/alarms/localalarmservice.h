@@ -46,7 +46,7 @@ public:
     // Reads the alarms kept in `folder`. An unreadable file is kept aside as
     // "alarms.corrupt-<unix seconds>.json" and the service starts empty. `events` may be null; `logger`
     // may be null (then errors go to the "BrisvelReminders.alarms" logging category).
-    LocalAlarmService(QString folder, const core::Clock& clock, SystemTimeEvents* events,
+    LocalAlarmService(const QString& folder, const core::Clock& clock, SystemTimeEvents* events,
                       Logger* logger = nullptr, QObject* parent = nullptr);
     ~LocalAlarmService() override;
 

@@ -40,11 +40,6 @@ SystemTimeEvents::~SystemTimeEvents() {
     }
 }
 
-SystemTimeEvents& SystemTimeEvents::shared() {
-    static SystemTimeEvents instance(QDBusConnection::systemBus());
-    return instance;
-}
-
 // A timer on the realtime clock set far ahead, with cancel-on-set: the kernel wakes its reader with
 // ECANCELED whenever the clock is set, and that is all it is for.
 bool SystemTimeEvents::armClockWatch() {

@@ -20,9 +20,6 @@ public:
     explicit SystemTimeEvents(const QDBusConnection& bus, QObject* parent = nullptr);
     ~SystemTimeEvents() override;
 
-    // The process's instance, on the system bus, created on first use.
-    static SystemTimeEvents& shared();
-
     // True when setting the system clock is being watched (timerfd with cancel-on-set works here).
     bool watchesClock() const { return m_clockFd >= 0; }
 

@@ -36,7 +36,7 @@ const QString kEvolutionFile = QStringLiteral("calendar.ics");
 const QString kEvolutionTitle = QStringLiteral("Evolution");
 // Larger files are not read: no calendar of a person comes near it, and reading one would hold the
 // whole file and its parse in memory.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+constexpr qint64 kMaxFileSize = qint64{64} * 1024 * 1024;
 // Folders of fewer files are looked at on the calling thread alone; larger ones on this many more too, while
 // the calling thread parses.
 constexpr std::size_t kMinFilesForThreads = 256;
@@ -87,7 +87,7 @@ QString unescapedKeyFileValue(QStringView value) {
 KeyFile readKeyFile(const QString& path) {
     KeyFile result;
     QFile file(path);
-    if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly)) {
+    if (file.size() > qint64{1024} * 1024 || !file.open(QIODevice::ReadOnly)) {
         return result;
     }
     QString group;
@@ -144,7 +144,7 @@ QString normalizedColor(QString text) {
 // The first line of a small text file, trimmed; empty when there is none.
 QString firstLine(const QString& path) {
     QFile file(path);
-    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly)) {
+    if (file.size() > qint64{64} * 1024 || !file.open(QIODevice::ReadOnly)) {
         return {};
     }
     return QString::fromUtf8(file.readLine()).trimmed();

@@ -16,7 +16,7 @@ class TimerRefreshScheduler final : public BackgroundRefreshScheduler {
     Q_OBJECT
 
 public:
-    explicit TimerRefreshScheduler(const core::Clock& clock = core::SystemClock::shared(), QObject* parent = nullptr);
+    explicit TimerRefreshScheduler(const core::Clock& clock, QObject* parent = nullptr);
     ~TimerRefreshScheduler() override;
 
     // Fails for a date that is not a finite number.

@@ -26,11 +26,6 @@ QString SettingsUserDefaults::standardFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/defaults.conf");
 }
 
-SettingsUserDefaults& SettingsUserDefaults::standard() {
-    static SettingsUserDefaults* instance = new SettingsUserDefaults(standardFilePath());
-    return *instance;
-}
-
 std::optional<QByteArray> SettingsUserDefaults::data(const QString& key) const {
     const QVariant value = m_settings->value(settingsKey(key));
     if (value.typeId() != QMetaType::QByteArray) {

@@ -16,8 +16,6 @@ public:
 
     // "defaults.conf" in the app's folder of the XDG config location (~/.config/<app>/).
     static QString standardFilePath();
-    // The process's user defaults at the standard path, created on first use.
-    static SettingsUserDefaults& standard();
 
     std::optional<QByteArray> data(const QString& key) const override;
     void setData(const QString& key, const QByteArray& value) override;

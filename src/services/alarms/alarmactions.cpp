@@ -8,7 +8,6 @@
 #include "services/alarms/snoozereminderintent.h"
 #include "services/stores/calendareventringstore.h"
 #include "services/stores/reminderstore.h"
-#include "services/stores/settingsstore.h"
 
 #include <utility>
 
@@ -21,25 +20,11 @@ std::optional<core::Uuid> parse(const QString& text) {
 } // namespace
 
 AlarmActions::AlarmActions(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
-    if (m_dependencies.clock == nullptr) {
-        m_dependencies.clock = &core::SystemClock::shared();
+    if (m_dependencies.alarmService == nullptr || m_dependencies.reminders == nullptr ||
+        !m_dependencies.settings || m_dependencies.rings == nullptr || m_dependencies.sync == nullptr ||
+        m_dependencies.clock == nullptr) {
+        qFatal("AlarmActions needs its alarm service, stores, settings, sync service and clock");
     }
-}
-
-AlarmActions& AlarmActions::shared() {
-    return SharedInstance<AlarmActions>::get();
-}
-
-std::function<std::unique_ptr<AlarmActions>()> AlarmActions::defaultSharedFactory() {
-    return [] {
-        Dependencies dependencies;
-        dependencies.sync = &AlarmSyncService::shared();
-        dependencies.alarmService = &dependencies.sync->alarmService();
-        dependencies.reminders = &ReminderStore::shared();
-        dependencies.settings = [] { return SettingsStore::shared().stored(); };
-        dependencies.rings = &CalendarEventRingStore::shared();
-        return std::make_unique<AlarmActions>(std::move(dependencies));
-    };
 }
 
 void AlarmActions::bringAppToFront() const {

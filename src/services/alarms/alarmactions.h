@@ -3,7 +3,6 @@
 #include "core/foundation/clock.h"
 #include "core/models/appsettings.h"
 #include "platform/alarms/alarmservice.h"
-#include "services/foundation/sharedinstance.h"
 
 #include <QString>
 
@@ -34,20 +33,15 @@ public:
         std::function<core::AppSettings()> settings; // the settings in force
         CalendarEventRingStore* rings = nullptr;
         AlarmSyncService* sync = nullptr;
-        const core::Clock* clock = nullptr; // null: the system clock
+        const core::Clock* clock = nullptr;
         // The success feedback of a handled button; empty: none (desktops have no haptic engine).
         std::function<void()> successHaptic;
         // Brings the app's window to the front, for the intents that open the app; empty: nothing.
         std::function<void()> bringAppToFront;
     };
 
-    static constexpr const char* kMissingSharedFactoryMessage = "AlarmActions::shared() has no factory";
-
+    // Every member but the two functions is required.
     explicit AlarmActions(Dependencies dependencies);
-
-    // The shared instance, over the shared stores and alarm sync service.
-    static AlarmActions& shared();
-    static std::function<std::unique_ptr<AlarmActions>()> defaultSharedFactory();
 
     core::AppSettings settings() const { return m_dependencies.settings(); }
     platform::AlarmService& alarmService() const { return *m_dependencies.alarmService; }

@@ -11,11 +11,9 @@ namespace brisvel::services {
 
 using platform::AlarmAuthorizationState;
 
-AlarmChannel::AlarmChannel() : AlarmChannel(Dependencies{}) {}
-
 AlarmChannel::AlarmChannel(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
-    if (m_dependencies.clock == nullptr) {
-        m_dependencies.clock = &core::SystemClock::shared();
+    if (m_dependencies.reminders == nullptr || m_dependencies.clock == nullptr) {
+        qFatal("AlarmChannel needs a reminder store and a clock");
     }
     if (!m_dependencies.calendar) {
         m_dependencies.calendar = [] { return core::Calendar::current(); };
@@ -51,8 +49,7 @@ QCoro::Task<> AlarmChannel::run(AlarmSyncService& service, core::AppSettings set
     const core::Date now = m_dependencies.clock->now();
     const std::vector<core::CalendarEventAlarm> planned =
         m_dependencies.planRings(service, settings, std::optional(std::move(existingIDs)), now);
-    ReminderStore& store =
-        m_dependencies.reminders != nullptr ? *m_dependencies.reminders : ReminderStore::shared();
+    ReminderStore& store = *m_dependencies.reminders;
     const std::optional<int> capacity = alarmService.capacity();
     core::AlarmChannelPlan plan = core::AlarmChannelPlan::make(
         existing, store.reminders(), planned, now, settings, m_dependencies.calendar(),

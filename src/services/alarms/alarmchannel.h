@@ -23,13 +23,12 @@ class ReminderStore;
 class AlarmChannel final : public AlarmSyncService::ChannelPass {
 public:
     struct Dependencies {
-        ReminderStore* reminders = nullptr;       // null: the shared store
-        const core::Clock* clock = nullptr;       // null: the system clock
+        ReminderStore* reminders = nullptr;       // required
+        const core::Clock* clock = nullptr;       // required
         std::function<core::Calendar()> calendar; // empty: the host's current calendar
         AlarmSyncService::RingSource planRings;   // empty: the service's planCalendarEventAlarms
     };
 
-    AlarmChannel();
     explicit AlarmChannel(Dependencies dependencies);
 
     QCoro::Task<> run(AlarmSyncService& service, core::AppSettings settings) override;

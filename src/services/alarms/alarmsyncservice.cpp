@@ -1,13 +1,9 @@
 #include "services/alarms/alarmsyncservice.h"
 
 #include "platform/alarms/notificationcenter.h"
-#include "services/alarms/alarmchannel.h"
-#include "services/alarms/notificationchannel.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
 #include "services/alarms/calendarringplanner.h"
-#include "services/calendar/calendareventsource.h"
-#include "services/stores/calendareventringstore.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -94,19 +90,12 @@ AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
       m_notificationPass(std::move(dependencies.notificationPass)),
       m_calendarPlanner(std::move(dependencies.calendarPlanner)),
       m_authorizationState(m_alarmService->authorizationState()) {
-    if (!m_alarmPass) {
-        m_alarmPass = std::make_unique<AlarmChannel>();
-    }
-    if (!m_notificationPass) {
-        m_notificationPass = std::make_unique<NotificationChannel>();
+    if (!m_alarmPass || !m_notificationPass) {
+        qFatal("AlarmSyncService needs both channel passes");
     }
 }
 
 AlarmSyncService::~AlarmSyncService() = default;
-
-AlarmSyncService& AlarmSyncService::shared() {
-    return SharedInstance<AlarmSyncService>::get();
-}
 
 // MARK: observable state
 
@@ -279,11 +268,7 @@ QCoro::Task<> AlarmSyncService::performSync() {
 
 CalendarRingPlanner& AlarmSyncService::calendarPlanner() {
     if (!m_calendarPlanner) {
-        m_calendarPlanner = std::make_shared<CalendarRingPlanner>(
-            CalendarEventRingStore::shared(),
-            [](const std::vector<std::string>& calendarIDs, core::Date from, core::Date to) {
-                return CalendarEventSource::shared().events(calendarIDs, from, to);
-            });
+        qFatal("AlarmSyncService was built without a calendar ring planner");
     }
     return *m_calendarPlanner;
 }

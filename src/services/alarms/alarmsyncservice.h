@@ -9,8 +9,7 @@
 #include "core/models/calendareventsnapshot.h"
 #include "core/models/reminder.h"
 #include "platform/alarms/alarmservice.h"
-#include "services/alarms/syncrequester.h"
-#include "services/foundation/sharedinstance.h"
+#include "services/foundation/syncrequester.h"
 
 #include <QObject>
 #include <QPointer>
@@ -78,12 +77,11 @@ public:
         std::function<core::AppSettings()> settings;
         std::shared_ptr<platform::Logger> logger;
         std::shared_ptr<platform::Sleeper> sleeper;
-        // Null: the standard channels (AlarmChannel, NotificationChannel) over the shared reminder
-        // store, the system clock and the host's calendar.
+        // The two channels (the app gives AlarmChannel and NotificationChannel); both required.
         std::unique_ptr<ChannelPass> alarmPass;        // syncAlarms
         std::unique_ptr<ChannelPass> notificationPass; // syncNotifications
-        // Calendar-event ring planning. Absent: one over the shared ring store and calendar source,
-        // made on first use.
+        // Calendar-event ring planning; required by the first planning (a service whose channels plan
+        // their rings otherwise may leave it out).
         std::shared_ptr<CalendarRingPlanner> calendarPlanner;
     };
 
@@ -106,17 +104,10 @@ public:
     // While observing, a pass is also requested this often: rings left out for want of room move in
     // as their time approaches, and slots freed meanwhile are filled.
     static constexpr std::chrono::hours kRefreshInterval{1};
-    static constexpr const char* kMissingSharedFactoryMessage =
-        "AlarmSyncService::shared() needs the app's alarm service and notification center: the app installs "
-        "its factory with SharedInstance<AlarmSyncService>::setFactory before the first use";
 
     // Reads the alarm service's authorization state last.
     explicit AlarmSyncService(Dependencies dependencies, QObject* parent = nullptr);
     ~AlarmSyncService() override;
-
-    // The shared instance, built by the factory the app installs.
-    static AlarmSyncService& shared();
-    static std::function<std::unique_ptr<AlarmSyncService>()> defaultSharedFactory() { return {}; }
 
     // Observable state; each setter notifies only when the value changes.
     platform::AlarmAuthorizationState authorizationState() const { return m_authorizationState; }

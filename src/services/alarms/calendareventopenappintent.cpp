@@ -2,14 +2,7 @@
 
 #include "services/alarms/alarmactions.h"
 
-#include <utility>
-
 namespace brisvel::services {
-
-CalendarEventOpenAppIntent::CalendarEventOpenAppIntent(core::Uuid alarm)
-    : alarmID(QString::fromStdString(alarm.toString())) {}
-
-CalendarEventOpenAppIntent::CalendarEventOpenAppIntent(QString alarm) : alarmID(std::move(alarm)) {}
 
 QCoro::Task<> CalendarEventOpenAppIntent::perform(AlarmActions& actions) const {
     actions.bringAppToFront();

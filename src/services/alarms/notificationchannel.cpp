@@ -8,12 +8,10 @@
 
 namespace brisvel::services {
 
-NotificationChannel::NotificationChannel() : NotificationChannel(Dependencies{}) {}
-
 NotificationChannel::NotificationChannel(Dependencies dependencies)
     : m_dependencies(std::move(dependencies)) {
-    if (m_dependencies.clock == nullptr) {
-        m_dependencies.clock = &core::SystemClock::shared();
+    if (m_dependencies.reminders == nullptr || m_dependencies.clock == nullptr) {
+        qFatal("NotificationChannel needs a reminder store and a clock");
     }
     if (!m_dependencies.calendar) {
         m_dependencies.calendar = [] { return core::Calendar::current(); };
@@ -50,8 +48,7 @@ QCoro::Task<> NotificationChannel::run(AlarmSyncService& service, core::AppSetti
     const core::Date now = m_dependencies.clock->now();
     const std::vector<core::CalendarEventAlarm> planned =
         m_dependencies.planRings(service, settings, std::nullopt, now);
-    ReminderStore& store =
-        m_dependencies.reminders != nullptr ? *m_dependencies.reminders : ReminderStore::shared();
+    ReminderStore& store = *m_dependencies.reminders;
     const core::NotificationChannelPlan plan = core::NotificationChannelPlan::make(
         store.reminders(), planned, service.scheduledEventAlarms(), now, settings, m_dependencies.calendar());
     service.setLimitReached(plan.limitReached());

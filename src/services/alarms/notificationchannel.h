@@ -21,14 +21,13 @@ class ReminderStore;
 class NotificationChannel final : public AlarmSyncService::ChannelPass {
 public:
     struct Dependencies {
-        ReminderStore* reminders = nullptr;       // null: the shared store
+        ReminderStore* reminders = nullptr;       // required
         NotificationDelivery* delivery = nullptr; // null: one of its own over the service's center
-        const core::Clock* clock = nullptr;       // null: the system clock
+        const core::Clock* clock = nullptr;       // required
         std::function<core::Calendar()> calendar; // empty: the host's current calendar
         AlarmSyncService::RingSource planRings;   // empty: the service's planCalendarEventAlarms
     };
 
-    NotificationChannel();
     explicit NotificationChannel(Dependencies dependencies);
     ~NotificationChannel() override;
 

@@ -38,16 +38,6 @@ NotificationDelivery::NotificationDelivery(platform::NotificationCenter& center,
 
 NotificationDelivery::~NotificationDelivery() = default;
 
-NotificationDelivery& NotificationDelivery::shared() {
-    return SharedInstance<NotificationDelivery>::get();
-}
-
-std::function<std::unique_ptr<NotificationDelivery>()> NotificationDelivery::defaultSharedFactory() {
-    return [] {
-        return std::make_unique<NotificationDelivery>(AlarmSyncService::shared().notificationCenter());
-    };
-}
-
 void NotificationDelivery::registerCategories(const core::AppSettings& settings) {
     QList<platform::NotificationCategory> categories;
     for (const core::NotificationCategorySpec& spec : core::NotificationPresentation::categories(settings)) {

@@ -5,7 +5,6 @@
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 #include "platform/alarms/notificationcenter.h"
-#include "services/foundation/sharedinstance.h"
 
 #include <QObject>
 
@@ -28,7 +27,7 @@ class AlarmActions;
 // categories and their buttons, removes delivered notifications of reminders that are no longer open,
 // and answers the user's responses through the same handlers as the alarm buttons.
 //
-// Responses are answered only once `becomeDelegate` was called (the app does it for the shared
+// Responses are answered only once `becomeDelegate` was called (the app does it for its own
 // instance at start-up); other instances, such as a sync pass's own, schedule without answering.
 class NotificationDelivery : public QObject {
     Q_OBJECT
@@ -36,8 +35,6 @@ class NotificationDelivery : public QObject {
 public:
     using Item = core::NotificationItem;
 
-    static constexpr const char* kMissingSharedFactoryMessage =
-        "NotificationDelivery::shared() has no factory";
     // Alert, sound and badge.
     static constexpr int kPermissions = static_cast<int>(platform::NotificationPermission::alert) |
                                         static_cast<int>(platform::NotificationPermission::sound) |
@@ -47,10 +44,6 @@ public:
     explicit NotificationDelivery(platform::NotificationCenter& center,
                                   std::function<core::Calendar()> calendar = {}, QObject* parent = nullptr);
     ~NotificationDelivery() override;
-
-    // The shared instance, over the shared alarm sync service's notification center.
-    static NotificationDelivery& shared();
-    static std::function<std::unique_ptr<NotificationDelivery>()> defaultSharedFactory();
 
     platform::NotificationCenter& center() const { return m_center; }
 

@@ -1,8 +1,6 @@
 #include "services/assistant/groqkeystore.h"
 
 #include "core/foundation/text.h"
-#include "platform/assistant/keychainsecretstore.h"
-#include "services/foundation/sharedinstance.h"
 
 #include <algorithm>
 
@@ -22,18 +20,6 @@ bool hasControlCharacter(const QString& text) {
 
 GroqKeyStore::GroqKeyStore(platform::SecretStore& secrets, QObject* parent)
     : QObject(parent), m_secrets(secrets) {}
-
-GroqKeyStore& GroqKeyStore::shared() {
-    return SharedInstance<GroqKeyStore>::get();
-}
-
-std::function<std::unique_ptr<GroqKeyStore>()> GroqKeyStore::defaultSharedFactory() {
-    return [] {
-        // Lives as long as the process, like the shared instance that uses it.
-        static platform::KeychainSecretStore* keyring = new platform::KeychainSecretStore();
-        return std::make_unique<GroqKeyStore>(*keyring);
-    };
-}
 
 std::optional<bool> GroqKeyStore::hasKey() const {
     if (m_state == KeyState::notRead) {

@@ -26,15 +26,10 @@ class GroqKeyStore : public QObject {
 public:
     static constexpr const char* kService = "BrisvelReminders.groq";
     static constexpr const char* kAccount = "apiKey";
-    static constexpr const char* kMissingSharedFactoryMessage = "GroqKeyStore::shared() has no factory";
 
     enum class KeyState { notRead, stored, absent };
 
     explicit GroqKeyStore(platform::SecretStore& secrets, QObject* parent = nullptr);
-
-    // The shared instance, over the desktop's keyring. Creating it reads nothing.
-    static GroqKeyStore& shared();
-    static std::function<std::unique_ptr<GroqKeyStore>()> defaultSharedFactory();
 
     KeyState keyState() const { return m_state; }
     // Whether a readable key was stored at the last read or write; absent before the first read.

@@ -4,8 +4,7 @@
 #include "core/foundation/text.h"
 #include "platform/foundation/backgroundrefreshscheduler.h"
 #include "platform/foundation/logger.h"
-#include "services/alarms/syncrequester.h"
-#include "services/foundation/sharedinstance.h"
+#include "services/foundation/syncrequester.h"
 
 #include <QCoreApplication>
 
@@ -43,10 +42,6 @@ CalendarEventSource::CalendarEventSource(Dependencies dependencies, QObject* par
 }
 
 CalendarEventSource::~CalendarEventSource() = default;
-
-CalendarEventSource& CalendarEventSource::shared() {
-    return SharedInstance<CalendarEventSource>::get();
-}
 
 void CalendarEventSource::setAuthorizationStatus(EventAuthorizationStatus status) {
     if (status != m_authorizationStatus) {

@@ -43,24 +43,16 @@ public:
         SyncRequester* syncRequester = nullptr;
         platform::BackgroundRefreshScheduler* refreshScheduler = nullptr;
         std::shared_ptr<platform::Logger> logger; // subsystem "BrisvelReminders", category "calendar"
-        const core::Clock* clock = &core::SystemClock::shared();
+        const core::Clock* clock = nullptr;
         // The user's locale, for the order of calendars; the host's, read at each refresh, by default.
         std::function<std::string()> localeId;
     };
-
-    static constexpr const char* kMissingSharedFactoryMessage =
-        "CalendarEventSource::shared() needs the app's event store: the app installs its factory with "
-        "SharedInstance<CalendarEventSource>::setFactory before the first use";
 
     // The delay before the background refresh may run: six hours.
     static constexpr double kBackgroundRefreshDelay = 21600.0;
 
     explicit CalendarEventSource(Dependencies dependencies, QObject* parent = nullptr);
     ~CalendarEventSource() override;
-
-    // The shared instance, built by the factory the app installs.
-    static CalendarEventSource& shared();
-    static std::function<std::unique_ptr<CalendarEventSource>()> defaultSharedFactory() { return {}; }
 
     // Observable state; each setter notifies only when the value changes.
     platform::EventAuthorizationStatus authorizationStatus() const { return m_authorizationStatus; }

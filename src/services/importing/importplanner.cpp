@@ -10,9 +10,12 @@ namespace brisvel::services {
 ImportPlanner::ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store,
                              Dependencies dependencies, QObject* parent)
     : QObject(parent), m_preview(std::move(preview)), m_store(store),
-      m_clock(dependencies.clock != nullptr ? dependencies.clock : &core::SystemClock::shared()),
+      m_clock(dependencies.clock),
       m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
                                        : [] { return core::Calendar::current(); }) {
+    if (m_clock == nullptr) {
+        qFatal("ImportPlanner needs a clock");
+    }
     connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, &ImportPlanner::finish);
     connect(&m_store, &ReminderStore::remindersChanged, this, &ImportPlanner::scheduleRebuild);
     scheduleRebuild();

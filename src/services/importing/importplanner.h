@@ -32,7 +32,7 @@ class ImportPlanner final : public QObject {
 
 public:
     struct Dependencies {
-        const core::Clock* clock = nullptr;       // the system clock when null
+        const core::Clock* clock = nullptr;       // required
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };
 

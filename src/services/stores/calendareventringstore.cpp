@@ -1,9 +1,10 @@
 #include "services/stores/calendareventringstore.h"
 
 #include "core/foundation/json.h"
-#include "platform/stores/settingsuserdefaults.h"
+#include "platform/stores/userdefaults.h"
 
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace brisvel::services {
@@ -30,14 +31,6 @@ core::CalendarEventRings load(const platform::UserDefaults& defaults) {
 
 CalendarEventRingStore::CalendarEventRingStore(platform::UserDefaults& defaults)
     : m_defaults(defaults), m_stored(load(defaults)) {}
-
-CalendarEventRingStore& CalendarEventRingStore::shared() {
-    return SharedInstance<CalendarEventRingStore>::get();
-}
-
-std::function<std::unique_ptr<CalendarEventRingStore>()> CalendarEventRingStore::defaultSharedFactory() {
-    return [] { return std::make_unique<CalendarEventRingStore>(platform::SettingsUserDefaults::standard()); };
-}
 
 void CalendarEventRingStore::save() {
     std::string text;

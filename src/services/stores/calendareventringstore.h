@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/models/calendareventrings.h"
-#include "services/foundation/sharedinstance.h"
 
 #include <functional>
 #include <memory>
@@ -18,15 +17,10 @@ namespace brisvel::services {
 class CalendarEventRingStore {
 public:
     static constexpr const char* kDefaultsKey = "calendarEventRings.v1";
-    static constexpr const char* kMissingSharedFactoryMessage = "CalendarEventRingStore::shared() has no factory";
 
     // Loads the stored value; a missing or undecodable one gives the empty value silently and stays
     // untouched until the next save.
     explicit CalendarEventRingStore(platform::UserDefaults& defaults);
-
-    // The shared instance, over the standard user defaults. Loads once; never reloads.
-    static CalendarEventRingStore& shared();
-    static std::function<std::unique_ptr<CalendarEventRingStore>()> defaultSharedFactory();
 
     const core::CalendarEventRings& stored() const { return m_stored; }
     void setStored(core::CalendarEventRings rings) { m_stored = std::move(rings); }

@@ -5,11 +5,8 @@
 #include "core/list/datelabels.h"
 #include "core/models/reminderarray.h"
 #include "platform/foundation/logger.h"
-#include "platform/stores/appdatafolder.h"
 #include "platform/stores/atomicfile.h"
-#include "services/alarms/sharedsyncrequester.h"
-#include "services/alarms/syncrequester.h"
-#include "services/stores/settingsstore.h"
+#include "services/foundation/syncrequester.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,28 +48,6 @@ ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
 }
 
 ReminderStore::~ReminderStore() = default;
-
-ReminderStore& ReminderStore::shared() {
-    return SharedInstance<ReminderStore>::get();
-}
-
-std::function<std::unique_ptr<ReminderStore>()> ReminderStore::defaultSharedFactory() {
-    return [] {
-        QString folder = platform::appDataFolder();
-        if (folder.isEmpty()) {
-            folder = QDir::homePath();
-        }
-        Dependencies dependencies;
-        dependencies.filePath = QDir(folder).filePath(QString::fromLatin1(kFileName));
-        dependencies.logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"),
-                                                                   QStringLiteral("store"));
-        dependencies.clock = &core::SystemClock::shared();
-        dependencies.calendar = [] { return core::Calendar::current(); };
-        dependencies.followUp = [] { return SettingsStore::shared().stored().followUp; };
-        dependencies.sync = &SharedSyncRequester::instance();
-        return std::make_unique<ReminderStore>(std::move(dependencies));
-    };
-}
 
 // MARK: observable state
 

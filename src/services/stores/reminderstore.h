@@ -8,7 +8,6 @@
 #include "core/models/reminder.h"
 #include "core/models/scheduledalarm.h"
 #include "core/models/timeamount.h"
-#include "services/foundation/sharedinstance.h"
 
 #include <QObject>
 #include <QString>
@@ -71,16 +70,11 @@ public:
     };
 
     static constexpr const char* kFileName = "reminders.json";
-    static constexpr const char* kMissingSharedFactoryMessage = "ReminderStore::shared() has no factory";
     static constexpr int kBackupAttempts = 6; // the backup name, then "-1" ... "-5"
 
     // Loads the file (see `lastError` for what happens to an unreadable one).
     explicit ReminderStore(Dependencies dependencies, QObject* parent = nullptr);
     ~ReminderStore() override;
-
-    // The shared instance over "reminders.json" in the app's data folder.
-    static ReminderStore& shared();
-    static std::function<std::unique_ptr<ReminderStore>()> defaultSharedFactory();
 
     // Observable state. The setters store the value and notify only when it differs (`setUndoable`
     // always notifies); they neither save nor ask for a sync.

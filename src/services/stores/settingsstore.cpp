@@ -2,11 +2,12 @@
 
 #include "core/editing/timeamountsorting.h"
 #include "core/foundation/json.h"
-#include "platform/stores/settingsuserdefaults.h"
-#include "services/alarms/sharedsyncrequester.h"
+#include "platform/stores/userdefaults.h"
+#include "services/foundation/syncrequester.h"
 
 #include <algorithm>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace brisvel::services {
@@ -33,17 +34,6 @@ core::AppSettings load(const platform::UserDefaults& defaults) {
 
 SettingsStore::SettingsStore(platform::UserDefaults& defaults, SyncRequester& sync, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_sync(sync), m_stored(load(defaults)) {}
-
-SettingsStore& SettingsStore::shared() {
-    return SharedInstance<SettingsStore>::get();
-}
-
-std::function<std::unique_ptr<SettingsStore>()> SettingsStore::defaultSharedFactory() {
-    return [] {
-        return std::make_unique<SettingsStore>(platform::SettingsUserDefaults::standard(),
-                                               SharedSyncRequester::instance());
-    };
-}
 
 void SettingsStore::setStored(const core::AppSettings& settings) {
     if (settings == m_stored) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/models/appsettings.h"
-#include "services/foundation/sharedinstance.h"
 
 #include <QObject>
 
@@ -23,14 +22,9 @@ class SettingsStore : public QObject {
 
 public:
     static constexpr const char* kDefaultsKey = "appSettings.v1";
-    static constexpr const char* kMissingSharedFactoryMessage = "SettingsStore::shared() has no factory";
 
     // Reads the stored settings; missing or undecodable ones give the defaults (nothing is written).
     SettingsStore(platform::UserDefaults& defaults, SyncRequester& sync, QObject* parent = nullptr);
-
-    // The shared instance, over the standard user defaults.
-    static SettingsStore& shared();
-    static std::function<std::unique_ptr<SettingsStore>()> defaultSharedFactory();
 
     const core::AppSettings& stored() const { return m_stored; }
     // Replaces the value (notifying only when it differs); neither saves nor asks for a sync.

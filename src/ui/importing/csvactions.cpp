@@ -3,7 +3,7 @@
 #include "core/importing/csvexportflow.h"
 #include "services/importing/csvfiles.h"
 #include "services/stores/reminderstore.h"
-#include "ui/importing/alertdialog.h"
+#include "ui/foundation/alertdialog.h"
 #include "ui/importing/csvfiledialogs.h"
 #include "ui/importing/importpreviewview.h"
 
@@ -15,11 +15,15 @@ namespace brisvel::ui {
 CSVActions::CSVActions(services::ReminderStore& store, QWidget* window, Dependencies dependencies,
                        QObject* parent)
     : QObject(parent), m_store(store), m_window(window),
-      m_clock(dependencies.clock != nullptr ? dependencies.clock : &core::SystemClock::shared()),
+      m_clock(dependencies.clock),
       m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
                                        : [] { return core::Calendar::current(); }),
       m_dialogs(dependencies.dialogs ? std::move(dependencies.dialogs)
-                                     : std::make_shared<QtCSVFileDialogs>()) {}
+                                     : std::make_shared<QtCSVFileDialogs>()) {
+    if (m_clock == nullptr) {
+        qFatal("CSVActions needs a clock");
+    }
+}
 
 CSVActions::~CSVActions() = default;
 

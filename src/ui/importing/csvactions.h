@@ -6,7 +6,7 @@
 #include "core/importing/csvdocument.h"
 #include "core/importing/csvimportflow.h"
 #include "core/importing/importpreview.h"
-#include "ui/importing/alertdialog.h"
+#include "ui/foundation/alertdialog.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -51,7 +51,7 @@ public:
     static constexpr const char* kAlertButton = "Aceptar";
 
     struct Dependencies {
-        const core::Clock* clock = nullptr;       // the system clock when null
+        const core::Clock* clock = nullptr;       // required
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
         std::shared_ptr<CSVFileDialogs> dialogs;  // the Qt file dialogs when null
     };

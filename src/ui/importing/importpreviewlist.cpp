@@ -2,7 +2,7 @@
 
 #include "services/importing/importplanner.h"
 #include "ui/foundation/colorscheme.h"
-#include "ui/importing/toggleswitch.h"
+#include "ui/foundation/toggleswitch.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -445,36 +445,13 @@ void ImportPreviewList::paintCard(QPainter& painter, const Row& row, const QRect
 void ImportPreviewList::paintRow(QPainter& painter, const Row& row, const QRect& rect) const {
     const QRect inner = rect.adjusted(kPadding, 0, -kPadding, 0);
     switch (row.kind) {
-    case RowKind::header: {
-        if (fadesRow(row)) {
-            painter.setOpacity(0.4);
-        }
-        painter.setFont(m_style.footnote);
-        painter.setPen(m_style.secondary);
-        const QRect text = inner.adjusted(0, 0, 0, -7);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom, headerText(row.index));
-        if (row.index == 1 && (m_showsPlanning && m_planner.plan())) {
-            const int width = QFontMetrics(m_style.footnote).horizontalAdvance(headerText(row.index));
-            painter.setOpacity(1.0);
-            paintSpinner(
-                painter,
-                QPointF(text.left() + width + 14, text.bottom() - lineHeight(m_style.footnote) / 2.0), 6);
-        }
+    case RowKind::header:
+        paintHeaderRow(painter, row, inner);
         break;
-    }
-    case RowKind::info: {
+    case RowKind::info:
         paintCard(painter, row, rect);
-        painter.setFont(m_style.body);
-        const QFontMetrics metrics(m_style.body);
-        const QString label = qs(m_info[row.index].label);
-        painter.setPen(m_style.primary);
-        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, label);
-        const int valueWidth = inner.width() - metrics.horizontalAdvance(label) - 16;
-        painter.setPen(m_style.secondary);
-        painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(qs(m_info[row.index].value), Qt::ElideMiddle, valueWidth));
+        paintInfoRow(painter, row, inner);
         break;
-    }
     case RowKind::option: {
         paintCard(painter, row, rect);
         painter.setFont(m_style.body);
@@ -490,72 +467,108 @@ void ImportPreviewList::paintRow(QPainter& painter, const Row& row, const QRect&
         painter.drawText(inner.adjusted(0, 7, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          qs(Presentation::kOptionsFooter));
         break;
-    case RowKind::issue: {
+    case RowKind::issue:
         paintCard(painter, row, rect);
-        const auto issue = Presentation::issueRow(m_preview.result.issues[row.index]);
-        const int body = lineHeight(m_style.body);
-        QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), body);
-        painter.setFont(m_style.body);
-        painter.setPen(m_style.primary);
-        painter.drawText(
-            line, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(m_style.body).elidedText(qs(issue.title), Qt::ElideRight, line.width()));
-        line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), lineHeight(m_style.caption));
-        painter.setFont(m_style.caption);
-        painter.setPen(toneColor(issue.detailTone));
-        painter.drawText(
-            line, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(m_style.caption).elidedText(qs(issue.detail), Qt::ElideRight, line.width()));
+        paintIssueRow(painter, row, rect, inner);
         break;
-    }
-    case RowKind::planned: {
+    case RowKind::planned:
         paintCard(painter, row, rect);
-        const auto& planned = plannedRow(row.index);
-        QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), lineHeight(m_style.body));
-        painter.setFont(m_style.body);
-        painter.setPen(m_style.primary);
-        painter.drawText(
-            line, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(m_style.body).elidedText(qs(planned.title), Qt::ElideRight, line.width()));
-
-        const int sub = lineHeight(m_style.subheadline);
-        line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), sub);
-        const QColor dateColor = toneColor(planned.dateTone);
-        int textLeft = line.left();
-        if (planned.completed) {
-            const double size = sub * 0.72;
-            paintCheckmark(painter, QPointF(line.left(), line.top() + (sub - size) / 2.0), size, dateColor);
-            textLeft += static_cast<int>(size) + 5;
-        }
-        painter.setFont(m_style.subheadline);
-        painter.setPen(dateColor);
-        const QRect dateRect(textLeft, line.top(), line.right() - textLeft, sub);
-        painter.drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(m_style.subheadline)
-                             .elidedText(qs(planned.dateText), Qt::ElideRight, dateRect.width()));
-
-        if (planned.repeatSummary) {
-            const int caption = lineHeight(m_style.caption);
-            line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), caption);
-            const double size = caption * 0.8;
-            paintRepeat(painter, QPointF(line.left(), line.top() + (caption - size) / 2.0), size,
-                        m_style.secondary);
-            const QRect summary(line.left() + static_cast<int>(size) + 5, line.top(),
-                                line.width() - static_cast<int>(size) - 5, caption);
-            painter.setFont(m_style.caption);
-            painter.setPen(m_style.secondary);
-            painter.drawText(summary, Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetrics(m_style.caption)
-                                 .elidedText(qs(*planned.repeatSummary), Qt::ElideRight, summary.width()));
-        }
+        paintPlannedRow(painter, row, rect, inner);
         break;
-    }
     case RowKind::planning:
         paintCard(painter, row, rect);
         if (m_showsPlanning) {
             paintSpinner(painter, QPointF(rect.center()) + QPointF(0.5, 0.5), 9);
         }
         break;
+    }
+}
+
+void ImportPreviewList::paintHeaderRow(QPainter& painter, const Row& row, const QRect& inner) const {
+    if (fadesRow(row)) {
+        painter.setOpacity(0.4);
+    }
+    painter.setFont(m_style.footnote);
+    painter.setPen(m_style.secondary);
+    const QRect text = inner.adjusted(0, 0, 0, -7);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom, headerText(row.index));
+    if (row.index == 1 && (m_showsPlanning && m_planner.plan())) {
+        const int width = QFontMetrics(m_style.footnote).horizontalAdvance(headerText(row.index));
+        painter.setOpacity(1.0);
+        paintSpinner(
+            painter,
+            QPointF(text.left() + width + 14, text.bottom() - lineHeight(m_style.footnote) / 2.0), 6);
+    }
+}
+
+void ImportPreviewList::paintInfoRow(QPainter& painter, const Row& row, const QRect& inner) const {
+    painter.setFont(m_style.body);
+    const QFontMetrics metrics(m_style.body);
+    const QString label = qs(m_info[row.index].label);
+    painter.setPen(m_style.primary);
+    painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, label);
+    const int valueWidth = inner.width() - metrics.horizontalAdvance(label) - 16;
+    painter.setPen(m_style.secondary);
+    painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter,
+                     metrics.elidedText(qs(m_info[row.index].value), Qt::ElideMiddle, valueWidth));
+}
+
+void ImportPreviewList::paintIssueRow(QPainter& painter, const Row& row, const QRect& rect, const QRect& inner) const {
+    const auto issue = Presentation::issueRow(m_preview.result.issues[row.index]);
+    const int body = lineHeight(m_style.body);
+    QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), body);
+    painter.setFont(m_style.body);
+    painter.setPen(m_style.primary);
+    painter.drawText(
+        line, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_style.body).elidedText(qs(issue.title), Qt::ElideRight, line.width()));
+    line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), lineHeight(m_style.caption));
+    painter.setFont(m_style.caption);
+    painter.setPen(toneColor(issue.detailTone));
+    painter.drawText(
+        line, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_style.caption).elidedText(qs(issue.detail), Qt::ElideRight, line.width()));
+}
+
+void ImportPreviewList::paintPlannedRow(QPainter& painter, const Row& row, const QRect& rect,
+                                        const QRect& inner) const {
+    const auto& planned = plannedRow(row.index);
+    QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), lineHeight(m_style.body));
+    painter.setFont(m_style.body);
+    painter.setPen(m_style.primary);
+    painter.drawText(
+        line, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_style.body).elidedText(qs(planned.title), Qt::ElideRight, line.width()));
+
+    const int sub = lineHeight(m_style.subheadline);
+    line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), sub);
+    const QColor dateColor = toneColor(planned.dateTone);
+    int textLeft = line.left();
+    if (planned.completed) {
+        const double size = sub * 0.72;
+        paintCheckmark(painter, QPointF(line.left(), line.top() + (sub - size) / 2.0), size, dateColor);
+        textLeft += static_cast<int>(size) + 5;
+    }
+    painter.setFont(m_style.subheadline);
+    painter.setPen(dateColor);
+    const QRect dateRect(textLeft, line.top(), line.right() - textLeft, sub);
+    painter.drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(m_style.subheadline)
+                         .elidedText(qs(planned.dateText), Qt::ElideRight, dateRect.width()));
+
+    if (planned.repeatSummary) {
+        const int caption = lineHeight(m_style.caption);
+        line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), caption);
+        const double size = caption * 0.8;
+        paintRepeat(painter, QPointF(line.left(), line.top() + (caption - size) / 2.0), size,
+                    m_style.secondary);
+        const QRect summary(line.left() + static_cast<int>(size) + 5, line.top(),
+                            line.width() - static_cast<int>(size) - 5, caption);
+        painter.setFont(m_style.caption);
+        painter.setPen(m_style.secondary);
+        painter.drawText(summary, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(m_style.caption)
+                             .elidedText(qs(*planned.repeatSummary), Qt::ElideRight, summary.width()));
     }
 }
 

@@ -111,6 +111,11 @@ private:
     bool fadesRow(const Row& row) const;
 
     void paintRow(QPainter& painter, const Row& row, const QRect& rect) const;
+    // The parts of the rows that have more than a line or two; `inner` is the row without its padding.
+    void paintHeaderRow(QPainter& painter, const Row& row, const QRect& inner) const;
+    void paintInfoRow(QPainter& painter, const Row& row, const QRect& inner) const;
+    void paintIssueRow(QPainter& painter, const Row& row, const QRect& rect, const QRect& inner) const;
+    void paintPlannedRow(QPainter& painter, const Row& row, const QRect& rect, const QRect& inner) const;
     void paintCard(QPainter& painter, const Row& row, const QRect& rect) const;
     void paintSpinner(QPainter& painter, const QPointF& centre, double radius) const;
 

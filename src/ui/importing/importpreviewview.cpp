@@ -3,7 +3,7 @@
 #include "core/importing/importpreviewpresentation.h"
 #include "services/stores/reminderstore.h"
 #include "ui/importing/importpreviewlist.h"
-#include "ui/importing/toggleswitch.h"
+#include "ui/foundation/toggleswitch.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -61,7 +61,7 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
                                    services::AlarmSyncService& alarms, Hooks hooks, QWidget* parent)
     : QWidget(parent), m_store(store), m_settings(settings), m_alarms(alarms), m_hooks(std::move(hooks)) {
     if (m_hooks.clock == nullptr) {
-        m_hooks.clock = &core::SystemClock::shared();
+        qFatal("ReminderListView needs a clock");
     }
     if (!m_hooks.calendar) {
         m_hooks.calendar = [] { return core::Calendar::current(); };

@@ -75,7 +75,7 @@ public:
         QString windowSettingsPath;
         // The screen's available area; empty: that of the window's screen.
         std::function<QRect()> availableGeometry;
-        const core::Clock* clock = nullptr;       // the system clock when null
+        const core::Clock* clock = nullptr;       // required
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel::core;
 using Error = GroqAPI::APIError;

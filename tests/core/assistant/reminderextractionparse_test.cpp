@@ -2,6 +2,7 @@
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;

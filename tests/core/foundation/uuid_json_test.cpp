@@ -2,6 +2,7 @@
 #include "core/foundation/uuid.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <set>
 
 using namespace brisvel::core;

@@ -1,6 +1,7 @@
 #include "core/models/appsettings.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel::core;
 using U = TimeAmount::Unit;

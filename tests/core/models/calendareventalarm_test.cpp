@@ -5,6 +5,7 @@
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

@@ -1,6 +1,7 @@
 #include "core/models/calendareventrings.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel::core;
 

@@ -2,6 +2,7 @@
 #include "core/models/reminderarray.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel::core;
 

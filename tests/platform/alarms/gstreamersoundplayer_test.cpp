@@ -14,6 +14,7 @@ using brisvel::platform::GStreamerSoundPlayer;
 using brisvel::platform::SoundLibrary;
 using brisvel::platform::SoundPlayer;
 using brisvel::testing::drainEvents;
+using brisvel::testing::waitForEvent;
 using brisvel::testing::waitUntil;
 
 namespace {
@@ -54,7 +55,7 @@ TEST(GStreamerSoundPlayer, aLoopingSoundStartsOverUntilStopped) {
     EXPECT_TRUE(player.isPlaying());
     EXPECT_EQ(player.currentFile(), tone);
 
-    ASSERT_TRUE(waitUntil([&] { return player.restarts() >= 3 || !failed.isEmpty(); }, 10s));
+    waitForEvent([&] { return player.restarts() >= 3 || !failed.isEmpty(); });
     EXPECT_TRUE(failed.isEmpty()) << failed.first().first().toString().toStdString();
     EXPECT_TRUE(player.isPlaying());
     EXPECT_TRUE(finished.isEmpty());
@@ -72,7 +73,7 @@ TEST(GStreamerSoundPlayer, aSoundPlayedOnceEnds) {
     GStreamerSoundPlayer player(kSilentOutput);
     QSignalSpy finished(&player, &SoundPlayer::finished);
     player.play(writeShortTone(dir), SoundPlayer::Repeat::once);
-    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 10s));
+    waitForEvent([&] { return !finished.isEmpty(); });
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(player.restarts(), 0);
 }
@@ -84,8 +85,7 @@ TEST(GStreamerSoundPlayer, playsEveryOneOfTheAppsSounds) {
         QSignalSpy finished(&player, &SoundPlayer::finished);
         QSignalSpy failed(&player, &SoundPlayer::failed);
         player.play(library.appSound(name).value_or(QString()), SoundPlayer::Repeat::once);
-        ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 10s))
-            << name.toStdString();
+        waitForEvent([&] { return !finished.isEmpty() || !failed.isEmpty(); });
         EXPECT_EQ(finished.count(), 1) << name.toStdString();
     }
 }
@@ -110,7 +110,7 @@ TEST(GStreamerSoundPlayer, withoutAnAudioServerItFailsAndDoesNotHang) {
         QSignalSpy failed(&player, &SoundPlayer::failed);
         player.play(c.file, SoundPlayer::Repeat::loop);
         EXPECT_TRUE(failed.isEmpty()) << c.name; // reported from the event loop, not from inside play()
-        ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }, 10s)) << c.name;
+        waitForEvent([&] { return !failed.isEmpty(); });
         EXPECT_FALSE(failed.first().first().toString().isEmpty()) << c.name;
         EXPECT_FALSE(player.isPlaying()) << c.name;
         // It can be used again afterwards.

@@ -11,6 +11,7 @@
 #include "support/runtask.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel;
 namespace bt = brisvel::testing;

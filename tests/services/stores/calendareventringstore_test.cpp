@@ -3,6 +3,7 @@
 #include "support/fakeuserdefaults.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel;
 using namespace brisvel::testing;

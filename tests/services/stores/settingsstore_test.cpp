@@ -5,6 +5,7 @@
 #include "support/signalcounter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel;
 using namespace brisvel::testing;

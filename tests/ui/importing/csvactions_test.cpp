@@ -2,11 +2,11 @@
 #include "services/importing/importplanner.h"
 #include "support/eventloop.h"
 #include "support/signalcounter.h"
-#include "ui/importing/alertdialog.h"
+#include "ui/foundation/alertdialog.h"
 #include "ui/importing/csvuitest.h"
 #include "ui/importing/importpreviewlist.h"
 #include "ui/importing/importpreviewview.h"
-#include "ui/importing/toggleswitch.h"
+#include "ui/foundation/toggleswitch.h"
 
 #include <QPushButton>
 #include <QScrollBar>

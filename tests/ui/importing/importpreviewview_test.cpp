@@ -3,7 +3,7 @@
 #include "ui/importing/csvuitest.h"
 #include "ui/importing/importpreviewlist.h"
 #include "ui/importing/importpreviewview.h"
-#include "ui/importing/toggleswitch.h"
+#include "ui/foundation/toggleswitch.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,9 +1,10 @@
-#include "core/assistant/assistantsettings.h"
+#include "core/models/assistantsettings.h"
 
+#include "core/foundation/hash.h"
 #include "core/foundation/text.h"
-#include "core/models/timeamount.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace brisvel::core {
 

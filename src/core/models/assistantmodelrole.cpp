@@ -1,4 +1,4 @@
-#include "core/assistant/assistantmodelrole.h"
+#include "core/models/assistantmodelrole.h"
 
 namespace brisvel::core {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/assistant/assistantmodelrole.h"
+#include "core/models/assistantmodelrole.h"
 #include "core/foundation/json.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
-#include "core/assistant/assistantsettings.h"
+#include "core/models/assistantsettings.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel::core;
 using Role = AssistantModelRole;

@@ -1,4 +1,4 @@
-#include "ui/importing/toggleswitch.h"
+#include "ui/foundation/toggleswitch.h"
 
 #include <QFocusEvent>
 #include <QPainter>

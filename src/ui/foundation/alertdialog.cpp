@@ -1,4 +1,4 @@
-#include "ui/importing/alertdialog.h"
+#include "ui/foundation/alertdialog.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,7 +1,0 @@
-#include "services/alarms/syncrequester.h"
-
-namespace brisvel::services {
-
-SyncRequester::~SyncRequester() = default;
-
-} // namespace brisvel::services
