@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     ui::DialogEventAccessPrompt accessPrompt;
     platform::IcsEventStore eventStore(platform::SettingsUserDefaults::standard(), calendarLogger,
                                        accessPrompt);
+    eventStore.setReadsInBackground(true); // a calendar file never holds up a ring
 
     // The shared services over them.
     services::SharedInstance<services::AlarmSyncService>::setFactory([&] {

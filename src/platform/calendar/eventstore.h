@@ -79,6 +79,10 @@ public:
     // Every occurrence of an event of the given calendars that touches [start, end] (it starts at or
     // before `end` and ends at or after `start`); empty without full access.
     virtual QList<StoredEvent> events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) = 0;
+    // Whether `events` for these calendars and range answers from a finished read. A store that reads in
+    // the background has nothing to give until its first read covering them has finished; its callers
+    // then keep what they made of earlier answers rather than take the empty answer for "no events".
+    virtual bool hasRead(core::Date start, core::Date end, const QStringList& calendarIdentifiers) const;
 
 signals:
     void changed();

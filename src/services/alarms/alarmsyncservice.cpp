@@ -274,7 +274,7 @@ CalendarRingPlanner& AlarmSyncService::calendarPlanner() {
         m_calendarPlanner = std::make_shared<CalendarRingPlanner>(
             CalendarEventRingStore::shared(),
             [](const std::vector<std::string>& calendarIDs, core::Date from, core::Date to) {
-                return CalendarEventSource::shared().events(calendarIDs, from, to);
+                return CalendarEventSource::shared().finishedEvents(calendarIDs, from, to);
             });
     }
     return *m_calendarPlanner;

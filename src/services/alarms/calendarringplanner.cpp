@@ -39,7 +39,18 @@ CalendarRingPlanner::plan(const core::AppSettings& settings,
             queryStart = ring.event.startDate;
         }
     }
-    const std::vector<core::CalendarEventSnapshot> events = m_events(choices.calendarIDs, queryStart, windowEnd);
+    const std::optional<std::vector<core::CalendarEventSnapshot>> read =
+        m_events(choices.calendarIDs, queryStart, windowEnd);
+    if (!read) {
+        // No finished read yet: the rings stay as they are until one has finished.
+        std::vector<core::CalendarEventAlarm> kept;
+        for (const auto& [key, ring] : stored.current) {
+            kept.push_back(ring);
+        }
+        std::stable_sort(kept.begin(), kept.end(), &core::CalendarEventAlarm::precedes);
+        return kept;
+    }
+    const std::vector<core::CalendarEventSnapshot>& events = *read;
 
     const std::string suffix = ringSuffix(settings);
     const core::Date earliestFire = now.adding(kEarliestFireDelay);

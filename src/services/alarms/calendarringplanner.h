@@ -22,9 +22,9 @@ class CalendarEventRingStore;
 class CalendarRingPlanner {
 public:
     // The snapshots of the events of the given calendars that touch [from, to]: the calendar source's
-    // `events`.
-    using EventReader =
-        std::function<std::vector<core::CalendarEventSnapshot>(const std::vector<std::string>&, core::Date, core::Date)>;
+    // `finishedEvents`. Absent while no finished read covers them: the plan then keeps the rings it has.
+    using EventReader = std::function<std::optional<std::vector<core::CalendarEventSnapshot>>(
+        const std::vector<std::string>&, core::Date, core::Date)>;
 
     // Rings are planned for the coming seven days ...
     static constexpr double kHorizon = 604800.0;

@@ -107,6 +107,11 @@ QCoro::Task<bool> CalendarEventSource::requestAccess() {
 
 std::vector<core::CalendarEventSnapshot> CalendarEventSource::events(const std::vector<std::string>& calendarIDs,
                                                                      core::Date from, core::Date to) {
+    return finishedEvents(calendarIDs, from, to).value_or(std::vector<core::CalendarEventSnapshot>());
+}
+
+std::optional<std::vector<core::CalendarEventSnapshot>>
+CalendarEventSource::finishedEvents(const std::vector<std::string>& calendarIDs, core::Date from, core::Date to) {
     setAuthorizationStatus(m_dependencies.store->authorizationStatus());
     std::vector<core::CalendarEventSnapshot> result;
     if (m_authorizationStatus != EventAuthorizationStatus::fullAccess) {
@@ -123,6 +128,9 @@ std::vector<core::CalendarEventSnapshot> CalendarEventSource::events(const std::
         return result;
     }
     const QList<platform::StoredEvent> events = m_dependencies.store->events(from, to, selected);
+    if (!m_dependencies.store->hasRead(from, to, selected)) {
+        return std::nullopt;
+    }
     result.reserve(static_cast<std::size_t>(events.size()));
     for (const platform::StoredEvent& event : events) {
         if (auto copy = snapshot(event)) {
