@@ -586,9 +586,10 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
                         entry.span.reset(); // not iCalendar after all: not read again while it stays the same
                     } else {
                         for (const std::string& refusal : document->refusals()) {
-                            log.push_back({where(),
-                                           QStringLiteral("event left out: ") + QString::fromStdString(refusal),
-                                           false});
+                            log.push_back(
+                                {where(),
+                                 QStringLiteral("event left out: ") + QString::fromStdString(refusal),
+                                 false});
                         }
                     }
                     entry.document = std::move(document);
@@ -602,10 +603,11 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
                 std::vector<IcsOccurrence> found = entry.document->occurrences(from, to, local, &cutShort);
                 if (cutShort > 0 && !entry.reportedCutShort) {
                     entry.reportedCutShort = true;
-                    log.push_back({source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
-                                   QStringLiteral("%1 series cut short: too many occurrences to expand")
-                                       .arg(cutShort),
-                                   false});
+                    log.push_back(
+                        {source.calendar.calendarIdentifier + QLatin1Char('/') +
+                             QFile::decodeName(name.c_str()),
+                         QStringLiteral("%1 series cut short: too many occurrences to expand").arg(cutShort),
+                         false});
                 }
                 if (!found.empty()) {
                     result.emplace_back(std::move(name), std::move(found));
@@ -662,7 +664,8 @@ bool IcsEventStore::isReading() const {
     return m_reading;
 }
 
-bool IcsEventStore::covers(const FinishedRead& read, core::Date start, core::Date end, const QSet<QString>& wanted) {
+bool IcsEventStore::covers(const FinishedRead& read, core::Date start, core::Date end,
+                           const QSet<QString>& wanted) {
     return read.from <= start && end <= read.to && read.calendars.contains(wanted);
 }
 
@@ -683,7 +686,8 @@ void IcsEventStore::requestRead(const QSet<QString>& wanted, core::Date start, c
         QMetaObject::invokeMethod(
             this,
             [this, read, request, generation] {
-                finishRead(FinishedRead{request.calendars, request.from, request.to, generation, std::move(read->events)},
+                finishRead(FinishedRead{request.calendars, request.from, request.to, generation,
+                                        std::move(read->events)},
                            read->notes);
             },
             Qt::QueuedConnection);
@@ -693,7 +697,8 @@ void IcsEventStore::requestRead(const QSet<QString>& wanted, core::Date start, c
 void IcsEventStore::finishRead(FinishedRead read, const std::vector<FileNote>& notes) {
     m_reading = false;
     logNotes(notes);
-    const bool differs = !m_finished || m_finished->events != read.events || m_finished->calendars != read.calendars;
+    const bool differs =
+        !m_finished || m_finished->events != read.events || m_finished->calendars != read.calendars;
     m_finished = std::move(read);
     if (m_nextRead) {
         PendingRead next = std::move(*m_nextRead);

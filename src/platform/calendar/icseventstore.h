@@ -152,8 +152,10 @@ private:
                 std::vector<FileNote>& log);
     // The events of the wanted calendars touching [start, end], in order of start. Uses the cache and the
     // files alone: it runs on the reading thread.
-    Read readEvents(core::Date start, core::Date end, const QSet<QString>& wanted, const core::Calendar& local);
-    static bool covers(const FinishedRead& read, core::Date start, core::Date end, const QSet<QString>& wanted);
+    Read readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
+                    const core::Calendar& local);
+    static bool covers(const FinishedRead& read, core::Date start, core::Date end,
+                       const QSet<QString>& wanted);
     void requestRead(const QSet<QString>& wanted, core::Date start, core::Date end);
     void finishRead(FinishedRead read, const std::vector<FileNote>& notes);
     void logNotes(const std::vector<FileNote>& notes);

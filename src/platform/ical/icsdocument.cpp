@@ -2,14 +2,13 @@
 
 #include "core/foundation/civildate.h"
 
-#include <libical/ical.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <libical/ical.h>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -24,14 +23,10 @@ constexpr double kDay = 86400.0;
 // libical reads floating times and dates as UTC and stretches a date's span to the end of its last day,
 // so it is asked for a range wider by this much and its occurrences are filtered here.
 constexpr double kMargin = 2.0 * kDay;
+// No zone is further than this from UTC.
+constexpr double kZoneSlack = 14.0 * 3600.0;
 // A series gives at most this many occurrences for one range, counted among those that may touch it.
 constexpr std::size_t kMaxOccurrencesPerSeries = 10000;
-// An expansion stops after this many steps of libical's iterator or this much time, whichever comes
-// first. No series a person keeps comes near either within the few days of a read; a file that does
-// is hostile, and once one of its series has run out, the rest of the file shares kHostileFileBudget.
-constexpr std::size_t kMaxStepsPerSeries = 20000;
-constexpr std::chrono::milliseconds kSeriesTimeBudget{10};
-constexpr std::chrono::milliseconds kHostileFileBudget{50};
 // Dates handed to libical stay within years it can represent.
 constexpr double kEarliestUnix = -62135596800.0; // 0001-01-01
 constexpr double kLatestUnix = 253402300799.0;   // 9999-12-31 23:59:59
@@ -76,7 +71,11 @@ std::optional<EventTime> eventTime(const icaltimetype& t) {
         time.instant = Date::fromUnix(static_cast<double>(icaltime_as_timet_with_zone(t, t.zone)));
     } else {
         time.isFloating = true;
-        time.civil = {t.year, t.month, t.day, time.isDate ? 0 : t.hour, time.isDate ? 0 : t.minute,
+        time.civil = {t.year,
+                      t.month,
+                      t.day,
+                      time.isDate ? 0 : t.hour,
+                      time.isDate ? 0 : t.minute,
                       time.isDate ? 0 : std::min(t.second, 59)};
     }
     return time;
@@ -163,8 +162,8 @@ public:
             cap.is_date = 1;
             cap.hour = cap.minute = cap.second = 0;
         }
-        for (icalproperty* rule = icalcomponent_get_first_property(series, ICAL_RRULE_PROPERTY); rule != nullptr;
-             rule = icalcomponent_get_next_property(series, ICAL_RRULE_PROPERTY)) {
+        for (icalproperty* rule = icalcomponent_get_first_property(series, ICAL_RRULE_PROPERTY);
+             rule != nullptr; rule = icalcomponent_get_next_property(series, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype original = icalproperty_get_rrule(rule);
             // Rules with a calendar scale keep a pointer into the value that setting a new value frees.
             if (original.count != 0 || original.rscale != nullptr) {
@@ -213,8 +212,8 @@ time_t seriesInstant(const icaltimetype& t, const icaltimetype& dtstart) {
 using SteadyClock = std::chrono::steady_clock;
 
 // The starts of a series (DTSTART, its RRULEs and RDATEs, less its EXDATEs) between `searchFrom` and
-// `searchTo` (as libical counts: wall times of floating series read as UTC). Only starts from
-// `countFrom` on count toward the cap. Each rule is stepped at most kMaxStepsPerSeries times in all and
+// `searchTo` (as libical counts: wall times of floating series read as UTC). Only starts between
+// `countFrom` and `countTo` count toward the cap. The rules are stepped at most `maxSteps` times in all and
 // stops at `deadline`; `exhausted` tells that a budget ran out.
 struct Expansion {
     std::vector<time_t> starts;
@@ -222,7 +221,7 @@ struct Expansion {
 };
 
 Expansion expandSeries(icalcomponent* series, time_t searchFrom, time_t searchTo, time_t countFrom,
-                       SteadyClock::time_point deadline) {
+                       time_t countTo, std::size_t maxSteps, SteadyClock::time_point deadline) {
     Expansion expansion;
     const icaltimetype dtstart = icalcomponent_get_dtstart(series);
     if (icaltime_is_null_time(dtstart)) {
@@ -239,7 +238,7 @@ Expansion expandSeries(icalcomponent* series, time_t searchFrom, time_t searchTo
             return;
         }
         expansion.starts.push_back(start);
-        if (start >= countFrom) {
+        if (start >= countFrom && start <= countTo) {
             ++counted;
         }
     };
@@ -255,7 +254,8 @@ Expansion expandSeries(icalcomponent* series, time_t searchFrom, time_t searchTo
         // An open rule is stepped from the search's start, not from its first occurrence years ago.
         if (recurrence.count == 0 && seriesInstant(dtstart, dtstart) < searchFrom) {
             icaltimetype jump = icaltime_from_timet_with_zone(
-                searchFrom, dtstart.is_date, dtstart.zone != nullptr ? dtstart.zone : icaltimezone_get_utc_timezone());
+                searchFrom, dtstart.is_date,
+                dtstart.zone != nullptr ? dtstart.zone : icaltimezone_get_utc_timezone());
             if (dtstart.zone == nullptr) {
                 jump.zone = nullptr;
             }
@@ -266,7 +266,7 @@ Expansion expandSeries(icalcomponent* series, time_t searchFrom, time_t searchTo
             icalrecur_iterator_set_start(iterator, jump);
         }
         for (;;) {
-            if (++steps > kMaxStepsPerSeries || ((steps & 63U) == 0 && SteadyClock::now() > deadline)) {
+            if (++steps > maxSteps || ((steps & 63U) == 0 && SteadyClock::now() > deadline)) {
                 expansion.exhausted = true;
                 break;
             }
@@ -367,7 +367,8 @@ bool hasLineLongerThan(std::string_view text, std::size_t limit) {
     while (lineStart < text.size()) {
         const void* found = std::memchr(text.data() + lineStart, '\n', text.size() - lineStart);
         const std::size_t lineEnd =
-            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                             : text.size();
         if (lineEnd - lineStart > limit) {
             return true;
         }
@@ -386,7 +387,8 @@ std::optional<Date> lastStartBound(icalcomponent* series, const EventTime& start
     for (icalproperty* rule = icalcomponent_get_first_property(series, ICAL_RRULE_PROPERTY); rule != nullptr;
          rule = icalcomponent_get_next_property(series, ICAL_RRULE_PROPERTY)) {
         const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
-        if (recurrence.count != 0 || icaltime_is_null_time(recurrence.until) || !isPlausible(recurrence.until)) {
+        if (recurrence.count != 0 || icaltime_is_null_time(recurrence.until) ||
+            !isPlausible(recurrence.until)) {
             return std::nullopt;
         }
         icaltimetype until = recurrence.until;
@@ -401,9 +403,11 @@ std::optional<Date> lastStartBound(icalcomponent* series, const EventTime& start
     if (bound && !start.isFloating) {
         bound = std::max(*bound, start.instant);
     } else if (bound) {
-        bound = std::max(*bound, Date::fromUnix(static_cast<double>(core::daysFromCivil(start.civil.year, start.civil.month,
-                                                                                  start.civil.day) + 2) *
-                                                kDay));
+        bound = std::max(
+            *bound, Date::fromUnix(
+                        static_cast<double>(
+                            core::daysFromCivil(start.civil.year, start.civil.month, start.civil.day) + 2) *
+                        kDay));
     }
     return bound;
 }
@@ -474,7 +478,7 @@ struct IcsDocument::Event {
     }
 
     IcsOccurrence occurrence(Date occurrenceStart, Date occurrenceEnd) const {
-        return IcsOccurrence{uid,        index,     summary,   occurrenceStart, occurrenceEnd,
+        return IcsOccurrence{uid,          index,  summary,   occurrenceStart, occurrenceEnd,
                              start.isDate, status, attendees, location,        description};
     }
 };
@@ -505,8 +509,8 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
         calendars.push_back(root);
         break;
     case ICAL_XROOT_COMPONENT: // several calendars in one file
-        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c != nullptr;
-             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT)) {
+        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
+             c != nullptr; c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT)) {
             calendars.push_back(c);
         }
         break;
@@ -524,8 +528,8 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
     // works out its transitions once per process rather than once per file.
     for (icalcomponent* calendar : calendars) {
         std::vector<icalcomponent*> known;
-        for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone != nullptr;
-             zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+             zone != nullptr; zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
             icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
             const char* id = tzid != nullptr ? icalproperty_get_tzid(tzid) : nullptr;
             if (id != nullptr && icaltimezone_get_builtin_timezone(id) != nullptr) {
@@ -542,8 +546,8 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
     std::size_t index = 0;
     bool keepsComponents = false;
     for (icalcomponent* calendar : calendars) {
-        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c != nullptr;
-             c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++index) {
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+             c != nullptr; c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++index) {
             const std::optional<EventTime> start = eventTime(icalcomponent_get_dtstart(c));
             if (!start) {
                 continue; // no start: never in any range
@@ -629,8 +633,8 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
             return false;
         }
         const auto found = replaced.find(event.uid);
-        return found != replaced.end() && std::find(found->second.begin(), found->second.end(), start) !=
-                                               found->second.end();
+        return found != replaced.end() &&
+               std::find(found->second.begin(), found->second.end(), start) != found->second.end();
     };
 
     for (const Event& event : m_events) {
@@ -654,21 +658,27 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
         }
         const double searchFrom = from.unixSeconds() - kMargin - length;
         const double searchTo = to.unixSeconds() + kMargin;
-        // Occurrences that start this early cannot touch the range in any zone: they are found (the
-        // search starts there) but do not count toward the cap.
-        const double countFrom = from.unixSeconds() - kDay - length;
-        const SteadyClock::time_point seriesDeadline = SteadyClock::now() + kSeriesTimeBudget;
+        // Occurrences outside these bounds cannot touch the range in any zone: they are found (the
+        // search runs wider) but do not count toward the cap.
+        const double countFrom = from.unixSeconds() - kZoneSlack - length;
+        const double countTo = to.unixSeconds() + kZoneSlack;
+        // No series a person keeps comes near the budget within the few days of a read; a file whose
+        // series does is hostile.
+        const SteadyClock::time_point seriesDeadline = SteadyClock::now() + m_budget.seriesTime;
         Expansion expansion;
         {
             const RuleCap cap(event.series, searchTo + kMargin, event.start.isDate);
-            const auto clamp = [](double unix) { return static_cast<time_t>(std::clamp(unix, kEarliestUnix, kLatestUnix)); };
+            const auto clamp = [](double unix) {
+                return static_cast<time_t>(std::clamp(unix, kEarliestUnix, kLatestUnix));
+            };
             expansion = expandSeries(event.series, clamp(searchFrom), clamp(searchTo), clamp(countFrom),
+                                     clamp(countTo), m_budget.maxStepsPerSeries,
                                      fileDeadline ? std::min(*fileDeadline, seriesDeadline) : seriesDeadline);
         }
         if (expansion.exhausted) {
             ++exhaustedSeries;
             if (!fileDeadline) {
-                fileDeadline = SteadyClock::now() + kHostileFileBudget;
+                fileDeadline = SteadyClock::now() + m_budget.hostileFileTime;
             }
         }
         const std::vector<time_t>& found = expansion.starts;
@@ -684,9 +694,9 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
             if (gmtime_r(&spanStart, &civil) == nullptr) {
                 continue;
             }
-            const auto start = local.date(civil.tm_year + 1900, civil.tm_mon + 1, civil.tm_mday,
-                                          event.start.isDate ? 0 : civil.tm_hour,
-                                          event.start.isDate ? 0 : civil.tm_min, event.start.isDate ? 0 : civil.tm_sec);
+            const auto start = local.date(
+                civil.tm_year + 1900, civil.tm_mon + 1, civil.tm_mday, event.start.isDate ? 0 : civil.tm_hour,
+                event.start.isDate ? 0 : civil.tm_min, event.start.isDate ? 0 : civil.tm_sec);
             if (start) {
                 starts.push_back(*start);
             }

@@ -4,6 +4,7 @@
 #include "core/foundation/date.h"
 #include "platform/ical/icsoccurrence.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -43,14 +44,22 @@ public:
     // Every occurrence that touches the closed interval [from, to]: it starts at or before `to` and
     // ends at or after `from`. Events in file order, the occurrences of a series in time order, each
     // replacing override where its series has the occurrence. Empty when `to` is before `from`.
-    // Each series is expanded within a budget of steps and time; a series that runs out gives what it
-    // found so far, and the rest of the file then shares one budget of 50 ms. `cutShort`, when given,
-    // receives the number of series that ran out.
+    // Each series is expanded within the budget; a series that runs out gives what it found so far.
+    // `cutShort`, when given, receives the number of series that ran out.
     std::vector<IcsOccurrence> occurrences(core::Date from, core::Date to, const core::Calendar& local,
                                            std::size_t* cutShort = nullptr) const;
 
     // Why each refused series was left out, one line per series, in file order.
     const std::vector<std::string>& refusals() const;
+
+    // What the expansion of one read may cost: each series stops after so many steps of the rule's
+    // iterator or so much time, and once one has, the rest of the file shares `hostileFileTime`.
+    struct Budget {
+        std::size_t maxStepsPerSeries = 20000;
+        std::chrono::milliseconds seriesTime{10};
+        std::chrono::milliseconds hostileFileTime{50};
+    };
+    void setBudget(const Budget& budget) { m_budget = budget; }
 
     // The number of events read (series and overrides alike).
     std::size_t eventCount() const;
@@ -63,6 +72,7 @@ private:
     icalcomponent_impl* m_root = nullptr;
     std::vector<Event> m_events;
     std::vector<std::string> m_refusals;
+    Budget m_budget;
 };
 
 } // namespace brisvel::platform

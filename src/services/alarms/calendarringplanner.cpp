@@ -19,7 +19,8 @@ std::string CalendarRingPlanner::ringSuffix(const core::AppSettings& settings) {
 
 std::vector<core::CalendarEventAlarm>
 CalendarRingPlanner::plan(const core::AppSettings& settings,
-                          const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now) {
+                          const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
+                          core::Date now) {
     const core::CalendarAlarmSettings& choices = settings.calendarAlarms;
     const core::CalendarEventRings& stored = m_rings.stored();
     if (choices.calendarIDs.empty()) {
@@ -59,7 +60,8 @@ CalendarRingPlanner::plan(const core::AppSettings& settings,
     if (choices.ringsAcknowledgedAtStart) {
         std::vector<core::CalendarEventAlarm> atStart =
             core::CalendarEventAlarm::buildAlarms(events, earliestFire, windowEnd, suffix, 0);
-        planned.insert(planned.end(), std::make_move_iterator(atStart.begin()), std::make_move_iterator(atStart.end()));
+        planned.insert(planned.end(), std::make_move_iterator(atStart.begin()),
+                       std::make_move_iterator(atStart.end()));
     }
 
     core::CalendarEventRings next = stored;
@@ -94,8 +96,9 @@ std::optional<core::Uuid> CalendarRingPlanner::acknowledge(const core::CalendarE
     return dropped;
 }
 
-std::vector<core::CalendarEventAlarm> CalendarRingPlanner::ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
-                                                                       const std::unordered_set<core::Uuid>& ids) {
+std::vector<core::CalendarEventAlarm>
+CalendarRingPlanner::ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
+                                  const std::unordered_set<core::Uuid>& ids) {
     std::vector<core::CalendarEventAlarm> result;
     for (const core::CalendarEventAlarm& ring : rings) {
         if (ids.contains(ring.id)) {

@@ -41,9 +41,9 @@ public:
     // `existingAlarmIDs` (the alarms the alarm service holds; absent for notifications) lets rings
     // that went silent ring again a minute later. With no calendar chosen, the bookkeeping is emptied.
     // Saves the bookkeeping only when it changed.
-    std::vector<core::CalendarEventAlarm> plan(const core::AppSettings& settings,
-                                               const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
-                                               core::Date now);
+    std::vector<core::CalendarEventAlarm>
+    plan(const core::AppSettings& settings,
+         const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now);
 
     // Records that the user confirmed the occurrence: its current ring is dropped and its start kept
     // as confirmed (saved when that changed anything). Gives the id of the dropped ring, whose delivered
@@ -55,8 +55,9 @@ public:
     static std::string ringSuffix(const core::AppSettings& settings);
 
     // The rings whose id is in the set, in the order of the list.
-    static std::vector<core::CalendarEventAlarm> ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
-                                                             const std::unordered_set<core::Uuid>& ids);
+    static std::vector<core::CalendarEventAlarm>
+    ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
+                 const std::unordered_set<core::Uuid>& ids);
 
 private:
     CalendarEventRingStore& m_rings;
