@@ -28,6 +28,7 @@
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/systemsettings.h"
+#include "ui/foundation/qttranslations.h"
 
 #include <QApplication>
 #include <QColor>
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Brisvel"));
     QApplication::setDesktopFileName(QStringLiteral("brisvel-reminders"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs (the file chooser) in the user's language.
+    ui::installQtTranslations();
 
     bool hidden = false;
     QString url;
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
     ui::ReminderListView::Hooks hooks;
     hooks.acknowledgeEvent = [](const core::SyncedCalendarEvent& event) { acknowledge(event.event); };
     hooks.openSystemSettings = &ui::openNotificationSettings;
+    hooks.canOpenSystemSettings = &ui::canOpenNotificationSettings;
     hooks.calendarLookup =
         [&calendarEvents](
             const std::string& calendarID) -> std::optional<ui::ReminderListModel::CalendarInfo> {

@@ -1,16 +1,24 @@
 // Draws the list screen in the states worth looking at and writes each as a PNG into the folder given
 // as the first argument: the empty state, a full list, a search, the undo banner, the three banners and
-// a swiped row. Run by tools/list-screenshots.sh (offscreen, Spanish locale, Madrid time).
+// a swiped row; then the window on the screen, maximised, dark, with the keyboard's focus, and the
+// file dialog. Run by tools/list-screenshots.sh (offscreen, Spanish locale, Madrid time; on an X display
+// when one is given).
 #include "core/list/listentry.h"
 #include "support/listenvironment.h"
+#include "ui/foundation/qttranslations.h"
+#include "ui/importing/csvfiledialogs.h"
 #include "ui/list/bottombars.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -58,7 +66,7 @@ std::vector<core::Reminder> fullList(const ListEnvironment& env, core::Uuid* rin
     call.scheduledAlarms = {ring(env.at(2025, 12, 14, 18, 0))};
     list.push_back(call);
 
-    auto shopping = ListEnvironment::reminder("Comprar para la cena", env.at(2025, 12, 15, 19, 0));
+    auto shopping = ListEnvironment::reminder("Comprar para la cena 🛒🥖", env.at(2025, 12, 15, 19, 0));
     shopping.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "Pan integral", true},
                                                           {core::Uuid::random(), "Leche y café", false},
                                                           {core::Uuid::random(), "Plátanos", false}};
@@ -85,6 +93,92 @@ std::vector<core::Reminder> fullList(const ListEnvironment& env, core::Uuid* rin
     dni.completedAt = env.at(2025, 12, 11, 12, 5);
     list.push_back(dni);
     return list;
+}
+
+// The whole screen, window manager's frames included (under X11; offscreen: the windows alone).
+void saveScreen(const char* name) {
+    settle();
+    QTest::qWait(300); // the window manager places and frames the window
+    settle();
+    const QString path = QDir(g_folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    if (screen.isNull() || !screen.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+// The desktop's side of the list: the window placed on the screen, maximised, dark, driven from the
+// keyboard, and the file dialog in Spanish.
+void desktopStates(QSize size) {
+    ListEnvironment env(core::Date{});
+    env.clock.set(env.at(2025, 12, 15, 10, 0));
+    core::Uuid ringing;
+    env.store->setReminders(fullList(env, &ringing));
+    env.alarms->setAlertingAlarmIDs({ringing});
+    QTemporaryDir settings;
+    auto hooks = env.hooks();
+    hooks.windowSettingsPath = settings.filePath(QStringLiteral("window.conf"));
+    {
+        auto view = env.makeView(hooks);
+        view->show();
+        saveScreen("11-screen-first-start");
+        view->showMaximized();
+        saveScreen("12-maximised");
+        view->showNormal();
+        settle();
+    }
+    {
+        auto view = env.makeView(hooks);
+        view->resize(size);
+        view->show();
+        view->activateWindow();
+        view->rowsView()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view->rowsView(), Qt::Key_Down);
+        QTest::keyClick(view->rowsView(), Qt::Key_Down);
+        save(*view, "13-focused-row");
+
+        const QPalette original = QApplication::palette();
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(0x1C, 0x1C, 0x1E));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        QApplication::setPalette(dark);
+        view->model()->setShowCompleted(true);
+        view->rowsView()->clearFocus();
+        save(*view, "14-dark");
+        QApplication::setPalette(original);
+        settle();
+    }
+    {
+        ui::installQtTranslations(QLocale(QLocale::Spanish, QLocale::Spain));
+        QTemporaryDir folder;
+        const struct {
+            const char* name;
+            int bytes;
+        } files[] = {{"Recordatorios 2025-12-15.csv", 711},
+                     {"Due export.csv", 18342},
+                     {"tareas de casa.txt", 2048576},
+                     {"lista.tsv", 96}};
+        for (const auto& f : files) {
+            QFile file(folder.filePath(QString::fromUtf8(f.name)));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QByteArray(f.bytes, 'x'));
+            }
+        }
+        ui::QtCSVFileDialogs dialogs(folder.path());
+        std::unique_ptr<QDialog> dialog(dialogs.importDialog(nullptr, {}));
+        if (auto* fileDialog = qobject_cast<QFileDialog*>(dialog.get())) {
+            fileDialog->setViewMode(QFileDialog::Detail);
+        }
+        dialog->show();
+        QTest::qWait(500); // the folder is read in the background
+        save(*dialog, "15-file-dialog");
+    }
 }
 
 } // namespace
@@ -190,5 +284,6 @@ int main(int argc, char** argv) {
         env.store->setLastError(std::nullopt);
         save(*view, "10-banner-notifications");
     }
+    desktopStates(size);
     return 0;
 }

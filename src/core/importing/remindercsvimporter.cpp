@@ -101,6 +101,12 @@ constexpr std::array<const char*, 9> kDatePatterns{
     "yyyy-MM-dd'T'HH:mm:ss", "yyyy-MM-dd'T'HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
     "dd/MM/yyyy HH:mm",      "d/M/yyyy H:mm",      "dd/MM/yyyy",          "d/M/yyyy"};
 
+// The patterns without a time. Their text names a day, not a wall time: they are read in UTC and the day
+// they name starts where the calendar says, so a day whose midnight a clock change skips still starts.
+constexpr bool isDateOnly(std::size_t pattern) {
+    return pattern == 4 || pattern == 7 || pattern == 8;
+}
+
 // The fixed-format readers of one time zone. Building them is what costs, and a reader keeps no state
 // between parses, so each thread keeps them per zone.
 using Readers = std::array<std::unique_ptr<icu::SimpleDateFormat>, kDatePatterns.size()>;
@@ -119,8 +125,9 @@ const Readers& readersFor(const std::string& zoneId) {
         UErrorCode status = U_ZERO_ERROR;
         auto format = std::make_unique<icu::SimpleDateFormat>(
             icu::UnicodeString(kDatePatterns[i], -1, US_INV), posix, status);
+        const std::string readerZone = isDateOnly(i) ? std::string("Etc/UTC") : zoneId;
         auto calendar = std::make_unique<icu::GregorianCalendar>(
-            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId)), posix, status);
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(readerZone)), posix, status);
         if (U_FAILURE(status)) {
             continue;
         }
@@ -156,14 +163,29 @@ std::optional<Date> ReminderCSVImporter::parseDate(std::string_view text, const 
         return date;
     }
     const icu::UnicodeString input = unicode(text);
-    for (const auto& reader : readersFor(calendar.timeZoneId())) {
+    const Readers& readers = readersFor(calendar.timeZoneId());
+    for (std::size_t i = 0; i < readers.size(); ++i) {
+        const auto& reader = readers[i];
         if (!reader) {
             continue;
         }
         icu::ParsePosition position(0);
         const UDate millis = reader->parse(input, position);
         if (position.getErrorIndex() < 0 && position.getIndex() == input.length()) {
-            return Date::fromUnixMillis(millis);
+            if (!isDateOnly(i)) {
+                return Date::fromUnixMillis(millis);
+            }
+            // The day read (at midnight UTC), started in the calendar's zone.
+            std::unique_ptr<icu::Calendar> day(reader->getCalendar()->clone());
+            UErrorCode status = U_ZERO_ERROR;
+            day->setTime(millis, status);
+            const std::int32_t year = day->get(UCAL_YEAR, status);
+            const std::int32_t month = day->get(UCAL_MONTH, status) + 1;
+            const std::int32_t dayOfMonth = day->get(UCAL_DATE, status);
+            if (U_FAILURE(status)) {
+                return std::nullopt;
+            }
+            return calendar.date(year, month, dayOfMonth);
         }
     }
     return std::nullopt;

@@ -86,7 +86,7 @@ struct ReminderCSVImporter {
     // "yyyy-MM-dd'T'HH:mm:ss", "yyyy-MM-dd'T'HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
     // "yyyy-MM-dd", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm", "dd/MM/yyyy", "d/M/yyyy" in the calendar's time
     // zone, strictly (no impossible dates or times), each reading the whole text. A date without a time
-    // is the start of that day.
+    // is the start of that day: its first instant, 01:00 on a day whose midnight a clock change skips.
     static std::optional<Date> parseDate(std::string_view text, const Calendar& calendar);
 
     // Column positions found in a header row.

@@ -15,16 +15,18 @@ StatusBanner allowAlarms() {
     return banner;
 }
 
-StatusBanner permissionOff(StatusBanner::Kind kind, std::string title, std::string symbol,
-                           std::string detail) {
+StatusBanner permissionOff(StatusBanner::Kind kind, std::string title, std::string symbol, std::string detail,
+                           bool canOpenSettings) {
     StatusBanner banner;
     banner.kind = kind;
     banner.title = std::move(title);
     banner.symbol = std::move(symbol);
     banner.isAlert = true;
     banner.detail = std::move(detail);
-    banner.buttonText = "Abrir configuración del sistema";
-    banner.action = StatusBanner::Action::openSystemSettings;
+    if (canOpenSettings) {
+        banner.buttonText = "Abrir configuración del sistema";
+        banner.action = StatusBanner::Action::openSystemSettings;
+    }
     return banner;
 }
 
@@ -47,13 +49,17 @@ std::vector<StatusBanner> statusBanners(const StatusBannerInputs& inputs) {
         } else if (inputs.alarmAuthorization == AlarmAuthorization::denied) {
             banners.push_back(permissionOff(
                 StatusBanner::Kind::alarmsOff, "Las alarmas están desactivadas", "alarm.waves.left.and.right",
-                "Sin este permiso los recordatorios no sonarán. Actívalo en la configuración del sistema."));
+                "Sin este permiso los recordatorios no sonarán. Actívalo en la configuración del sistema.",
+                inputs.canOpenSystemSettings));
         }
     } else if (!inputs.notificationsAuthorized) {
+        // On this desktop notifications are off when no notification server is running: the text says
+        // so rather than speak of a permission.
         banners.push_back(permissionOff(
             StatusBanner::Kind::notificationsOff, "Las notificaciones están desactivadas", "bell.slash",
-            "Sin este permiso los recordatorios no sonarán. Actívalo en la configuración "
-            "del sistema o activa «Sonar aunque esté en silencio»."));
+            "No hay un servidor de notificaciones en marcha: sin él los recordatorios no sonarán. Inicia "
+            "uno o activa «Sonar aunque esté en silencio».",
+            inputs.canOpenSystemSettings));
     }
     if (inputs.limitReached) {
         banners.push_back(

@@ -17,6 +17,8 @@ struct StatusBannerInputs {
     bool notificationsAuthorized = true;
     bool limitReached = false;
     std::optional<std::string> fileError;
+    // Whether a settings program is there to open; without one a banner offers no button.
+    bool canOpenSystemSettings = true;
 
     bool operator==(const StatusBannerInputs&) const = default;
 };
@@ -43,7 +45,8 @@ struct StatusBanner {
 // The banners for the state, in this order, each only when its condition holds:
 // 1. the channel's permission: on the alarm channel "Permitir alarmas" while undecided or "Las alarmas
 //    están desactivadas" when denied; on the notification channel "Las notificaciones están
-//    desactivadas" when notifications were refused (the other channel's permission is not consulted);
+//    desactivadas" when no notification server is there to show them (the other channel's permission
+//    is not consulted); either offers the system's settings only when they can be opened;
 // 2. the limit of scheduled alerts;
 // 3. the reminders file's failure, its text shown as is.
 std::vector<StatusBanner> statusBanners(const StatusBannerInputs& inputs);

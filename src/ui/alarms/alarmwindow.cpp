@@ -26,7 +26,8 @@ AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPl
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_service(service), m_player(player), m_sounds(std::move(sounds)), m_handler(std::move(handler)) {
     setObjectName(QStringLiteral("alarmWindow"));
-    setWindowTitle(QStringLiteral("Brisvel Reminders"));
+    // The app's one name (the desktop adds nothing to a title that already ends with it).
+    setWindowTitle(QStringLiteral("Brisvel"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#alarmWindow { background: #17181b; }"
                                  "QScrollArea, #alarmStack { background: transparent; border: none; }"));
@@ -181,6 +182,19 @@ void AlarmWindow::closeEvent(QCloseEvent* event) {
 void AlarmWindow::keyPressEvent(QKeyEvent* event) {
     // Escape would close a dialog; here an alarm is answered with its buttons only.
     if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    // Return presses the card's button that has the focus, else the stop button of the card on top.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_cards.isEmpty()) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        const bool onCard =
+            focused != nullptr && std::any_of(m_cards.begin(), m_cards.end(),
+                                              [&](AlarmCard* c) { return c->isAncestorOf(focused); });
+        QPushButton* button = onCard ? focused : m_cards.first()->stopButton();
+        if (button->isEnabled()) {
+            button->click();
+        }
         event->accept();
         return;
     }

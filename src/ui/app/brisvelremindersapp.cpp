@@ -29,6 +29,8 @@ QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms) {
 
 BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent)
     : QObject(parent), m_objects(objects) {
+    // "Salir" in the window's menu quits as the tray's does (also where there is no tray).
+    hooks.quit = [this] { quit(); };
     m_window = new ReminderListView(*objects.store, *objects.settings, *objects.alarms, std::move(hooks));
     m_window->setWindowIcon(appIcon());
     m_window->installEventFilter(this);

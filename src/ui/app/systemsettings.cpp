@@ -6,15 +6,31 @@
 
 namespace brisvel::ui {
 
+namespace {
+
+struct Candidate {
+    const char* program;
+    const char* argument;
+};
+
+constexpr Candidate kCandidates[] = {{"gnome-control-center", "notifications"},
+                                     {"systemsettings", "kcm_notifications"},
+                                     {"systemsettings5", "kcm_notifications"},
+                                     {"xfce4-notifyd-config", nullptr}};
+
+} // namespace
+
+bool canOpenNotificationSettings() {
+    for (const auto& candidate : kCandidates) {
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(candidate.program)).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void openNotificationSettings() {
-    const struct {
-        const char* program;
-        const char* argument;
-    } candidates[] = {{"gnome-control-center", "notifications"},
-                      {"systemsettings", "kcm_notifications"},
-                      {"systemsettings5", "kcm_notifications"},
-                      {"xfce4-notifyd-config", nullptr}};
-    for (const auto& candidate : candidates) {
+    for (const auto& candidate : kCandidates) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(candidate.program));
         if (program.isEmpty()) {
             continue;

@@ -6,4 +6,7 @@ namespace brisvel::ui {
 // Nothing happens when none is found.
 void openNotificationSettings();
 
+// Whether one of those settings programs is installed, so that opening them can show something.
+bool canOpenNotificationSettings();
+
 } // namespace brisvel::ui

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QStandardPaths>
+#include <QTreeView>
 
 namespace brisvel::ui {
 
@@ -15,6 +17,24 @@ void setSpanishLabels(QFileDialog* dialog, const QString& accept) {
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
     dialog->setLabelText(QFileDialog::Accept, accept);
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+}
+
+// The detail view's columns wide enough for what they hold: the name takes the room left, size, type
+// and date are as wide as their texts, so "711 bytes" is not cut. (A dialog of the desktop's own has
+// no such view; nothing is done then.)
+void sizeColumns(QFileDialog* dialog) {
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr) {
+        return;
+    }
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(60);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    dialog->resize(dialog->size().expandedTo(QSize(760, 460)));
 }
 
 } // namespace
@@ -41,6 +61,7 @@ QDialog* QtCSVFileDialogs::importDialog(QWidget* parent, Chosen chosen) {
     dialog->setNameFilters(importNameFilters());
     dialog->selectNameFilter(importNameFilters().front());
     setSpanishLabels(dialog, QStringLiteral("Abrir"));
+    sizeColumns(dialog);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [chosen = std::move(chosen)](const QString& path) {
                          if (chosen && !path.isEmpty()) {
@@ -58,6 +79,7 @@ QDialog* QtCSVFileDialogs::exportDialog(QWidget* parent, const QString& suggeste
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->selectFile(suggestedName);
     setSpanishLabels(dialog, QStringLiteral("Guardar"));
+    sizeColumns(dialog);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [chosen = std::move(chosen)](const QString& path) {
                          if (chosen && !path.isEmpty()) {

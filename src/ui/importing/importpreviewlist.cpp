@@ -1,6 +1,7 @@
 #include "ui/importing/importpreviewlist.h"
 
 #include "services/importing/importplanner.h"
+#include "ui/foundation/colorscheme.h"
 #include "ui/importing/toggleswitch.h"
 
 #include <QApplication>
@@ -136,25 +137,14 @@ ImportPreviewList::ImportPreviewList(const core::ImportPreview& preview,
 ImportPreviewList::~ImportPreviewList() = default;
 
 void ImportPreviewList::updateStyle() {
-    const QPalette palette = QApplication::palette(this);
-    const bool dark = palette.color(QPalette::Window).lightnessF() < 0.5;
-    if (dark) {
-        m_style.background = QColor(0x00, 0x00, 0x00);
-        m_style.card = QColor(0x1C, 0x1C, 0x1E);
-        m_style.separator = QColor(0x38, 0x38, 0x3A);
-        m_style.primary = QColor(0xFF, 0xFF, 0xFF);
-        m_style.secondary = QColor(0x98, 0x98, 0x9F);
-        m_style.red = QColor(0xFF, 0x45, 0x3A);
-        m_style.orange = QColor(0xFF, 0x9F, 0x0A);
-    } else {
-        m_style.background = QColor(0xF2, 0xF2, 0xF7);
-        m_style.card = QColor(0xFF, 0xFF, 0xFF);
-        m_style.separator = QColor(0xD8, 0xD8, 0xDC);
-        m_style.primary = QColor(0x1C, 0x1C, 0x1E);
-        m_style.secondary = QColor(0x6C, 0x6C, 0x70);
-        m_style.red = QColor(0xFF, 0x3B, 0x30);
-        m_style.orange = QColor(0xFF, 0x95, 0x00);
-    }
+    const ColorScheme scheme = ColorScheme::forPalette(QApplication::palette(this));
+    m_style.background = scheme.background;
+    m_style.card = scheme.card;
+    m_style.separator = scheme.separator;
+    m_style.primary = scheme.primary;
+    m_style.secondary = scheme.secondary;
+    m_style.red = scheme.red;
+    m_style.orange = scheme.orange;
     QFont base = font();
     if (base.pointSizeF() <= 0) {
         base.setPointSizeF(10.5);

@@ -187,6 +187,10 @@ SearchBar::SearchBar(QWidget* parent)
     m_close->setAccessibleName(QStringLiteral("Cerrar búsqueda"));
     m_close->setToolTip(QStringLiteral("Cerrar búsqueda"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_close->setStyleSheet(
+        QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 13px; }"
+                       "QToolButton:focus { border-color: %1; }")
+            .arg(style.focus.name()));
     layout->addWidget(m_close);
     connect(m_close, &QToolButton::clicked, this, &SearchBar::closeRequested);
 }

@@ -42,8 +42,10 @@ EmptyStateView::EmptyStateView(QWidget* parent) : QWidget(parent), m_import(new 
     m_import->setFlat(true);
     m_import->setCursor(Qt::PointingHandCursor);
     m_import->setFont(style.body);
-    m_import->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px; }")
-                                .arg(ListStyle::reminderTint().name()));
+    m_import->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; "
+                                           "border-radius: 8px; padding: 4px 8px; }"
+                                           "QPushButton:focus { border-color: %2; }")
+                                .arg(ListStyle::reminderTint().name(), style.focus.name()));
     layout->addWidget(m_import, 0, Qt::AlignHCenter);
     connect(m_import, &QPushButton::clicked, this, &EmptyStateView::importRequested);
 }

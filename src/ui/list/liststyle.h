@@ -2,6 +2,7 @@
 
 #include "core/list/reminderrowpresentation.h"
 #include "core/list/swipeactions.h"
+#include "ui/foundation/colorscheme.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,24 +10,10 @@
 
 namespace brisvel::ui {
 
-// Colours, fonts and measures of the list screen, derived once from the application's font and
-// palette (light or dark). Everything the list draws takes its look from here.
-struct ListStyle {
-    // The app's tint and the calendar-event alarm colour.
-    static QColor reminderTint() { return QColor::fromRgbF(0.95F, 0.38F, 0.20F); }
-    static QColor eventTint() { return QColor::fromRgbF(0.0F, 0.60F, 0.66F); }
-
-    QColor background;  // behind the cards
-    QColor card;        // a section's rounded card
-    QColor cardPressed; // a pressed row
-    QColor separator;
-    QColor primary;   // text
-    QColor secondary; // muted text
-    QColor red;
-    QColor green;
-    QColor indigo;
-    QColor gray;
-
+// Colours, fonts and measures of the list screen, derived from the application's font and palette
+// (light or dark). Everything the list draws takes its look from here; the list builds it again when the
+// palette or the font changes.
+struct ListStyle : ColorScheme {
     QFont body;
     QFont headline; // semibold body
     QFont subheadline;

@@ -67,6 +67,7 @@ core::StatusBannerInputs ReminderListModel::bannerInputs() const {
         inputs.notificationsAuthorized = alarms->notificationsAuthorized();
         inputs.limitReached = alarms->limitReached();
     }
+    inputs.canOpenSystemSettings = m_sources.canOpenSystemSettings && m_sources.canOpenSystemSettings();
     if (const auto& error = m_sources.store->lastError()) {
         inputs.fileError = error->toStdString();
     }

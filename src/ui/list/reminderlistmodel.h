@@ -50,6 +50,8 @@ public:
         std::function<core::Calendar()> calendar;
         // The calendar of an event, when it is known.
         std::function<std::optional<CalendarInfo>(const std::string& calendarID)> calendarLookup;
+        // Whether the system's settings can be opened here; empty: they cannot.
+        std::function<bool()> canOpenSystemSettings;
     };
 
     enum Role {

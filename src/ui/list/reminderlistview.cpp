@@ -6,6 +6,7 @@
 #include "services/alarms/alarmsyncservice.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
+#include "ui/foundation/windowplacement.h"
 #include "ui/importing/csvactions.h"
 #include "ui/importing/importpreviewview.h"
 #include "ui/list/bottombars.h"
@@ -17,10 +18,13 @@
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,13 +74,9 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     if (!m_hooks.calendar) {
         m_hooks.calendar = [] { return core::Calendar::current(); };
     }
-    const ListStyle style = ListStyle::fromApplication();
     setWindowTitle(QString::fromUtf8(core::ListScreenTexts::kTitle));
     setObjectName(QStringLiteral("reminderList"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, style.background);
-    setPalette(palette);
 
     ReminderListModel::Sources sources;
     sources.store = &store;
@@ -84,56 +84,19 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     sources.alarms = &alarms;
     sources.calendar = m_hooks.calendar;
     sources.calendarLookup = m_hooks.calendarLookup;
+    sources.canOpenSystemSettings = [this] {
+        return m_hooks.openSystemSettings &&
+               (!m_hooks.canOpenSystemSettings || m_hooks.canOpenSystemSettings());
+    };
     m_model = new ReminderListModel(std::move(sources), currentMinute(), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    // The top bar: the "Más" menu at the leading edge, then the large title.
-    auto* top = new QWidget(this);
-    auto* topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(style.margin + 4, 8, style.margin, 4);
-    topLayout->setSpacing(2);
-    m_more = new QToolButton(top);
-    m_more->setIcon(listSymbolIcon(QStringLiteral("ellipsis.circle"), ListStyle::reminderTint()));
-    m_more->setIconSize(QSize(24, 24));
-    m_more->setAutoRaise(true);
-    m_more->setPopupMode(QToolButton::InstantPopup);
-    m_more->setAccessibleName(QString::fromUtf8(core::ListScreenTexts::kMoreMenu));
-    m_more->setToolTip(QString::fromUtf8(core::ListScreenTexts::kMoreMenu));
-    m_more->setCursor(Qt::PointingHandCursor);
-    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    m_menu = new QMenu(m_more);
-    m_more->setMenu(m_menu);
-    connect(m_menu, &QMenu::aboutToShow, this, &ReminderListView::buildMenu);
-    buildMenu();
-    topLayout->addWidget(m_more, 0, Qt::AlignLeft);
-    m_title = new QLabel(QString::fromUtf8(core::ListScreenTexts::kTitle), top);
-    m_title->setFont(style.largeTitle);
-    QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, style.primary);
-    m_title->setPalette(titlePalette);
-    topLayout->addWidget(m_title);
-    layout->addWidget(top);
-
+    layout->addWidget(buildTopBar());
     m_rows = new ReminderRowsView(m_model, this);
     layout->addWidget(m_rows, 1);
-
-    // The bottom bar: the undo banner over the add or search bar.
-    auto* bottom = new QWidget(this);
-    auto* bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 4, 0, 4);
-    bottomLayout->setSpacing(0);
-    m_toast = new UndoToast(bottom);
-    m_toast->hide();
-    bottomLayout->addWidget(m_toast);
-    m_addBar = new AddReminderBar(bottom);
-    bottomLayout->addWidget(m_addBar);
-    m_searchBar = new SearchBar(bottom);
-    m_searchBar->hide();
-    bottomLayout->addWidget(m_searchBar);
-    layout->addWidget(bottom);
+    layout->addWidget(buildBottomBar());
 
     // Over the list, centred in it; the banners above stay reachable.
     m_empty = new EmptyStateView(m_rows->viewport());
@@ -156,7 +119,81 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     connect(m_csv, &CSVActions::previewReady, this,
             [this](core::Uuid previewID) { present(m_sheets->router().openImportPreview(previewID)); });
 
-    // The bars.
+    connectBars();
+    connectRows();
+    connectStores();
+    applyStyle();
+    // The keyboard starts in the list: arrows move through the rows at once.
+    m_rows->setFocus(Qt::OtherFocusReason);
+
+    m_minuteTimer.setSingleShot(true);
+    m_minuteTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_minuteTimer, &QTimer::timeout, this, &ReminderListView::refreshClock);
+    armMinuteTimer();
+    updateUndo();
+    updateEmptyState();
+
+    // Inside the screen at its first start; then where the user left it.
+    m_placement =
+        new WindowPlacement(this, m_hooks.windowSettingsPath, QSize(kPreferredWidth, kPreferredHeight), this);
+    if (m_hooks.availableGeometry) {
+        m_placement->setAvailableGeometry(m_hooks.availableGeometry);
+    }
+    m_placement->restore();
+}
+
+// The top bar: the "Más" menu at the leading edge, then the large title.
+QWidget* ReminderListView::buildTopBar() {
+    m_top = new QWidget(this);
+    auto* topLayout = new QVBoxLayout(m_top);
+    topLayout->setSpacing(2);
+    m_more = new QToolButton(m_top);
+    m_more->setIconSize(QSize(24, 24));
+    m_more->setAutoRaise(true);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setAccessibleName(QString::fromUtf8(core::ListScreenTexts::kMoreMenu));
+    m_more->setToolTip(QString::fromUtf8(core::ListScreenTexts::kMoreMenu));
+    m_more->setCursor(Qt::PointingHandCursor);
+    m_more->setFocusPolicy(Qt::TabFocus); // a click opens the menu without leaving a focus ring
+    m_menu = new QMenu(m_more);
+    m_more->setMenu(m_menu);
+    // "Salir" quits also where no tray keeps the app reachable; Ctrl+Q works with the menu closed.
+    m_quit = new QAction(QStringLiteral("Salir"), this);
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quit->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_quit);
+    connect(m_quit, &QAction::triggered, this, [this] {
+        if (m_hooks.quit) {
+            m_hooks.quit();
+        } else {
+            QCoreApplication::quit();
+        }
+    });
+    connect(m_menu, &QMenu::aboutToShow, this, &ReminderListView::buildMenu);
+    buildMenu();
+    topLayout->addWidget(m_more, 0, Qt::AlignLeft);
+    m_title = new QLabel(QString::fromUtf8(core::ListScreenTexts::kTitle), m_top);
+    topLayout->addWidget(m_title);
+    return m_top;
+}
+
+// The bottom bar: the undo banner over the add or search bar.
+QWidget* ReminderListView::buildBottomBar() {
+    m_bottom = new QWidget(this);
+    auto* bottomLayout = new QVBoxLayout(m_bottom);
+    bottomLayout->setSpacing(0);
+    m_toast = new UndoToast(m_bottom);
+    m_toast->hide();
+    bottomLayout->addWidget(m_toast);
+    m_addBar = new AddReminderBar(m_bottom);
+    bottomLayout->addWidget(m_addBar);
+    m_searchBar = new SearchBar(m_bottom);
+    m_searchBar->hide();
+    bottomLayout->addWidget(m_searchBar);
+    return m_bottom;
+}
+
+void ReminderListView::connectBars() {
     connect(m_addBar, &AddReminderBar::searchRequested, this, [this] { setSearching(true); });
     connect(m_addBar, &AddReminderBar::photoRequested, this,
             [this] { present(m_sheets->router().openAssistant(core::AssistantSource::photo)); });
@@ -170,8 +207,9 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     connect(m_toast, &UndoToast::dismissRequested, this, [this](core::Uuid id) { m_store.dismissUndo(id); });
     connect(m_empty, &EmptyStateView::importRequested, this,
             [this] { present(m_sheets->router().openImporter()); });
+}
 
-    // The rows.
+void ReminderListView::connectRows() {
     connect(m_rows, &ReminderRowsView::rowClicked, this, &ReminderListView::rowClicked);
     connect(m_rows, &ReminderRowsView::rowLongPressed, this, &ReminderListView::rowLongPressed);
     connect(m_rows, &ReminderRowsView::actionTriggered, this, &ReminderListView::rowAction);
@@ -183,22 +221,58 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
             m_store.toggleChecklistItem(reminder->id, itemID);
         }
     });
+}
 
-    // The stores.
+void ReminderListView::connectStores() {
     connect(&m_store, &services::ReminderStore::undoableChanged, this, &ReminderListView::updateUndo);
     connect(&m_store, &services::ReminderStore::pendingOptionsReminderIDChanged, this,
             &ReminderListView::openPendingOptions);
     connect(&m_alarms, &services::AlarmSyncService::pendingOpenedEventIDChanged, this,
             &ReminderListView::openPendingEvent);
     connect(m_model, &ReminderListModel::contentRebuilt, this, &ReminderListView::updateEmptyState);
+}
 
-    m_minuteTimer.setSingleShot(true);
-    m_minuteTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_minuteTimer, &QTimer::timeout, this, &ReminderListView::refreshClock);
-    armMinuteTimer();
-    updateUndo();
-    updateEmptyState();
-    resize(440, 760);
+// The colours and fonts of the bars around the rows, from the application's palette and font; again at
+// every change of either (a light/dark switch of the desktop reaches the window while it runs).
+void ReminderListView::applyStyle() {
+    const QScopedValueRollback<bool> applying(m_applyingStyle, true);
+    const ListStyle style = ListStyle::fromApplication();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, style.background);
+    setPalette(palette);
+    m_more->setIcon(listSymbolIcon(QStringLiteral("ellipsis.circle"), ListStyle::reminderTint()));
+    m_more->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 8px; }"
+                                         "QToolButton::menu-indicator { image: none; width: 0; }"
+                                         "QToolButton:focus { border-color: %1; }")
+                              .arg(style.focus.name()));
+    m_title->setFont(style.largeTitle);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, style.primary);
+    m_title->setPalette(titlePalette);
+    placeColumns();
+    update();
+}
+
+void ReminderListView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The application's palette or font changed (a light/dark switch of the desktop); the window's own
+    // changes made here are passed by.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) && !m_applyingStyle) {
+        applyStyle();
+    }
+}
+
+void ReminderListView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeColumns();
+}
+
+// The bars keep the rows' readable width, centred, however wide the window is.
+void ReminderListView::placeColumns() {
+    const ListStyle style = ListStyle::fromApplication();
+    const int extra = std::max(0, (width() - kMaxContentWidth) / 2);
+    m_top->layout()->setContentsMargins(extra + style.margin + 4, 8, extra + style.margin, 4);
+    m_bottom->layout()->setContentsMargins(extra, 4, extra, 4);
 }
 
 ReminderListView::~ReminderListView() = default;
@@ -249,6 +323,8 @@ void ReminderListView::buildMenu() {
             }
         });
     }
+    m_menu->addSeparator();
+    m_menu->addAction(m_quit);
 }
 
 void ReminderListView::updateEmptyState() {

@@ -9,12 +9,15 @@
 #include "ui/list/sheetpresenter.h"
 
 #include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QToolButton;
 class QMenu;
@@ -34,6 +37,7 @@ class EmptyStateView;
 class ReminderRowsView;
 class SearchBar;
 class UndoToast;
+class WindowPlacement;
 
 // The app's one root screen: the title "Recordatorios" with the "Más" menu, the list of banners, date
 // sections and completed reminders (rebuilt at every wall-clock minute and on every change), the empty
@@ -63,9 +67,24 @@ public:
         std::shared_ptr<CSVFileDialogs> csvFileDialogs;
         // The measured height of the action sheet, kept in the user defaults.
         std::function<std::optional<double>()> storedActionSheetHeight;
+        // Whether `openSystemSettings` can open anything on this desktop; empty: it can when it is set.
+        // A banner offers its button only when it can.
+        std::function<bool()> canOpenSystemSettings;
+        // "Salir" (Ctrl+Q): ends the app; empty: the application's event loop ends.
+        std::function<void()> quit;
+        // The file the window's size and position are kept in; empty: the app's configuration folder.
+        QString windowSettingsPath;
+        // The screen's available area; empty: that of the window's screen.
+        std::function<QRect()> availableGeometry;
         const core::Clock* clock = nullptr;       // the system clock when null
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };
+
+    // The size the window asks for; it is shrunk to fit a smaller screen.
+    static constexpr int kPreferredWidth = 440;
+    static constexpr int kPreferredHeight = 760;
+    // The width the content keeps at most, centred in a wider window.
+    static constexpr int kMaxContentWidth = 720;
 
     ReminderListView(services::ReminderStore& store, services::SettingsStore& settings,
                      services::AlarmSyncService& alarms, Hooks hooks, QWidget* parent = nullptr);
@@ -88,6 +107,8 @@ public:
     EmptyStateView* emptyState() const { return m_empty; }
     QToolButton* moreButton() const { return m_more; }
     QMenu* moreMenu() const { return m_menu; }
+    QAction* quitAction() const { return m_quit; }
+    WindowPlacement* placement() const { return m_placement; }
     // The CSV import and export behind "Importar CSV…" and "Exportar CSV…".
     CSVActions* csvActions() const { return m_csv; }
     bool isSearching() const { return m_isSearching; }
@@ -100,8 +121,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* buildTopBar();
+    QWidget* buildBottomBar();
+    void connectBars();
+    void connectRows();
+    void connectStores();
+    void applyStyle();
+    void placeColumns();
     void buildMenu();
     void updateEmptyState();
     void updateUndo();
@@ -132,9 +162,14 @@ private:
     QToolButton* m_more = nullptr;
     QMenu* m_menu = nullptr;
     QLabel* m_title = nullptr;
+    QWidget* m_top = nullptr;
+    QWidget* m_bottom = nullptr;
+    QAction* m_quit = nullptr;
+    WindowPlacement* m_placement = nullptr;
     CSVActions* m_csv = nullptr;
     QTimer m_minuteTimer;
     bool m_isSearching = false;
+    bool m_applyingStyle = false;
     int m_completedTrigger = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -56,7 +57,63 @@ namespace {
 
 constexpr int kWrap = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 
+// Colour emoji fonts draw a pictograph in a box of one em, which reads smaller than the letters beside
+// it; runs of emoji are drawn this much larger.
+constexpr double kEmojiScale = 1.25;
+
+bool isEmojiPart(char32_t c) {
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+           c == 0x200D || c == 0xFE0F || c == 0x20E3;
+}
+
+// The runs of emoji of a text, in the larger font; empty for a text without emoji (the common case).
+QList<QTextLayout::FormatRange> emojiRuns(const QString& text, const QFont& font) {
+    QList<QTextLayout::FormatRange> runs;
+    const QList<uint> codes = text.toUcs4();
+    int position = 0; // in UTF-16 units
+    for (const uint code : codes) {
+        const int length = QChar::requiresSurrogates(code) ? 2 : 1;
+        if (isEmojiPart(static_cast<char32_t>(code))) {
+            if (!runs.isEmpty() && runs.last().start + runs.last().length == position) {
+                runs.last().length += length;
+            } else {
+                QTextLayout::FormatRange run;
+                run.start = position;
+                run.length = length;
+                QFont larger = font;
+                larger.setPointSizeF(font.pointSizeF() * kEmojiScale);
+                run.format.setFont(larger);
+                runs.append(run);
+            }
+        }
+        position += length;
+    }
+    return runs;
+}
+
+// A text with emoji laid out in `width`, its runs of emoji enlarged.
+void layOutWithEmoji(QTextLayout& layout, const QList<QTextLayout::FormatRange>& runs, double width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.setFormats(runs);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
 QSizeF measure(const QFont& font, const QString& text, double width) {
+    if (const auto runs = emojiRuns(text, font); !runs.isEmpty()) {
+        QTextLayout layout(text, font);
+        layOutWithEmoji(layout, runs, width);
+        const QRectF bounds = layout.boundingRect();
+        return {std::min(width, layout.maximumWidth()), bounds.height()};
+    }
     const QFontMetricsF metrics(font);
     if (metrics.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n'))) {
         return {metrics.horizontalAdvance(text), metrics.height()};
@@ -115,199 +172,239 @@ std::vector<core::RowActionButton> ReminderRowDelegate::swipeGroup(int row, doub
     return {};
 }
 
-ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, int row) const {
-    const ListStyle& s = m_style;
-    Layout out;
-    const double top = rowRect.top();
-    const double left = rowRect.left() + s.margin;
-    const double cardWidth = rowRect.width() - 2.0 * s.margin;
-    const double x0 = left + s.padding;
-    const double contentRight = left + cardWidth - s.padding;
-    const core::ListEntry& e = m_model->entry(row);
-    double y = top;
+// Builds a row's layout top to bottom: texts and labels (a symbol before a text) in the card's column.
+struct ReminderRowDelegate::Builder {
+    const ListStyle& s;
+    Layout& out;
+    double top;
+    double left;      // the card's left edge
+    double cardWidth; // the card's width
+    double x0;        // the text column's left edge
+    double contentRight;
 
-    const auto addText = [&](double x, double yy, double width, const QString& text, const QFont& font,
-                             const QColor& color) {
-        const QSizeF size = measure(font, text, width);
-        out.texts.push_back({QRectF(x, yy, width, size.height()), text, font, color});
+    // A wrapped text; returns its height.
+    double text(double x, double y, double width, const QString& content, const QFont& font,
+                const QColor& color) const {
+        const QSizeF size = measure(font, content, width);
+        out.texts.push_back({QRectF(x, y, width, size.height()), content, font, color});
         return size.height();
-    };
-    const auto addLabel = [&](double yy, double width, const QString& symbol, const QString& text,
-                              const QFont& font, const QColor& color) {
+    }
+    // A symbol and a wrapped text after it; returns the height.
+    double label(double y, double width, const QString& symbol, const QString& content, const QFont& font,
+                 const QColor& color) const {
         const QFontMetricsF metrics(font);
         const double iconSide = std::round(metrics.height() * 0.82);
         const double gap = 6;
         out.icons.push_back(
-            {QRectF(x0, yy + (metrics.height() - iconSide) / 2, iconSide, iconSide), symbol, color});
-        return addText(x0 + iconSide + gap, yy, width - iconSide - gap, text, font, color);
-    };
+            {QRectF(x0, y + (metrics.height() - iconSide) / 2, iconSide, iconSide), symbol, color});
+        return text(x0 + iconSide + gap, y, width - iconSide - gap, content, font, color);
+    }
+    void hit(const QRectF& rect, RowHit::Kind kind) const {
+        RowHit found;
+        found.kind = kind;
+        out.hits.push_back({rect, found});
+    }
+    // Ends a row at `y`: the height is whole pixels, and the card reaches the row's bottom so that
+    // stacked rows of one card leave no seam between them.
+    void finish(double y, double cardTop) const {
+        out.height = static_cast<int>(std::ceil(y - top));
+        out.card = QRectF(left, cardTop, cardWidth, top + out.height - cardTop);
+    }
+};
 
-    switch (e.kind) {
-    case Kind::sectionHeader: {
-        const auto header = core::sectionHeader(m_model->content().sections[e.section].kind);
-        QFont font = s.subheadline;
-        font.setWeight(QFont::DemiBold);
-        const QFontMetricsF metrics(font);
-        out.height = s.headerHeight;
-        out.texts.push_back(
-            {QRectF(x0, top + s.headerHeight - metrics.height() - 6, cardWidth, metrics.height()),
-             QString::fromUtf8(header.text.data(), static_cast<int>(header.text.size())), font,
-             header.isAlert ? s.red : s.secondary});
-        return out;
-    }
-    case Kind::banner: {
-        const core::StatusBanner& banner = *m_model->bannerAt(row);
-        y = top + s.sectionGap;
-        const double cardTop = y;
-        const double width = contentRight - x0;
-        y += s.rowPadding;
-        const QFont& titleFont = banner.isFootnote ? s.footnote : s.body;
-        const QColor titleColor = banner.isAlert         ? s.red
-                                  : banner.titleIsButton ? ListStyle::reminderTint()
-                                                         : s.primary;
-        y += addLabel(y, width, qs(banner.symbol), qs(banner.title), titleFont, titleColor);
-        y += s.rowPadding;
-        if (banner.titleIsButton) {
-            RowHit hit;
-            hit.kind = RowHit::Kind::bannerAction;
-            out.hits.push_back({QRectF(left, cardTop, cardWidth, y - cardTop), hit});
-        }
-        if (!banner.detail.empty()) {
-            out.innerSeparators.push_back(y);
-            y += s.rowPadding;
-            y += addText(x0, y, width, qs(banner.detail), s.footnote, s.secondary);
-            y += s.rowPadding;
-        }
-        if (!banner.buttonText.empty()) {
-            out.innerSeparators.push_back(y);
-            const double buttonTop = y;
-            y += s.rowPadding;
-            y += addText(x0, y, width, qs(banner.buttonText), s.body, ListStyle::reminderTint());
-            y += s.rowPadding;
-            RowHit hit;
-            hit.kind = RowHit::Kind::bannerAction;
-            out.hits.push_back({QRectF(left, buttonTop, cardWidth, y - buttonTop), hit});
-        }
-        out.card = QRectF(left, cardTop, cardWidth, y - cardTop);
-        out.roundTop = out.roundBottom = true;
-        if (!banner.footer.empty()) {
-            y += 6;
-            const QSizeF size = measure(s.footnote, qs(banner.footer), width);
-            out.outside.push_back(
-                {QRectF(x0, y, width, size.height()), qs(banner.footer), s.footnote, s.secondary});
-            y += size.height();
-        }
-        out.height = static_cast<int>(std::ceil(y - top));
-        return out;
-    }
-    case Kind::completedToggle: {
-        y = top + s.sectionGap;
-        const double cardTop = y;
-        y += s.rowPadding + 2;
-        const auto toggle =
-            core::completedToggle(m_model->showCompleted(), m_model->content().completed.size());
-        y += addLabel(y, contentRight - x0, qs(toggle.symbol), qs(toggle.text), s.body,
-                      ListStyle::reminderTint());
-        y += s.rowPadding + 2;
-        out.card = QRectF(left, cardTop, cardWidth, y - cardTop);
-        out.roundTop = true;
-        out.roundBottom = m_model->isLastInCard(row);
-        out.separatorBelow = !out.roundBottom;
-        out.separatorInset = s.padding;
-        RowHit hit;
-        hit.kind = RowHit::Kind::toggle;
-        out.hits.push_back({out.card, hit});
-        out.height = static_cast<int>(std::ceil(y - top));
-        return out;
-    }
+ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, int row) const {
+    const ListStyle& s = m_style;
+    Layout out;
+    // The cards keep a readable width, centred, however wide the window is.
+    const double cardWidth = std::min<double>(rowRect.width() - 2.0 * s.margin, kMaxCardWidth);
+    const double left = rowRect.left() + std::max<double>(s.margin, (rowRect.width() - cardWidth) / 2.0);
+    const Builder b{s,
+                    out,
+                    static_cast<double>(rowRect.top()),
+                    left,
+                    cardWidth,
+                    left + s.padding,
+                    left + cardWidth - s.padding};
+    switch (m_model->entry(row).kind) {
+    case Kind::sectionHeader:
+        layoutHeader(b, row);
+        break;
+    case Kind::banner:
+        layoutBanner(b, row);
+        break;
+    case Kind::completedToggle:
+        layoutToggle(b, row);
+        break;
     case Kind::item:
     case Kind::completedItem:
+        if (m_model->eventAt(row) != nullptr) {
+            layoutEvent(b, row);
+        } else {
+            layoutReminder(b, row);
+        }
         break;
     }
+    return out;
+}
 
-    // Reminder and event rows.
+void ReminderRowDelegate::layoutHeader(const Builder& b, int row) const {
+    const ListStyle& s = b.s;
+    const auto header = core::sectionHeader(m_model->content().sections[m_model->entry(row).section].kind);
+    QFont font = s.subheadline;
+    font.setWeight(QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    b.out.height = s.headerHeight;
+    b.out.texts.push_back(
+        {QRectF(b.x0, b.top + s.headerHeight - metrics.height() - 6, b.cardWidth, metrics.height()),
+         QString::fromUtf8(header.text.data(), static_cast<int>(header.text.size())), font,
+         header.isAlert ? s.red : s.secondary});
+}
+
+void ReminderRowDelegate::layoutBanner(const Builder& b, int row) const {
+    const ListStyle& s = b.s;
+    Layout& out = b.out;
+    const core::StatusBanner& banner = *m_model->bannerAt(row);
+    const double cardTop = b.top + s.sectionGap;
+    const double width = b.contentRight - b.x0;
+    double y = cardTop + s.rowPadding;
+    const QFont& titleFont = banner.isFootnote ? s.footnote : s.body;
+    const QColor titleColor = banner.isAlert         ? s.red
+                              : banner.titleIsButton ? ListStyle::reminderTint()
+                                                     : s.primary;
+    y += b.label(y, width, qs(banner.symbol), qs(banner.title), titleFont, titleColor);
+    y += s.rowPadding;
+    if (banner.titleIsButton) {
+        b.hit(QRectF(b.left, cardTop, b.cardWidth, y - cardTop), RowHit::Kind::bannerAction);
+    }
+    if (!banner.detail.empty()) {
+        out.innerSeparators.push_back(y);
+        y += s.rowPadding;
+        y += b.text(b.x0, y, width, qs(banner.detail), s.footnote, s.secondary);
+        y += s.rowPadding;
+    }
+    if (!banner.buttonText.empty()) {
+        out.innerSeparators.push_back(y);
+        const double buttonTop = y;
+        y += s.rowPadding;
+        y += b.text(b.x0, y, width, qs(banner.buttonText), s.body, ListStyle::reminderTint());
+        y += s.rowPadding;
+        b.hit(QRectF(b.left, buttonTop, b.cardWidth, y - buttonTop), RowHit::Kind::bannerAction);
+    }
+    out.card = QRectF(b.left, cardTop, b.cardWidth, y - cardTop);
+    out.roundTop = out.roundBottom = true;
+    if (!banner.footer.empty()) {
+        y += 6;
+        const QSizeF size = measure(s.footnote, qs(banner.footer), width);
+        out.outside.push_back(
+            {QRectF(b.x0, y, width, size.height()), qs(banner.footer), s.footnote, s.secondary});
+        y += size.height();
+    }
+    out.height = static_cast<int>(std::ceil(y - b.top));
+}
+
+void ReminderRowDelegate::layoutToggle(const Builder& b, int row) const {
+    const ListStyle& s = b.s;
+    Layout& out = b.out;
+    const double cardTop = b.top + s.sectionGap;
+    double y = cardTop + s.rowPadding + 2;
+    const auto toggle = core::completedToggle(m_model->showCompleted(), m_model->content().completed.size());
+    y += b.label(y, b.contentRight - b.x0, qs(toggle.symbol), qs(toggle.text), s.body,
+                 ListStyle::reminderTint());
+    y += s.rowPadding + 2;
+    out.roundTop = true;
+    out.roundBottom = m_model->isLastInCard(row);
+    out.separatorBelow = !out.roundBottom;
+    out.separatorInset = s.padding;
+    b.finish(y, cardTop);
+    b.hit(out.card, RowHit::Kind::toggle);
+}
+
+// What reminder and event rows share: the card's corners, the separator, and the room at the top.
+double ReminderRowDelegate::beginItem(const Builder& b, int row) const {
+    Layout& out = b.out;
     out.swipeable = true;
     out.roundTop = m_model->isFirstInCard(row);
     out.roundBottom = m_model->isLastInCard(row);
     out.separatorBelow = !out.roundBottom;
-    out.separatorInset = s.padding;
-    y = top + s.rowPadding + 2;
-    const double badgeSide = std::round(QFontMetricsF(s.body).height() * 1.3);
-    RowHit body;
-    body.kind = RowHit::Kind::row;
+    out.separatorInset = b.s.padding;
+    return b.top + b.s.rowPadding + 2;
+}
 
-    if (m_model->eventAt(row) != nullptr) {
-        const auto& p = m_model->eventPresentation(row);
-        const double width = contentRight - x0 - (p.isRinging ? badgeSide + 12 : 0);
-        if (p.isRinging) {
-            out.icons.push_back({QRectF(contentRight - badgeSide, y, badgeSide, badgeSide),
-                                 QString::fromLatin1(core::ReminderRowPresentation::kRingingSymbol),
-                                 ListStyle::eventTint(), true});
-        }
-        y += addText(x0, y, width, qs(p.title), s.body, s.primary);
-        y += 4;
-        y += addLabel(y, width, QStringLiteral("calendar"), qs(p.dateText), s.subheadline, s.secondary);
-        y += 4;
-        const auto calendarInfo = m_model->eventCalendar(row);
-        if (calendarInfo) {
-            const QFontMetricsF metrics(s.caption);
-            out.dots.push_back(QRectF(x0, y + (metrics.height() - 8) / 2, 8, 8));
-            out.dotColor = calendarInfo->color.isValid() ? calendarInfo->color : s.gray;
-            y +=
-                addText(x0 + 14, y, width - 14, calendarInfo->title + QStringLiteral(" · ") + qs(p.ringsText),
-                        s.caption, s.secondary);
-        } else {
-            y += addText(x0, y, width, qs(p.ringsText), s.caption, s.secondary);
-        }
+double ReminderRowDelegate::ringingBadge(const Builder& b, double y, bool ringing, const QColor& tint) const {
+    const double badgeSide = std::round(QFontMetricsF(b.s.body).height() * 1.3);
+    if (!ringing) {
+        return 0;
+    }
+    b.out.icons.push_back({QRectF(b.contentRight - badgeSide, y, badgeSide, badgeSide),
+                           QString::fromLatin1(core::ReminderRowPresentation::kRingingSymbol), tint, true});
+    return badgeSide + 12;
+}
+
+void ReminderRowDelegate::layoutEvent(const Builder& b, int row) const {
+    const ListStyle& s = b.s;
+    Layout& out = b.out;
+    double y = beginItem(b, row);
+    const auto& p = m_model->eventPresentation(row);
+    const double width = b.contentRight - b.x0 - ringingBadge(b, y, p.isRinging, ListStyle::eventTint());
+    y += b.text(b.x0, y, width, qs(p.title), s.body, s.primary);
+    y += 4;
+    y += b.label(y, width, QStringLiteral("calendar"), qs(p.dateText), s.subheadline, s.secondary);
+    y += 4;
+    if (const auto calendarInfo = m_model->eventCalendar(row)) {
+        const QFontMetricsF metrics(s.caption);
+        out.dots.push_back(QRectF(b.x0, y + (metrics.height() - 8) / 2, 8, 8));
+        out.dotColor = calendarInfo->color.isValid() ? calendarInfo->color : s.gray;
+        y += b.text(b.x0 + 14, y, width - 14, calendarInfo->title + QStringLiteral(" · ") + qs(p.ringsText),
+                    s.caption, s.secondary);
     } else {
-        const auto& p = m_model->reminderPresentation(row);
-        const double width = contentRight - x0 - (p.isRinging ? badgeSide + 12 : 0);
-        if (p.isRinging) {
-            out.icons.push_back({QRectF(contentRight - badgeSide, y, badgeSide, badgeSide),
-                                 QString::fromLatin1(core::ReminderRowPresentation::kRingingSymbol),
-                                 ListStyle::reminderTint(), true});
-        }
-        QFont titleFont = s.body;
-        titleFont.setStrikeOut(p.isCompleted);
-        y += addText(x0, y, width, qs(p.title), titleFont, p.isCompleted ? s.secondary : s.primary);
-        if (!p.checklist.empty()) {
-            y += 4;
-            for (std::size_t i = 0; i < p.checklist.size(); ++i) {
-                const auto& item = p.checklist[i];
-                QFont font = s.subheadline;
-                font.setStrikeOut(item.isDone);
-                const QColor color = item.isDone ? s.secondary : s.primary;
-                const double lineTop = y;
-                y += addLabel(y, width, QLatin1String(item.isDone ? "checkmark.square.fill" : "square"),
-                              qs(item.title), font, color);
-                RowHit hit;
-                hit.kind = RowHit::Kind::checklistItem;
-                hit.itemID = item.id;
-                // The checkbox's label: icon and text, with a little room around them.
-                const double textRight =
-                    out.texts.back().rect.left() + measure(font, qs(item.title), width).width();
-                out.hits.push_back({QRectF(x0 - 6, lineTop - 1, textRight - x0 + 12, y - lineTop + 2), hit});
-                if (i + 1 < p.checklist.size()) {
-                    y += 2;
-                }
+        y += b.text(b.x0, y, width, qs(p.ringsText), s.caption, s.secondary);
+    }
+    b.finish(y + s.rowPadding + 2, b.top);
+    // The body last in the list of hits is matched last: the checkboxes take precedence.
+    b.hit(out.card, RowHit::Kind::row);
+}
+
+void ReminderRowDelegate::layoutReminder(const Builder& b, int row) const {
+    const ListStyle& s = b.s;
+    Layout& out = b.out;
+    double y = beginItem(b, row);
+    const auto& p = m_model->reminderPresentation(row);
+    const double width = b.contentRight - b.x0 - ringingBadge(b, y, p.isRinging, ListStyle::reminderTint());
+    QFont titleFont = s.body;
+    titleFont.setStrikeOut(p.isCompleted);
+    y += b.text(b.x0, y, width, qs(p.title), titleFont, p.isCompleted ? s.secondary : s.primary);
+    if (!p.checklist.empty()) {
+        y += 4;
+        for (std::size_t i = 0; i < p.checklist.size(); ++i) {
+            const auto& item = p.checklist[i];
+            QFont font = s.subheadline;
+            font.setStrikeOut(item.isDone);
+            const QColor color = item.isDone ? s.secondary : s.primary;
+            const double lineTop = y;
+            y += b.label(y, width, QLatin1String(item.isDone ? "checkmark.square.fill" : "square"),
+                         qs(item.title), font, color);
+            RowHit hit;
+            hit.kind = RowHit::Kind::checklistItem;
+            hit.itemID = item.id;
+            // The checkbox's label: icon and text, with a little room around them.
+            const double textRight =
+                out.texts.back().rect.left() + measure(font, qs(item.title), width).width();
+            out.hits.push_back({QRectF(b.x0 - 6, lineTop - 1, textRight - b.x0 + 12, y - lineTop + 2), hit});
+            if (i + 1 < p.checklist.size()) {
+                y += 2;
             }
         }
-        for (const core::RowCaption& caption : p.status) {
-            y += 4;
-            y += addLabel(y, width, qs(caption.symbol), qs(caption.text), s.subheadline,
-                          s.color(caption.style));
-        }
-        if (p.repeat) {
-            y += 4;
-            y += addLabel(y, width, qs(p.repeat->symbol), qs(p.repeat->text), s.caption, s.secondary);
-        }
     }
-    y += s.rowPadding + 2;
-    out.card = QRectF(left, top, cardWidth, y - top);
-    // The body first in the list of hits is matched last: the checkboxes take precedence.
-    out.hits.push_back({out.card, body});
-    out.height = static_cast<int>(std::ceil(y - top));
-    return out;
+    for (const core::RowCaption& caption : p.status) {
+        y += 4;
+        y += b.label(y, width, qs(caption.symbol), qs(caption.text), s.subheadline, s.color(caption.style));
+    }
+    if (p.repeat) {
+        y += 4;
+        y += b.label(y, width, qs(p.repeat->symbol), qs(p.repeat->text), s.caption, s.secondary);
+    }
+    b.finish(y + s.rowPadding + 2, b.top);
+    b.hit(out.card, RowHit::Kind::row);
 }
 
 QSize ReminderRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -399,8 +496,21 @@ void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int ro
         for (const Text& text : *texts) {
             painter.setFont(text.font);
             painter.setPen(text.color);
-            painter.drawText(text.rect, kWrap, text.text);
+            if (const auto runs = emojiRuns(text.text, text.font); !runs.isEmpty()) {
+                QTextLayout layout(text.text, text.font);
+                layOutWithEmoji(layout, runs, text.rect.width());
+                layout.draw(&painter, text.rect.topLeft());
+            } else {
+                painter.drawText(text.rect, kWrap, text.text);
+            }
         }
+    }
+    if (row == m_focusRow && !l.card.isNull()) {
+        // The keyboard's row: a ring inside its part of the card.
+        painter.setPen(QPen(s.focus, 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(
+            cardPath(l.card.adjusted(1.5, 1.5, -1.5, -1.5), l.roundTop, l.roundBottom, s.radius - 1.5));
     }
 }
 

@@ -61,17 +61,32 @@ public:
     std::vector<core::RowActionButton> swipeGroup(int row, double offset) const;
 
     void setPressedRow(int row) { m_pressedRow = row; }
+    // The row drawn with the keyboard's focus ring, or -1.
+    void setFocusRow(int row) { m_focusRow = row; }
+    int focusRow() const { return m_focusRow; }
     // The turn of the ringing badge's wiggle, in degrees.
     void setWiggleAngle(double degrees) { m_wiggle = degrees; }
     const ListStyle& style() const { return m_style; }
     void setStyle(const ListStyle& style);
     void clearSizeCache() { m_heights.clear(); }
 
+    // The widest a card grows: a maximised window keeps its rows readable, centred.
+    static constexpr int kMaxCardWidth = 688;
+
 private:
     struct Text;
     struct Layout;
+    struct Builder;
 
     Layout layout(const QRect& rowRect, int row) const;
+    void layoutHeader(const Builder& b, int row) const;
+    void layoutBanner(const Builder& b, int row) const;
+    void layoutToggle(const Builder& b, int row) const;
+    double beginItem(const Builder& b, int row) const;
+    // Places the ringing badge at the row's trailing edge when it rings; the width it takes from the texts.
+    double ringingBadge(const Builder& b, double y, bool ringing, const QColor& tint) const;
+    void layoutEvent(const Builder& b, int row) const;
+    void layoutReminder(const Builder& b, int row) const;
     void paintLayout(QPainter& painter, const Layout& layout, int row) const;
     void paintSwipe(QPainter& painter, const Layout& layout, int row) const;
     int viewportWidth() const;
@@ -81,6 +96,7 @@ private:
     ListStyle m_style;
     SwipeState m_swipe;
     int m_pressedRow = -1;
+    int m_focusRow = -1;
     double m_wiggle = 0.0;
 
     struct Height {

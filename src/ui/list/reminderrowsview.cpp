@@ -5,8 +5,10 @@
 #include "ui/list/reminderlistmodel.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -19,11 +21,13 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
     // Rows are measured a batch at a time between events, so a long list shows its first screen at once.
+    // A list scrolled away from its top is laid out in one pass (see doItemsLayout).
     setLayoutMode(QListView::Batched);
     setBatchSize(150);
     setSpacing(0);
@@ -40,11 +44,8 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, m_delegate->style().background);
-    palette.setColor(QPalette::Window, m_delegate->style().background);
-    setPalette(palette);
     viewport()->setAutoFillBackground(true);
+    updateStyle();
 
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(kLongPressMilliseconds);
@@ -58,6 +59,8 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     connect(&m_wiggle, &QTimer::timeout, this, &ReminderRowsView::wiggleRingingBadges);
     m_wiggleClock.start();
 
+    // Where the list stands is noted before every rebuild and found again after it.
+    connect(model, &ReminderListModel::layoutAboutToBeChanged, this, &ReminderRowsView::captureAnchor);
     // A rebuilt list may no longer hold the swiped row.
     connect(model, &ReminderListModel::contentRebuilt, this, [this] {
         if (m_delegate->swipe().row >= m_model->rowCount()) {
@@ -65,10 +68,288 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
         }
         m_pressRow = -1;
         setPressedRow(-1);
+        if (m_anchor) {
+            executeDelayedItemsLayout();
+        }
         updateWiggle();
+        updateFocusRing();
     });
     updateWiggle();
 }
+
+void ReminderRowsView::updateStyle() {
+    const QScopedValueRollback<bool> updating(m_updatingStyle, true);
+    m_delegate->setStyle(ListStyle::fromApplication());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, m_delegate->style().background);
+    palette.setColor(QPalette::Window, m_delegate->style().background);
+    setPalette(palette);
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void ReminderRowsView::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    // A light/dark switch of the desktop, or another font: the rows are drawn and measured anew. (The
+    // change of palette made here is passed by.)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) && !m_updatingStyle) {
+        updateStyle();
+    }
+}
+
+// ---- Keeping the place ------------------------------------------------------------------------------
+
+void ReminderRowsView::captureAnchor() {
+    if (m_anchor) {
+        return; // a layout is still to come: the place noted before it stands
+    }
+    if (verticalScrollBar()->value() <= 0 || m_model->rowCount() == 0) {
+        return; // at the top, the list stays at the top
+    }
+    const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
+    if (!top.isValid()) {
+        return;
+    }
+    Anchor anchor;
+    const int last = std::min(m_model->rowCount(), top.row() + 32);
+    for (int row = top.row(); row < last; ++row) {
+        anchor.identities.push_back(m_model->identityAt(row));
+    }
+    anchor.offset = -visualRect(top).top();
+    m_anchor = std::move(anchor);
+}
+
+void ReminderRowsView::restoreAnchor() {
+    if (!m_anchor) {
+        return;
+    }
+    const Anchor anchor = std::move(*m_anchor);
+    m_anchor.reset();
+    // The top row, or the first of the rows after it that is still listed.
+    for (std::size_t i = 0; i < anchor.identities.size(); ++i) {
+        const int row = m_model->rowOf(anchor.identities[i]);
+        if (row >= 0) {
+            const int y = rectForIndex(m_model->index(row)).top();
+            verticalScrollBar()->setValue(y + (i == 0 ? anchor.offset : 0));
+            return;
+        }
+    }
+}
+
+void ReminderRowsView::resizeEvent(QResizeEvent* event) {
+    captureAnchor();
+    QListView::resizeEvent(event);
+}
+
+// A batched layout grows the scroll range a batch at a time, which would pull a scrolled list back
+// towards its top: a list with a place to keep is laid out in one pass (the heights are cached), then
+// scrolled back to that place.
+void ReminderRowsView::doItemsLayout() {
+    if (!m_anchor) {
+        QListView::doItemsLayout();
+        return;
+    }
+    const LayoutMode mode = layoutMode();
+    setLayoutMode(QListView::SinglePass);
+    QListView::doItemsLayout();
+    setLayoutMode(mode);
+    restoreAnchor();
+}
+
+// ---- The keyboard -----------------------------------------------------------------------------------
+
+bool ReminderRowsView::isFocusable(int row) const {
+    if (row < 0 || row >= m_model->rowCount()) {
+        return false;
+    }
+    switch (m_model->entry(row).kind) {
+    case core::ListEntry::Kind::item:
+    case core::ListEntry::Kind::completedItem:
+    case core::ListEntry::Kind::completedToggle:
+        return true;
+    case core::ListEntry::Kind::banner:
+        return m_model->bannerAt(row)->action != core::StatusBanner::Action::none;
+    case core::ListEntry::Kind::sectionHeader:
+        break;
+    }
+    return false;
+}
+
+// The first focusable row from `from` on in the direction of `step` (+1 or -1), or -1.
+int ReminderRowsView::nextFocusable(int from, int step) const {
+    for (int row = from; row >= 0 && row < m_model->rowCount(); row += step) {
+        if (isFocusable(row)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+QModelIndex ReminderRowsView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const int count = m_model->rowCount();
+    if (count == 0) {
+        return {};
+    }
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    int row = -1;
+    switch (cursorAction) {
+    case MoveHome:
+        row = nextFocusable(0, 1);
+        break;
+    case MoveEnd:
+        row = nextFocusable(count - 1, -1);
+        break;
+    case MoveDown:
+    case MoveNext:
+    case MoveRight:
+        if (current < 0) {
+            // The first row in sight.
+            const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
+            row = nextFocusable(top.isValid() ? top.row() : 0, 1);
+        } else {
+            row = nextFocusable(current + 1, 1);
+        }
+        break;
+    case MoveUp:
+    case MovePrevious:
+    case MoveLeft:
+        row = current < 0 ? nextFocusable(0, 1) : nextFocusable(current - 1, -1);
+        break;
+    case MovePageDown:
+    case MovePageUp: {
+        const QModelIndex paged = QListView::moveCursor(cursorAction, modifiers);
+        const int step = cursorAction == MovePageDown ? 1 : -1;
+        row = paged.isValid() ? nextFocusable(paged.row(), step) : -1;
+        if (row < 0) {
+            row = nextFocusable(paged.isValid() ? paged.row() : current, -step);
+        }
+        break;
+    }
+    }
+    if (row < 0) {
+        return current >= 0 ? m_model->index(current) : QModelIndex();
+    }
+    return m_model->index(row);
+}
+
+void ReminderRowsView::keyPressEvent(QKeyEvent* event) {
+    m_keyboardFocus = true;
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        if (row >= 0) {
+            const QRect rect = visualRect(m_model->index(row));
+            showContextMenu(row, viewport()->mapToGlobal(QPoint(rect.left() + 40, rect.center().y())));
+        }
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QListView::keyPressEvent(event);
+        updateFocusRing();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activateCurrent(false);
+        event->accept();
+        return;
+    case Qt::Key_Space:
+        activateCurrent(true);
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+        if (m_model->reminderAt(row) != nullptr) {
+            emit actionTriggered(row, core::RowAction::remove);
+        }
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (m_delegate->swipe().row >= 0) {
+            closeSwipe();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QListView::keyPressEvent(event);
+    updateFocusRing();
+}
+
+// Return opens the row as a click does; Space does what a held press does (the action sheet of an open
+// reminder, the context menu of a completed one). On a banner or the completed toggle both press it.
+void ReminderRowsView::activateCurrent(bool asHeldPress) {
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (row < 0) {
+        return;
+    }
+    switch (m_model->entry(row).kind) {
+    case core::ListEntry::Kind::banner:
+        emit bannerActivated(row);
+        return;
+    case core::ListEntry::Kind::completedToggle:
+        emit completedToggleActivated();
+        return;
+    case core::ListEntry::Kind::sectionHeader:
+        return;
+    case core::ListEntry::Kind::item:
+    case core::ListEntry::Kind::completedItem:
+        break;
+    }
+    if (!asHeldPress) {
+        emit rowClicked(row);
+        return;
+    }
+    const core::Reminder* reminder = m_model->reminderAt(row);
+    if (reminder == nullptr) {
+        emit rowClicked(row); // an event row has no held press: it opens
+    } else if (reminder->isCompleted()) {
+        const QRect rect = visualRect(m_model->index(row));
+        showContextMenu(row, viewport()->mapToGlobal(QPoint(rect.left() + 40, rect.center().y())));
+    } else {
+        emit rowLongPressed(row);
+    }
+}
+
+void ReminderRowsView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    updateFocusRing();
+}
+
+void ReminderRowsView::focusInEvent(QFocusEvent* event) {
+    // Reached with the keyboard: the ring shows on the current row (the first in sight when none is).
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+        event->reason() == Qt::ShortcutFocusReason) {
+        m_keyboardFocus = true;
+    }
+    QListView::focusInEvent(event);
+    if (m_keyboardFocus && (!currentIndex().isValid() || !isFocusable(currentIndex().row()))) {
+        const QModelIndex first = moveCursor(MoveNext, Qt::NoModifier);
+        if (first.isValid()) {
+            setCurrentIndex(first);
+        }
+    }
+    updateFocusRing();
+}
+
+void ReminderRowsView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    updateFocusRing();
+}
+
+void ReminderRowsView::updateFocusRing() {
+    const int row = hasFocus() && m_keyboardFocus && currentIndex().isValid() ? currentIndex().row() : -1;
+    if (row != m_delegate->focusRow()) {
+        m_delegate->setFocusRow(row);
+        viewport()->update();
+    }
+}
+
+// ---- Rows ---------------------------------------------------------------------------------------------
 
 void ReminderRowsView::updateWiggle() {
     bool ringing = false;
@@ -227,6 +508,12 @@ void ReminderRowsView::mousePressEvent(QMouseEvent* event) {
     int row = -1;
     const RowHit hit = hitAt(event->position().toPoint(), &row);
     const SwipeState swipe = m_delegate->swipe();
+    // The pointer in use: no ring, but the keyboard goes on from the row pressed.
+    m_keyboardFocus = false;
+    if (isFocusable(row)) {
+        selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+    }
+    updateFocusRing();
     m_pressActive = true;
     m_longPressed = false;
     m_swiping = false;
@@ -387,7 +674,14 @@ void ReminderRowsView::wheelEvent(QWheelEvent* event) {
 }
 
 void ReminderRowsView::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex index = indexAt(event->pos());
+    // From the keyboard: the current row's menu, not the one under the pointer.
+    const QModelIndex index =
+        event->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(event->pos());
+    if (event->reason() == QContextMenuEvent::Keyboard && index.isValid()) {
+        const QRect rect = visualRect(index);
+        showContextMenu(index.row(), viewport()->mapToGlobal(QPoint(rect.left() + 40, rect.center().y())));
+        return;
+    }
     if (!index.isValid()) {
         return;
     }

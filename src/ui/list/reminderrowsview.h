@@ -9,6 +9,9 @@
 #include <QPoint>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QVariantAnimation;
 
@@ -42,6 +45,14 @@ public:
     // For tests and the screenshot tool: a drag of the row by `dx` that is then let go.
     void simulateSwipe(int row, double dx);
 
+    // Whether the keyboard can stop on a row: reminders, events, banners with a button, the completed
+    // toggle; not the section headers.
+    bool isFocusable(int row) const;
+    // The row that has the keyboard's focus ring, or -1.
+    int focusedRow() const { return m_delegate->focusRow(); }
+    // Takes the colours and fonts of the application's palette and font again.
+    void updateStyle();
+
 signals:
     void rowClicked(int row);
     void rowLongPressed(int row);
@@ -51,6 +62,14 @@ signals:
     void actionTriggered(int row, brisvel::core::RowAction action);
 
 protected:
+    void doItemsLayout() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -60,6 +79,17 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The row at the top of the viewport and how far it is scrolled in, kept by identity across a
+    // rebuild of the rows, so the list stays where the user left it.
+    struct Anchor {
+        std::vector<std::string> identities; // the top row and the rows after it
+        int offset = 0;                      // pixels of the top row above the viewport
+    };
+    void captureAnchor();
+    void restoreAnchor();
+    int nextFocusable(int from, int step) const;
+    void activateCurrent(bool asHeldPress);
+    void updateFocusRing();
     void longPressElapsed();
     void showContextMenu(int row, const QPoint& globalPos);
     void setSwipe(int row, double offset);
@@ -88,6 +118,9 @@ private:
     QTimer m_wiggle;
     QElapsedTimer m_wiggleClock;
     QPointer<QVariantAnimation> m_animation;
+    std::optional<Anchor> m_anchor;
+    bool m_keyboardFocus = false; // the focus ring shows while the keyboard is in use
+    bool m_updatingStyle = false;
 };
 
 } // namespace brisvel::ui

@@ -40,6 +40,9 @@ void SheetPresenter::apply(const core::ListRouter::Change& change) {
         QDialog* dialog = m_factory(sheet, context, m_host);
         if (dialog != nullptr) {
             m_dialog = dialog;
+            // A sheet is a dialog: a title and a close button, no minimise or maximise.
+            dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowCloseButtonHint);
             dialog->setWindowModality(Qt::WindowModal);
             dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             connect(dialog, &QDialog::finished, this, [this, dialog] { dialogFinished(dialog); });

@@ -81,6 +81,14 @@ UndoToast::UndoToast(QWidget* parent)
         }
     });
 
+    // The keyboard's focus shows as a ring in the tint.
+    const QString focusRing =
+        QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px; }"
+                       "QToolButton:focus { border-color: %1; }")
+            .arg(style.focus.name());
+    m_undo->setStyleSheet(focusRing);
+    m_close->setStyleSheet(focusRing);
+
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, &UndoToast::checkTimer);

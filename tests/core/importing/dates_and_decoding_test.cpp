@@ -128,6 +128,40 @@ TEST(ReminderCSVImporter, parseDateTriesIsoThenTheNinePatternsInTheCalendarZone)
     EXPECT_EQ(ReminderCSVImporter::parseDate("2025-03-14 09:00", madrid()), utcDate(2025, 3, 14, 8, 0));
 }
 
+TEST(ReminderCSVImporter, aDateWithoutTimeOnADayWhoseMidnightIsSkippedStartsAtItsFirstInstant) {
+    // Santiago moved its clocks from 00:00 to 01:00 on 7 September 2025 (UTC-4 to UTC-3).
+    const Calendar santiago("America/Santiago", "es_CL", 2);
+    struct Case {
+        const char* text;
+        std::optional<Date> date;
+    };
+    const Case cases[] = {
+        {"2025-09-07", utcDate(2025, 9, 7, 4, 0)},
+        {"07/09/2025", utcDate(2025, 9, 7, 4, 0)},
+        {"7/9/2025", utcDate(2025, 9, 7, 4, 0)},
+        // The days around it start at their own midnight.
+        {"2025-09-06", utcDate(2025, 9, 6, 4, 0)},
+        {"2025-09-08", utcDate(2025, 9, 8, 3, 0)},
+        // A wall time inside the gap names no instant and stays refused; the first one after it is read.
+        {"2025-09-07 00:30", std::nullopt},
+        {"07/09/2025 00:30", std::nullopt},
+        {"2025-09-07 01:00", utcDate(2025, 9, 7, 4, 0)},
+        // Still strict: an impossible day stays refused.
+        {"31/09/2025", std::nullopt},
+        {"2025-02-29", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReminderCSVImporter::parseDate(c.text, santiago), c.date) << c.text;
+    }
+
+    // A row of such a date is imported rather than refused as "Fecha no reconocida".
+    const auto result =
+        ReminderCSVImporter::importRows("Nombre;Vence\nPagar luz;2025-09-07\n", Date{}, santiago);
+    ASSERT_EQ(result.entries.size(), 1U);
+    EXPECT_TRUE(result.issues.empty());
+    EXPECT_EQ(result.entries[0].reminder.dueDate, utcDate(2025, 9, 7, 4, 0));
+}
+
 TEST(ReminderCSVImporter, decodeTextReadsUtf16ThenUtf8ThenWindows1252) {
     struct Case {
         std::string data;

@@ -86,3 +86,26 @@ TEST(StatusBanners, allThreeInOrderWithTheirTexts) {
     EXPECT_EQ(off.symbol, "bell.slash");
     EXPECT_NE(off.detail.find("«Sonar aunque esté en silencio»"), std::string::npos);
 }
+
+TEST(StatusBanners, withoutANotificationServerTheBannerSaysSoAndOffersOnlyWhatCanBeOpened) {
+    StatusBannerInputs inputs;
+    inputs.ignoresSilentMode = false;
+    inputs.notificationsAuthorized = false;
+    const StatusBanner off = statusBanners(inputs).front();
+    EXPECT_EQ(off.title, "Las notificaciones están desactivadas");
+    EXPECT_EQ(off.detail,
+              "No hay un servidor de notificaciones en marcha: sin él los recordatorios no sonarán. "
+              "Inicia uno o activa «Sonar aunque esté en silencio».");
+    EXPECT_EQ(off.buttonText, "Abrir configuración del sistema");
+    EXPECT_EQ(off.action, StatusBanner::Action::openSystemSettings);
+
+    // No settings program to open: no button that would do nothing, on either channel.
+    inputs.canOpenSystemSettings = false;
+    const StatusBanner bare = statusBanners(inputs).front();
+    EXPECT_EQ(bare.kind, Kind::notificationsOff);
+    EXPECT_TRUE(bare.buttonText.empty());
+    EXPECT_EQ(bare.action, StatusBanner::Action::none);
+    inputs.ignoresSilentMode = true;
+    inputs.alarmAuthorization = AlarmAuthorization::denied;
+    EXPECT_EQ(statusBanners(inputs).front().action, StatusBanner::Action::none);
+}

@@ -244,6 +244,35 @@ TEST_F(AlarmWindowTest, cannotBeClosedWhileAnAlarmRings) {
     EXPECT_EQ(window->cards().size(), 1);
 }
 
+TEST_F(AlarmWindowTest, returnPressesTheFocusedButtonOrTheTopCardsStop) {
+    auto window = openWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brisvel")); // one name, not the app's twice
+    const Uuid first = Uuid::random();
+    const Uuid second = Uuid::random();
+    ring(first, reminderAlarm(QStringLiteral("Primera"), kStart.adding(1), first));
+    ring(second, reminderAlarm(QStringLiteral("Segunda"), kStart.adding(2), second));
+    ASSERT_EQ(window->cards().size(), 2);
+
+    // The focus on the secondary button of the lower card: Return presses that one.
+    AlarmCard* lower = window->card(first);
+    ASSERT_NE(lower, nullptr);
+    lower->secondaryButton()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    drainEvents();
+    ASSERT_EQ(intents.size(), 1);
+    EXPECT_EQ(intents.last().kind, AlarmIntent::Kind::snoozeOptions);
+    EXPECT_EQ(window->card(first), nullptr);
+
+    // Focus elsewhere: Return stops the alarm of the card on top.
+    window->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Enter);
+    drainEvents();
+    ASSERT_EQ(intents.size(), 2);
+    EXPECT_EQ(intents.last().kind, AlarmIntent::Kind::snoozeReminder);
+    EXPECT_TRUE(window->cards().isEmpty());
+    EXPECT_TRUE(service->alarms().value().isEmpty());
+}
+
 TEST_F(AlarmWindowTest, aSoundThatCannotPlayLeavesTheAlarmShowing) {
     auto window = openWindow();
     const Uuid id = Uuid::random();

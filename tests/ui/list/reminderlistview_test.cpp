@@ -354,7 +354,9 @@ TEST_F(ListViewTest, menuEmptyStateAndBottomBar) {
     for (QAction* action : m_view->moreMenu()->actions()) {
         labels << action->text();
     }
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Importar CSV…"), QStringLiteral("Configuración")}));
+    // The two entries of an empty store, then "Salir" after a separator.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Importar CSV…"), QStringLiteral("Configuración"), QString(),
+                                   QStringLiteral("Salir")}));
 
     const auto done = add("Hecho", m_env.at(2025, 12, 14, 9, 0));
     m_env.store->complete(done.id);
@@ -362,7 +364,7 @@ TEST_F(ListViewTest, menuEmptyStateAndBottomBar) {
     EXPECT_FALSE(m_view->emptyState()->isVisible());
     emit m_view->moreMenu()->aboutToShow();
     const auto actions = m_view->moreMenu()->actions();
-    ASSERT_EQ(actions.size(), 4);
+    ASSERT_EQ(actions.size(), 6);
     EXPECT_EQ(actions[3]->text(), QStringLiteral("Eliminar completados"));
     actions[3]->trigger();
     EXPECT_TRUE(m_env.store->reminders().empty());
