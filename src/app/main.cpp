@@ -15,6 +15,7 @@
 #include "platform/foundation/sleeper.h"
 #include "platform/foundation/timerrefreshscheduler.h"
 #include "platform/stores/appdatafolder.h"
+#include "platform/stores/atomicfile.h"
 #include "platform/stores/settingsuserdefaults.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
 
     // The platform services of this desktop.
     const QString folder = platform::appDataFolder().isEmpty() ? QDir::homePath() : platform::appDataFolder();
+    // This is the one instance: no write of its files is under way, so what a killed write left is stale.
+    platform::AtomicFile::removeStaleTemporaries(
+        folder, {QString::fromUtf8(services::ReminderStore::kFileName), platform::LocalAlarmService::kFileName,
+                 platform::DBusNotificationCenter::kFileName});
     const core::Clock& clock = core::SystemClock::shared();
     platform::SystemTimeEvents& timeEvents = platform::SystemTimeEvents::shared();
     platform::LocalAlarmService alarmService(folder, clock, &timeEvents);
