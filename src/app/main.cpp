@@ -16,6 +16,7 @@
 #include "platform/foundation/sleeper.h"
 #include "platform/foundation/timerrefreshscheduler.h"
 #include "platform/stores/appdatafolder.h"
+#include "platform/stores/atomicfile.h"
 #include "platform/stores/settingsuserdefaults.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
 
     // The platform services of this desktop.
     const QString folder = platform::appDataFolder().isEmpty() ? QDir::homePath() : platform::appDataFolder();
+    // This is the one instance: no write of its files is under way, so what a killed write left is stale.
+    platform::AtomicFile::removeStaleTemporaries(
+        folder, {QString::fromUtf8(services::ReminderStore::kFileName), platform::LocalAlarmService::kFileName,
+                 platform::DBusNotificationCenter::kFileName});
     const core::SystemClock clock;
     platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath());
     platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
@@ -100,6 +105,7 @@ int main(int argc, char** argv) {
     platform::QtLogger calendarLogger(kSubsystem, QStringLiteral("calendar"));
     ui::DialogEventAccessPrompt accessPrompt;
     platform::IcsEventStore eventStore(userDefaults, calendarLogger, accessPrompt);
+    eventStore.setReadsInBackground(true); // a calendar file never holds up a ring
 
     // The stores and services over them, built once in their order.
     services::AppServices::Platform servicePlatform;

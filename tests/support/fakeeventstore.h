@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QStringList>
-
 #include <optional>
 
 namespace brisvel::testing {
@@ -25,7 +24,11 @@ public:
     platform::EventAuthorizationStatus authorizationStatus() const override { return m_status; }
     QCoro::Task<platform::Result<bool>> requestAccess() override;
     QList<platform::EventCalendar> calendars() const override;
-    QList<platform::StoredEvent> events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) override;
+    QList<platform::StoredEvent> events(core::Date start, core::Date end,
+                                        const QStringList& calendarIdentifiers) override;
+    bool hasRead(core::Date, core::Date, const QStringList&) const override { return m_hasRead; }
+    // Whether the store answers from a finished read (a store reading in the background may not yet).
+    void setHasRead(bool hasRead) { m_hasRead = hasRead; }
 
     void setStatus(platform::EventAuthorizationStatus status) { m_status = status; }
     // The status a request leads to; absent: the request fails with `failure` and the status stays.
@@ -43,12 +46,14 @@ public:
 
 private:
     platform::EventAuthorizationStatus m_status = platform::EventAuthorizationStatus::notDetermined;
-    std::optional<platform::EventAuthorizationStatus> m_answer = platform::EventAuthorizationStatus::fullAccess;
+    std::optional<platform::EventAuthorizationStatus> m_answer =
+        platform::EventAuthorizationStatus::fullAccess;
     QString m_answerFailure;
     QList<platform::EventCalendar> m_calendars;
     QList<platform::StoredEvent> m_events;
     QList<Query> m_queries;
     int m_requests = 0;
+    bool m_hasRead = true;
 };
 
 } // namespace brisvel::testing

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // moc cannot parse the coroutine headers; it needs only the class declarations.
@@ -31,7 +30,16 @@ struct EventCalendar {
 };
 
 // An invitee's answer to an event.
-enum class ParticipantStatus { unknown, pending, accepted, declined, tentative, delegated, completed, inProcess };
+enum class ParticipantStatus {
+    unknown,
+    pending,
+    accepted,
+    declined,
+    tentative,
+    delegated,
+    completed,
+    inProcess
+};
 
 struct EventParticipant {
     QString address;
@@ -78,7 +86,12 @@ public:
     virtual QList<EventCalendar> calendars() const = 0;
     // Every occurrence of an event of the given calendars that touches [start, end] (it starts at or
     // before `end` and ends at or after `start`); empty without full access.
-    virtual QList<StoredEvent> events(core::Date start, core::Date end, const QStringList& calendarIdentifiers) = 0;
+    virtual QList<StoredEvent> events(core::Date start, core::Date end,
+                                      const QStringList& calendarIdentifiers) = 0;
+    // Whether `events` for these calendars and range answers from a finished read. A store that reads in
+    // the background has nothing to give until its first read covering them has finished; its callers
+    // then keep what they made of earlier answers rather than take the empty answer for "no events".
+    virtual bool hasRead(core::Date start, core::Date end, const QStringList& calendarIdentifiers) const;
 
 signals:
     void changed();

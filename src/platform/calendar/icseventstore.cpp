@@ -46,6 +46,9 @@ constexpr std::size_t kBatchSize = 1024;
 // Files watched one by one at most; folders are always watched (they report new, removed and
 // replaced files), single files add edits made in place.
 constexpr int kMaxWatchedFiles = 2048;
+// A read in the background covers this much more on either side of the range asked for, so that the
+// passes of the next hours are answered by it.
+constexpr double kReadMargin = 86400.0;
 // File events closer together than this are reported as one change.
 constexpr int kChangeDelayMs = 100;
 
@@ -376,6 +379,7 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(kChangeDelayMs);
     connect(&m_changeTimer, &QTimer::timeout, this, [this] {
+        ++m_generation;
         updateWatches();
         emit changed();
     });
@@ -384,7 +388,11 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     updateWatches();
 }
 
-IcsEventStore::~IcsEventStore() = default;
+IcsEventStore::~IcsEventStore() {
+    if (m_worker.joinable()) {
+        m_worker.join(); // it reads the cache and the folders this object owns
+    }
+}
 
 EventAuthorizationStatus IcsEventStore::authorizationStatus() const {
     const std::optional<QByteArray> answer = m_defaults.data(accessKey);
@@ -401,6 +409,7 @@ QCoro::Task<Result<bool>> IcsEventStore::requestAccess() {
     if (authorizationStatus() == EventAuthorizationStatus::notDetermined) {
         const bool granted = co_await m_prompt.askForFullAccess();
         m_defaults.setData(accessKey, granted ? kFullAccess : kDenied);
+        ++m_generation;
         updateWatches();
         emit changed();
     }
@@ -500,8 +509,8 @@ QList<EventCalendar> IcsEventStore::calendars() const {
 }
 
 std::vector<std::pair<std::string, std::vector<IcsOccurrence>>>
-IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
-                           const core::Calendar& local) {
+IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to, const core::Calendar& local,
+                           std::vector<FileNote>& log) {
     std::vector<std::pair<std::string, std::vector<IcsOccurrence>>> result;
     // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
     // files is read on every sync pass, and whole-path look-ups would dominate.
@@ -560,8 +569,7 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
                     entry = CachedFile{look.size, look.modifiedNs, look.inode, look.span, nullptr, 0};
                 }
                 if (look.size > kMaxFileSize) {
-                    m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
-                                   {where(), QStringLiteral("too large")});
+                    log.push_back({where(), QStringLiteral("too large"), true});
                 } else if (look.unreadable) {
                     cache.erase(name);
                     return; // removed meanwhile, no permission: tried again at the next read
@@ -574,9 +582,15 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
                     std::unique_ptr<IcsDocument> document =
                         IcsDocument::parse(lighter ? std::string_view(*lighter) : text, error);
                     if (document == nullptr) {
-                        m_logger.error(u"Calendar file skipped: %{public}s: %{public}s",
-                                       {where(), QString::fromStdString(error)});
+                        log.push_back({where(), QString::fromStdString(error), true});
                         entry.span.reset(); // not iCalendar after all: not read again while it stays the same
+                    } else {
+                        for (const std::string& refusal : document->refusals()) {
+                            log.push_back(
+                                {where(),
+                                 QStringLiteral("event left out: ") + QString::fromStdString(refusal),
+                                 false});
+                        }
                     }
                     entry.document = std::move(document);
                     look.text.reset();
@@ -585,7 +599,16 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
             entry.seen = read;
             // Expanded here, while the others look at the next files.
             if (entry.document != nullptr && (!entry.span || entry.span->mayTouch(from, to))) {
-                std::vector<IcsOccurrence> found = entry.document->occurrences(from, to, local);
+                std::size_t cutShort = 0;
+                std::vector<IcsOccurrence> found = entry.document->occurrences(from, to, local, &cutShort);
+                if (cutShort > 0 && !entry.reportedCutShort) {
+                    entry.reportedCutShort = true;
+                    log.push_back(
+                        {source.calendar.calendarIdentifier + QLatin1Char('/') +
+                             QFile::decodeName(name.c_str()),
+                         QStringLiteral("%1 series cut short: too many occurrences to expand").arg(cutShort),
+                         false});
+                }
                 if (!found.empty()) {
                     result.emplace_back(std::move(name), std::move(found));
                 }
@@ -604,15 +627,114 @@ QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
         return {};
     }
     const QSet<QString> wanted(calendarIdentifiers.begin(), calendarIdentifiers.end());
-    const core::Calendar local = m_localCalendar();
+    if (!m_readsInBackground) {
+        Read read = readEvents(start, end, wanted, m_localCalendar());
+        logNotes(read.notes);
+        return std::move(read.events);
+    }
+    const bool current = m_finished && m_finished->generation == m_generation;
+    if (!current || !covers(*m_finished, start, end, wanted)) {
+        requestRead(wanted, start, end);
+    }
     QList<StoredEvent> result;
+    if (m_finished) {
+        for (const StoredEvent& event : m_finished->events) {
+            if (wanted.contains(event.calendarIdentifier.value_or(QString())) && *event.startDate <= end &&
+                event.endDate.value_or(*event.startDate) >= start) {
+                result.append(event);
+            }
+        }
+    }
+    return result;
+}
+
+bool IcsEventStore::hasRead(core::Date start, core::Date end, const QStringList& calendarIdentifiers) const {
+    if (!m_readsInBackground) {
+        return true;
+    }
+    const QSet<QString> wanted(calendarIdentifiers.begin(), calendarIdentifiers.end());
+    return m_finished && covers(*m_finished, start, end, wanted);
+}
+
+void IcsEventStore::setReadsInBackground(bool inBackground) {
+    m_readsInBackground = inBackground;
+}
+
+bool IcsEventStore::isReading() const {
+    return m_reading;
+}
+
+bool IcsEventStore::covers(const FinishedRead& read, core::Date start, core::Date end,
+                           const QSet<QString>& wanted) {
+    return read.from <= start && end <= read.to && read.calendars.contains(wanted);
+}
+
+void IcsEventStore::requestRead(const QSet<QString>& wanted, core::Date start, core::Date end) {
+    PendingRead request{wanted, start.adding(-kReadMargin), end.adding(kReadMargin)};
+    if (m_reading) {
+        m_nextRead = std::move(request); // started when the running read has finished, if still needed
+        return;
+    }
+    m_reading = true;
+    const std::uint64_t generation = m_generation;
+    core::Calendar local = m_localCalendar();
+    if (m_worker.joinable()) {
+        m_worker.join(); // the last read has handed its result over already
+    }
+    m_worker = std::thread([this, request = std::move(request), generation, local = std::move(local)] {
+        auto read = std::make_shared<Read>(readEvents(request.from, request.to, request.calendars, local));
+        QMetaObject::invokeMethod(
+            this,
+            [this, read, request, generation] {
+                finishRead(FinishedRead{request.calendars, request.from, request.to, generation,
+                                        std::move(read->events)},
+                           read->notes);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void IcsEventStore::finishRead(FinishedRead read, const std::vector<FileNote>& notes) {
+    m_reading = false;
+    logNotes(notes);
+    const bool differs =
+        !m_finished || m_finished->events != read.events || m_finished->calendars != read.calendars;
+    m_finished = std::move(read);
+    if (m_nextRead) {
+        PendingRead next = std::move(*m_nextRead);
+        m_nextRead.reset();
+        if (m_finished->generation != m_generation || !covers(*m_finished, next.from.adding(kReadMargin),
+                                                              next.to.adding(-kReadMargin), next.calendars)) {
+            requestRead(next.calendars, next.from.adding(kReadMargin), next.to.adding(-kReadMargin));
+        }
+    }
+    emit readFinished();
+    if (differs) {
+        emit changed();
+    }
+}
+
+void IcsEventStore::logNotes(const std::vector<FileNote>& notes) {
+    for (const FileNote& note : notes) {
+        if (note.skipped) {
+            m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {note.file, note.reason});
+        } else {
+            m_logger.error(u"Calendar file read in part: %{public}s: %{public}s", {note.file, note.reason});
+        }
+    }
+}
+
+IcsEventStore::Read IcsEventStore::readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
+                                              const core::Calendar& local) {
+    Read read;
+    QList<StoredEvent>& result = read.events;
     QSet<QString> readFolders;
     for (const Source& source : discover()) {
         if (!wanted.contains(source.calendar.calendarIdentifier)) {
             continue;
         }
         readFolders.insert(source.folder);
-        for (const auto& [name, found] : occurrences(source, start, end, local)) {
+        for (const auto& [name, found] : occurrences(source, start, end, local, read.notes)) {
             for (const IcsOccurrence& occurrence : found) {
                 StoredEvent event;
                 event.calendarItemIdentifier = occurrence.uid.empty()
@@ -643,7 +765,7 @@ QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
     }
     std::stable_sort(result.begin(), result.end(),
                      [](const StoredEvent& a, const StoredEvent& b) { return *a.startDate < *b.startDate; });
-    return result;
+    return read;
 }
 
 QStringList IcsEventStore::watchedPaths() const {

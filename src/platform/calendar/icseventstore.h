@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,7 +51,12 @@ struct IcsCalendarRoots {
 // A plainly simple file (see IcsFileSpan) is only scanned until a range may touch its events, and parsed
 // then. A file that is not iCalendar is skipped with one log line per version of it, at the read that
 // first finds that version; the other files and calendars are read as usual. Large folders are looked at
-// on a few threads (system calls and the scan only; libical is used on the calling thread alone).
+// on a few threads (system calls and the scan only; libical is used on the reading thread alone).
+//
+// In the app, reads run in the background (setReadsInBackground): `events` answers at once from the last
+// finished read and starts a new one when files changed or the range or calendars are not covered;
+// `changed` follows a finished read that found something different. A hostile file can then delay
+// only the calendar rings, never the main thread.
 class IcsEventStore final : public EventStore {
     Q_OBJECT
 
@@ -77,11 +83,45 @@ public:
     // In order of start; occurrences that start together keep the calendars' and files' order.
     QList<StoredEvent> events(core::Date start, core::Date end,
                               const QStringList& calendarIdentifiers) override;
+    bool hasRead(core::Date start, core::Date end, const QStringList& calendarIdentifiers) const override;
+
+    // Reads on a thread of their own, as described above; before the first call to `events`. Off by
+    // default: each read then runs on the calling thread, inside `events`.
+    void setReadsInBackground(bool inBackground);
+    // A read runs in the background now.
+    bool isReading() const;
 
     // The paths being watched, for tests.
     QStringList watchedPaths() const;
 
+signals:
+    // A read in the background has finished (whether or not it found anything new).
+    void readFinished();
+
 private:
+    // A line for the log about one file, written on the main thread.
+    struct FileNote {
+        QString file;
+        QString reason;
+        bool skipped = true; // the whole file was left out, not only some of its events
+    };
+    struct Read {
+        QList<StoredEvent> events;
+        std::vector<FileNote> notes;
+    };
+    struct PendingRead {
+        QSet<QString> calendars;
+        core::Date from;
+        core::Date to;
+    };
+    struct FinishedRead {
+        QSet<QString> calendars;
+        core::Date from;
+        core::Date to;
+        std::uint64_t generation = 0; // of the files as they were when it started
+        QList<StoredEvent> events;
+    };
+
     // A calendar and where its events are.
     struct Source {
         EventCalendar calendar;
@@ -100,6 +140,7 @@ private:
         // Null: not parsed yet (with a span), or the file is not iCalendar or too large (without).
         std::shared_ptr<const IcsDocument> document;
         std::uint64_t seen = 0; // the read that last found the file
+        bool reportedCutShort = false;
     };
 
     QList<Source> discover() const;
@@ -107,7 +148,17 @@ private:
     // without any left out). Files are parsed anew where they changed, and for the first range that may
     // touch a file left unparsed.
     std::vector<std::pair<std::string, std::vector<IcsOccurrence>>>
-    occurrences(const Source& source, core::Date from, core::Date to, const core::Calendar& local);
+    occurrences(const Source& source, core::Date from, core::Date to, const core::Calendar& local,
+                std::vector<FileNote>& log);
+    // The events of the wanted calendars touching [start, end], in order of start. Uses the cache and the
+    // files alone: it runs on the reading thread.
+    Read readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
+                    const core::Calendar& local);
+    static bool covers(const FinishedRead& read, core::Date start, core::Date end,
+                       const QSet<QString>& wanted);
+    void requestRead(const QSet<QString>& wanted, core::Date start, core::Date end);
+    void finishRead(FinishedRead read, const std::vector<FileNote>& notes);
+    void logNotes(const std::vector<FileNote>& notes);
     void updateWatches();
     void scheduleChange();
 
@@ -121,6 +172,14 @@ private:
     // Folder -> file name -> what was read from it.
     QHash<QString, std::unordered_map<std::string, CachedFile>> m_cache;
     std::uint64_t m_reads = 0;
+
+    bool m_readsInBackground = false;
+    // Counts the changes of files and access seen; a read is current while it has the latest.
+    std::uint64_t m_generation = 0;
+    std::optional<FinishedRead> m_finished;
+    std::optional<PendingRead> m_nextRead;
+    bool m_reading = false;
+    std::thread m_worker;
 };
 
 } // namespace brisvel::platform

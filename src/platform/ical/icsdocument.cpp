@@ -2,12 +2,13 @@
 
 #include "core/foundation/civildate.h"
 
-#include <libical/ical.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <libical/ical.h>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -22,8 +23,9 @@ constexpr double kDay = 86400.0;
 // libical reads floating times and dates as UTC and stretches a date's span to the end of its last day,
 // so it is asked for a range wider by this much and its occurrences are filtered here.
 constexpr double kMargin = 2.0 * kDay;
-// A series gives at most this many occurrences for one range: a rule that repeats every second must
-// not make a range of a week cost gigabytes.
+// No zone is further than this from UTC.
+constexpr double kZoneSlack = 14.0 * 3600.0;
+// A series gives at most this many occurrences for one range, counted among those that may touch it.
 constexpr std::size_t kMaxOccurrencesPerSeries = 10000;
 // Dates handed to libical stay within years it can represent.
 constexpr double kEarliestUnix = -62135596800.0; // 0001-01-01
@@ -69,7 +71,11 @@ std::optional<EventTime> eventTime(const icaltimetype& t) {
         time.instant = Date::fromUnix(static_cast<double>(icaltime_as_timet_with_zone(t, t.zone)));
     } else {
         time.isFloating = true;
-        time.civil = {t.year, t.month, t.day, time.isDate ? 0 : t.hour, time.isDate ? 0 : t.minute,
+        time.civil = {t.year,
+                      t.month,
+                      t.day,
+                      time.isDate ? 0 : t.hour,
+                      time.isDate ? 0 : t.minute,
                       time.isDate ? 0 : std::min(t.second, 59)};
     }
     return time;
@@ -156,8 +162,8 @@ public:
             cap.is_date = 1;
             cap.hour = cap.minute = cap.second = 0;
         }
-        for (icalproperty* rule = icalcomponent_get_first_property(series, ICAL_RRULE_PROPERTY); rule != nullptr;
-             rule = icalcomponent_get_next_property(series, ICAL_RRULE_PROPERTY)) {
+        for (icalproperty* rule = icalcomponent_get_first_property(series, ICAL_RRULE_PROPERTY);
+             rule != nullptr; rule = icalcomponent_get_next_property(series, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype original = icalproperty_get_rrule(rule);
             // Rules with a calendar scale keep a pointer into the value that setting a new value frees.
             if (original.count != 0 || original.rscale != nullptr) {
@@ -184,15 +190,191 @@ private:
     std::vector<std::pair<icalproperty*, icalrecurrencetype>> m_patched;
 };
 
-struct Collector {
+// The properties of a kind, listed before anything else walks the component (libical keeps one walking
+// position per component, which most of its functions move).
+std::vector<icalproperty*> propertiesOf(icalcomponent* component, icalproperty_kind kind) {
+    std::vector<icalproperty*> result;
+    for (icalproperty* p = icalcomponent_get_first_property(component, kind); p != nullptr;
+         p = icalcomponent_get_next_property(component, kind)) {
+        result.push_back(p);
+    }
+    return result;
+}
+
+// The instant libical gives a time of a series: in the series' zone, or read as UTC when floating.
+time_t seriesInstant(const icaltimetype& t, const icaltimetype& dtstart) {
+    if (t.is_date || dtstart.zone == nullptr) {
+        return icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone());
+    }
+    return icaltime_as_timet_with_zone(t, t.zone != nullptr ? t.zone : dtstart.zone);
+}
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The starts of a series (DTSTART, its RRULEs and RDATEs, less its EXDATEs) between `searchFrom` and
+// `searchTo` (as libical counts: wall times of floating series read as UTC). Only starts between
+// `countFrom` and `countTo` count toward the cap. The rules are stepped at most `maxSteps` times in all and
+// stops at `deadline`; `exhausted` tells that a budget ran out.
+struct Expansion {
     std::vector<time_t> starts;
+    bool exhausted = false;
 };
 
-void collectStart(icalcomponent*, icaltime_span* span, void* data) {
-    auto* collector = static_cast<Collector*>(data);
-    if (collector->starts.size() < kMaxOccurrencesPerSeries) {
-        collector->starts.push_back(span->start);
+Expansion expandSeries(icalcomponent* series, time_t searchFrom, time_t searchTo, time_t countFrom,
+                       time_t countTo, std::size_t maxSteps, SteadyClock::time_point deadline) {
+    Expansion expansion;
+    const icaltimetype dtstart = icalcomponent_get_dtstart(series);
+    if (icaltime_is_null_time(dtstart)) {
+        return expansion;
     }
+    std::size_t counted = 0;
+    auto take = [&](icaltimetype t) {
+        const time_t start = seriesInstant(t, dtstart);
+        if (start < searchFrom || start > searchTo || counted >= kMaxOccurrencesPerSeries) {
+            return;
+        }
+        icaltimetype original = dtstart;
+        if (icalproperty_recurrence_is_excluded(series, &original, &t) != 0) {
+            return;
+        }
+        expansion.starts.push_back(start);
+        if (start >= countFrom && start <= countTo) {
+            ++counted;
+        }
+    };
+
+    take(dtstart);
+    std::size_t steps = 0;
+    for (icalproperty* rule : propertiesOf(series, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+        icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, dtstart);
+        if (iterator == nullptr) {
+            continue;
+        }
+        // An open rule is stepped from the search's start, not from its first occurrence years ago.
+        if (recurrence.count == 0 && seriesInstant(dtstart, dtstart) < searchFrom) {
+            icaltimetype jump = icaltime_from_timet_with_zone(
+                searchFrom, dtstart.is_date,
+                dtstart.zone != nullptr ? dtstart.zone : icaltimezone_get_utc_timezone());
+            if (dtstart.zone == nullptr) {
+                jump.zone = nullptr;
+            }
+            if (dtstart.is_date) {
+                jump.is_date = 1;
+                jump.hour = jump.minute = jump.second = 0;
+            }
+            icalrecur_iterator_set_start(iterator, jump);
+        }
+        for (;;) {
+            if (++steps > maxSteps || ((steps & 63U) == 0 && SteadyClock::now() > deadline)) {
+                expansion.exhausted = true;
+                break;
+            }
+            const icaltimetype next = icalrecur_iterator_next(iterator);
+            if (icaltime_is_null_time(next) || seriesInstant(next, dtstart) > searchTo ||
+                counted >= kMaxOccurrencesPerSeries) {
+                break;
+            }
+            take(next);
+        }
+        icalrecur_iterator_free(iterator);
+        if (expansion.exhausted) {
+            return expansion;
+        }
+    }
+    for (icalproperty* extra : propertiesOf(series, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype date = icalproperty_get_rdate(extra);
+        if (!icaltime_is_null_time(date.time)) {
+            take(date.time);
+        }
+    }
+    return expansion;
+}
+
+int daysInMonth(int month, bool leap) {
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && !leap ? 28 : kDays[month - 1];
+}
+
+bool isRealDate(const icaltimetype& t) {
+    const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= daysInMonth(t.month, leap);
+}
+
+// Why a rule is not expanded: it repeats more often than a calendar event can (every second or
+// minute, or several times a minute), or it can never match (a seventh Friday of a month, a 30
+// February, a series starting on a day that does not exist). libical would search such a rule for
+// centuries on every read. Empty when the rule is expanded.
+std::string refusalOf(const icalrecurrencetype& rule, const icaltimetype& dtstart) {
+    if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE) {
+        return "repeats more often than hourly";
+    }
+    if (rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX && rule.by_second[1] != ICAL_RECURRENCE_ARRAY_MAX) {
+        return "repeats more often than hourly";
+    }
+    if (!isRealDate(dtstart)) {
+        return "starts on a day that does not exist";
+    }
+    const bool hasMonths = rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX;
+    // Ordinal weekdays: at most the fifth of a month, the 53rd of a year.
+    const bool withinMonth = rule.freq == ICAL_MONTHLY_RECURRENCE || hasMonths;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        const int position = std::abs(icalrecurrencetype_day_position(rule.by_day[i]));
+        if (position > (withinMonth ? 5 : 53)) {
+            return "names a weekday that never exists";
+        }
+    }
+    // Days of the month: some day asked for must exist in some month allowed.
+    std::vector<int> days;
+    for (int i = 0; i < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        days.push_back(std::abs(rule.by_month_day[i]));
+    }
+    const bool impliedDay = days.empty() && rule.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+                            rule.by_year_day[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+                            rule.by_week_no[0] == ICAL_RECURRENCE_ARRAY_MAX &&
+                            (rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE);
+    if (impliedDay) {
+        days.push_back(dtstart.day); // a monthly or yearly rule repeats its first day
+    }
+    if (!days.empty()) {
+        std::vector<int> months;
+        for (int i = 0; i < ICAL_BY_MONTH_SIZE && rule.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+            months.push_back(icalrecurrencetype_month_month(rule.by_month[i]));
+        }
+        if (months.empty() && impliedDay && rule.freq == ICAL_YEARLY_RECURRENCE) {
+            months.push_back(dtstart.month);
+        }
+        if (months.empty()) {
+            for (int month = 1; month <= 12; ++month) {
+                months.push_back(month);
+            }
+        }
+        const bool possible = std::any_of(days.begin(), days.end(), [&months](int day) {
+            return std::any_of(months.begin(), months.end(), [day](int month) {
+                return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(month, true);
+            });
+        });
+        if (!possible) {
+            return "names a day of the month that never exists";
+        }
+    }
+    return {};
+}
+
+// The first line longer than the limit, if any: libical reads such a line in quadratic time.
+bool hasLineLongerThan(std::string_view text, std::size_t limit) {
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        const void* found = std::memchr(text.data() + lineStart, '\n', text.size() - lineStart);
+        const std::size_t lineEnd =
+            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                             : text.size();
+        if (lineEnd - lineStart > limit) {
+            return true;
+        }
+        lineStart = lineEnd + 1;
+    }
+    return false;
 }
 
 // The latest start a series can have, when all its rules end at an UNTIL and it has no extra dates.
@@ -205,7 +387,8 @@ std::optional<Date> lastStartBound(icalcomponent* series, const EventTime& start
     for (icalproperty* rule = icalcomponent_get_first_property(series, ICAL_RRULE_PROPERTY); rule != nullptr;
          rule = icalcomponent_get_next_property(series, ICAL_RRULE_PROPERTY)) {
         const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
-        if (recurrence.count != 0 || icaltime_is_null_time(recurrence.until) || !isPlausible(recurrence.until)) {
+        if (recurrence.count != 0 || icaltime_is_null_time(recurrence.until) ||
+            !isPlausible(recurrence.until)) {
             return std::nullopt;
         }
         icaltimetype until = recurrence.until;
@@ -220,9 +403,11 @@ std::optional<Date> lastStartBound(icalcomponent* series, const EventTime& start
     if (bound && !start.isFloating) {
         bound = std::max(*bound, start.instant);
     } else if (bound) {
-        bound = std::max(*bound, Date::fromUnix(static_cast<double>(core::daysFromCivil(start.civil.year, start.civil.month,
-                                                                                  start.civil.day) + 2) *
-                                                kDay));
+        bound = std::max(
+            *bound, Date::fromUnix(
+                        static_cast<double>(
+                            core::daysFromCivil(start.civil.year, start.civil.month, start.civil.day) + 2) *
+                        kDay));
     }
     return bound;
 }
@@ -293,7 +478,7 @@ struct IcsDocument::Event {
     }
 
     IcsOccurrence occurrence(Date occurrenceStart, Date occurrenceEnd) const {
-        return IcsOccurrence{uid,        index,     summary,   occurrenceStart, occurrenceEnd,
+        return IcsOccurrence{uid,          index,  summary,   occurrenceStart, occurrenceEnd,
                              start.isDate, status, attendees, location,        description};
     }
 };
@@ -307,6 +492,10 @@ IcsDocument::~IcsDocument() {
 }
 
 std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::string& error) {
+    if (hasLineLongerThan(text, kMaxLineLength)) {
+        error = "line longer than 1 MiB";
+        return nullptr;
+    }
     // libical reads up to the first NUL byte.
     const std::string terminated(text);
     icalcomponent* root = icalparser_parse_string(terminated.c_str());
@@ -320,8 +509,8 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
         calendars.push_back(root);
         break;
     case ICAL_XROOT_COMPONENT: // several calendars in one file
-        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c != nullptr;
-             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT)) {
+        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
+             c != nullptr; c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT)) {
             calendars.push_back(c);
         }
         break;
@@ -339,8 +528,8 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
     // works out its transitions once per process rather than once per file.
     for (icalcomponent* calendar : calendars) {
         std::vector<icalcomponent*> known;
-        for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone != nullptr;
-             zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+             zone != nullptr; zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
             icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
             const char* id = tzid != nullptr ? icalproperty_get_tzid(tzid) : nullptr;
             if (id != nullptr && icaltimezone_get_builtin_timezone(id) != nullptr) {
@@ -357,8 +546,8 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
     std::size_t index = 0;
     bool keepsComponents = false;
     for (icalcomponent* calendar : calendars) {
-        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c != nullptr;
-             c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++index) {
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+             c != nullptr; c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++index) {
             const std::optional<EventTime> start = eventTime(icalcomponent_get_dtstart(c));
             if (!start) {
                 continue; // no start: never in any range
@@ -388,6 +577,17 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
                                 icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr;
             // An override is one occurrence, even when it carries the series' rule.
             if (recurs && !event.recurrenceId) {
+                std::string refusal;
+                const icaltimetype dtstart = icalcomponent_get_dtstart(c);
+                for (icalproperty* rule : propertiesOf(c, ICAL_RRULE_PROPERTY)) {
+                    if (refusal.empty()) {
+                        refusal = refusalOf(icalproperty_get_rrule(rule), dtstart);
+                    }
+                }
+                if (!refusal.empty()) {
+                    document->m_refusals.push_back(std::move(refusal));
+                    continue; // never expanded, never in any range
+                }
                 event.series = c;
                 event.lastStartBound = lastStartBound(c, event.start);
                 keepsComponents = true;
@@ -407,8 +607,15 @@ std::size_t IcsDocument::eventCount() const {
     return m_events.size();
 }
 
-std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const core::Calendar& local) const {
+std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const core::Calendar& local,
+                                                    std::size_t* cutShort) const {
     std::vector<IcsOccurrence> result;
+    std::size_t exhaustedSeries = 0;
+    // Set once a series of the file has run out of its budget: the rest of the file shares one more.
+    std::optional<SteadyClock::time_point> fileDeadline;
+    if (cutShort != nullptr) {
+        *cutShort = 0;
+    }
     if (!(from <= to)) {
         return result;
     }
@@ -426,8 +633,8 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
             return false;
         }
         const auto found = replaced.find(event.uid);
-        return found != replaced.end() && std::find(found->second.begin(), found->second.end(), start) !=
-                                               found->second.end();
+        return found != replaced.end() &&
+               std::find(found->second.begin(), found->second.end(), start) != found->second.end();
     };
 
     for (const Event& event : m_events) {
@@ -451,15 +658,33 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
         }
         const double searchFrom = from.unixSeconds() - kMargin - length;
         const double searchTo = to.unixSeconds() + kMargin;
-        Collector collector;
+        // Occurrences outside these bounds cannot touch the range in any zone: they are found (the
+        // search runs wider) but do not count toward the cap.
+        const double countFrom = from.unixSeconds() - kZoneSlack - length;
+        const double countTo = to.unixSeconds() + kZoneSlack;
+        // No series a person keeps comes near the budget within the few days of a read; a file whose
+        // series does is hostile.
+        const SteadyClock::time_point seriesDeadline = SteadyClock::now() + m_budget.seriesTime;
+        Expansion expansion;
         {
             const RuleCap cap(event.series, searchTo + kMargin, event.start.isDate);
-            icalcomponent_foreach_recurrence(event.series, utcTime(searchFrom), utcTime(searchTo), collectStart,
-                                             &collector);
+            const auto clamp = [](double unix) {
+                return static_cast<time_t>(std::clamp(unix, kEarliestUnix, kLatestUnix));
+            };
+            expansion = expandSeries(event.series, clamp(searchFrom), clamp(searchTo), clamp(countFrom),
+                                     clamp(countTo), m_budget.maxStepsPerSeries,
+                                     fileDeadline ? std::min(*fileDeadline, seriesDeadline) : seriesDeadline);
         }
+        if (expansion.exhausted) {
+            ++exhaustedSeries;
+            if (!fileDeadline) {
+                fileDeadline = SteadyClock::now() + m_budget.hostileFileTime;
+            }
+        }
+        const std::vector<time_t>& found = expansion.starts;
         std::vector<Date> starts;
-        starts.reserve(collector.starts.size());
-        for (const time_t spanStart : collector.starts) {
+        starts.reserve(found.size());
+        for (const time_t spanStart : found) {
             if (!event.start.isFloating) {
                 starts.push_back(Date::fromUnix(static_cast<double>(spanStart)));
                 continue;
@@ -469,9 +694,9 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
             if (gmtime_r(&spanStart, &civil) == nullptr) {
                 continue;
             }
-            const auto start = local.date(civil.tm_year + 1900, civil.tm_mon + 1, civil.tm_mday,
-                                          event.start.isDate ? 0 : civil.tm_hour,
-                                          event.start.isDate ? 0 : civil.tm_min, event.start.isDate ? 0 : civil.tm_sec);
+            const auto start = local.date(
+                civil.tm_year + 1900, civil.tm_mon + 1, civil.tm_mday, event.start.isDate ? 0 : civil.tm_hour,
+                event.start.isDate ? 0 : civil.tm_min, event.start.isDate ? 0 : civil.tm_sec);
             if (start) {
                 starts.push_back(*start);
             }
@@ -485,7 +710,14 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
             }
         }
     }
+    if (cutShort != nullptr) {
+        *cutShort = exhaustedSeries;
+    }
     return result;
+}
+
+const std::vector<std::string>& IcsDocument::refusals() const {
+    return m_refusals;
 }
 
 } // namespace brisvel::platform

@@ -1,9 +1,10 @@
 #include "platform/stores/atomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,6 +71,32 @@ Result<void> AtomicFile::copy(const QString& from, const QString& to) {
     }
     QFile::setPermissions(to, kOwnerReadWrite);
     return Result<void>::success();
+}
+
+int AtomicFile::removeStaleTemporaries(const QString& folder, const QStringList& fileNames) {
+    constexpr qsizetype kSuffixLength = 7; // "." and the six characters of the temporary name
+    int removed = 0;
+    const QDir directory(folder);
+    for (const QString& fileName : fileNames) {
+        const QStringList candidates = directory.entryList({fileName + QStringLiteral(".??????")},
+                                                           QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& candidate : candidates) {
+            if (candidate.size() != fileName.size() + kSuffixLength) {
+                continue;
+            }
+            const QStringView suffix = QStringView(candidate).mid(fileName.size() + 1);
+            const bool temporaryName = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                       (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                       (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+            });
+            const QFileInfo info(directory.filePath(candidate));
+            if (temporaryName && info.isFile() && !info.isSymLink() && QFile::remove(info.filePath())) {
+                ++removed;
+            }
+        }
+    }
+    return removed;
 }
 
 } // namespace brisvel::platform

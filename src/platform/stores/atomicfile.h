@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace brisvel::platform {
 
@@ -17,6 +18,12 @@ public:
 
     // Copies a file to a new path that must not exist yet; the copy has mode 0600.
     static Result<void> copy(const QString& from, const QString& to);
+
+    // Removes the temporary files that writes of the given files left in `folder` when the process was
+    // killed mid-write ("reminders.json" + "." + six letters or digits): each holds a full copy of
+    // data the user may since have deleted. Only for a start, when no write of these files can be under
+    // way. Gives the number of files removed.
+    static int removeStaleTemporaries(const QString& folder, const QStringList& fileNames);
 };
 
 } // namespace brisvel::platform

@@ -19,7 +19,8 @@ std::string CalendarRingPlanner::ringSuffix(const core::AppSettings& settings) {
 
 std::vector<core::CalendarEventAlarm>
 CalendarRingPlanner::plan(const core::AppSettings& settings,
-                          const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now) {
+                          const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
+                          core::Date now) {
     const core::CalendarAlarmSettings& choices = settings.calendarAlarms;
     const core::CalendarEventRings& stored = m_rings.stored();
     if (choices.calendarIDs.empty()) {
@@ -39,7 +40,18 @@ CalendarRingPlanner::plan(const core::AppSettings& settings,
             queryStart = ring.event.startDate;
         }
     }
-    const std::vector<core::CalendarEventSnapshot> events = m_events(choices.calendarIDs, queryStart, windowEnd);
+    const std::optional<std::vector<core::CalendarEventSnapshot>> read =
+        m_events(choices.calendarIDs, queryStart, windowEnd);
+    if (!read) {
+        // No finished read yet: the rings stay as they are until one has finished.
+        std::vector<core::CalendarEventAlarm> kept;
+        for (const auto& [key, ring] : stored.current) {
+            kept.push_back(ring);
+        }
+        std::stable_sort(kept.begin(), kept.end(), &core::CalendarEventAlarm::precedes);
+        return kept;
+    }
+    const std::vector<core::CalendarEventSnapshot>& events = *read;
 
     const std::string suffix = ringSuffix(settings);
     const core::Date earliestFire = now.adding(kEarliestFireDelay);
@@ -48,7 +60,8 @@ CalendarRingPlanner::plan(const core::AppSettings& settings,
     if (choices.ringsAcknowledgedAtStart) {
         std::vector<core::CalendarEventAlarm> atStart =
             core::CalendarEventAlarm::buildAlarms(events, earliestFire, windowEnd, suffix, 0);
-        planned.insert(planned.end(), std::make_move_iterator(atStart.begin()), std::make_move_iterator(atStart.end()));
+        planned.insert(planned.end(), std::make_move_iterator(atStart.begin()),
+                       std::make_move_iterator(atStart.end()));
     }
 
     core::CalendarEventRings next = stored;
@@ -83,8 +96,9 @@ std::optional<core::Uuid> CalendarRingPlanner::acknowledge(const core::CalendarE
     return dropped;
 }
 
-std::vector<core::CalendarEventAlarm> CalendarRingPlanner::ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
-                                                                       const std::unordered_set<core::Uuid>& ids) {
+std::vector<core::CalendarEventAlarm>
+CalendarRingPlanner::ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
+                                  const std::unordered_set<core::Uuid>& ids) {
     std::vector<core::CalendarEventAlarm> result;
     for (const core::CalendarEventAlarm& ring : rings) {
         if (ids.contains(ring.id)) {

@@ -22,9 +22,9 @@ class CalendarEventRingStore;
 class CalendarRingPlanner {
 public:
     // The snapshots of the events of the given calendars that touch [from, to]: the calendar source's
-    // `events`.
-    using EventReader =
-        std::function<std::vector<core::CalendarEventSnapshot>(const std::vector<std::string>&, core::Date, core::Date)>;
+    // `finishedEvents`. Absent while no finished read covers them: the plan then keeps the rings it has.
+    using EventReader = std::function<std::optional<std::vector<core::CalendarEventSnapshot>>(
+        const std::vector<std::string>&, core::Date, core::Date)>;
 
     // Rings are planned for the coming seven days ...
     static constexpr double kHorizon = 604800.0;
@@ -41,9 +41,9 @@ public:
     // `existingAlarmIDs` (the alarms the alarm service holds; absent for notifications) lets rings
     // that went silent ring again a minute later. With no calendar chosen, the bookkeeping is emptied.
     // Saves the bookkeeping only when it changed.
-    std::vector<core::CalendarEventAlarm> plan(const core::AppSettings& settings,
-                                               const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
-                                               core::Date now);
+    std::vector<core::CalendarEventAlarm>
+    plan(const core::AppSettings& settings,
+         const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now);
 
     // Records that the user confirmed the occurrence: its current ring is dropped and its start kept
     // as confirmed (saved when that changed anything). Gives the id of the dropped ring, whose delivered
@@ -55,8 +55,9 @@ public:
     static std::string ringSuffix(const core::AppSettings& settings);
 
     // The rings whose id is in the set, in the order of the list.
-    static std::vector<core::CalendarEventAlarm> ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
-                                                             const std::unordered_set<core::Uuid>& ids);
+    static std::vector<core::CalendarEventAlarm>
+    ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
+                 const std::unordered_set<core::Uuid>& ids);
 
 private:
     CalendarEventRingStore& m_rings;

@@ -63,7 +63,7 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
     sync.calendarPlanner = std::make_shared<CalendarRingPlanner>(
         *m_rings,
         [source = m_calendarEvents.get()](const std::vector<std::string>& calendarIDs, core::Date from,
-                                          core::Date to) { return source->events(calendarIDs, from, to); });
+                                          core::Date to) { return source->finishedEvents(calendarIDs, from, to); });
     m_alarms = std::make_unique<AlarmSyncService>(std::move(sync));
     m_sync->setTarget(m_alarms.get());
 

@@ -7,7 +7,6 @@
 #include "services/foundation/syncrequester.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <unordered_set>
 #include <utility>
@@ -75,15 +74,16 @@ void CalendarEventSource::refresh() {
     setCalendars(std::move(calendars));
 }
 
-void CalendarEventSource::sortCalendars(QList<platform::EventCalendar>& calendars, const std::string& localeId) {
+void CalendarEventSource::sortCalendars(QList<platform::EventCalendar>& calendars,
+                                        const std::string& localeId) {
     std::stable_sort(calendars.begin(), calendars.end(),
                      [&localeId](const platform::EventCalendar& a, const platform::EventCalendar& b) {
                          if (a.sourceTitle == b.sourceTitle) {
-                             return core::text::localizedStandardCompare(a.title.toStdString(), b.title.toStdString(),
-                                                                         localeId) < 0;
+                             return core::text::localizedStandardCompare(a.title.toStdString(),
+                                                                         b.title.toStdString(), localeId) < 0;
                          }
-                         return core::text::localizedStandardCompare(a.sourceTitle.toStdString(),
-                                                                     b.sourceTitle.toStdString(), localeId) < 0;
+                         return core::text::localizedStandardCompare(
+                                    a.sourceTitle.toStdString(), b.sourceTitle.toStdString(), localeId) < 0;
                      });
 }
 
@@ -100,8 +100,14 @@ QCoro::Task<bool> CalendarEventSource::requestAccess() {
     co_return m_authorizationStatus == EventAuthorizationStatus::fullAccess;
 }
 
-std::vector<core::CalendarEventSnapshot> CalendarEventSource::events(const std::vector<std::string>& calendarIDs,
-                                                                     core::Date from, core::Date to) {
+std::vector<core::CalendarEventSnapshot>
+CalendarEventSource::events(const std::vector<std::string>& calendarIDs, core::Date from, core::Date to) {
+    return finishedEvents(calendarIDs, from, to).value_or(std::vector<core::CalendarEventSnapshot>());
+}
+
+std::optional<std::vector<core::CalendarEventSnapshot>>
+CalendarEventSource::finishedEvents(const std::vector<std::string>& calendarIDs, core::Date from,
+                                    core::Date to) {
     setAuthorizationStatus(m_dependencies.store->authorizationStatus());
     std::vector<core::CalendarEventSnapshot> result;
     if (m_authorizationStatus != EventAuthorizationStatus::fullAccess) {
@@ -118,6 +124,9 @@ std::vector<core::CalendarEventSnapshot> CalendarEventSource::events(const std::
         return result;
     }
     const QList<platform::StoredEvent> events = m_dependencies.store->events(from, to, selected);
+    if (!m_dependencies.store->hasRead(from, to, selected)) {
+        return std::nullopt;
+    }
     result.reserve(static_cast<std::size_t>(events.size()));
     for (const platform::StoredEvent& event : events) {
         if (auto copy = snapshot(event)) {
@@ -131,9 +140,11 @@ std::optional<core::CalendarEventSnapshot> CalendarEventSource::snapshot(const p
     if (!event.startDate) {
         return std::nullopt;
     }
-    const bool declined = std::any_of(event.attendees.begin(), event.attendees.end(), [](const auto& attendee) {
-        return attendee.isCurrentUser && attendee.participantStatus == platform::ParticipantStatus::declined;
-    });
+    const bool declined =
+        std::any_of(event.attendees.begin(), event.attendees.end(), [](const auto& attendee) {
+            return attendee.isCurrentUser &&
+                   attendee.participantStatus == platform::ParticipantStatus::declined;
+        });
     core::CalendarEventSnapshot copy;
     copy.eventID = event.calendarItemIdentifier.toStdString();
     copy.title = event.title.value_or(QString()).toStdString();
@@ -182,7 +193,8 @@ QString CalendarEventSource::refreshTaskIdentifier() {
 
 void CalendarEventSource::scheduleBackgroundRefresh() {
     const core::Date earliest = m_dependencies.clock->now().adding(kBackgroundRefreshDelay);
-    const platform::Result<void> submitted = m_dependencies.refreshScheduler->submit(refreshTaskIdentifier(), earliest);
+    const platform::Result<void> submitted =
+        m_dependencies.refreshScheduler->submit(refreshTaskIdentifier(), earliest);
     if (!submitted.ok()) {
         m_dependencies.logger->error(u"Background refresh: %{public}s", {submitted.error().description});
     }

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,8 +67,12 @@ public:
     QCoro::Task<bool> requestAccess();
     // The occurrences of events of the chosen calendars touching [from, to], as snapshots in the store's
     // order. Empty without full access or when no chosen calendar exists (then the store is not asked).
-    std::vector<core::CalendarEventSnapshot> events(const std::vector<std::string>& calendarIDs, core::Date from,
-                                                    core::Date to);
+    std::vector<core::CalendarEventSnapshot> events(const std::vector<std::string>& calendarIDs,
+                                                    core::Date from, core::Date to);
+    // As `events`, but absent while the store has not finished a read of the chosen calendars over the
+    // range (it reads in the background): ring planning then keeps what it has.
+    std::optional<std::vector<core::CalendarEventSnapshot>>
+    finishedEvents(const std::vector<std::string>& calendarIDs, core::Date from, core::Date to);
     // The calendar with the identifier among `calendars`.
     std::optional<platform::EventCalendar> calendar(const QString& id) const;
 

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -23,6 +22,9 @@ namespace brisvel::services {
 namespace {
 const QString kUnreadableMessage =
     QStringLiteral("No se pudieron leer los recordatorios guardados (se respaldó el archivo).");
+// Said instead when no copy could be made: the file is then kept as it is, never overwritten.
+const QString kUnreadableNotCopiedMessage =
+    QStringLiteral("No se pudieron leer los recordatorios guardados (no se pudo respaldar el archivo).");
 const QString kSaveFailedMessage = QStringLiteral("No se pudieron guardar los recordatorios.");
 
 QString countMessage(std::size_t count, const char* one, const char* many) {
@@ -110,8 +112,9 @@ void ReminderStore::load() {
     }
     // Unreadable: keep a copy before anything may replace it.
     m_unreadableFileUnprotected = true;
+    m_unreadableFileCopied = false;
     protectUnreadableFile();
-    setLastError(kUnreadableMessage);
+    setLastError(m_unreadableFileCopied ? kUnreadableMessage : kUnreadableNotCopiedMessage);
     m_logger->error(u"Error al leer recordatorios: %{public}s", {failure});
 }
 
@@ -123,6 +126,7 @@ bool ReminderStore::protectUnreadableFile() {
     for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
         if (platform::AtomicFile::copy(m_filePath, backupPath(m_filePath, seconds, attempt))) {
             m_unreadableFileUnprotected = false;
+            m_unreadableFileCopied = true;
             return true;
         }
     }
@@ -137,7 +141,8 @@ bool ReminderStore::protectUnreadableFile() {
 void ReminderStore::save() {
     QString failure;
     if (!protectUnreadableFile()) {
-        failure = QStringLiteral("the unreadable reminders file could not be backed up, so it is kept as it is");
+        failure =
+            QStringLiteral("the unreadable reminders file could not be backed up, so it is kept as it is");
     } else {
         std::string text;
         try {
@@ -170,7 +175,8 @@ std::string ReminderStore::encodeFile() {
     bool first = true;
     for (const core::Reminder& reminder : m_reminders) {
         const std::string* text = nullptr;
-        if (const auto done = encoded.find(reminder.id); done != encoded.end() && done->second.reminder == reminder) {
+        if (const auto done = encoded.find(reminder.id);
+            done != encoded.end() && done->second.reminder == reminder) {
             text = &done->second.text; // the same reminder twice in the list
         } else if (auto previous = m_encoded.find(reminder.id);
                    previous != m_encoded.end() && previous->second.reminder == reminder) {
@@ -179,7 +185,8 @@ std::string ReminderStore::encodeFile() {
         } else {
             std::string fresh;
             core::appendReminderRecord(fresh, reminder);
-            text = &encoded.insert_or_assign(reminder.id, EncodedReminder{reminder, std::move(fresh)}).first->second.text;
+            text = &encoded.insert_or_assign(reminder.id, EncodedReminder{reminder, std::move(fresh)})
+                        .first->second.text;
         }
         if (!first) {
             out.push_back(',');
@@ -233,10 +240,9 @@ bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs)
     const core::Calendar calendar = m_calendar();
     bool changed = false;
     for (core::Reminder& reminder : m_reminders) {
-        const bool ringing = std::any_of(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
-                                         [&](const core::ScheduledAlarm& alarm) {
-                                             return ringingAlarmIDs.contains(alarm.id);
-                                         });
+        const bool ringing = std::any_of(
+            reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
+            [&](const core::ScheduledAlarm& alarm) { return ringingAlarmIDs.contains(alarm.id); });
         if (!ringing && reminder.updateRetry(now, followUp, calendar)) {
             changed = true;
         }
@@ -350,8 +356,9 @@ void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::
 
 void ReminderStore::deleteReminders(const std::vector<core::Uuid>& ids) {
     const std::unordered_set<core::Uuid> set(ids.begin(), ids.end());
-    const auto count = static_cast<std::size_t>(std::count_if(
-        m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) { return set.contains(reminder.id); }));
+    const auto count = static_cast<std::size_t>(
+        std::count_if(m_reminders.begin(), m_reminders.end(),
+                      [&](const core::Reminder& reminder) { return set.contains(reminder.id); }));
     if (count == 0) {
         return;
     }
@@ -412,8 +419,9 @@ void ReminderStore::toggleChecklistItem(core::Uuid reminderID, core::Uuid itemID
         if (!reminder.checklist) {
             return;
         }
-        const auto item = std::find_if(reminder.checklist->begin(), reminder.checklist->end(),
-                                       [&](const core::ChecklistItem& candidate) { return candidate.id == itemID; });
+        const auto item =
+            std::find_if(reminder.checklist->begin(), reminder.checklist->end(),
+                         [&](const core::ChecklistItem& candidate) { return candidate.id == itemID; });
         if (item != reminder.checklist->end()) {
             item->isDone = !item->isDone;
         }
@@ -428,9 +436,10 @@ bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& it
     if (source == m_reminders.end() || source->checklist) {
         return false;
     }
-    const auto target = std::find_if(m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) {
-        return reminder.id == targetID && reminder.checklist;
-    });
+    const auto target =
+        std::find_if(m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) {
+            return reminder.id == targetID && reminder.checklist;
+        });
     if (target == m_reminders.end()) {
         return false;
     }
@@ -471,8 +480,9 @@ void ReminderStore::applyScheduledAlarms(
     };
     // Most passes change nothing: look before copying the list.
     const auto firstChange =
-        std::find_if(m_reminders.begin(), m_reminders.end(),
-                     [&](const core::Reminder& reminder) { return reminder.scheduledAlarms != wanted(reminder); });
+        std::find_if(m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) {
+            return reminder.scheduledAlarms != wanted(reminder);
+        });
     if (firstChange == m_reminders.end()) {
         return;
     }
@@ -490,7 +500,8 @@ void ReminderStore::undo() {
     }
     const UndoableChange change = std::move(*m_undoable);
     setUndoable(std::nullopt);
-    std::erase_if(m_reminders, [&](const core::Reminder& reminder) { return change.added.contains(reminder.id); });
+    std::erase_if(m_reminders,
+                  [&](const core::Reminder& reminder) { return change.added.contains(reminder.id); });
     for (const UndoableChange::Previous& entry : change.previous) {
         const auto existing = find(entry.reminder.id);
         if (existing != m_reminders.end()) {
@@ -501,7 +512,8 @@ void ReminderStore::undo() {
             core::Reminder restored = entry.reminder;
             restored.scheduledAlarms.clear();
             const std::size_t position = std::min(entry.index, m_reminders.size());
-            m_reminders.insert(m_reminders.begin() + static_cast<std::ptrdiff_t>(position), std::move(restored));
+            m_reminders.insert(m_reminders.begin() + static_cast<std::ptrdiff_t>(position),
+                               std::move(restored));
         }
     }
     changedInPlace();

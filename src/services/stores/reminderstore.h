@@ -11,7 +11,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -52,7 +51,7 @@ public:
 
         core::Uuid id; // fresh for every record
         QString message;
-        std::vector<Previous> previous;        // copies as they were, ascending by position
+        std::vector<Previous> previous;       // copies as they were, ascending by position
         std::unordered_set<core::Uuid> added; // ids the change inserted
 
         bool operator==(const UndoableChange&) const = default;
@@ -128,7 +127,8 @@ public:
     void rearmOverdue(const std::unordered_set<core::Uuid>& ringingAlarmIDs);
     // The sync's write-back: each reminder's scheduled alarms become the map's entry (none when the
     // map has no entry). Saves only when something changed; never asks for a sync.
-    void applyScheduledAlarms(const std::unordered_map<core::Uuid, std::vector<core::ScheduledAlarm>>& alarms);
+    void
+    applyScheduledAlarms(const std::unordered_map<core::Uuid, std::vector<core::ScheduledAlarm>>& alarms);
     // Reverses the recorded change (restored reminders keep the alarms they have now, or none).
     void undo();
     // Drops the undo record, only when it is the one with the id.
@@ -165,6 +165,7 @@ private:
     std::optional<UndoableChange> m_undoable;
     // The file could not be read and no copy of it could be made: it must not be replaced.
     bool m_unreadableFileUnprotected = false;
+    bool m_unreadableFileCopied = false; // a copy of the unreadable file was made at load
     // The file's text of each reminder as last saved, with the reminder it was made from, so that a
     // save re-encodes only the reminders that changed.
     struct EncodedReminder {

@@ -424,3 +424,31 @@ TEST_F(IcsEventStoreTest, aLargeFolderGivesWhatParsingEveryFileGives) {
     EXPECT_TRUE(
         m_logger.messages()[0].startsWith(QStringLiteral("Calendar file skipped: vdir:personal/0555.ics: ")));
 }
+
+// In the app the store reads on a thread of its own: `events` answers at once from the last finished
+// read (nothing before the first), says whether it has one, and reports a finished read that found
+// something new; a hostile file in the folder is logged and does not hold up the others.
+TEST_F(IcsEventStoreTest, readsInTheBackgroundAnswerFromTheLastFinishedRead) {
+    writeFile(vdir(QStringLiteral("personal/event.ics")), kCancelled);
+    QFile fixture(QStringLiteral(BRISVEL_HOSTILE_CALENDARS_DIR "/seventh-friday.ics"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    writeFile(vdir(QStringLiteral("personal/seventh-friday.ics")), QString::fromUtf8(fixture.readAll()));
+    auto store = makeStore();
+    store->setReadsInBackground(true);
+    ChangeCounter changes(store.get());
+    const core::Date from = utcDate(2025, 4, 1);
+    const core::Date to = utcDate(2025, 4, 2);
+    const QStringList personal = {QStringLiteral("vdir:personal")};
+
+    EXPECT_TRUE(store->events(from, to, personal).isEmpty());
+    EXPECT_FALSE(store->hasRead(from, to, personal));
+    ASSERT_TRUE(waitUntil([&] { return !store->isReading(); }));
+    EXPECT_TRUE(store->hasRead(from, to, personal));
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(identifiersOf(store->events(from, to, personal)), QStringList{QStringLiteral("cancelled")});
+    EXPECT_FALSE(store->isReading()) << "a covered range is answered without a new read";
+    // Narrower ranges inside the read are answered from it; a calendar not read is not.
+    EXPECT_TRUE(store->events(utcDate(2025, 4, 2), to, personal).isEmpty());
+    EXPECT_FALSE(store->hasRead(from, to, {QStringLiteral("vdir:work")}));
+    EXPECT_TRUE(m_logger.messages().join(u'\n').contains(QStringLiteral("seventh-friday.ics")));
+}

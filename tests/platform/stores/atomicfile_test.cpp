@@ -1,11 +1,10 @@
 #include "platform/stores/atomicfile.h"
+#include "support/filemode.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-
-#include "support/filemode.h"
-
 #include <gtest/gtest.h>
 
 using brisvel::platform::AtomicFile;
@@ -33,7 +32,8 @@ TEST(AtomicFile, writeReplacesTheWholeFileWithOwnerOnlyMode) {
     EXPECT_EQ(contents(path), "[]");
     EXPECT_EQ(fileMode(path), 0600);
     // Nothing is left beside it.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("reminders.json")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("reminders.json")});
 }
 
 TEST(AtomicFile, failedWriteReportsWhyAndLeavesNoFile) {
@@ -60,5 +60,36 @@ TEST(AtomicFile, copyMakesAPrivateCopyAndNeverOverwrites) {
     ASSERT_TRUE(AtomicFile::write(from, "other"));
     EXPECT_FALSE(AtomicFile::copy(from, to));
     EXPECT_EQ(contents(to), "not json");
-    EXPECT_FALSE(AtomicFile::copy(dir.path() + QStringLiteral("/missing.json"), dir.path() + QStringLiteral("/x")));
+    EXPECT_FALSE(
+        AtomicFile::copy(dir.path() + QStringLiteral("/missing.json"), dir.path() + QStringLiteral("/x")));
+}
+
+TEST(AtomicFile, staleTemporariesOfTheGivenFilesAreRemovedAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto make = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[]");
+    };
+    const QStringList stale = {QStringLiteral("reminders.json.aB3xYz"),
+                               QStringLiteral("reminders.json.000000"), QStringLiteral("alarms.json.Qw12Er")};
+    const QStringList kept = {
+        QStringLiteral("reminders.json"),        QStringLiteral("reminders.json.bak"),
+        QStringLiteral("reminders.json.ab-cd_"), QStringLiteral("reminders.corrupt-1.json"),
+        QStringLiteral("notes.json.aB3xYz"),     QStringLiteral("alarms.json.aB3xYzw")};
+    for (const QString& name : stale + kept) {
+        make(name);
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("reminders.json.Folder"))); // not a file: kept
+
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(
+                  dir.path(), {QStringLiteral("reminders.json"), QStringLiteral("alarms.json")}),
+              3);
+    for (const QString& name : stale) {
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    }
+    for (const QString& name : kept + QStringList{QStringLiteral("reminders.json.Folder")}) {
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    }
 }

@@ -4,7 +4,6 @@
 #include "services/alarms/calendarringplanner.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/calendareventringstore.h"
-
 #include "support/civildate.h"
 #include "support/countingsyncrequester.h"
 #include "support/fakealarmservice.h"
@@ -15,9 +14,8 @@
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 using namespace brisvel;
 using namespace std::chrono_literals;
@@ -53,7 +51,8 @@ StoredEvent event(const char* id, Date start, const char* title = "Reunión") {
 std::vector<std::string> ids(const std::vector<CalendarEventAlarm>& rings) {
     std::vector<std::string> out;
     for (const auto& ring : rings) {
-        out.push_back(ring.event.eventID + "@" + std::to_string(ring.leadMinutes) + "#" + std::to_string(ring.ringIndex));
+        out.push_back(ring.event.eventID + "@" + std::to_string(ring.leadMinutes) + "#" +
+                      std::to_string(ring.ringIndex));
     }
     return out;
 }
@@ -62,7 +61,8 @@ class CalendarRingPlanningTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_store.setStatus(EventAuthorizationStatus::fullAccess);
-        m_store.setCalendars({{kCalendar, QStringLiteral("Personal"), QString(), QStringLiteral("calendars")}});
+        m_store.setCalendars(
+            {{kCalendar, QStringLiteral("Personal"), QString(), QStringLiteral("calendars")}});
         m_settings.calendarAlarms.calendarIDs = {kCalendar.toStdString()};
         m_settings.calendarAlarms.leadMinutes = 5;
         m_settings.calendarAlarms.ringsAcknowledgedAtStart = true;
@@ -96,9 +96,14 @@ protected:
     CalendarEventSource m_source{{&m_store, &m_sync, &m_scheduler, m_logger, &core::SystemClock::shared(),
                                   [] { return std::string("es_ES"); }}};
     int m_nextID = 0;
-    CalendarRingPlanner m_planner{
-        m_rings, [this](const auto& calendars, Date from, Date to) { return m_source.events(calendars, from, to); },
-        [this] { return *Uuid::parse("00000000-0000-4000-8000-" + std::string(11, '0') + std::to_string(++m_nextID)); }};
+    CalendarRingPlanner m_planner{m_rings,
+                                  [this](const auto& calendars, Date from, Date to) {
+                                      return m_source.finishedEvents(calendars, from, to);
+                                  },
+                                  [this] {
+                                      return *Uuid::parse("00000000-0000-4000-8000-" + std::string(11, '0') +
+                                                          std::to_string(++m_nextID));
+                                  }};
     core::AppSettings m_settings = core::AppSettings::defaults();
 };
 
@@ -122,9 +127,9 @@ TEST_F(CalendarRingPlanningTest, withNoCalendarChosenTheBookkeepingIsEmptiedOnce
 TEST_F(CalendarRingPlanningTest, ringsArePlannedFromASecondFromNowToSevenDaysAndOnlyAtStartOnceConfirmed) {
     const double week = CalendarRingPlanner::kHorizon;
     const StoredEvent inTen = event("in-ten", kNow.adding(600));
-    const StoredEvent inThree = event("in-three", kNow.adding(180));           // its lead ring is past
-    const StoredEvent atBound = event("at-bound", kNow.adding(300 + 1));       // lead ring at now + 1 s
-    const StoredEvent justBefore = event("before", kNow.adding(300 + 0.999)); // lead ring just before it
+    const StoredEvent inThree = event("in-three", kNow.adding(180));            // its lead ring is past
+    const StoredEvent atBound = event("at-bound", kNow.adding(300 + 1));        // lead ring at now + 1 s
+    const StoredEvent justBefore = event("before", kNow.adding(300 + 0.999));   // lead ring just before it
     const StoredEvent weekEnd = event("week-end", kNow.adding(week));           // at-start ring at the end
     const StoredEvent pastWeek = event("past-week", kNow.adding(week + 0.001)); // outside the query
     StoredEvent allDay = event("all-day", kNow.adding(3600));
@@ -153,7 +158,8 @@ TEST_F(CalendarRingPlanningTest, ringsArePlannedFromASecondFromNowToSevenDaysAnd
     confirmed.current.erase(snapshotOf(inTen).occurrenceKey());
     m_rings.setStored(confirmed);
     rings = plan();
-    EXPECT_EQ(ids(rings), (std::vector<std::string>{"at-bound@5#0", "in-three@0#0", "in-ten@0#0", "week-end@0#0"}));
+    EXPECT_EQ(ids(rings),
+              (std::vector<std::string>{"at-bound@5#0", "in-three@0#0", "in-ten@0#0", "week-end@0#0"}));
     EXPECT_EQ(rings.back().fireDate, kNow.adding(week));
 
     // Without the at-start option, confirmed occurrences ring no more.
@@ -225,14 +231,16 @@ TEST_F(CalendarRingPlanningTest, confirmationsAreForgottenFortyEightHoursAfterTh
     m_store.setEvents({});
     keep({}, {{"old|1", kNow.adding(-172800)}, {"recent|2", kNow.adding(-172799)}});
     plan();
-    EXPECT_EQ(m_rings.stored().acknowledged, (std::map<std::string, Date>{{"recent|2", kNow.adding(-172799)}}));
+    EXPECT_EQ(m_rings.stored().acknowledged,
+              (std::map<std::string, Date>{{"recent|2", kNow.adding(-172799)}}));
     EXPECT_EQ(m_defaults.writes(), 1);
 }
 
 TEST_F(CalendarRingPlanningTest, ringsWithIDsKeepsTheListsOrder) {
     const StoredEvent a = event("a", kNow.adding(900));
     const StoredEvent b = event("b", kNow.adding(1900));
-    const std::vector<CalendarEventAlarm> rings = {ring(a, 5, kNow.adding(600), 0), ring(b, 5, kNow.adding(1600), 0)};
+    const std::vector<CalendarEventAlarm> rings = {ring(a, 5, kNow.adding(600), 0),
+                                                   ring(b, 5, kNow.adding(1600), 0)};
     EXPECT_TRUE(AlarmSyncService::ringsWithIDs(rings, {}).empty());
     EXPECT_EQ(AlarmSyncService::ringsWithIDs(rings, {rings[1].id, rings[0].id}), rings);
     EXPECT_EQ(AlarmSyncService::ringsWithIDs(rings, {rings[1].id, Uuid::random()}), std::vector{rings[1]});
@@ -270,7 +278,8 @@ TEST_F(CalendarRingPlanningTest, confirmingAnEventDropsItsRingAndNotificationRec
     dependencies.sleeper = std::make_shared<ManualSleeper>();
     dependencies.notificationPass = std::make_unique<PlanningPass>(&plans);
     dependencies.alarmPass = std::make_unique<PlanningPass>(&plans);
-    dependencies.calendarPlanner = std::shared_ptr<CalendarRingPlanner>(&m_planner, [](CalendarRingPlanner*) {});
+    dependencies.calendarPlanner =
+        std::shared_ptr<CalendarRingPlanner>(&m_planner, [](CalendarRingPlanner*) {});
     AlarmSyncService service(std::move(dependencies));
 
     const auto first = service.planCalendarEventAlarms(m_settings, std::nullopt, kNow);
@@ -289,7 +298,8 @@ TEST_F(CalendarRingPlanningTest, confirmingAnEventDropsItsRingAndNotificationRec
     const std::string key = snapshotOf(e).occurrenceKey();
     EXPECT_EQ(m_rings.stored().acknowledged.at(key), *e.startDate);
     ASSERT_EQ(plans.size(), 1u) << "one pass ran before acknowledge returned";
-    EXPECT_EQ(ids(plans[0]), std::vector<std::string>{"e@0#0"}) << "a confirmed event rings at its start only";
+    EXPECT_EQ(ids(plans[0]), std::vector<std::string>{"e@0#0"})
+        << "a confirmed event rings at its start only";
     EXPECT_GT(m_defaults.writes(), writes);
 
     // Confirming again while the at-start ring is tracked drops that ring too (the next pass plans it
@@ -304,4 +314,25 @@ TEST_F(CalendarRingPlanningTest, confirmingAnEventDropsItsRingAndNotificationRec
     EXPECT_EQ(plans.size(), passes + 1);
     EXPECT_EQ(m_rings.stored(), bookkeeping);
     EXPECT_EQ(m_defaults.writes(), writesAfter);
+}
+
+TEST_F(CalendarRingPlanningTest, untilTheStoreHasFinishedAReadTheRingsStayAsTheyAre) {
+    // An event that began two hours ago, still ringing again until it is confirmed.
+    const StoredEvent begun = event("begun", kNow.adding(-7200));
+    const CalendarEventAlarm reRing = ring(begun, 5, kNow.adding(60), 3);
+    keep({reRing});
+    const CalendarEventRings before = m_rings.stored();
+    m_store.setEvents({}); // what a store gives before its first read has finished
+
+    m_store.setHasRead(false);
+    const auto kept = plan(std::unordered_set<Uuid>{});
+    ASSERT_EQ(kept.size(), 1U);
+    EXPECT_EQ(kept[0].id, reRing.id);
+    EXPECT_EQ(m_rings.stored(), before);
+    EXPECT_EQ(m_defaults.writes(), 0);
+
+    // A finished read without the event does drop it: the wait above is what kept it.
+    m_store.setHasRead(true);
+    EXPECT_TRUE(plan(std::unordered_set<Uuid>{}).empty());
+    EXPECT_TRUE(m_rings.stored().current.empty());
 }

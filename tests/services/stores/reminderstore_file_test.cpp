@@ -3,7 +3,6 @@
 #include "support/filemode.h"
 
 #include <QFileInfo>
-
 #include <cmath>
 
 using namespace brisvel;
@@ -11,7 +10,8 @@ using namespace brisvel::testing;
 using core::Reminder;
 
 namespace {
-const QString kUnreadable = QStringLiteral("No se pudieron leer los recordatorios guardados (se respaldó el archivo).");
+const QString kUnreadable =
+    QStringLiteral("No se pudieron leer los recordatorios guardados (se respaldó el archivo).");
 const QString kSaveFailed = QStringLiteral("No se pudieron guardar los recordatorios.");
 } // namespace
 
@@ -29,7 +29,8 @@ TEST_F(ReminderStoreTest, savedListIsCompactSortedPrivateJsonThatLoadsBackEqual)
     first.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "Recibo", true}};
     first.repeatRule = core::RepeatRule();
     Reminder second = reminder("Llamar a Ana", at(11, 18));
-    second.scheduledAlarms = {{core::Uuid::random(), at(11, 18), "Llamar a Ana|snooze|snoozeOptions|10minute|bell|true|4"}};
+    second.scheduledAlarms = {
+        {core::Uuid::random(), at(11, 18), "Llamar a Ana|snooze|snoozeOptions|10minute|bell|true|4"}};
     {
         auto store = makeStore();
         store->add(first);
@@ -69,7 +70,8 @@ TEST_F(ReminderStoreTest, unreadableFileIsBackedUpReportedAndReplacedOnlyByTheNe
         EXPECT_EQ(store->lastError(), kUnreadable);
         ASSERT_EQ(m_logger->messages().size(), 1);
         EXPECT_TRUE(m_logger->messages().front().startsWith(QStringLiteral("Error al leer recordatorios: ")));
-        EXPECT_FALSE(m_logger->messages().front().contains(QStringLiteral("Sin fecha"))); // no user text logged
+        EXPECT_FALSE(
+            m_logger->messages().front().contains(QStringLiteral("Sin fecha"))); // no user text logged
         QFile copy(backup);
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
         EXPECT_EQ(copy.readAll(), content);
@@ -112,7 +114,10 @@ TEST_F(ReminderStoreTest, unreadableFileWithoutAnyBackupIsNeverOverwritten) {
     }
     writeFile("the only copy");
     auto store = makeStore();
-    EXPECT_EQ(store->lastError(), kUnreadable);
+    // No copy was made, and the banner does not claim one.
+    EXPECT_EQ(
+        store->lastError(),
+        QStringLiteral("No se pudieron leer los recordatorios guardados (no se pudo respaldar el archivo)."));
 
     m_logger->clear();
     const Reminder added = reminder("Nuevo", at(12, 10));
