@@ -1,6 +1,6 @@
 // How late the local alarm service rings: 200 alarms due at known instants of the real clock (two at
 // each instant, 40 ms apart), each timed from its fire date to the update that reports it ringing.
-// The service holds 128 alarms at most, so the first 128 are scheduled ahead and each one that rings is
+// The service is given room for 128 alarms, so the first 128 are scheduled ahead and each one that rings is
 // stopped (as its user would) and replaced by the next, as the alarm window and the sync would do.
 // Reports the median and the worst lateness in milliseconds; the goal is a worst case under 250 ms.
 #include "platform/alarms/localalarmservice.h"
@@ -59,7 +59,9 @@ void ringingLatency(benchmark::State& state) {
             alarms.emplace_back(Uuid::random(), first.adding(kStep * (i / 2)));
             fireDates.emplace(alarms.back());
         }
-        const auto ahead = static_cast<std::size_t>(LocalAlarmService::kCapacity);
+        constexpr int kRoom = 128;
+        service.setCapacity(kRoom);
+        const auto ahead = static_cast<std::size_t>(kRoom);
         bool scheduled = QCoro::waitFor(scheduleRange(&service, &alarms, 0, ahead));
         if (!scheduled || clock.now() >= first) {
             state.SkipWithError("scheduling failed or took longer than the lead time");

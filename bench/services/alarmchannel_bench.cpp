@@ -1,10 +1,13 @@
-// One pass of the alarm channel in the steady state: 1,000 open reminders with follow-up rings on
-// (eleven rings each), every ring already scheduled in the fake alarm service and recorded in its
-// reminder, so the pass reads the list, plans, keeps everything, schedules and cancels nothing and
-// saves nothing. Also the same pass for 10,000 reminders, and one pass of the notification channel
-// (which rebuilds its 64 requests on every pass) over the 1,000.
+// Passes of the alarm channel at the local alarm service's real capacity (4,096 alarms), over reminders
+// with the default follow-up rings on (eleven rings each), so that not every ring fits.
+//
+// Steady pass: 1,000 and 10,000 open reminders after a first pass scheduled what fits; the pass reads
+// the list, plans, keeps everything, schedules and cancels nothing and saves nothing.
+// Choosing pass: 10,000 open reminders, and before each pass one reminder moves between the front of the
+// order and a date after every other, so each pass gives a slot to a ring that was left out, cancels the
+// ring that no longer fits, and writes the records back.
+// Also one pass of the notification channel (which rebuilds its 64 requests on every pass) over 1,000.
 #include "benchreminders.h"
-
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "platform/foundation/logger.h"
@@ -19,9 +22,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <stdexcept>
 
@@ -30,6 +31,7 @@ using namespace brisvel;
 namespace {
 
 const core::Date kNow{759990000.0}; // before every due date of the bench reminders
+constexpr int kCapacity = 4096;     // the local alarm service's
 
 class NoSync final : public services::SyncRequester {
 public:
@@ -68,7 +70,7 @@ struct SteadyState {
         store->importReminders(std::move(reminders));
 
         alarms.setState(platform::AlarmAuthorizationState::authorized);
-        alarms.setCapacity(1 << 20);
+        alarms.setCapacity(kCapacity);
         const auto noRings = [](services::AlarmSyncService&, const core::AppSettings&,
                                 const std::optional<std::unordered_set<core::Uuid>>&,
                                 core::Date) { return std::vector<core::CalendarEventAlarm>{}; };
@@ -90,18 +92,68 @@ struct SteadyState {
 
 void alarmPass(benchmark::State& state) {
     SteadyState steady(static_cast<std::size_t>(state.range(0)));
-    testing::runTask(steady.service->syncAlarms(steady.settings)); // schedules everything
+    testing::runTask(steady.service->syncAlarms(steady.settings)); // schedules what fits
     const std::size_t held = static_cast<std::size_t>(steady.alarms.held().size());
+    const std::vector<core::Reminder> before = steady.store->reminders();
+    steady.alarms.clearCalls();
     for (auto _ : state) {
         testing::runTask(steady.service->syncAlarms(steady.settings));
-        steady.alarms.clearCalls();
     }
-    // Still the steady state: nothing was added, replaced or dropped.
-    if (static_cast<std::size_t>(steady.alarms.held().size()) != held || steady.service->limitReached() ||
-        steady.service->lastError()) {
+    // Still the steady state: the service full, nothing cancelled or written back (and, where the
+    // channel knows the capacity, no refused attempt to schedule).
+    for (const QString& call : steady.alarms.calls()) {
+        if (call.startsWith(QStringLiteral("cancel "))) {
+            throw std::runtime_error("the pass did not find the steady state");
+        }
+    }
+    if (held != static_cast<std::size_t>(kCapacity) ||
+        static_cast<std::size_t>(steady.alarms.held().size()) != held ||
+        steady.store->reminders() != before || steady.service->lastError()) {
         throw std::runtime_error("the pass did not find the steady state");
     }
     state.counters["alarms"] = static_cast<double>(held);
+    double attempts = 0;
+    for (const QString& call : steady.alarms.calls()) {
+        attempts += call.startsWith(QStringLiteral("schedule ")) ? 1 : 0;
+    }
+    state.counters["refused_per_pass"] = attempts / static_cast<double>(state.iterations());
+}
+
+void choosingPass(benchmark::State& state) {
+    SteadyState steady(static_cast<std::size_t>(state.range(0)));
+    testing::runTask(steady.service->syncAlarms(steady.settings));
+    // The reminder that moves: one that is open and does not repeat.
+    core::Reminder moving;
+    for (const core::Reminder& reminder : steady.store->reminders()) {
+        if (!reminder.repeatRule) {
+            moving = reminder;
+        }
+    }
+    const core::Date early = kNow.adding(3600);
+    const core::Date late{780000000.0}; // after every other due date
+    std::size_t passes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        moving.dueDate = passes % 2 == 0 ? early : late;
+        moving.scheduledAlarms = {};
+        steady.store->update(moving);
+        steady.alarms.clearCalls();
+        state.ResumeTiming();
+        testing::runTask(steady.service->syncAlarms(steady.settings));
+        ++passes;
+    }
+    // The last pass gave slots to the moved reminder's rings (or took them back) and cancelled as many.
+    int scheduled = 0;
+    int cancelled = 0;
+    for (const QString& call : steady.alarms.calls()) {
+        scheduled += call.startsWith(QStringLiteral("schedule ")) ? 1 : 0;
+        cancelled += call.startsWith(QStringLiteral("cancel ")) ? 1 : 0;
+    }
+    if (scheduled == 0 || scheduled != cancelled || steady.alarms.held().size() != kCapacity ||
+        steady.service->lastError()) {
+        throw std::runtime_error("the pass did not choose");
+    }
+    state.counters["scheduled"] = static_cast<double>(scheduled);
 }
 
 void notificationPass(benchmark::State& state) {
@@ -116,11 +168,8 @@ void notificationPass(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(alarmPass)
-    ->Name("AlarmChannel_steady_pass")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(alarmPass)->Name("AlarmChannel_steady_pass")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(choosingPass)->Name("AlarmChannel_choosing_pass")->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(notificationPass)->Name("NotificationChannel_pass")->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/urlintake.h"
 #include "platform/calendar/icseventstore.h"
+#include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
 #include "platform/foundation/timerrefreshscheduler.h"
@@ -20,6 +21,7 @@
 #include "services/alarms/alarmsyncservice.h"
 #include "services/alarms/notificationdelivery.h"
 #include "services/alarms/sharedsyncrequester.h"
+#include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/foundation/sharedinstance.h"
 #include "services/stores/reminderstore.h"
@@ -27,7 +29,10 @@
 #include "ui/alarms/alarmwindow.h"
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
+#include "ui/app/editingsheets.h"
+#include "ui/app/scenephasesource.h"
 #include "ui/app/systemsettings.h"
+#include "ui/celebration/celebrationpresenter.h"
 #include "ui/foundation/qttranslations.h"
 
 #include <QApplication>
@@ -122,6 +127,8 @@ int main(int argc, char** argv) {
     services::SettingsStore& settings = services::SettingsStore::shared();
     services::AlarmSyncService& alarms = services::AlarmSyncService::shared();
     services::CalendarEventSource& calendarEvents = services::CalendarEventSource::shared();
+    // Reads nothing now: a hidden start at login raises no keyring prompt.
+    services::GroqKeyStore& keys = services::GroqKeyStore::shared();
     // Notification answers go through the same actions as the alarm buttons.
     services::AlarmActions& alarmActions = services::AlarmActions::shared();
     services::NotificationDelivery::shared().becomeDelegate(alarmActions);
@@ -129,7 +136,32 @@ int main(int argc, char** argv) {
     // The buttons of ringing alarms run their intents in this process.
     ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
 
+    // Completion celebrations over the app's topmost window, with the desktop's motion settings.
+    platform::MotionPreferences motion(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+    ui::ReminderListView* listWindow = nullptr;
+    ui::CelebrationPresenter::Dependencies celebration;
+    celebration.hostWindow = [&listWindow]() -> QWidget* {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
+            return modal;
+        }
+        if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible()) {
+            return active;
+        }
+        if (listWindow != nullptr && listWindow->isSceneActive()) {
+            return listWindow;
+        }
+        return nullptr;
+    };
+    celebration.fireworksInteraction = [&settings] { return settings.stored().fireworksInteraction; };
+    celebration.reducedMotion = [&motion] {
+        motion.refresh(); // the next show reads the answer
+        return motion.reducedMotion();
+    };
+    celebration.lowPowerMode = [&motion] { return motion.lowPowerMode(); };
+    ui::CelebrationPresenter presenter(std::move(celebration));
+
     ui::ReminderListView::Hooks hooks;
+    hooks.celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
     hooks.acknowledgeEvent = [](const core::SyncedCalendarEvent& event) { acknowledge(event.event); };
     hooks.openSystemSettings = &ui::openNotificationSettings;
     hooks.canOpenSystemSettings = &ui::canOpenNotificationSettings;
@@ -142,10 +174,13 @@ int main(int argc, char** argv) {
         }
         return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
     };
-    hooks.storedActionSheetHeight = [] {
-        return platform::SettingsUserDefaults::standard().number(
-            QStringLiteral("reminderActionSheet.contentHeight"));
-    };
+    // The editor and the action sheet; their completions celebrate as the rows' do.
+    ui::EditingSheets::Dependencies editing;
+    editing.store = &store;
+    editing.settings = &settings;
+    editing.defaults = &platform::SettingsUserDefaults::standard();
+    editing.celebrate = hooks.celebrate;
+    hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
 
     ui::BrisvelRemindersApp::Objects objects;
     objects.store = &store;
@@ -154,7 +189,11 @@ int main(int argc, char** argv) {
     objects.calendarEvents = &calendarEvents;
     objects.refreshScheduler = &refreshScheduler;
     objects.timeEvents = &timeEvents;
+    objects.keys = &keys;
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
+    listWindow = app.window();
+    QObject::connect(app.scenePhaseSource(), &ui::ScenePhaseSource::phaseChanged, &presenter,
+                     &ui::CelebrationPresenter::scenePhaseChanged);
     accessPrompt.setParentWindow(app.window());
     // "Abrir app" on an alarm or a notification brings the window up; the list then opens what it asks.
     alarmActions.setBringAppToFront([&app] { app.showWindow(); });

@@ -16,7 +16,8 @@ QString text(core::Uuid id) {
 }
 } // namespace
 
-void FakeAlarmService::answerRequestsWith(std::optional<AlarmAuthorizationState> state, const QString& failure) {
+void FakeAlarmService::answerRequestsWith(std::optional<AlarmAuthorizationState> state,
+                                          const QString& failure) {
     m_answer = state;
     m_answerFailure = failure;
 }
@@ -36,8 +37,11 @@ Result<QList<platform::Alarm>> FakeAlarmService::alarms() const {
         return Failure{*m_readFailure};
     }
     QList<platform::Alarm> list;
-    for (const Held& alarm : m_held) {
-        list.append({alarm.id, alarm.state});
+    list.reserve(static_cast<qsizetype>(m_position.size()));
+    for (const auto& alarm : m_held) {
+        if (alarm) {
+            list.append({alarm->id, alarm->state});
+        }
     }
     return list;
 }
@@ -48,16 +52,16 @@ QCoro::Task<Result<void, AlarmError>> FakeAlarmService::schedule(core::Uuid id,
     if (const auto failure = m_scheduleFailures.find(id.toString()); failure != m_scheduleFailures.end()) {
         co_return AlarmError{AlarmError::Kind::other, *failure};
     }
-    auto existing = std::find_if(m_held.begin(), m_held.end(), [&](const Held& alarm) { return alarm.id == id; });
-    if (existing != m_held.end()) {
+    if (Held* existing = findHeld(id)) {
         existing->configuration = std::move(configuration);
         existing->state = AlarmState::scheduled;
         co_return Result<void, AlarmError>::success();
     }
-    if (m_held.size() >= m_capacity) {
+    if (static_cast<qsizetype>(m_position.size()) >= m_capacity) {
         co_return AlarmError{AlarmError::Kind::maximumLimitReached, QStringLiteral("maximum limit reached")};
     }
-    m_held.append({id, std::move(configuration), AlarmState::scheduled});
+    m_position.emplace(id, m_held.size());
+    m_held.emplace_back(Held{id, std::move(configuration), AlarmState::scheduled});
     co_return Result<void, AlarmError>::success();
 }
 
@@ -66,8 +70,7 @@ Result<void> FakeAlarmService::cancel(core::Uuid id) {
     if (m_cancelFailures.contains(text(id))) {
         return Failure{QStringLiteral("cancel failed")};
     }
-    const auto removed = m_held.removeIf([&](const Held& alarm) { return alarm.id == id; });
-    if (removed == 0) {
+    if (!removeHeld(id)) {
         return Failure{QStringLiteral("no such alarm")};
     }
     return Result<void>::success();
@@ -75,15 +78,53 @@ Result<void> FakeAlarmService::cancel(core::Uuid id) {
 
 Result<void> FakeAlarmService::stop(core::Uuid id) {
     m_calls.append(QStringLiteral("stop ") + text(id));
-    const auto removed = m_held.removeIf([&](const Held& alarm) { return alarm.id == id; });
-    if (removed == 0) {
+    if (!removeHeld(id)) {
         return Failure{QStringLiteral("no such alarm")};
     }
     return Result<void>::success();
 }
 
 void FakeAlarmService::hold(core::Uuid id, AlarmState state) {
-    m_held.append({id, {}, state});
+    if (Held* existing = findHeld(id)) {
+        *existing = {id, {}, state};
+        return;
+    }
+    m_position.emplace(id, m_held.size());
+    m_held.emplace_back(Held{id, {}, state});
+}
+
+QList<FakeAlarmService::Held> FakeAlarmService::held() const {
+    QList<Held> list;
+    list.reserve(static_cast<qsizetype>(m_position.size()));
+    for (const auto& alarm : m_held) {
+        if (alarm) {
+            list.append(*alarm);
+        }
+    }
+    return list;
+}
+
+FakeAlarmService::Held* FakeAlarmService::findHeld(core::Uuid id) {
+    const auto position = m_position.find(id);
+    return position == m_position.end() ? nullptr : &*m_held[position->second];
+}
+
+bool FakeAlarmService::removeHeld(core::Uuid id) {
+    const auto position = m_position.find(id);
+    if (position == m_position.end()) {
+        return false;
+    }
+    m_held[position->second].reset();
+    m_position.erase(position);
+    // Compacted once gaps are half the list: removing stays cheap and the order is kept.
+    if (++m_gaps * 2 > m_held.size()) {
+        std::erase_if(m_held, [](const std::optional<Held>& alarm) { return !alarm.has_value(); });
+        m_gaps = 0;
+        for (std::size_t i = 0; i < m_held.size(); ++i) {
+            m_position[m_held[i]->id] = i;
+        }
+    }
+    return true;
 }
 
 void FakeAlarmService::updateAuthorization(AlarmAuthorizationState state) {
@@ -92,23 +133,27 @@ void FakeAlarmService::updateAuthorization(AlarmAuthorizationState state) {
 }
 
 void FakeAlarmService::ring(const QList<core::Uuid>& ids) {
-    for (Held& alarm : m_held) {
-        alarm.state = ids.contains(alarm.id) ? AlarmState::alerting : AlarmState::scheduled;
+    for (auto& alarm : m_held) {
+        if (alarm) {
+            alarm->state = ids.contains(alarm->id) ? AlarmState::alerting : AlarmState::scheduled;
+        }
     }
     publishAlarms();
 }
 
 void FakeAlarmService::publishAlarms() {
     QList<platform::Alarm> list;
-    for (const Held& alarm : m_held) {
-        list.append({alarm.id, alarm.state});
+    for (const auto& alarm : m_held) {
+        if (alarm) {
+            list.append({alarm->id, alarm->state});
+        }
     }
     emit alarmsUpdated(list);
 }
 
 const FakeAlarmService::Held* FakeAlarmService::find(core::Uuid id) const {
-    const auto it = std::find_if(m_held.begin(), m_held.end(), [&](const Held& alarm) { return alarm.id == id; });
-    return it == m_held.end() ? nullptr : &*it;
+    const auto position = m_position.find(id);
+    return position == m_position.end() ? nullptr : &*m_held[position->second];
 }
 
 } // namespace brisvel::testing

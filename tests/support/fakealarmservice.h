@@ -4,13 +4,16 @@
 
 #include <QMap>
 #include <QStringList>
-
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace brisvel::testing {
 
 // An alarm service in memory with a fixed capacity. Tests set its answers, look at what it holds,
-// and make alarms ring or the authorization change, which it reports through its signals.
+// and make alarms ring or the authorization change, which it reports through its signals. Its alarms are
+// indexed by id, so that benchmarks can hold thousands.
 class FakeAlarmService final : public platform::AlarmService {
     Q_OBJECT
 
@@ -24,8 +27,12 @@ public:
     platform::AlarmAuthorizationState authorizationState() const override { return m_state; }
     QCoro::Task<platform::Result<platform::AlarmAuthorizationState>> requestAuthorization() override;
     platform::Result<QList<platform::Alarm>> alarms() const override;
-    QCoro::Task<platform::Result<void, platform::AlarmError>> schedule(core::Uuid id,
-                                                                       platform::AlarmConfiguration configuration) override;
+    // The capacity set (128 unless changed); absent after `hideCapacity`.
+    std::optional<int> capacity() const override {
+        return m_capacityKnown ? std::optional(m_capacity) : std::nullopt;
+    }
+    QCoro::Task<platform::Result<void, platform::AlarmError>>
+    schedule(core::Uuid id, platform::AlarmConfiguration configuration) override;
     platform::Result<void> cancel(core::Uuid id) override;
     platform::Result<void> stop(core::Uuid id) override;
 
@@ -35,10 +42,14 @@ public:
     void answerRequestsWith(std::optional<platform::AlarmAuthorizationState> state,
                             const QString& failure = QStringLiteral("request failed"));
     void setCapacity(int capacity) { m_capacity = capacity; }
+    // Keeps the capacity to itself: only a refused `schedule` tells the limit.
+    void hideCapacity() { m_capacityKnown = false; }
     // Makes reading the list fail with the text (absent: reading works).
     void failReadingWith(std::optional<QString> failure) { m_readFailure = std::move(failure); }
     // Makes scheduling this id fail with an ordinary error.
-    void failSchedulingOf(core::Uuid id, const QString& failure) { m_scheduleFailures.insert(id.toString(), failure); }
+    void failSchedulingOf(core::Uuid id, const QString& failure) {
+        m_scheduleFailures.insert(id.toString(), failure);
+    }
     void failCancellingOf(core::Uuid id) { m_cancelFailures.append(QString::fromStdString(id.toString())); }
     // Adds an alarm as if an earlier run had scheduled it.
     void hold(core::Uuid id, platform::AlarmState state = platform::AlarmState::scheduled);
@@ -50,7 +61,8 @@ public:
     // Reports the current list again.
     void publishAlarms();
 
-    const QList<Held>& held() const { return m_held; }
+    // The alarms in the order they were first scheduled.
+    QList<Held> held() const;
     const Held* find(core::Uuid id) const;
     // Every call in order: "requestAuthorization", "alarms", "schedule <id>", "cancel <id>", "stop <id>".
     const QStringList& calls() const { return m_calls; }
@@ -61,10 +73,17 @@ private:
     std::optional<platform::AlarmAuthorizationState> m_answer = platform::AlarmAuthorizationState::authorized;
     QString m_answerFailure;
     int m_capacity = 128;
+    bool m_capacityKnown = true;
     std::optional<QString> m_readFailure;
     QMap<std::string, QString> m_scheduleFailures;
     QStringList m_cancelFailures;
-    QList<Held> m_held;
+    Held* findHeld(core::Uuid id);
+    bool removeHeld(core::Uuid id);
+
+    // In the order of first scheduling; a removed alarm leaves a gap (no id) until the list is compacted.
+    std::vector<std::optional<Held>> m_held;
+    std::unordered_map<core::Uuid, std::size_t> m_position;
+    std::size_t m_gaps = 0;
     mutable QStringList m_calls;
 };
 

@@ -18,8 +18,7 @@ QCoro::Task<Result<bool>> FakeNotificationCenter::requestAuthorization(int permi
     co_return *m_granted;
 }
 
-void FakeNotificationCenter::setCategories(
-    const QList<platform::NotificationCategory>& categories) {
+void FakeNotificationCenter::setCategories(const QList<platform::NotificationCategory>& categories) {
     m_calls.append(QStringLiteral("setCategories"));
     m_categories = categories;
 }

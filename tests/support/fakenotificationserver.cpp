@@ -1,6 +1,7 @@
 #include "support/fakenotificationserver.h"
 
 #include <QDBusMessage>
+#include <algorithm>
 
 namespace brisvel::testing {
 
@@ -46,7 +47,11 @@ uint FakeNotificationServer::Notify(const QString& appName, uint replacesID, con
         sendErrorReply(QDBusError::Failed, QStringLiteral("the server is failing on purpose"));
         return 0;
     }
-    const uint id = m_nextID++;
+    // Replacing a notification still shown keeps its id, as the protocol says.
+    const bool replaces =
+        replacesID != 0 && std::any_of(m_shown.cbegin(), m_shown.cend(),
+                                       [&](const auto& shown) { return shown.id == replacesID; });
+    const uint id = replaces ? replacesID : m_nextID++;
     m_shown.append({id, appName, replacesID, appIcon, summary, body, actions, hints, expireTimeout});
     return id;
 }

@@ -16,12 +16,14 @@
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "ui/app/editingsheets.h"
 #include "ui/list/reminderlistview.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brisvel::testing {
 
@@ -65,6 +67,17 @@ public:
         ui::ReminderListView::Hooks hooks;
         hooks.clock = &clock;
         hooks.calendar = [this] { return calendar; };
+        // The editor and the action sheet, as the app builds them.
+        ui::EditingSheets::Dependencies editing;
+        editing.store = store.get();
+        editing.settings = settings.get();
+        editing.defaults = &defaults;
+        editing.clock = &clock;
+        editing.calendar = [this] { return calendar; };
+        editing.celebrate = [this](core::CompletionAnimation animation) {
+            sheetCelebrations.push_back(animation);
+        };
+        hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
         return hooks;
     }
 
@@ -97,6 +110,8 @@ public:
     std::unique_ptr<services::SettingsStore> settings;
     std::unique_ptr<services::ReminderStore> store;
     std::unique_ptr<services::AlarmSyncService> alarms;
+    // The completion animations the editor and the action sheet asked for.
+    std::vector<core::CompletionAnimation> sheetCelebrations;
 };
 
 } // namespace brisvel::testing

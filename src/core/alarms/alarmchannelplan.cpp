@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace brisvel::core {
 
@@ -22,6 +23,7 @@ public:
         Uuid id;
         bool isAlerting = false;
         bool kept = false;
+        bool pinned = false; // ringing: kept whatever the room
     };
 
     explicit ExistingIndex(const std::vector<AlarmChannelPlan::ExistingAlarm>& alarms) {
@@ -31,7 +33,7 @@ public:
             std::uint32_t& slot = probe(alarm.id);
             if (slot == kEmpty) {
                 slot = static_cast<std::uint32_t>(m_entries.size());
-                m_entries.push_back({alarm.id, alarm.isAlerting, false});
+                m_entries.push_back({alarm.id, alarm.isAlerting, false, false});
             } else {
                 m_entries[slot].isAlerting = alarm.isAlerting; // a later alarm with the same id wins
             }
@@ -77,28 +79,64 @@ bool byFireDate(const ScheduledAlarm& a, const ScheduledAlarm& b) {
     return a.fireDate < b.fireDate;
 }
 
+constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
+
+// One ring that should exist, as a small key that refers to its reminder or planned ring.
+struct Candidate {
+    Date date;
+    std::uint32_t order = 0;               // collection order, which breaks ties
+    std::uint32_t source = 0;              // index of the reminder, or of the planned ring
+    std::uint32_t record = kNoRecord;      // a covered reminder ring: its record, as a flat index
+    bool followUp = false;                 // a reminder ring that is not at the due date
+    bool isRing = false;                   // a planned calendar ring
+    ExistingIndex::Entry* entry = nullptr; // the alarm that covers it; null: missing
+};
+
+// The scheduling order, ties broken by collection order: a strict total order.
+bool before(const Candidate& a, const Candidate& b) {
+    if (a.followUp != b.followUp) {
+        return b.followUp;
+    }
+    if (a.date < b.date || b.date < a.date) {
+        return a.date < b.date;
+    }
+    return a.order < b.order;
+}
+
 } // namespace
 
 AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existing,
                                         const std::vector<Reminder>& reminders,
                                         const std::vector<CalendarEventAlarm>& plannedRings, Date now,
-                                        const AppSettings& settings, const Calendar& calendar) {
+                                        const AppSettings& settings, const Calendar& calendar,
+                                        std::optional<std::size_t> capacity) {
     AlarmChannelPlan plan;
     plan.m_suffix = alarmSignatureSuffix(settings);
     const Date threshold = now.adding(kSchedulingMargin);
     ExistingIndex index(existing);
 
-    // The kept records of every open reminder, as positions in its list: copied out only when needed.
-    struct Kept {
-        std::size_t reminder = 0;
-        std::size_t first = 0; // into `positions`
-        std::size_t count = 0;
+    // Records of every reminder as one flat list: where each reminder's start, and which are kept.
+    std::vector<std::size_t> recordBase(reminders.size(), 0);
+    std::vector<std::uint8_t> keptRecord;
+    std::vector<Candidate> candidates;
+    const std::size_t ringsPerReminder =
+        1 + (settings.followUp.isEnabled && settings.followUp.count > 0
+                 ? static_cast<std::size_t>(std::min<std::int64_t>(settings.followUp.count, 16))
+                 : 0);
+    candidates.reserve(reminders.size() * ringsPerReminder + plannedRings.size());
+    std::size_t pinned = 0; // ringing alarms, which stay whatever the room
+    const auto pin = [&](ExistingIndex::Entry& entry) {
+        entry.kept = true;
+        if (!entry.pinned) {
+            entry.pinned = true;
+            ++pinned;
+        }
     };
-    std::vector<Kept> kept;
-    kept.reserve(reminders.size());
-    std::vector<std::uint32_t> positions;
+    std::vector<Date> covered;
     for (std::size_t r = 0; r < reminders.size(); ++r) {
         const Reminder& reminder = reminders[r];
+        recordBase[r] = keptRecord.size();
+        keptRecord.resize(keptRecord.size() + reminder.scheduledAlarms.size(), 0);
         if (reminder.isCompleted()) {
             plan.m_recordsChange = plan.m_recordsChange || !reminder.scheduledAlarms.empty();
             continue;
@@ -106,66 +144,124 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
         // Every ring date after now: those within the margin may only be kept, never scheduled anew.
         const std::vector<Date> dates = reminder.alarmDates(now, settings.followUp, calendar);
         const bool isDue = reminder.dueDate <= now;
-        const std::size_t first = positions.size();
+        covered.clear();
         for (std::size_t i = 0; i < reminder.scheduledAlarms.size(); ++i) {
             const ScheduledAlarm& record = reminder.scheduledAlarms[i];
             ExistingIndex::Entry* entry = index.find(record.id);
             if (entry == nullptr) {
                 continue;
             }
-            const bool current = isReminderAlarmSignature(record.signature, reminder.title, plan.m_suffix) &&
-                                 std::find(dates.begin(), dates.end(), record.fireDate) != dates.end();
-            if (current || (entry->isAlerting && isDue)) {
-                entry->kept = true;
-                positions.push_back(static_cast<std::uint32_t>(i));
+            const auto flat = static_cast<std::uint32_t>(recordBase[r] + i);
+            if (entry->isAlerting && isDue) {
+                pin(*entry);
+                keptRecord[flat] = 1;
+                covered.push_back(record.fireDate);
+            } else if (isReminderAlarmSignature(record.signature, reminder.title, plan.m_suffix) &&
+                       std::find(dates.begin(), dates.end(), record.fireDate) != dates.end()) {
+                candidates.push_back({record.fireDate, static_cast<std::uint32_t>(candidates.size()),
+                                      static_cast<std::uint32_t>(r), flat,
+                                      record.fireDate != reminder.dueDate, false, entry});
+                covered.push_back(record.fireDate);
             }
-        }
-        const std::size_t keptCount = positions.size() - first;
-        kept.push_back({r, first, keptCount});
-        if (keptCount != reminder.scheduledAlarms.size() ||
-            !std::is_sorted(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(), byFireDate)) {
-            plan.m_recordsChange = true;
         }
         for (const Date date : dates) {
-            if (date <= threshold) {
+            if (date <= threshold || std::find(covered.begin(), covered.end(), date) != covered.end()) {
                 continue;
             }
-            const bool covered =
-                std::any_of(positions.begin() + static_cast<std::ptrdiff_t>(first), positions.end(),
-                            [&](std::uint32_t i) { return reminder.scheduledAlarms[i].fireDate == date; });
-            if (!covered) {
-                plan.m_missing.push_back(
-                    {MissingAlarm::ReminderRing{reminder, date, date == reminder.dueDate}});
-            }
+            candidates.push_back({date, static_cast<std::uint32_t>(candidates.size()),
+                                  static_cast<std::uint32_t>(r), kNoRecord, date != reminder.dueDate, false,
+                                  nullptr});
+        }
+    }
+    for (std::size_t j = 0; j < plannedRings.size(); ++j) {
+        const CalendarEventAlarm& ring = plannedRings[j];
+        ExistingIndex::Entry* entry = index.find(ring.id);
+        if (entry != nullptr && entry->isAlerting) {
+            pin(*entry);
+            plan.m_scheduledRingIDs.insert(ring.id);
+        } else if (entry != nullptr || ring.fireDate > threshold) {
+            candidates.push_back({ring.fireDate, static_cast<std::uint32_t>(candidates.size()),
+                                  static_cast<std::uint32_t>(j), kNoRecord, false, true, entry});
         }
     }
 
-    for (const CalendarEventAlarm& ring : plannedRings) {
-        if (ExistingIndex::Entry* entry = index.find(ring.id)) {
-            entry->kept = true;
-            plan.m_scheduledRingIDs.insert(ring.id);
-        } else if (ring.fireDate > threshold) {
-            plan.m_missing.push_back({ring});
+    // The rings that fit: the first ones in the scheduling order, selected without ordering the rest.
+    auto fitEnd = candidates.end();
+    if (capacity) {
+        const std::size_t room = *capacity > pinned ? *capacity - pinned : 0;
+        if (candidates.size() > room) {
+            plan.m_leftOut = true;
+            fitEnd = candidates.begin() + static_cast<std::ptrdiff_t>(room);
+            std::nth_element(candidates.begin(), fitEnd, candidates.end(), before);
         }
     }
+    std::vector<Candidate> missing;
+    for (auto c = candidates.begin(); c != fitEnd; ++c) {
+        if (c->entry == nullptr) {
+            missing.push_back(*c);
+        } else if (c->isRing) {
+            c->entry->kept = true;
+            plan.m_scheduledRingIDs.insert(plannedRings[c->source].id);
+        } else {
+            c->entry->kept = true;
+            keptRecord[c->record] = 1;
+        }
+    }
+    std::sort(missing.begin(), missing.end(), before);
 
     for (const ExistingAlarm& alarm : existing) {
         if (!index.find(alarm.id)->kept) {
             plan.m_cancelled.push_back(alarm.id);
         }
     }
-    MissingAlarm::sort(plan.m_missing);
+
+    // A reminder with a missing ring is copied once, for all of its rings.
+    std::vector<std::shared_ptr<const Reminder>> copies;
+    plan.m_missing.reserve(missing.size());
+    for (const Candidate& ring : missing) {
+        if (ring.isRing) {
+            plan.m_missing.push_back({plannedRings[ring.source]});
+            continue;
+        }
+        if (copies.empty()) {
+            copies.resize(reminders.size());
+        }
+        std::shared_ptr<const Reminder>& copy = copies[ring.source];
+        if (!copy) {
+            copy = std::make_shared<const Reminder>(reminders[ring.source]);
+        }
+        plan.m_missing.push_back({MissingAlarm::ReminderRing{copy, ring.date, !ring.followUp}});
+    }
+
+    for (std::size_t r = 0; r < reminders.size() && !plan.m_recordsChange; ++r) {
+        const Reminder& reminder = reminders[r];
+        if (reminder.isCompleted()) {
+            continue;
+        }
+        const auto first = keptRecord.begin() + static_cast<std::ptrdiff_t>(recordBase[r]);
+        const auto keptCount = static_cast<std::size_t>(
+            std::count(first, first + static_cast<std::ptrdiff_t>(reminder.scheduledAlarms.size()), 1));
+        if (keptCount != reminder.scheduledAlarms.size() ||
+            !std::is_sorted(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(), byFireDate)) {
+            plan.m_recordsChange = true;
+        }
+    }
 
     // The records are copied now, while the list is the one planned from: scheduling waits on the alarm
     // service, and the list may change meanwhile.
     if (plan.m_recordsChange || !plan.m_missing.empty()) {
-        plan.m_scheduled.reserve(kept.size());
-        for (const Kept& entry : kept) {
-            const Reminder& reminder = reminders[entry.reminder];
+        plan.m_scheduled.reserve(reminders.size());
+        for (std::size_t r = 0; r < reminders.size(); ++r) {
+            const Reminder& reminder = reminders[r];
+            if (reminder.isCompleted()) {
+                continue;
+            }
             std::vector<ScheduledAlarm>& records = plan.m_scheduled[reminder.id];
             records.clear(); // a repeated id takes the last reminder's records
-            for (std::size_t i = 0; i < entry.count; ++i) {
-                records.push_back(reminder.scheduledAlarms[positions[entry.first + i]]);
+            for (std::size_t i = 0; i < reminder.scheduledAlarms.size(); ++i) {
+                if (keptRecord[recordBase[r] + i] != 0) {
+                    records.push_back(reminder.scheduledAlarms[i]);
+                }
             }
         }
     }
@@ -174,8 +270,8 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
 
 void AlarmChannelPlan::recordScheduled(const MissingAlarm& ring, Uuid alarmID) {
     if (const auto* reminderRing = std::get_if<MissingAlarm::ReminderRing>(&ring.ring)) {
-        m_scheduled[reminderRing->reminder.id].push_back(
-            {alarmID, reminderRing->date, reminderAlarmSignature(reminderRing->reminder.title, m_suffix)});
+        m_scheduled[reminderRing->reminder->id].push_back(
+            {alarmID, reminderRing->date, reminderAlarmSignature(reminderRing->reminder->title, m_suffix)});
         m_recordsChange = true;
     } else {
         m_scheduledRingIDs.insert(std::get<CalendarEventAlarm>(ring.ring).id);

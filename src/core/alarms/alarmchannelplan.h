@@ -21,14 +21,22 @@ namespace brisvel::core {
 // cancelled, and which rings are missing and in what order they are scheduled. Then it collects what
 // the pass scheduled into the records written back into the reminders.
 //
-// Kept: a reminder alarm the service lists whose date is one of its reminder's ring dates and whose
-// signature is current, or that rings while its reminder is due; a calendar ring the service lists
-// under a planned id. Cancelled: every other alarm the service lists. Missing: every ring date later
-// than now + 1 s not covered by a kept alarm, and every planned ring the service does not list that
-// fires later than now + 1 s.
+// The rings that should exist are every ring date of every open reminder and every planned calendar
+// ring. A ring is covered when the service lists an alarm for it: a reminder alarm whose date is one of
+// its reminder's ring dates and whose signature is current, or a calendar ring under its planned id.
+// An alarm that rings while its reminder is due always stays (and takes a slot). When the service has a
+// capacity and not every ring fits, the slots go to the rings that come first in the scheduling order
+// (main and calendar rings by date, then follow-ups by date, equal keys in collection order), covered
+// or not: a covered ring outside them is cancelled to make room, and the rings left out are the latest.
+// Cancelled: every alarm the service lists that is not kept. Missing: every ring that fits and is not
+// covered, when it fires later than now + 1 s.
 //
 // New rings must fire more than a second ahead, but an alarm already scheduled for a ring date within
 // that second is kept (with a current signature): cancelling it would lose that ring.
+//
+// A pass costs O(n log k) for n rings and k slots: rings are compared as small keys that refer to their
+// reminder, and only those that fit are ordered; a reminder is copied once, when one of its rings is
+// missing.
 class AlarmChannelPlan {
 public:
     // One alarm of the service's list.
@@ -38,16 +46,20 @@ public:
     };
 
     // `now` is read once, after the alarm list. Completed reminders are skipped entirely (their alarms
-    // are cancelled, their records emptied by the write-back).
+    // are cancelled, their records emptied by the write-back). `capacity`: how many alarms the service
+    // holds at most (absent: no known limit).
     static AlarmChannelPlan make(const std::vector<ExistingAlarm>& existing,
                                  const std::vector<Reminder>& reminders,
                                  const std::vector<CalendarEventAlarm>& plannedRings, Date now,
-                                 const AppSettings& settings, const Calendar& calendar);
+                                 const AppSettings& settings, const Calendar& calendar,
+                                 std::optional<std::size_t> capacity = std::nullopt);
 
     // Alarms to cancel, in the order of the service's list.
     const std::vector<Uuid>& cancelled() const { return m_cancelled; }
     // Rings to schedule, in scheduling order (MissingAlarm::sort).
     const std::vector<MissingAlarm>& missing() const { return m_missing; }
+    // Some rings did not fit in the service's capacity (the latest in the scheduling order).
+    bool leftOut() const { return m_leftOut; }
     // The signature of the pass's reminder alarms, without the title.
     const std::string& signatureSuffix() const { return m_suffix; }
 
@@ -69,6 +81,7 @@ private:
     // Filled only when the records change or rings are missing (a steady pass copies no record).
     std::unordered_map<Uuid, std::vector<ScheduledAlarm>> m_scheduled;
     bool m_recordsChange = false;
+    bool m_leftOut = false;
     std::unordered_set<Uuid> m_scheduledRingIDs;
 };
 

@@ -6,7 +6,7 @@ namespace brisvel::core {
 
 std::string MissingAlarm::title() const {
     if (const auto* reminderRing = std::get_if<ReminderRing>(&ring)) {
-        return reminderRing->reminder.title;
+        return reminderRing->reminder->title;
     }
     return std::get<CalendarEventAlarm>(ring).alertTitle();
 }
@@ -25,12 +25,7 @@ bool MissingAlarm::isFollowUp() const {
 
 void MissingAlarm::sort(std::vector<MissingAlarm>& missing) {
     std::stable_sort(missing.begin(), missing.end(), [](const MissingAlarm& a, const MissingAlarm& b) {
-        const bool aFollowUp = a.isFollowUp();
-        const bool bFollowUp = b.isFollowUp();
-        if (aFollowUp != bFollowUp) {
-            return bFollowUp;
-        }
-        return a.date() < b.date();
+        return precedes(a.isFollowUp(), a.date(), b.isFollowUp(), b.date());
     });
 }
 

@@ -4,6 +4,7 @@
 #include "core/models/calendareventalarm.h"
 #include "core/models/reminder.h"
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,11 +15,16 @@ namespace brisvel::core {
 // calendar-event ring.
 struct MissingAlarm {
     struct ReminderRing {
-        Reminder reminder;
+        // Shared by every ring of the reminder in one pass: a copy of the reminder as planned from.
+        std::shared_ptr<const Reminder> reminder;
         Date date;
         bool isMain = false; // the ring at the due date itself
 
-        bool operator==(const ReminderRing&) const = default;
+        bool operator==(const ReminderRing& other) const {
+            return date == other.date && isMain == other.isMain &&
+                   (reminder == other.reminder ||
+                    (reminder && other.reminder && *reminder == *other.reminder));
+        }
     };
 
     std::variant<ReminderRing, CalendarEventAlarm> ring;
@@ -33,6 +39,11 @@ struct MissingAlarm {
     // The scheduling order: main reminder rings and calendar rings by date, then follow-up rings by
     // date. Stable: equal keys keep their order.
     static void sort(std::vector<MissingAlarm>& missing);
+    // Whether a ring of rank `aFollowUp` at `a` comes before one at `b` in the scheduling order (equal
+    // keys: neither does).
+    static bool precedes(bool aFollowUp, Date a, bool bFollowUp, Date b) {
+        return aFollowUp != bFollowUp ? bFollowUp : a < b;
+    }
 
     bool operator==(const MissingAlarm&) const = default;
 };

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 // moc cannot parse the coroutine headers; it needs only the class declarations.
@@ -106,9 +105,13 @@ public:
     virtual QCoro::Task<Result<AlarmAuthorizationState>> requestAuthorization() = 0;
     // Every alarm the service holds for the app, ringing ones included.
     virtual Result<QList<Alarm>> alarms() const = 0;
+    // How many alarms the service holds at most; absent when it does not say (then only a refused
+    // `schedule` tells).
+    virtual std::optional<int> capacity() const = 0;
     // Schedules an alarm under the id (an existing alarm with the id is replaced). Fails with
     // `maximumLimitReached` when the service's capacity is used up.
-    virtual QCoro::Task<Result<void, AlarmError>> schedule(core::Uuid id, AlarmConfiguration configuration) = 0;
+    virtual QCoro::Task<Result<void, AlarmError>> schedule(core::Uuid id,
+                                                           AlarmConfiguration configuration) = 0;
     // Removes the alarm, whether it waits or rings. Fails when there is no alarm with the id.
     virtual Result<void> cancel(core::Uuid id) = 0;
     // Silences a ringing alarm; the alarm is done afterwards. Fails when there is no alarm with the id.

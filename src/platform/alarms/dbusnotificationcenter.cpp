@@ -319,9 +319,19 @@ void DBusNotificationCenter::show(PendingNotification pending, bool missed) {
         }
     }
 
+    // A notification of the same key still shown is replaced in place.
+    uint replacesID = 0;
+    if (!content.replacementKey.isEmpty()) {
+        for (const ShownNotification& shown : std::as_const(m_shown)) {
+            if (shown.server == m_owner && shown.request.content.replacementKey == content.replacementKey) {
+                replacesID = shown.serverID;
+            }
+        }
+    }
+
     QDBusMessage notify = serverCall(QStringLiteral("Notify"));
-    notify << m_appName << 0u << m_appIcon << content.title << bodyForServer(content.body, markup) << actions
-           << hints << -1;
+    notify << m_appName << replacesID << m_appIcon << content.title << bodyForServer(content.body, markup)
+           << actions << hints << -1;
     const quint64 serial = m_nextSerial++;
     m_inFlight.insert(serial, InFlight{std::move(pending), soundToPlay, false, missed});
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
@@ -344,8 +354,15 @@ void DBusNotificationCenter::onShown(quint64 serial, const QDBusMessage& reply) 
                 }
             }
         }
-        m_shown.append({std::move(flight.pending.request), now, reply.arguments().constFirst().toUInt(),
-                        reply.service(), keys});
+        // The one it replaced is no longer on the desktop (a server that replaces gives back its id).
+        const uint serverID = reply.arguments().constFirst().toUInt();
+        const QString& key = content.replacementKey;
+        m_shown.removeIf([&](const ShownNotification& shown) {
+            return shown.server == reply.service() &&
+                   (shown.serverID == serverID ||
+                    (!key.isEmpty() && shown.request.content.replacementKey == key));
+        });
+        m_shown.append({std::move(flight.pending.request), now, serverID, reply.service(), keys});
         save();
         if (m_player != nullptr && !flight.soundToPlay.isEmpty()) {
             m_player->play(flight.soundToPlay, SoundPlayer::Repeat::once);

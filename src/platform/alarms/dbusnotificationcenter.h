@@ -33,6 +33,9 @@ class SystemTimeEvents;
 // machine slept is shown as soon as the center sees it. A request that cannot be shown because no
 // server is there waits for one to appear.
 //
+// A request with a replacement key takes the place of the notification of the same key still shown
+// (the server's replaces_id), so that a reminder's follow-ups do not stack on the desktop.
+//
 // Categories become the notification's actions, after a "default" action (a click on the
 // notification). The server's ActionInvoked becomes a response with that action ("default" = tap), and
 // its NotificationClosed with reason 2 (dismissed by the user) becomes a dismiss response for

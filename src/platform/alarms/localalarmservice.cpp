@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace brisvel::platform {
 
@@ -69,12 +70,10 @@ QCoro::Task<Result<void, AlarmError>> LocalAlarmService::schedule(core::Uuid id,
     if (!std::isfinite(configuration.fireDate.secondsSinceReference)) {
         co_return AlarmError{AlarmError::Kind::other, QStringLiteral("La fecha de la alarma no es válida.")};
     }
-    const auto existing = std::find_if(m_records.cbegin(), m_records.cend(),
-                                       [&](const AlarmRecord& record) { return record.id == id; });
-    const qsizetype index = existing - m_records.cbegin();
-    if (index == m_records.size() && m_records.size() >= kCapacity) {
+    AlarmRecord* existing = find(id);
+    if (existing == nullptr && static_cast<qsizetype>(m_records.size()) >= m_capacity) {
         co_return AlarmError{AlarmError::Kind::maximumLimitReached,
-                             QStringLiteral("Se alcanzó el máximo de %1 alarmas.").arg(kCapacity)};
+                             QStringLiteral("Se alcanzó el máximo de %1 alarmas.").arg(m_capacity)};
     }
     // A folder that could not be written last time is tried again before anything more is promised.
     if (m_filePath.isEmpty()) {
@@ -87,10 +86,12 @@ QCoro::Task<Result<void, AlarmError>> LocalAlarmService::schedule(core::Uuid id,
         }
     }
     AlarmRecord record{id, AlarmState::scheduled, std::move(configuration)};
-    if (index < m_records.size()) {
-        m_records[index] = std::move(record);
+    if (existing != nullptr) {
+        setWaiting(*existing, false);
+        *existing = std::move(record);
+        setWaiting(*existing, true);
     } else {
-        m_records.append(std::move(record));
+        insert(std::move(record));
     }
     m_writer.requestWrite();
     rearm();
@@ -107,10 +108,14 @@ Result<void> LocalAlarmService::stop(core::Uuid id) {
 }
 
 Result<void> LocalAlarmService::remove(core::Uuid id) {
-    const auto removed = m_records.removeIf([&](const AlarmRecord& record) { return record.id == id; });
-    if (removed == 0) {
+    const auto order = m_order.find(id);
+    if (order == m_order.end()) {
         return Failure{QStringLiteral("No hay ninguna alarma con ese identificador.")};
     }
+    const auto record = m_records.find(order->second);
+    setWaiting(record->second, false);
+    m_records.erase(record);
+    m_order.erase(order);
     m_writer.requestWrite();
     rearm();
     emit alarmsUpdated(list());
@@ -121,21 +126,45 @@ Result<void> LocalAlarmService::remove(core::Uuid id) {
 }
 
 std::optional<AlarmConfiguration> LocalAlarmService::configuration(core::Uuid id) const {
-    for (const AlarmRecord& record : m_records) {
-        if (record.id == id) {
-            return record.configuration;
-        }
+    if (const AlarmRecord* record = find(id)) {
+        return record->configuration;
     }
     return std::nullopt;
 }
 
 QList<Alarm> LocalAlarmService::list() const {
     QList<Alarm> alarms;
-    alarms.reserve(m_records.size());
-    for (const AlarmRecord& record : m_records) {
+    alarms.reserve(static_cast<qsizetype>(m_records.size()));
+    for (const auto& [order, record] : m_records) {
         alarms.append({record.id, record.state});
     }
     return alarms;
+}
+
+AlarmRecord* LocalAlarmService::find(core::Uuid id) {
+    const auto order = m_order.find(id);
+    return order == m_order.end() ? nullptr : &m_records.at(order->second);
+}
+
+const AlarmRecord* LocalAlarmService::find(core::Uuid id) const {
+    const auto order = m_order.find(id);
+    return order == m_order.end() ? nullptr : &m_records.at(order->second);
+}
+
+void LocalAlarmService::insert(AlarmRecord record) {
+    m_order.emplace(record.id, m_nextOrder);
+    const AlarmRecord& inserted = m_records.emplace(m_nextOrder++, std::move(record)).first->second;
+    setWaiting(inserted, true);
+}
+
+// Keeps the index of waiting alarms in step: an alarm that rings is no longer waiting.
+void LocalAlarmService::setWaiting(const AlarmRecord& record, bool waiting) {
+    const std::pair<double, core::Uuid> key{record.configuration.fireDate.secondsSinceReference, record.id};
+    if (!waiting) {
+        m_waiting.erase(key);
+    } else if (record.state != AlarmState::alerting) {
+        m_waiting.insert(key);
+    }
 }
 
 // Every waiting alarm whose date has come starts ringing, all in one update. The update goes out
@@ -143,11 +172,11 @@ QList<Alarm> LocalAlarmService::list() const {
 bool LocalAlarmService::markDueAlarms() {
     const core::Date now = m_clock.now();
     bool changed = false;
-    for (AlarmRecord& record : m_records) {
-        if (record.state != AlarmState::alerting && record.configuration.fireDate <= now) {
-            record.state = AlarmState::alerting;
-            changed = true;
-        }
+    while (!m_waiting.empty() && m_waiting.begin()->first <= now.secondsSinceReference) {
+        const core::Uuid id = m_waiting.begin()->second;
+        m_waiting.erase(m_waiting.begin());
+        find(id)->state = AlarmState::alerting;
+        changed = true;
     }
     return changed;
 }
@@ -155,9 +184,10 @@ bool LocalAlarmService::markDueAlarms() {
 void LocalAlarmService::ringDueAlarms(bool announce) {
     const bool changed = markDueAlarms();
     rearm();
-    const bool ringing = std::any_of(m_records.begin(), m_records.end(), [](const AlarmRecord& record) {
-        return record.state == AlarmState::alerting;
-    });
+    const bool ringing =
+        changed || (announce && std::any_of(m_records.begin(), m_records.end(), [](const auto& entry) {
+                        return entry.second.state == AlarmState::alerting;
+                    }));
     if (changed || (announce && ringing)) {
         emit alarmsUpdated(list());
     }
@@ -167,13 +197,8 @@ void LocalAlarmService::ringDueAlarms(bool announce) {
 }
 
 void LocalAlarmService::rearm() {
-    std::optional<core::Date> next;
-    for (const AlarmRecord& record : m_records) {
-        if (record.state != AlarmState::alerting && (!next || record.configuration.fireDate < *next)) {
-            next = record.configuration.fireDate;
-        }
-    }
-    m_timer.setDeadline(next);
+    m_timer.setDeadline(m_waiting.empty() ? std::nullopt
+                                          : std::optional(core::Date{m_waiting.begin()->first}));
 }
 
 void LocalAlarmService::load() {
@@ -185,15 +210,13 @@ void LocalAlarmService::load() {
     if (file.status == VersionedJsonFile::Status::read) {
         const QJsonValue alarms = file.root.value(QStringLiteral("alarms"));
         QList<AlarmRecord> records;
+        std::unordered_set<core::Uuid> ids;
         if (!alarms.isArray()) {
             problem = QStringLiteral("formato desconocido");
         }
         for (const QJsonValue& value : alarms.toArray()) {
             const auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
-            const bool duplicate =
-                record && std::any_of(records.begin(), records.end(),
-                                      [&](const AlarmRecord& r) { return r.id == record->id; });
-            if (!record || duplicate ||
+            if (!record || !ids.insert(record->id).second ||
                 !std::isfinite(record->configuration.fireDate.secondsSinceReference)) {
                 problem = QStringLiteral("alarma ilegible");
                 break;
@@ -201,7 +224,9 @@ void LocalAlarmService::load() {
             records.append(*record);
         }
         if (problem.isEmpty()) {
-            m_records = std::move(records);
+            for (AlarmRecord& record : records) {
+                insert(std::move(record));
+            }
             return;
         }
     }
@@ -219,7 +244,7 @@ void LocalAlarmService::load() {
 
 QByteArray LocalAlarmService::serialize() const {
     QJsonArray alarms;
-    for (const AlarmRecord& record : m_records) {
+    for (const auto& [order, record] : m_records) {
         alarms.append(toJson(record));
     }
     const QJsonObject root{{QStringLiteral("version"), kFileVersion}, {QStringLiteral("alarms"), alarms}};

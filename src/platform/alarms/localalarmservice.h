@@ -9,8 +9,13 @@
 
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace brisvel::platform {
 
@@ -27,12 +32,15 @@ class SystemTimeEvents;
 // restarts) until it is stopped or cancelled, and a stopped or cancelled alarm is gone. Every alarm is
 // one-shot. Showing and sounding ringing alarms is the alarm window's job.
 //
+// It holds kCapacity alarms, room for the rings of hundreds of reminders with their follow-ups; finding
+// an alarm and the next one due stays cheap at that size (indexes by id and by date).
+//
 // There is no permission to ask for on the desktop: the state is always `authorized`.
 class LocalAlarmService final : public AlarmService {
     Q_OBJECT
 
 public:
-    static constexpr int kCapacity = 128;
+    static constexpr int kCapacity = 4096;
     static inline const QString kFileName = QStringLiteral("alarms.json");
 
     // Reads the alarms kept in `folder`. An unreadable file is kept aside as
@@ -45,7 +53,10 @@ public:
     AlarmAuthorizationState authorizationState() const override;
     QCoro::Task<Result<AlarmAuthorizationState>> requestAuthorization() override;
     Result<QList<Alarm>> alarms() const override;
-    // Fails with `maximumLimitReached` when kCapacity alarms are held and the id is new, and with an
+    std::optional<int> capacity() const override { return m_capacity; }
+    // Another capacity than kCapacity, for tests of a full service; alarms already held stay.
+    void setCapacity(int capacity) { m_capacity = capacity; }
+    // Fails with `maximumLimitReached` when the capacity is used up and the id is new, and with an
     // ordinary error when the fire date is not a finite number or the alarms cannot be saved: after a
     // save failed, each call first tries to save again, and nothing changes while that fails.
     QCoro::Task<Result<void, AlarmError>> schedule(core::Uuid id, AlarmConfiguration configuration) override;
@@ -72,12 +83,22 @@ private:
     void ringDueAlarms(bool announce);
     void rearm();
     QList<Alarm> list() const;
+    AlarmRecord* find(core::Uuid id);
+    const AlarmRecord* find(core::Uuid id) const;
+    void insert(AlarmRecord record);
+    void setWaiting(const AlarmRecord& record, bool waiting);
 
     QString m_filePath;
     const core::Clock& m_clock;
     std::unique_ptr<Logger> m_ownLogger;
     Logger* m_logger;
-    QList<AlarmRecord> m_records;
+    int m_capacity = kCapacity;
+    // The alarms in the order they were first scheduled (the order of the list and of the file).
+    std::map<std::uint64_t, AlarmRecord> m_records;
+    std::unordered_map<core::Uuid, std::uint64_t> m_order;
+    std::uint64_t m_nextOrder = 0;
+    // The waiting alarms by fire date: the first is the next due.
+    std::set<std::pair<double, core::Uuid>> m_waiting;
     CoalescingFileWriter m_writer; // after m_records: it writes them once more when destroyed
     WallClockTimer m_timer;
 };

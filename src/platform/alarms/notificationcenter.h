@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
 #include <optional>
 
 // moc cannot parse the coroutine headers; it needs only the class declarations.
@@ -55,6 +54,9 @@ struct NotificationContent {
     QVariantMap userInfo;
     std::optional<NotificationSound> sound; // absent: silent
     InterruptionLevel interruptionLevel = InterruptionLevel::active;
+    // Not empty: shown while a notification with the same key is still shown, it takes that one's place
+    // on the desktop instead of stacking beside it.
+    QString replacementKey;
 
     bool operator==(const NotificationContent&) const = default;
 };
@@ -68,7 +70,8 @@ struct NotificationTrigger {
         const auto& a = dateMatching;
         const auto& b = other.dateMatching;
         return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-               a.minute == b.minute && a.second == b.second && a.weekday == b.weekday && repeats == other.repeats;
+               a.minute == b.minute && a.second == b.second && a.weekday == b.weekday &&
+               repeats == other.repeats;
     }
 };
 

@@ -106,6 +106,9 @@ QJsonObject toJson(const NotificationContent& content) {
             object.insert(QStringLiteral("interruptionLevel"), QLatin1String(raw));
         }
     }
+    if (!content.replacementKey.isEmpty()) {
+        object.insert(QStringLiteral("replacementKey"), content.replacementKey);
+    }
     if (content.sound) {
         object.insert(QStringLiteral("sound"),
                       QJsonObject{{QStringLiteral("fileName"), content.sound->fileName}});
@@ -131,6 +134,14 @@ std::optional<NotificationContent> contentFromJson(const QJsonValue& json) {
     content.body = *body;
     content.categoryIdentifier = *category;
     content.userInfo = userInfo.toObject().toVariantMap();
+    // Optional: queues written before it existed have none.
+    const QJsonValue replacementKey = object.value(QStringLiteral("replacementKey"));
+    if (!replacementKey.isUndefined()) {
+        if (!replacementKey.isString()) {
+            return std::nullopt;
+        }
+        content.replacementKey = replacementKey.toString();
+    }
     bool levelFound = false;
     for (const auto& [level, raw] : kLevels) {
         if (*levelText == QLatin1String(raw)) {

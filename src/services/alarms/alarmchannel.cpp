@@ -4,6 +4,7 @@
 #include "platform/foundation/logger.h"
 #include "services/stores/reminderstore.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace brisvel::services {
@@ -52,8 +53,11 @@ QCoro::Task<> AlarmChannel::run(AlarmSyncService& service, core::AppSettings set
         m_dependencies.planRings(service, settings, std::optional(std::move(existingIDs)), now);
     ReminderStore& store =
         m_dependencies.reminders != nullptr ? *m_dependencies.reminders : ReminderStore::shared();
-    core::AlarmChannelPlan plan = core::AlarmChannelPlan::make(existing, store.reminders(), planned, now,
-                                                               settings, m_dependencies.calendar());
+    const std::optional<int> capacity = alarmService.capacity();
+    core::AlarmChannelPlan plan = core::AlarmChannelPlan::make(
+        existing, store.reminders(), planned, now, settings, m_dependencies.calendar(),
+        capacity ? std::optional<std::size_t>(static_cast<std::size_t>(std::max(0, *capacity)))
+                 : std::nullopt);
 
     for (const core::Uuid& id : plan.cancelled()) {
         alarmService.cancel(id); // a failure is ignored
@@ -71,7 +75,7 @@ QCoro::Task<> AlarmChannel::run(AlarmSyncService& service, core::AppSettings set
             const auto& reminderRing = std::get<core::MissingAlarm::ReminderRing>(ring.ring);
             alarmID = core::Uuid::random();
             configuration = AlarmSyncService::reminderAlarmConfiguration(
-                reminderRing.reminder, reminderRing.date, alarmID, settings);
+                *reminderRing.reminder, reminderRing.date, alarmID, settings);
         }
         const auto scheduled = co_await alarmService.schedule(alarmID, std::move(configuration));
         if (scheduled) {
@@ -91,7 +95,8 @@ QCoro::Task<> AlarmChannel::run(AlarmSyncService& service, core::AppSettings set
     }
     service.setScheduledEventAlarms(plan.scheduledRings(planned));
     service.setLastError(failure);
-    service.setLimitReached(limitHit);
+    // Only when rings really were left out: for want of room in the plan, or refused by the service.
+    service.setLimitReached(limitHit || plan.leftOut());
 }
 
 } // namespace brisvel::services

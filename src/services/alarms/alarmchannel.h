@@ -14,10 +14,12 @@ class ReminderStore;
 // step with every ring date of every open reminder and the planned calendar rings.
 //
 // Without alarm permission it only empties the service's scheduled event rings. Otherwise it reads the
-// alarm list once, keeps every alarm that still matches, cancels every other one, schedules what is
-// missing (main and calendar rings by date, then follow-ups by date) one call at a time until the
-// service reports its limit, and writes the result back: each open reminder's records, the scheduled
-// event rings, `lastError` (the last scheduling failure other than the limit) and `limitReached`.
+// alarm list once and, within the service's capacity, gives the slots to the rings that come first
+// (main and calendar rings by date, then follow-ups by date): it keeps the alarms among them that still
+// match, cancels every other alarm (also a matching one that no longer fits), schedules what is missing
+// in that order, one call at a time, until the service refuses one for its limit, and writes the result
+// back: each open reminder's records, the scheduled event rings, `lastError` (the last scheduling
+// failure other than the limit) and `limitReached` (some rings were left out).
 class AlarmChannel final : public AlarmSyncService::ChannelPass {
 public:
     struct Dependencies {

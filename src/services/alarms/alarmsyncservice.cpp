@@ -174,6 +174,9 @@ QCoro::Task<> AlarmSyncService::startObserving() {
         connect(m_alarmService, &platform::AlarmService::authorizationUpdated, this,
                 &AlarmSyncService::observeAuthorizationUpdate);
         connect(m_alarmService, &platform::AlarmService::alarmsUpdated, this, &AlarmSyncService::observeAlarmUpdate);
+        m_refreshTimer.setInterval(kRefreshInterval);
+        connect(&m_refreshTimer, &QTimer::timeout, this, &AlarmSyncService::requestSync);
+        m_refreshTimer.start();
     }
     if (m_alarmService->authorizationState() == AlarmAuthorizationState::notDetermined) {
         co_await requestAuthorization();
@@ -195,7 +198,12 @@ void AlarmSyncService::observeAlarmUpdate(const QList<platform::Alarm>& alarms) 
             alerting.insert(alarm.id);
         }
     }
+    if (alerting == m_alertingAlarmIDs) {
+        return;
+    }
     setAlertingAlarmIDs(std::move(alerting));
+    // An alarm started or stopped ringing: its slot may go to a ring that was left out.
+    requestSync();
 }
 
 QCoro::Task<bool> AlarmSyncService::requestAuthorization() {

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -102,6 +103,9 @@ public:
     static constexpr int alarmSignatureRevision = core::alarmSignatureRevision;
 
     static constexpr std::chrono::milliseconds kDebounce{300};
+    // While observing, a pass is also requested this often: rings left out for want of room move in
+    // as their time approaches, and slots freed meanwhile are filled.
+    static constexpr std::chrono::hours kRefreshInterval{1};
     static constexpr const char* kMissingSharedFactoryMessage =
         "AlarmSyncService::shared() needs the app's alarm service and notification center: the app installs "
         "its factory with SharedInstance<AlarmSyncService>::setFactory before the first use";
@@ -136,9 +140,12 @@ public:
     platform::NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     platform::Logger& logger() const { return *m_logger; }
 
-    // Follows the alarm service's updates (once per instance), asks for alarm permission while it is
-    // undecided, then runs one pass.
+    // Follows the alarm service's updates (once per instance): the ringing ids, and a sync requested
+    // whenever an alarm starts or stops ringing, and every hour (kRefreshInterval). Asks for alarm
+    // permission while it is undecided, then runs one pass.
     QCoro::Task<> startObserving();
+    // The hourly request of a sync (active once observing).
+    const QTimer& refreshTimer() const { return m_refreshTimer; }
     // Asks for a sync soon: a pass starts 0.3 s after the last of a burst of requests. Returns at once.
     void requestSync() override;
     // Runs one pass after every earlier pass has finished; returns when this pass has finished. Every
@@ -220,6 +227,7 @@ private:
     std::shared_ptr<SyncPassHandle> m_lastSync; // the most recently started pass
     std::uint64_t m_requestGeneration = 0;      // a debounce ends without a pass unless it is the latest
     bool m_isObserving = false;
+    QTimer m_refreshTimer;
 };
 
 } // namespace brisvel::services

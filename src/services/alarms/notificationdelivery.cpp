@@ -6,7 +6,6 @@
 #include "services/alarms/alarmsyncservice.h"
 
 #include <QStringList>
-
 #include <utility>
 
 namespace brisvel::services {
@@ -85,6 +84,8 @@ platform::NotificationRequest NotificationDelivery::request(const Item& item,
     content.categoryIdentifier = qt(item.categoryIdentifier());
     if (const auto* ring = std::get_if<Item::ReminderRing>(&item.content)) {
         content.userInfo.insert(qt(Item::kReminderIDKey), uuidText(ring->reminder.id));
+        // A follow-up takes the place of the reminder's notification still shown.
+        content.replacementKey = uuidText(ring->reminder.id);
     } else {
         content.userInfo.insert(qt(Item::kCalendarEventKey), true);
     }

@@ -445,19 +445,19 @@ void ReminderStore::toggleChecklistItem(core::Uuid reminderID, core::Uuid itemID
     });
 }
 
-void ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle, core::Uuid targetID) {
+bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle, core::Uuid targetID) {
     if (sourceID == targetID) {
-        return;
+        return false;
     }
     const auto source = find(sourceID);
     if (source == m_reminders.end() || source->checklist) {
-        return;
+        return false;
     }
     const auto target = std::find_if(m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) {
         return reminder.id == targetID && reminder.checklist;
     });
     if (target == m_reminders.end()) {
-        return;
+        return false;
     }
     const std::string sourceNote = core::text::trimmed(source->note);
     recordUndo(QStringLiteral("Agregado a «") + QString::fromStdString(target->title) + QStringLiteral("»"),
@@ -471,6 +471,7 @@ void ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& it
     changedInPlace();
     save();
     requestSync();
+    return true;
 }
 
 void ReminderStore::rearmOverdue(const std::unordered_set<core::Uuid>& ringingAlarmIDs) {

@@ -127,8 +127,9 @@ public:
     // Ticks or unticks the first checklist item with the item id (the reminder is saved either way).
     void toggleChecklistItem(core::Uuid reminderID, core::Uuid itemID);
     // Turns the source reminder (which must have no checklist) into an unticked item of the target's
-    // checklist, appending the source's note to the target's, and removes the source.
-    void moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle, core::Uuid targetID);
+    // checklist, appending the source's note to the target's, and removes the source. Reports whether it
+    // moved: false when the ids are equal, either reminder is missing or the source has a checklist.
+    bool moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle, core::Uuid targetID);
     // Re-arms overdue reminders that have nothing left to ring, skipping those with a ringing alarm.
     void rearmOverdue(const std::unordered_set<core::Uuid>& ringingAlarmIDs);
     // The sync's write-back: each reminder's scheduled alarms become the map's entry (none when the

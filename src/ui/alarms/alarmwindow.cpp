@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -65,27 +66,58 @@ AlarmCard* AlarmWindow::card(core::Uuid id) const {
     return found == m_cards.end() ? nullptr : *found;
 }
 
-// Brings the cards in line with the alarms ringing now. Cards go with deleteLater: the list changes
-// while a card's own button is being handled.
+// Brings the cards in line with the alarms ringing now: one per reminder or event, showing its newest
+// alarm. Cards go with deleteLater: the list changes while a card's own button is being handled.
 void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
-    QList<AlarmCard*> ringing;
-    bool added = false;
+    struct Group {
+        core::Uuid newest;
+        platform::AlarmConfiguration configuration;
+        QList<core::Uuid> ringing;
+    };
+    // By metadata (the reminder's id, or the event's title and start); an alarm without any stands
+    // alone. Groups keep the order in which they first appear.
+    QList<Group> groups;
+    QHash<QByteArray, qsizetype> groupOf;
     for (const platform::Alarm& alarm : alarms) {
         if (alarm.state != platform::AlarmState::alerting) {
             continue;
         }
-        AlarmCard* existing = card(alarm.id);
+        auto configuration = m_service.configuration(alarm.id);
+        if (!configuration) {
+            continue;
+        }
+        const QByteArray key = configuration->metadata.isEmpty()
+                                   ? QByteArray::fromStdString(alarm.id.toString())
+                                   : configuration->metadata;
+        const auto found = groupOf.constFind(key);
+        if (found == groupOf.cend()) {
+            groupOf.insert(key, groups.size());
+            groups.append({alarm.id, std::move(*configuration), {alarm.id}});
+            continue;
+        }
+        Group& group = groups[*found];
+        group.ringing.append(alarm.id);
+        const core::Date date = configuration->fireDate;
+        const core::Date newest = group.configuration.fireDate;
+        if (newest < date || (!(date < newest) && group.newest < alarm.id)) {
+            group.newest = alarm.id;
+            group.configuration = std::move(*configuration);
+        }
+    }
+
+    QList<AlarmCard*> ringing;
+    bool added = false;
+    m_ringing.clear();
+    for (Group& group : groups) {
+        AlarmCard* existing = card(group.newest);
         if (existing == nullptr) {
-            const auto configuration = m_service.configuration(alarm.id);
-            if (!configuration) {
-                continue;
-            }
-            existing = new AlarmCard(alarm.id, *configuration);
-            const core::Uuid id = alarm.id;
+            existing = new AlarmCard(group.newest, std::move(group.configuration));
+            const core::Uuid id = group.newest;
             connect(existing, &AlarmCard::stopPressed, this, [this, id] { press(id, false); });
             connect(existing, &AlarmCard::secondaryPressed, this, [this, id] { press(id, true); });
             added = true;
         }
+        m_ringing.insert_or_assign(group.newest, std::move(group.ringing));
         ringing.append(existing);
     }
     for (AlarmCard* old : std::as_const(m_cards)) {
@@ -129,13 +161,18 @@ void AlarmWindow::press(core::Uuid id, bool secondary) {
         return;
     }
     const platform::AlarmConfiguration configuration = pressed->configuration();
-    pressed->setEnabled(false); // one answer per alarm
+    const auto group = m_ringing.find(id);
+    const QList<core::Uuid> ringing = group != m_ringing.end() ? group->second : QList<core::Uuid>{id};
+    pressed->setEnabled(false); // one answer per card
     std::optional<platform::AlarmIntent> intent = configuration.stopIntent;
     if (secondary) {
         intent = configuration.secondaryButtonIsCustom ? configuration.secondaryIntent : std::nullopt;
     }
-    // Stopped first: the sound ends at the press, whatever the intent then does.
-    m_service.stop(id);
+    // Stopped first: the sound ends at the press, whatever the intent then does. Every ringing alarm of
+    // the reminder or event goes: one answer is for all of them.
+    for (const core::Uuid& alarm : ringing) {
+        m_service.stop(alarm);
+    }
     if (intent && m_handler) {
         m_handler(*intent);
     }

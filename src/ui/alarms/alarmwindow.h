@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <unordered_map>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -20,12 +21,16 @@ namespace brisvel::ui {
 class AlarmCard;
 
 // The window of ringing alarms. It appears above every other window as soon as an alarm of the local
-// alarm service starts ringing, and stays there until no alarm rings: one card per ringing alarm, the
-// latest on top, each with its title, tint and buttons. The sound of the latest alarm loops meanwhile.
+// alarm service starts ringing, and stays there until no alarm rings. It shows one card per reminder
+// (and per calendar event), the latest on top, each with its title, tint and buttons: the alarms of one
+// reminder or event are those with the same metadata, and the card shows the newest of them, so that
+// a follow-up ring replaces the card of the ring before it. The sound of the latest card loops
+// meanwhile.
 //
-// A button stops its alarm and then runs the intent the configuration gives it (the stop intent for the
-// stop button, the secondary intent for a custom secondary button) through the handler, in-process.
-// The window cannot be closed while alarms ring: they are answered with their buttons.
+// A button stops every ringing alarm of its card and then runs the intent the newest alarm's
+// configuration gives it (the stop intent for the stop button, the secondary intent for a custom
+// secondary button) through the handler, in-process. The window cannot be closed while alarms ring:
+// they are answered with their buttons.
 class AlarmWindow : public QWidget {
     Q_OBJECT
 
@@ -36,8 +41,9 @@ public:
                 platform::SoundLibrary sounds, IntentHandler handler, QWidget* parent = nullptr);
     ~AlarmWindow() override;
 
-    // The cards of the ringing alarms, top to bottom.
+    // The cards of the ringing reminders and events, top to bottom.
     QList<AlarmCard*> cards() const { return m_cards; }
+    // The card that shows the alarm (the newest ringing alarm of its reminder or event), or null.
     AlarmCard* card(core::Uuid id) const;
 
 protected:
@@ -55,6 +61,8 @@ private:
     platform::SoundLibrary m_sounds;
     IntentHandler m_handler;
     QList<AlarmCard*> m_cards;
+    // The ringing alarms behind each card, by the id of the alarm the card shows.
+    std::unordered_map<core::Uuid, QList<core::Uuid>> m_ringing;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_stack = nullptr;
 };

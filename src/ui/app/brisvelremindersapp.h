@@ -21,7 +21,8 @@ class SystemTimeEvents;
 
 namespace brisvel::services {
 class CalendarEventSource;
-}
+class GroqKeyStore;
+} // namespace brisvel::services
 
 namespace brisvel::ui {
 
@@ -43,6 +44,8 @@ public:
         services::CalendarEventSource* calendarEvents = nullptr;
         platform::BackgroundRefreshScheduler* refreshScheduler = nullptr;
         platform::SystemTimeEvents* timeEvents = nullptr;
+        // The assistant's API key; its keyring is read only when a screen or an operation needs it.
+        services::GroqKeyStore* keys = nullptr;
     };
 
     BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);
@@ -60,6 +63,7 @@ public:
 
     ReminderListView* window() const { return m_window; }
     ScenePhaseSource* scenePhaseSource() const { return m_phase; }
+    services::GroqKeyStore* keyStore() const { return m_objects.keys; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
 
     // The work of a change of scene phase.

@@ -367,6 +367,48 @@ const QHash<QString, Drawer>& drawers() {
             fill(p, c);
             p.drawEllipse(QPointF(0.5, 0.76), 0.05, 0.05);
         });
+        d.insert(QStringLiteral("plus"), [](QPainter& p, const QColor& c) {
+            strokeOnly(p, c, 0.1);
+            p.drawLine(QPointF(0.5, 0.16), QPointF(0.5, 0.84));
+            p.drawLine(QPointF(0.16, 0.5), QPointF(0.84, 0.5));
+        });
+        d.insert(QStringLiteral("note.text"), [](QPainter& p, const QColor& c) {
+            strokeOnly(p, c, 0.075);
+            p.drawRoundedRect(QRectF(0.14, 0.08, 0.72, 0.84), 0.1, 0.1);
+            for (int line = 0; line < 3; ++line) {
+                p.drawLine(QPointF(0.30, 0.32 + line * 0.18),
+                           QPointF(line == 2 ? 0.56 : 0.70, 0.32 + line * 0.18));
+            }
+        });
+        d.insert(QStringLiteral("checklist"), [](QPainter& p, const QColor& c) {
+            strokeOnly(p, c, 0.075);
+            for (int row = 0; row < 2; ++row) {
+                const double y = 0.14 + row * 0.42;
+                checkmarkPath(p, 0.06, y + 0.04, 0.24);
+                p.drawLine(QPointF(0.44, y + 0.14), QPointF(0.94, y + 0.14));
+            }
+            p.drawLine(QPointF(0.44, 0.86), QPointF(0.80, 0.86));
+        });
+        const auto chevron = [](QPainter& p, double x, double size, bool left) {
+            QPainterPath path;
+            path.moveTo(left ? x + size : x, 0.5 - size);
+            path.lineTo(left ? x : x + size, 0.5);
+            path.lineTo(left ? x + size : x, 0.5 + size);
+            p.drawPath(path);
+        };
+        d.insert(QStringLiteral("chevron.right"), [chevron](QPainter& p, const QColor& c) {
+            strokeOnly(p, c, 0.11);
+            chevron(p, 0.36, 0.3, false);
+        });
+        d.insert(QStringLiteral("chevron.left"), [chevron](QPainter& p, const QColor& c) {
+            strokeOnly(p, c, 0.11);
+            chevron(p, 0.34, 0.3, true);
+        });
+        d.insert(QStringLiteral("chevron.right.2"), [chevron](QPainter& p, const QColor& c) {
+            strokeOnly(p, c, 0.12);
+            chevron(p, 0.16, 0.3, false);
+            chevron(p, 0.50, 0.3, false);
+        });
         return d;
     }();
     return table;

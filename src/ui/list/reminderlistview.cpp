@@ -14,7 +14,6 @@
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 #include "ui/list/placeholdersheet.h"
-#include "ui/list/provisionalactionsheet.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
@@ -54,13 +53,6 @@ void fadeIn(QWidget* widget) {
     QObject::connect(animation, &QPropertyAnimation::finished, widget,
                      [widget] { widget->setGraphicsEffect(nullptr); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-const core::Reminder* findReminder(const services::ReminderStore& store, core::Uuid id) {
-    const auto& reminders = store.reminders();
-    const auto it = std::find_if(reminders.begin(), reminders.end(),
-                                 [&](const core::Reminder& reminder) { return reminder.id == id; });
-    return it == reminders.end() ? nullptr : &*it;
 }
 
 } // namespace
@@ -106,8 +98,8 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     m_sheets = new SheetPresenter(
         this,
         [this](const core::ListSheet& sheet, const SheetPresenter::Context& context, QWidget* host) {
-            return m_hooks.sheetFactory ? m_hooks.sheetFactory(sheet, context, host)
-                                        : makeSheet(sheet, context, host);
+            QDialog* dialog = m_hooks.sheetFactory ? m_hooks.sheetFactory(sheet, context, host) : nullptr;
+            return dialog != nullptr ? dialog : makeSheet(sheet, context, host);
         },
         this);
     connect(m_sheets, &SheetPresenter::completionDue, this, [this](core::Uuid id) { m_store.complete(id); });
@@ -501,28 +493,13 @@ void ReminderListView::openPendingEvent() {
         *pending, m_alarms.scheduledEventAlarms(), m_hooks.clock->now(), m_alarms.alertingAlarmIDs())));
 }
 
-QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPresenter::Context& context,
+QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPresenter::Context&,
                                      QWidget* parent) {
-    if (const auto* target = std::get_if<core::EditorTarget>(&sheet)) {
-        if (target->isNew()) {
-            return new PlaceholderSheet(QStringLiteral("Nuevo recordatorio"), {}, parent);
-        }
-        const core::Reminder* reminder = findReminder(m_store, target->reminderID());
-        return new PlaceholderSheet(QStringLiteral("Editar recordatorio"),
-                                    reminder ? QString::fromStdString(reminder->title) : QString(), parent);
-    }
     if (const auto* source = std::get_if<core::AssistantSource>(&sheet)) {
         return new PlaceholderSheet(*source == core::AssistantSource::voice
                                         ? QStringLiteral("Nuevo recordatorio con la voz")
                                         : QStringLiteral("Nuevo recordatorio con una foto"),
                                     {}, parent);
-    }
-    if (const auto* acting = std::get_if<core::ReminderSheetID>(&sheet)) {
-        const auto stored =
-            m_hooks.storedActionSheetHeight ? m_hooks.storedActionSheetHeight() : std::nullopt;
-        return new ProvisionalActionSheet(acting->id, m_store, m_settings, context.chooseCompletion,
-                                          context.requestEdit, core::actionSheetInitialHeight(stored),
-                                          parent);
     }
     if (const auto* event = std::get_if<core::SyncedCalendarEvent>(&sheet)) {
         return new PlaceholderSheet(QStringLiteral("Evento"),

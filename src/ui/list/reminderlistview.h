@@ -59,14 +59,13 @@ public:
         // The calendar of an event row.
         std::function<std::optional<ReminderListModel::CalendarInfo>(const std::string& calendarID)>
             calendarLookup;
-        // Builds the sheets; empty: the screens of this version (placeholders for those still to come).
+        // Builds the sheets of the screens that live outside the list (the editor, the action sheet); a
+        // null dialog, or no factory, leaves the sheet to the list's own screens and placeholders.
         SheetPresenter::Factory sheetFactory;
         // "Exportar CSV…"; empty: the list's own export (csvActions).
         std::function<void()> exportCSV;
         // The file choosers of the CSV import and export; empty: the Qt file dialogs.
         std::shared_ptr<CSVFileDialogs> csvFileDialogs;
-        // The measured height of the action sheet, kept in the user defaults.
-        std::function<std::optional<double>()> storedActionSheetHeight;
         // Whether `openSystemSettings` can open anything on this desktop; empty: it can when it is set.
         // A banner offers its button only when it can.
         std::function<bool()> canOpenSystemSettings;

@@ -270,3 +270,87 @@ TEST(AlarmChannelPlan, missingRingsPutMainRingsBeforeFollowUpsAndSortRecordsByDa
     EXPECT_EQ(scheduled.at(r.id)[0].fireDate, at(9, 30)); // recorded after the kept 10:00, sorted first
     EXPECT_EQ(scheduled.at(r.id)[1], r.scheduledAlarms[0]);
 }
+
+namespace {
+
+std::vector<Date> recordedDates(const std::vector<ScheduledAlarm>& records) {
+    std::vector<Date> dates;
+    for (const ScheduledAlarm& record : records) {
+        dates.push_back(record.fireDate);
+    }
+    return dates;
+}
+
+} // namespace
+
+// When not every ring fits, the slots go to the first rings of the scheduling order, scheduled or not:
+// a new main ring takes the slot of the latest follow-up, which is cancelled; rings left out are latest.
+TEST(AlarmChannelPlan, withoutRoomForEveryRingTheFirstInOrderTakeTheSlots) {
+    AppSettings settings;
+    settings.followUp = {true, {10, TimeAmount::Unit::minute}, 2};
+    // Two reminders, three rings each, all scheduled: 10:00 10:10 10:20 and 11:00 11:10 11:20.
+    Reminder a = due("Pan", at(10));
+    Reminder b = due("Leche", at(11));
+    std::vector<Existing> existing;
+    scheduleAll(a, {at(10), at(10, 10), at(10, 20)}, existing, settings);
+    scheduleAll(b, {at(11), at(11, 10), at(11, 20)}, existing, settings);
+
+    // Exactly full: the steady state, nothing left out.
+    AlarmChannelPlan full = AlarmChannelPlan::make(existing, {a, b}, {}, kNow, settings, utc(), 6);
+    EXPECT_TRUE(full.cancelled().empty());
+    EXPECT_TRUE(full.missing().empty());
+    EXPECT_FALSE(full.leftOut());
+    EXPECT_EQ(full.takeScheduledAlarms(), std::nullopt);
+
+    // A reminder added for 12:00 with three rings, and a calendar ring at 13:00: five more rings than
+    // slots. Main and calendar rings first (10, 11, 12, 13), then follow-ups by date (10:10, 10:20...).
+    Reminder c = due("Huevos", at(12));
+    const CalendarEventAlarm meeting = calendarRing(at(13));
+    AlarmChannelPlan plan = AlarmChannelPlan::make(existing, {a, b, c}, {meeting}, kNow, settings, utc(), 6);
+    EXPECT_TRUE(plan.leftOut());
+    EXPECT_EQ(missingDates(plan), (std::vector{at(12), at(13)}));
+    // The two latest scheduled follow-ups make room: 11:10 and 11:20.
+    EXPECT_EQ(plan.cancelled(), (std::vector{existing[4].id, existing[5].id}));
+    for (const MissingAlarm& ring : plan.missing()) {
+        plan.recordScheduled(ring, Uuid::random());
+    }
+    const auto written = plan.takeScheduledAlarms().value();
+    EXPECT_EQ(recordedDates(written.at(a.id)), (std::vector{at(10), at(10, 10), at(10, 20)}));
+    EXPECT_EQ(recordedDates(written.at(b.id)), std::vector{at(11)});
+    EXPECT_EQ(recordedDates(written.at(c.id)), std::vector{at(12)});
+    EXPECT_EQ(plan.scheduledRings({meeting}), std::vector{meeting});
+
+    // No known capacity: everything is missing or kept, nothing left out by the plan.
+    const AlarmChannelPlan unlimited =
+        AlarmChannelPlan::make(existing, {a, b, c}, {meeting}, kNow, settings, utc());
+    EXPECT_FALSE(unlimited.leftOut());
+    EXPECT_TRUE(unlimited.cancelled().empty());
+    EXPECT_EQ(unlimited.missing().size(), 4u);
+}
+
+// A ringing alarm of a due reminder stays whatever the room, and its slot is not given to another ring;
+// equal rank and date keep collection order at the edge of the room.
+TEST(AlarmChannelPlan, ringingAlarmsKeepTheirSlotsAndTiesAtTheEdgeGoByCollectionOrder) {
+    const AppSettings settings = settingsWithoutFollowUps();
+    Reminder ringing = due("Sonando", at(8, 55));
+    std::vector<Existing> existing;
+    scheduleAll(ringing, {at(8, 55)}, existing, settings);
+    existing[0].isAlerting = true;
+    Reminder first = due("Primero", at(10));
+    Reminder second = due("Segundo", at(10));
+    Reminder later = due("Después", at(11));
+
+    AlarmChannelPlan plan =
+        AlarmChannelPlan::make(existing, {ringing, first, second, later}, {}, kNow, settings, utc(), 2);
+    EXPECT_TRUE(plan.cancelled().empty());
+    EXPECT_TRUE(plan.leftOut());
+    ASSERT_EQ(plan.missing().size(), 1u);
+    EXPECT_EQ(plan.missing()[0].title(), "Primero");
+
+    // Room for none but the ringing one: every other ring is left out, the ringing alarm still stays.
+    const AlarmChannelPlan none =
+        AlarmChannelPlan::make(existing, {ringing, first, second, later}, {}, kNow, settings, utc(), 0);
+    EXPECT_TRUE(none.cancelled().empty());
+    EXPECT_TRUE(none.missing().empty());
+    EXPECT_TRUE(none.leftOut());
+}

@@ -7,6 +7,7 @@
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;
@@ -206,7 +207,9 @@ TEST(AlarmSignature, endsInTheRevisionAndIsCheckedWithoutAmbiguity) {
 
 TEST(MissingAlarm, titleIsTheReminderTitleOrTheRingAlertTitle) {
     const Reminder r = reminder();
-    EXPECT_EQ((MissingAlarm{MissingAlarm::ReminderRing{r, kDue, true}}.title()), r.title);
+    EXPECT_EQ(
+        (MissingAlarm{MissingAlarm::ReminderRing{std::make_shared<const Reminder>(r), kDue, true}}.title()),
+        r.title);
     EXPECT_EQ((MissingAlarm{ring(" Cena ", 0)}.title()), "Cena \u00B7 ahora");
     EXPECT_EQ((MissingAlarm{ring("Cena", 5, 2)}.title()), "Cena \u00B7 sin confirmar");
 }

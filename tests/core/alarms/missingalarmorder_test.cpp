@@ -3,6 +3,7 @@
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;
@@ -15,7 +16,7 @@ MissingAlarm reminderRing(const std::string& title, int hour, bool isMain) {
     r.title = title;
     const Date date = utcDate(2025, 3, 10, hour);
     r.dueDate = isMain ? date : date.adding(-3600);
-    return {MissingAlarm::ReminderRing{r, date, isMain}};
+    return {MissingAlarm::ReminderRing{std::make_shared<const Reminder>(r), date, isMain}};
 }
 
 MissingAlarm calendarRing(const std::string& title, int hour) {

@@ -120,8 +120,7 @@ protected:
         const auto before = server->shown().size();
         center.checkNow();
         EXPECT_TRUE(waitUntil([&] { return server->shown().size() > before; }));
-        EXPECT_TRUE(
-            waitUntil([&] { return identifiers(runTask(center.listDelivered())).contains(id); }));
+        EXPECT_TRUE(waitUntil([&] { return identifiers(runTask(center.listDelivered())).contains(id); }));
         return server->shown().last().id;
     }
 
@@ -399,9 +398,8 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
         ASSERT_TRUE(runTask(center->add(request(id, clock.now().adding(1), c.category))));
         clock.advance(1);
         center->checkNow();
-        ASSERT_TRUE(waitUntil([&] {
-            return identifiers(runTask(center->listDelivered())).contains(id);
-        })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return identifiers(runTask(center->listDelivered())).contains(id); }))
+            << c.name;
         QSignalSpy responses(center.get(), &NotificationCenter::responseReceived);
         c.answer(*server, server->shown().last().id);
         if (c.response) {
@@ -413,8 +411,7 @@ TEST_F(DBusNotificationCenterTest, theUsersAnswersBecomeResponses) {
             waitUntil([] { return false; }, 150ms);
             EXPECT_EQ(responses.count(), 0) << c.name;
         }
-        EXPECT_EQ(identifiers(runTask(center->listDelivered())).contains(id), c.stillListed)
-            << c.name;
+        EXPECT_EQ(identifiers(runTask(center->listDelivered())).contains(id), c.stillListed) << c.name;
         center->removeAllDelivered();
     }
 }
@@ -515,8 +512,7 @@ TEST_F(DBusNotificationCenterTest, soundsGoToAServerThatPlaysThemOtherwiseTheCen
         ASSERT_TRUE(runTask(center->add(r)));
         clock.advance(1);
         center->checkNow();
-        ASSERT_TRUE(waitUntil([&] { return !runTask(center->listDelivered()).isEmpty(); }))
-            << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !runTask(center->listDelivered()).isEmpty(); })) << c.name;
         const QVariantMap& hints = server->shown().last().hints;
         EXPECT_EQ(hints.value(QStringLiteral("sound-file")), c.soundFileHint) << c.name;
         EXPECT_EQ(hints.value(QStringLiteral("suppress-sound")), c.suppressHint) << c.name;
@@ -525,4 +521,51 @@ TEST_F(DBusNotificationCenterTest, soundsGoToAServerThatPlaysThemOtherwiseTheCen
         server = std::make_unique<FakeNotificationServer>(bus.connect());
         QFile::remove(dir.filePath(DBusNotificationCenter::kFileName));
     }
+}
+
+// A reminder's follow-up takes the place of its notification still shown (same key), on the desktop and
+// in the delivered list, and survives a restart with its key; other keys and keyless ones stack.
+TEST_F(DBusNotificationCenterTest, aRequestWithTheKeyOfOneStillShownReplacesIt) {
+    ASSERT_TRUE(server->start());
+    auto center = openReady();
+    center->setCategories(categories());
+    const auto keyed = [&](const QString& id, const QString& key, Date date) {
+        NotificationRequest r = request(id, date);
+        r.content.replacementKey = key;
+        return r;
+    };
+    ASSERT_TRUE(runTask(center->add(keyed(QStringLiteral("MAIN"), QStringLiteral("R1"), kStart.adding(60)))));
+    ASSERT_TRUE(
+        runTask(center->add(keyed(QStringLiteral("OTHER"), QStringLiteral("R2"), kStart.adding(60)))));
+    ASSERT_TRUE(runTask(center->add(request(QStringLiteral("PLAIN"), kStart.adding(60)))));
+    clock.advance(60);
+    center->checkNow();
+    ASSERT_TRUE(waitUntil([&] { return runTask(center->listDelivered()).size() == 3; }));
+    const uint mainID = server->shown().at(0).id;
+    EXPECT_EQ(server->shown().at(0).replacesID, 0u);
+
+    ASSERT_TRUE(
+        runTask(center->add(keyed(QStringLiteral("FOLLOW"), QStringLiteral("R1"), kStart.adding(120)))));
+    ASSERT_TRUE(runTask(center->add(request(QStringLiteral("PLAIN2"), kStart.adding(120)))));
+    clock.advance(60);
+    center->checkNow();
+    ASSERT_TRUE(waitUntil([&] { return server->shown().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return runTask(center->listDelivered()).size() == 4; }));
+    EXPECT_EQ(server->shown().at(3).summary, QStringLiteral("Regar las plantas"));
+    EXPECT_EQ(server->shown().at(3).replacesID, mainID);
+    EXPECT_EQ(server->shown().at(4).replacesID, 0u);
+    EXPECT_EQ(identifiers(runTask(center->listDelivered())),
+              (QStringList{"OTHER", "PLAIN", "FOLLOW", "PLAIN2"}));
+
+    // The replacement answers for the reminder; its key is kept across a restart.
+    center.reset();
+    center = openReady();
+    const auto delivered = runTask(center->listDelivered());
+    ASSERT_EQ(delivered.size(), 4);
+    EXPECT_EQ(delivered.at(2).request.content.replacementKey, QStringLiteral("R1"));
+    QSignalSpy responses(center.get(), &NotificationCenter::responseReceived);
+    server->invokeAction(mainID, QStringLiteral("snooze"));
+    ASSERT_TRUE(waitUntil([&] { return responses.count() == 1; }));
+    EXPECT_EQ(responses.first().first().value<NotificationResponse>().request.identifier,
+              QStringLiteral("FOLLOW"));
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -265,8 +266,9 @@ TEST_F(LocalAlarmServiceTest, ringsAtTheRealTime) {
     EXPECT_GE(*rangAt, fireDate);
 }
 
-TEST_F(LocalAlarmServiceTest, holdsAtMost128AlarmsAndSaysWhenFull) {
+TEST_F(LocalAlarmServiceTest, holdsAtMostItsCapacityAndSaysWhenFull) {
     auto service = open();
+    EXPECT_EQ(service->capacity(), LocalAlarmService::kCapacity);
     QList<Uuid> held;
     for (int i = 0; i < LocalAlarmService::kCapacity; ++i) {
         held.append(Uuid::random());
@@ -286,6 +288,18 @@ TEST_F(LocalAlarmServiceTest, holdsAtMost128AlarmsAndSaysWhenFull) {
     EXPECT_FALSE(runTask(service->schedule(oneMore, bareAlarm(kStart.adding(1000)))));
     ASSERT_TRUE(service->stop(held.first()));
     EXPECT_TRUE(runTask(service->schedule(oneMore, bareAlarm(kStart.adding(1000)))));
+
+    // A lower capacity refuses new ids at once; the alarms held stay, and still ring in date order.
+    service->setCapacity(10);
+    EXPECT_EQ(service->capacity(), 10);
+    EXPECT_FALSE(runTask(service->schedule(Uuid::random(), bareAlarm(kStart.adding(2000)))));
+    EXPECT_EQ(service->alarms().value().size(), LocalAlarmService::kCapacity);
+    clock.advance(70); // now kStart + 170
+    service->checkNow();
+    const auto listed = service->alarms().value();
+    const auto ringing = std::count_if(
+        listed.begin(), listed.end(), [](const Alarm& alarm) { return alarm.state == AlarmState::alerting; });
+    EXPECT_EQ(ringing, 110); // those due by now, at +61 ... +170 (the one at +60 was stopped), no more
 }
 
 TEST_F(LocalAlarmServiceTest, aDateThatIsNotANumberIsRefused) {

@@ -151,38 +151,96 @@ TEST_F(AlarmChannelTest, renamingRebuildsOnlyThatReminderAndASettingsChangeRebui
 
 TEST_F(AlarmChannelTest, atTheLimitMainAndCalendarRingsGoBeforeAnEarlierFollowUp) {
     m_settings.followUp.isEnabled = false;
-    m_clock.set(at(7));
-    core::Reminder retried = make("Reintento", at(6)); // rings at its retry time: not a main ring
-    retried.retryFrom = at(8);
-    const core::Uuid followUp = add(retried);
-    const core::Uuid nine = add("Nueve", at(9));
-    const core::Uuid eleven = add("Once", at(11));
-    const core::CalendarEventAlarm ten = ring("Diez", at(10));
-    m_plannedRings = {ten};
-    m_alarms.setCapacity(3);
-    pass();
-
-    EXPECT_TRUE(m_service->limitReached());
-    EXPECT_TRUE(reminder(followUp).scheduledAlarms.empty());
-    EXPECT_EQ(recordDates(reminder(nine)), std::vector{at(9)});
-    EXPECT_EQ(recordDates(reminder(eleven)), std::vector{at(11)});
-    EXPECT_EQ(m_service->scheduledEventAlarms(), std::vector{ten});
-    EXPECT_EQ(m_service->lastError(), std::nullopt); // the limit is not an error
-    // Scheduled in order 9, 10, 11; the follow-up was tried last and refused.
-    QStringList scheduled;
-    for (const QString& call : m_alarms.calls()) {
-        if (call.startsWith(QStringLiteral("schedule "))) {
-            scheduled.append(call);
+    // With a capacity the service states, the pass leaves the follow-up out without trying it; with one
+    // it keeps to itself, the service refuses the follow-up, tried last.
+    for (const bool stated : {true, false}) {
+        SCOPED_TRACE(stated ? "stated capacity" : "hidden capacity");
+        std::vector<core::Uuid> all;
+        for (const core::Reminder& r : m_store->reminders()) {
+            all.push_back(r.id);
         }
-    }
-    ASSERT_EQ(scheduled.size(), 4);
-    EXPECT_EQ(scheduled[1], QStringLiteral("schedule ") + QString::fromStdString(ten.id.toString()));
+        m_store->deleteReminders(all);
+        m_alarms.setCapacity(128);
+        pass();
+        m_clock.set(at(7));
+        core::Reminder retried = make("Reintento", at(6)); // rings at its retry time: not a main ring
+        retried.retryFrom = at(8);
+        const core::Uuid followUp = add(retried);
+        const core::Uuid nine = add("Nueve", at(9));
+        const core::Uuid eleven = add("Once", at(11));
+        const core::CalendarEventAlarm ten = ring("Diez", at(10));
+        m_plannedRings = {ten};
+        m_alarms.setCapacity(3);
+        if (!stated) {
+            m_alarms.hideCapacity();
+        }
+        m_alarms.clearCalls();
+        pass();
 
-    // Room again: the next pass schedules the follow-up and clears the limit.
-    m_alarms.setCapacity(128);
+        EXPECT_TRUE(m_service->limitReached());
+        EXPECT_TRUE(reminder(followUp).scheduledAlarms.empty());
+        EXPECT_EQ(recordDates(reminder(nine)), std::vector{at(9)});
+        EXPECT_EQ(recordDates(reminder(eleven)), std::vector{at(11)});
+        EXPECT_EQ(m_service->scheduledEventAlarms(), std::vector{ten});
+        EXPECT_EQ(m_service->lastError(), std::nullopt); // the limit is not an error
+        // Scheduled in order 9, 10, 11.
+        QStringList scheduled;
+        for (const QString& call : m_alarms.calls()) {
+            if (call.startsWith(QStringLiteral("schedule "))) {
+                scheduled.append(call);
+            }
+        }
+        ASSERT_EQ(scheduled.size(), stated ? 3 : 4);
+        EXPECT_EQ(scheduled[1], QStringLiteral("schedule ") + QString::fromStdString(ten.id.toString()));
+
+        // Room again: the next pass schedules the follow-up and clears the limit.
+        m_alarms.setCapacity(128);
+        pass();
+        EXPECT_FALSE(m_service->limitReached());
+        EXPECT_EQ(recordDates(reminder(followUp)), std::vector{at(8)});
+    }
+}
+
+// A full service does not silence what comes first: a reminder snoozed to the near future and one added
+// for soon take the slots of the latest follow-ups, which are cancelled; the banner says rings were left.
+TEST_F(AlarmChannelTest, aFullServiceMakesRoomForEarlierRingsByCancellingTheLatestFollowUps) {
+    m_settings.followUp = {true, {10, core::TimeAmount::Unit::minute}, 1};
+    const core::Uuid morning = add("Mañana", at(10)); // 10:00, 10:10
+    const core::Uuid noon = add("Mediodía", at(12));  // 12:00, 12:10
+    m_alarms.setCapacity(4);
+    pass();
+    EXPECT_EQ(m_alarms.held().size(), 4);
+    EXPECT_FALSE(m_service->limitReached());
+    const core::ScheduledAlarm morningFollowUp = reminder(morning).scheduledAlarms.back();
+    const core::ScheduledAlarm noonFollowUp = reminder(noon).scheduledAlarms.back();
+
+    // 9:30 and 9:40 come first in order (main rings, then follow-ups by date): the two latest
+    // follow-ups give up their slots.
+    const core::Uuid soon = add("Pronto", at(9, 30));
+    m_alarms.clearCalls();
+    pass();
+    EXPECT_TRUE(m_service->limitReached());
+    EXPECT_EQ(recordDates(reminder(soon)), (std::vector{at(9, 30), at(9, 40)}));
+    EXPECT_EQ(recordDates(reminder(morning)), std::vector{at(10)});
+    EXPECT_EQ(recordDates(reminder(noon)), std::vector{at(12)});
+    EXPECT_EQ(m_alarms.find(morningFollowUp.id), nullptr);
+    EXPECT_EQ(m_alarms.find(noonFollowUp.id), nullptr);
+    EXPECT_EQ(count(m_alarms.calls(), QStringLiteral("cancel ")), 2);
+    EXPECT_EQ(count(m_alarms.calls(), QStringLiteral("schedule ")), 2);
+    EXPECT_EQ(m_alarms.held().size(), 4);
+
+    // Nothing changed: the next pass keeps it all.
+    m_alarms.clearCalls();
+    pass();
+    EXPECT_EQ(m_alarms.calls(), QStringList{QStringLiteral("alarms")});
+    EXPECT_TRUE(m_service->limitReached());
+
+    // Completing it frees the slots: the follow-ups come back and the banner goes.
+    m_store->complete(soon);
     pass();
     EXPECT_FALSE(m_service->limitReached());
-    EXPECT_EQ(recordDates(reminder(followUp)), std::vector{at(8)});
+    EXPECT_EQ(recordDates(reminder(morning)), (std::vector{at(10), at(10, 10)}));
+    EXPECT_EQ(recordDates(reminder(noon)), (std::vector{at(12), at(12, 10)}));
 }
 
 TEST_F(AlarmChannelTest, aRingingAlarmStaysWhileDueAndGoesOnceTheReminderIsSnoozed) {

@@ -8,10 +8,9 @@
 #include "support/recordinglogger.h"
 #include "support/signalcounter.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 
 using namespace brisvel;
 using namespace brisvel::testing;
@@ -46,7 +45,11 @@ public:
     QCoro::Task<> run(AlarmSyncService& service, core::AppSettings settings) override {
         const auto& center = static_cast<const FakeNotificationCenter&>(service.notificationCenter());
         const auto& alarms = static_cast<const FakeAlarmService&>(service.alarmService());
-        m_log->runs.push_back({m_channel, m_sleeper->now(), {}, settings, center.calls(),
+        m_log->runs.push_back({m_channel,
+                               m_sleeper->now(),
+                               {},
+                               settings,
+                               center.calls(),
                                static_cast<int>(alarms.held().size())});
         const std::size_t index = m_log->runs.size() - 1;
         m_log->maxActive = std::max(m_log->maxActive, ++m_log->active);
@@ -90,7 +93,8 @@ protected:
         dependencies.settings = [this] { return m_settings; };
         dependencies.logger = m_logger;
         dependencies.sleeper = m_sleeper;
-        dependencies.alarmPass = std::make_unique<StandInPass>("alarms", &m_log, m_sleeper.get(), passDuration);
+        dependencies.alarmPass =
+            std::make_unique<StandInPass>("alarms", &m_log, m_sleeper.get(), passDuration);
         dependencies.notificationPass =
             std::make_unique<StandInPass>("notifications", &m_log, m_sleeper.get(), passDuration);
         m_service = std::make_unique<AlarmSyncService>(std::move(dependencies));
@@ -215,7 +219,8 @@ TEST_F(AlarmSyncServiceTest, notificationModeCancelsAlarmsOnlyWithPermission) {
     };
     for (const Case& c : cases) {
         m_alarms.setState(c.state);
-        m_alarms.failReadingWith(c.readFails ? std::optional<QString>(QStringLiteral("sin acceso")) : std::nullopt);
+        m_alarms.failReadingWith(c.readFails ? std::optional<QString>(QStringLiteral("sin acceso"))
+                                             : std::nullopt);
         m_alarms.clearCalls();
         m_center.clearCalls();
         while (m_alarms.held().size() < 3) {
@@ -316,8 +321,28 @@ TEST_F(AlarmSyncServiceTest, alarmUpdatesPublishTheRingingIdsOnlyWhenTheyChange)
     EXPECT_EQ(changes.take(), 0);
     m_alarms.ring({});
     EXPECT_EQ(changes.take(), 1);
+    // A ring that starts and one that stops each ask for a sync (one pass for the burst), so that a
+    // freed slot is refilled; an update that changes no ringing id asks for nothing.
     m_sleeper->advance(1000ms);
-    EXPECT_TRUE(m_log.runs.empty()); // alarm updates request no sync
+    EXPECT_EQ(m_log.runs.size(), 1u);
+    m_alarms.publishAlarms();
+    m_sleeper->advance(1000ms);
+    EXPECT_EQ(m_log.runs.size(), 1u);
+}
+
+TEST_F(AlarmSyncServiceTest, observingAlsoRequestsASyncEveryHour) {
+    EXPECT_FALSE(m_service->refreshTimer().isActive());
+    std::vector<std::size_t> finished;
+    track(m_service->startObserving(), &m_log, &finished);
+    drainEvents();
+    m_log.runs.clear();
+    EXPECT_TRUE(m_service->refreshTimer().isActive());
+    EXPECT_EQ(m_service->refreshTimer().intervalAsDuration(), std::chrono::hours(1));
+    // Its timeout asks for a sync like any other request.
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&m_service->refreshTimer()), "timeout",
+                              Qt::DirectConnection);
+    m_sleeper->advance(1000ms);
+    EXPECT_EQ(m_log.runs.size(), 1u);
 }
 
 TEST_F(AlarmSyncServiceTest, failedAuthorizationRequestIsLoggedAndTheStateReRead) {
@@ -325,7 +350,8 @@ TEST_F(AlarmSyncServiceTest, failedAuthorizationRequestIsLoggedAndTheStateReRead
         AlarmAuthorizationState stateAfterFailure;
         bool result;
     };
-    for (const Case& c : {Case{AlarmAuthorizationState::denied, false}, Case{AlarmAuthorizationState::authorized, true}}) {
+    for (const Case& c :
+         {Case{AlarmAuthorizationState::denied, false}, Case{AlarmAuthorizationState::authorized, true}}) {
         m_logger->clear();
         m_alarms.setState(AlarmAuthorizationState::notDetermined);
         build(0ms);
@@ -336,7 +362,8 @@ TEST_F(AlarmSyncServiceTest, failedAuthorizationRequestIsLoggedAndTheStateReRead
         drainEvents();
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(m_service->authorizationState(), c.stateAfterFailure);
-        EXPECT_EQ(m_logger->messages(), QStringList{QStringLiteral("Permiso de alarmas: servicio no disponible")});
+        EXPECT_EQ(m_logger->messages(),
+                  QStringList{QStringLiteral("Permiso de alarmas: servicio no disponible")});
     }
 
     m_alarms.answerRequestsWith(AlarmAuthorizationState::denied);

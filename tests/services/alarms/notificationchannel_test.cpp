@@ -73,6 +73,10 @@ TEST_F(NotificationChannelTest, requestsCarryTitleBodyCategoryUserInfoSoundAndTr
     EXPECT_EQ(event.content.userInfo, (QVariantMap{{QStringLiteral("calendarEvent"), true},
                                                    {QStringLiteral("alarmID"), text(meeting.id)}}));
     EXPECT_EQ(m_center.pending()[2].content.body, QStringLiteral("Sigue pendiente"));
+    // A reminder's rings replace one another on the desktop; event rings do not.
+    EXPECT_EQ(main.content.replacementKey, text(id));
+    EXPECT_EQ(m_center.pending()[2].content.replacementKey, text(id));
+    EXPECT_TRUE(event.content.replacementKey.isEmpty());
     EXPECT_EQ(m_service->scheduledEventAlarms(), std::vector{meeting});
     // Planning runs without alarm ids in this channel.
     ASSERT_EQ(m_plannerCalls.size(), 1u);
@@ -161,9 +165,9 @@ TEST_F(NotificationChannelTest, closedRemindersLoseTheirRecordsAndDeliveredNotif
     pass();
 
     EXPECT_EQ(m_center.calls(),
-              (QStringList{QStringLiteral("requestAuthorization"),
-                           QStringLiteral("setCategories"), QStringLiteral("removeAllPending"),
-                           QStringLiteral("delivered"), QStringLiteral("removeDelivered")}));
+              (QStringList{QStringLiteral("requestAuthorization"), QStringLiteral("setCategories"),
+                           QStringLiteral("removeAllPending"), QStringLiteral("delivered"),
+                           QStringLiteral("removeDelivered")}));
     EXPECT_TRUE(m_center.pending().isEmpty());
     EXPECT_TRUE(reminder(done).scheduledAlarms.empty());
     EXPECT_TRUE(reminder(open).scheduledAlarms.empty());

@@ -302,3 +302,50 @@ TEST_F(AlarmWindowTest, rendersTheStackedCards) {
         ASSERT_TRUE(image.save(QFile::decodeName(target)));
     }
 }
+
+// An unanswered reminder rings again at each follow-up: its alarms share its metadata, and the window
+// keeps one card for it, the newest ring's, beside one card per other reminder or event. Answering the
+// card stops every ringing alarm of the reminder and runs the newest one's intent, once. With
+// BRISVEL_SCREENSHOT set to a file path, the window after ten unanswered follow-ups is saved there.
+TEST_F(AlarmWindowTest, tenUnansweredFollowUpsShowOneCardThatAnswersThemAll) {
+    auto window = openWindow();
+    const QByteArray metadata = R"({"reminderID":"7F3C2A10-0000-4000-8000-000000000001"})";
+    QList<Uuid> rings;
+    for (int k = 0; k <= 10; ++k) {
+        rings.append(Uuid::random());
+        AlarmConfiguration ringK =
+            reminderAlarm(QStringLiteral("Llamar a mamá para felicitarla por su cumpleaños"),
+                          kStart.adding(60.0 * k), rings.last());
+        ringK.metadata = metadata;
+        ring(rings.last(), ringK);
+        ASSERT_EQ(window->cards().size(), 1) << k;
+        EXPECT_EQ(window->cards().first()->id(), rings.last()) << k; // the newer ring replaces the card
+    }
+    EXPECT_EQ(window->card(rings.first()), nullptr);
+    EXPECT_EQ(window->cards().first()->configuration().fireDate, kStart.adding(600));
+    drainEvents();
+    const QImage image = window->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LT(image.height(), 400); // one card tall, not eleven
+    const QByteArray target = qgetenv("BRISVEL_SCREENSHOT");
+    if (!target.isEmpty()) {
+        ASSERT_TRUE(image.save(QFile::decodeName(target)));
+    }
+
+    // Another reminder and an event keep cards of their own.
+    const Uuid other = Uuid::random();
+    AlarmConfiguration otherRing = reminderAlarm(QStringLiteral("Regar"), kStart.adding(610), other);
+    otherRing.metadata = R"({"reminderID":"7F3C2A10-0000-4000-8000-000000000002"})";
+    ring(other, otherRing);
+    const Uuid event = Uuid::random();
+    ring(event, eventAlarm(QStringLiteral("Dentista · ahora"), kStart.adding(620), event));
+    ASSERT_EQ(window->cards().size(), 3);
+
+    QTest::mouseClick(window->card(rings.last())->stopButton(), Qt::LeftButton);
+    EXPECT_EQ(intents, QList<AlarmIntent>{intent(AlarmIntent::Kind::snoozeReminder, rings.last())});
+    for (const Uuid& id : rings) {
+        EXPECT_FALSE(service->configuration(id).has_value());
+    }
+    ASSERT_EQ(window->cards().size(), 2);
+    EXPECT_EQ(service->alarms().value().size(), 2);
+}

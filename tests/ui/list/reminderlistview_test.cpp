@@ -4,10 +4,11 @@
 #include "core/list/listentry.h"
 #include "support/eventloop.h"
 #include "support/listenvironment.h"
+#include "ui/editing/reminderactionsheet.h"
+#include "ui/editing/remindereditorview.h"
 #include "ui/list/bottombars.h"
 #include "ui/list/emptystateview.h"
 #include "ui/list/placeholdersheet.h"
-#include "ui/list/provisionalactionsheet.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
@@ -167,7 +168,7 @@ TEST_F(ListViewTest, clickOpensTheEditorAndAHeldPressTheActionSheet) {
     mouse(QEvent::MouseButtonRelease, point, Qt::NoButton);
     settle();
     EXPECT_EQ(m_view->sheets()->router().acting(), core::ReminderSheetID{reminder.id});
-    EXPECT_NE(qobject_cast<ui::ProvisionalActionSheet*>(m_view->sheets()->dialog()), nullptr);
+    EXPECT_NE(qobject_cast<ui::ReminderActionSheet*>(m_view->sheets()->dialog()), nullptr);
     EXPECT_FALSE(m_view->sheets()->router().editing());
 
     // A press that moves more than 10 points is no long press.
@@ -195,7 +196,7 @@ TEST_F(ListViewTest, aCompletionChosenInTheActionSheetWaitsForTheSheetToClose) {
     EXPECT_TRUE(m_celebrations.empty());
 }
 
-TEST_F(ListViewTest, theProvisionalActionSheetSnoozesWithUndoAndHandsEditingToTheList) {
+TEST_F(ListViewTest, theActionSheetSnoozesWithUndoAndHandsEditingToTheList) {
     const auto reminder = add("Pastilla", m_env.at(2025, 12, 15, 9, 0));
     show();
     m_view->sheets()->apply(m_view->sheets()->router().openActionSheet(reminder.id));
@@ -379,7 +380,8 @@ TEST_F(ListViewTest, menuEmptyStateAndBottomBar) {
     m_view->addBar()->button(3)->click();
     EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the sheets taken down are gone
-    EXPECT_EQ(m_view->findChildren<ui::PlaceholderSheet*>().size(), 1);
+    EXPECT_TRUE(m_view->findChildren<ui::PlaceholderSheet*>().empty());
+    EXPECT_EQ(m_view->findChildren<ui::ReminderEditorView*>().size(), 1);
     m_view->addBar()->button(0)->click();
     EXPECT_TRUE(m_view->isSearching());
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/assistant/reminderextraction.h"
+#include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
+#include "platform/assistant/httptransport.h"
+
+#include <QByteArray>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisvel::services {
+
+class GroqClient;
+class GroqKeyStore;
+class SettingsStore;
+
+// The assistant's network operations: text or photos into reminder drafts, correction of dictated
+// text, and the list of the key's models (photos are prepared by ui::jpegForUpload). The key and the
+// assistant settings are read at the start of every call; nothing is kept between calls or retried. Failures
+// are thrown as GroqClient's are, plus core::GroqAPIError missingKey (before anything is sent) and
+// core::ReminderExtraction::ExtractionError.
+class AssistantOperations {
+public:
+    AssistantOperations(GroqKeyStore& keys, SettingsStore& settings, GroqClient& client,
+                        const core::Clock& clock,
+                        std::function<core::Calendar()> calendar = &core::Calendar::current);
+
+    // Drafts from dictated or typed text, or from photos (JPEG bytes from jpegForUpload, in order)
+    // with optional instructions: the vision model with photos, the text model without.
+    QCoro::Task<std::vector<core::ReminderExtraction::Draft>>
+    extractReminderDrafts(std::string text, std::vector<QByteArray> photos,
+                          QPointer<platform::HttpCancellation> cancellation = {});
+    // The dictated text with punctuation and spelling fixed by the correction model.
+    QCoro::Task<std::string> correctDictatedText(std::string text,
+                                                 QPointer<platform::HttpCancellation> cancellation = {});
+    // The ids of the active models of the stored key, sorted.
+    QCoro::Task<std::vector<std::string>>
+    fetchAvailableModels(QPointer<platform::HttpCancellation> cancellation = {});
+
+private:
+    QCoro::Task<std::string> requireKey();
+
+    GroqKeyStore& m_keys;
+    SettingsStore& m_settings;
+    GroqClient& m_client;
+    const core::Clock& m_clock;
+    std::function<core::Calendar()> m_calendar;
+};
+
+} // namespace brisvel::services

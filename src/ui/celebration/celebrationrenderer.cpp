@@ -1,0 +1,188 @@
+#include "ui/celebration/celebrationrenderer.h"
+
+#include "ui/celebration/celebrationtextures.h"
+#include "ui/celebration/spritecompositor.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace brisvel::ui {
+
+namespace {
+
+struct DrawItem {
+    const core::SceneNode* node;
+    QTransform transform; // node space (y up) to view pixels
+    double alpha;
+    double depth;
+};
+
+void collect(const core::SceneNode& node, const QTransform& parent, double parentAlpha, double parentDepth,
+             std::vector<DrawItem>& items) {
+    for (const auto& childPointer : node.children()) {
+        const core::SceneNode& child = *childPointer;
+        if (child.isHidden) {
+            continue;
+        }
+        const double alpha = parentAlpha * child.alpha;
+        const double depth = parentDepth + child.zPosition;
+        const double c = std::cos(child.zRotation);
+        const double s = std::sin(child.zRotation);
+        // scale, then rotate, then translate; row-vector convention of QTransform.
+        const QTransform local(child.xScale * c, child.xScale * s, -child.yScale * s, child.yScale * c,
+                               child.position.x, child.position.y);
+        const QTransform transform = local * parent;
+        if (alpha > 0.002 && child.kind() != core::SceneNode::Kind::plain) {
+            items.push_back({&child, transform, alpha, depth});
+        }
+        if (!child.children().empty()) {
+            collect(child, transform, alpha, depth, items);
+        }
+    }
+}
+
+QRgb tintOf(const core::SpriteNode& sprite) {
+    const double f = std::clamp(sprite.colorBlendFactor, 0.0, 1.0);
+    const auto channel = [f](double c) {
+        return static_cast<int>(std::lround(255 * (1 - f + f * std::clamp(c, 0.0, 1.0))));
+    };
+    return qRgb(channel(sprite.color.red), channel(sprite.color.green), channel(sprite.color.blue));
+}
+
+QColor qColor(const core::CelebrationColor& c, double alpha) {
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                            static_cast<float>(c.blue),
+                            static_cast<float>(std::clamp(c.alpha * alpha, 0.0, 1.0)));
+}
+
+} // namespace
+
+void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, CelebrationTextures& textures,
+                            double scale) {
+    std::vector<DrawItem> items;
+    items.reserve(scene.children().size() + 16);
+    const QTransform toLayer(scale, 0, 0, -scale, 0, scene.size().y * scale);
+    collect(scene, toLayer, scene.alpha, scene.zPosition, items);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+
+    SpriteCompositor compositor(layer, false);
+    // With sibling order ignored (fireworks), every sprite but the backdrop adds, so order does not
+    // matter among them: large soft additive sprites (burst halos) are drawn at half resolution into
+    // a layer of their own and added at the end, each pixel onto a 2 x 2 block.
+    const bool halfResolutionGlows = scene.ignoresSiblingOrder();
+    static QImage glowLayer;
+    QRect glowArea;
+    const QSize halfSize((layer.width() + 1) / 2, (layer.height() + 1) / 2);
+    if (halfResolutionGlows && glowLayer.size() != halfSize) {
+        glowLayer = QImage(halfSize, QImage::Format_ARGB32_Premultiplied);
+        glowLayer.fill(Qt::transparent);
+    }
+    SpriteCompositor glows(glowLayer);
+    for (const DrawItem& item : items) {
+        if (item.node->kind() == core::SceneNode::Kind::sprite) {
+            const auto& sprite = static_cast<const core::SpriteNode&>(*item.node);
+            if (sprite.texture.kind == core::TextureKind::none || sprite.size.x <= 0 || sprite.size.y <= 0) {
+                continue;
+            }
+            const double pixels = sprite.size.x * std::hypot(item.transform.m11(), item.transform.m12());
+            if (pixels < 0.5) {
+                continue;
+            }
+            const SpriteCompositor::Blend blend = sprite.blendMode == core::BlendMode::add
+                                                      ? SpriteCompositor::Blend::add
+                                                      : SpriteCompositor::Blend::alpha;
+            const QTransform& t = item.transform;
+            if (pixels >= 96 && t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() < 0) {
+                // Large and upright: drawn from a copy at its exact size, without sampling.
+                const QPointF topLeft = t.map(QPointF(-sprite.anchorPoint.x * sprite.size.x,
+                                                      (1 - sprite.anchorPoint.y) * sprite.size.y));
+                if (halfResolutionGlows && blend == SpriteCompositor::Blend::add && pixels >= 192) {
+                    const QSize half(static_cast<int>(std::lround(sprite.size.x * t.m11() / 2)),
+                                     static_cast<int>(std::lround(-sprite.size.y * t.m22() / 2)));
+                    const QPoint at(static_cast<int>(std::lround(topLeft.x() / 2)),
+                                    static_cast<int>(std::lround(topLeft.y() / 2)));
+                    glows.blit(textures.tintedExact(sprite.texture, tintOf(sprite), half), at,
+                               std::min(item.alpha, 1.0), blend);
+                    glowArea |= QRect(at, half);
+                    continue;
+                }
+                const QSize exact(static_cast<int>(std::lround(sprite.size.x * t.m11())),
+                                  static_cast<int>(std::lround(-sprite.size.y * t.m22())));
+                compositor.blit(textures.tintedExact(sprite.texture, tintOf(sprite), exact),
+                                QPoint(static_cast<int>(std::lround(topLeft.x())),
+                                       static_cast<int>(std::lround(topLeft.y()))),
+                                std::min(item.alpha, 1.0), blend,
+                                sprite.texture.kind == core::TextureKind::skyGradient);
+                continue;
+            }
+            const QImage& image = textures.tinted(sprite.texture, tintOf(sprite), pixels);
+            // Image pixels (y down) to the node's space (y up), around the anchor point.
+            const QTransform imageToNode(sprite.size.x / image.width(), 0, 0, -sprite.size.y / image.height(),
+                                         -sprite.anchorPoint.x * sprite.size.x,
+                                         (1 - sprite.anchorPoint.y) * sprite.size.y);
+            compositor.draw(image, imageToNode * item.transform, std::min(item.alpha, 1.0), blend);
+            continue;
+        }
+        const auto& shape = static_cast<const core::ShapeNode&>(*item.node);
+        QPainterPath path;
+        if (shape.circleRadius > 0) {
+            path.addEllipse(QPointF(0, 0), shape.circleRadius, shape.circleRadius);
+        } else if (shape.polyline.size() >= 2) {
+            path.moveTo(shape.polyline.front().x, shape.polyline.front().y);
+            for (std::size_t i = 1; i < shape.polyline.size(); ++i) {
+                path.lineTo(shape.polyline[i].x, shape.polyline[i].y);
+            }
+        } else {
+            continue;
+        }
+        compositor.draw(QImage(), QTransform(), 0, SpriteCompositor::Blend::add); // clears the layer once
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(std::min(item.alpha, 1.0));
+        painter.setTransform(item.transform);
+        const Qt::PenCapStyle cap = shape.roundCaps ? Qt::RoundCap : Qt::FlatCap;
+        painter.setPen(QPen(qColor(shape.strokeColor, 1), shape.lineWidth, Qt::SolidLine, cap,
+                            shape.roundCaps ? Qt::RoundJoin : Qt::MiterJoin));
+        painter.setBrush(shape.fillColor.alpha > 0 ? QBrush(qColor(shape.fillColor, 1))
+                                                   : QBrush(Qt::NoBrush));
+        painter.drawPath(path);
+    }
+    compositor.draw(QImage(), QTransform(), 0, SpriteCompositor::Blend::add); // an empty scene: cleared
+    if (!glowArea.isEmpty()) {
+        compositor.addDoubled(glowLayer, glowArea);
+        // Cleared where it was drawn, for the next frame.
+        const QRect drawn = glowArea.intersected(glowLayer.rect());
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(glowLayer.scanLine(y));
+            std::fill(line + drawn.left(), line + drawn.right() + 1, 0u);
+        }
+    }
+}
+
+void paintCelebrationScene(QPainter& painter, const core::CelebrationScene& scene,
+                           CelebrationTextures& textures) {
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(static_cast<int>(std::ceil(scene.size().x * ratio)),
+                       static_cast<int>(std::ceil(scene.size().y * ratio)));
+    if (pixels.isEmpty()) {
+        return;
+    }
+    static QImage layer;
+    if (layer.size() != pixels) {
+        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    layer.setDevicePixelRatio(1);
+    renderCelebrationScene(layer, scene, textures, ratio);
+    layer.setDevicePixelRatio(ratio);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(1);
+    painter.drawImage(QPointF(0, 0), layer);
+    painter.restore();
+}
+
+} // namespace brisvel::ui

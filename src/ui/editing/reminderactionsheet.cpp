@@ -1,0 +1,307 @@
+#include "ui/editing/reminderactionsheet.h"
+
+#include "core/editing/actionsheetrules.h"
+#include "core/list/datelabels.h"
+#include "core/list/listscreen.h"
+#include "platform/stores/userdefaults.h"
+#include "services/stores/reminderstore.h"
+#include "services/stores/settingsstore.h"
+#include "ui/editing/editingstyle.h"
+#include "ui/editing/slidetoconfirm.h"
+#include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace brisvel::ui {
+
+namespace {
+
+// The snooze buttons in an adaptive grid: as many columns of at least 96 px as fit, 8 px apart.
+class SnoozeGrid final : public QWidget {
+public:
+    explicit SnoozeGrid(QWidget* parent) : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void add(QPushButton* button) {
+        m_buttons.push_back(button);
+        place();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        if (m_buttons.empty()) {
+            return 0;
+        }
+        const int columns = core::ActionSheetRules::snoozeColumns(width);
+        const int rows = (static_cast<int>(m_buttons.size()) + columns - 1) / columns;
+        return rows * kButtonHeight + (rows - 1) * core::ActionSheetRules::kSnoozeSpacing;
+    }
+    QSize sizeHint() const override { return {320, heightForWidth(320)}; }
+    QSize minimumSizeHint() const override { return {core::ActionSheetRules::kSnoozeCellMinimumWidth, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    static constexpr int kButtonHeight = 44;
+    void place() {
+        const int spacing = core::ActionSheetRules::kSnoozeSpacing;
+        const int columns = core::ActionSheetRules::snoozeColumns(width());
+        const int cell = std::max(1, (width() - (columns - 1) * spacing) / columns);
+        for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+            const int row = static_cast<int>(i) / columns;
+            const int column = static_cast<int>(i) % columns;
+            m_buttons[i]->setGeometry(column * (cell + spacing), row * (kButtonHeight + spacing), cell,
+                                      kButtonHeight);
+        }
+    }
+    std::vector<QPushButton*> m_buttons;
+};
+
+} // namespace
+
+ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dependencies,
+                                         std::function<void()> onComplete, std::function<void()> onEdit,
+                                         QWidget* parent)
+    : QDialog(parent), m_reminderID(reminderID), m_deps(std::move(dependencies)),
+      m_onComplete(std::move(onComplete)), m_onEdit(std::move(onEdit)) {
+    if (m_deps.clock == nullptr) {
+        m_deps.clock = &core::SystemClock::shared();
+    }
+    if (!m_deps.calendar) {
+        m_deps.calendar = [] { return core::Calendar::current(); };
+    }
+    setObjectName(QStringLiteral("actionSheet"));
+    const ListStyle style = ListStyle::fromApplication();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, style.background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    const auto stored = m_deps.defaults != nullptr
+                            ? m_deps.defaults->number(QString::fromLatin1(core::ActionSheetRules::kHeightKey))
+                            : std::nullopt;
+    m_sheetHeight = core::actionSheetInitialHeight(stored);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The header: "Cerrar" at the leading side, the title in the middle.
+    auto* header = new QWidget(this);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(8, 8, 8, 4);
+    auto* close = new QPushButton(QStringLiteral("Cerrar"), header);
+    close->setObjectName(QStringLiteral("closeButton"));
+    editingstyle::linkButton(close, ListStyle::reminderTint());
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    m_heading = new QLabel(header);
+    m_heading->setFont(style.headline);
+    m_heading->setAlignment(Qt::AlignCenter);
+    headerLayout->addWidget(close);
+    headerLayout->addWidget(m_heading, 1);
+    headerLayout->addSpacing(close->sizeHint().width());
+    layout->addWidget(header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_deps.store, &services::ReminderStore::remindersChanged, this, &ReminderActionSheet::rebuild);
+    connect(m_deps.settings, &services::SettingsStore::storedChanged, this, &ReminderActionSheet::rebuild);
+    rebuild();
+    setMinimumWidth(380);
+    resize(440, static_cast<int>(m_sheetHeight));
+}
+
+void ReminderActionSheet::rebuild() {
+    if (m_completing) {
+        return; // the slide's completion is on its way; the sheet closes as it stands
+    }
+    const ListStyle style = ListStyle::fromApplication();
+    const auto& reminders = m_deps.store->reminders();
+    const auto it = std::find_if(reminders.begin(), reminders.end(),
+                                 [&](const core::Reminder& reminder) { return reminder.id == m_reminderID; });
+    const core::Reminder* reminder = it == reminders.end() ? nullptr : &*it;
+    const QString title = QString::fromStdString(core::ActionSheetRules::navigationTitle(reminder));
+    setWindowTitle(title);
+    m_heading->setText(title);
+
+    m_snoozeButtons.clear();
+    m_slide = nullptr;
+    m_otherDate = nullptr;
+    m_missing = reminder == nullptr;
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("actionSheetContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(20);
+
+    if (reminder == nullptr) {
+        column->addStretch(1);
+        auto* icon = new QLabel(content);
+        icon->setPixmap(
+            listSymbolIcon(QStringLiteral("questionmark.circle"), style.secondary).pixmap(56, 56));
+        icon->setAlignment(Qt::AlignCenter);
+        column->addWidget(icon);
+        auto* missing = new QLabel(QStringLiteral("El recordatorio ya no existe"), content);
+        missing->setObjectName(QStringLiteral("missingReminder"));
+        QFont font = style.headline;
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+        missing->setFont(font);
+        missing->setAlignment(Qt::AlignCenter);
+        column->addWidget(missing);
+        column->addStretch(1);
+    } else {
+        auto* header = new QVBoxLayout();
+        header->setSpacing(4);
+        auto* name = new QLabel(QString::fromStdString(reminder->title), content);
+        name->setObjectName(QStringLiteral("reminderTitle"));
+        name->setTextFormat(Qt::PlainText);
+        name->setWordWrap(true);
+        name->setAlignment(Qt::AlignCenter);
+        QFont titleFont = style.headline;
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+        name->setFont(titleFont);
+        header->addWidget(name);
+        auto* due = new QLabel(QStringLiteral("Fecha límite: ") +
+                                   QString::fromStdString(core::relativeDateText(
+                                       reminder->dueDate, m_deps.clock->now(), m_deps.calendar())),
+                               content);
+        due->setObjectName(QStringLiteral("dueDate"));
+        due->setFont(style.subheadline);
+        due->setAlignment(Qt::AlignCenter);
+        editingstyle::secondaryLabel(due);
+        header->addWidget(due);
+        column->addLayout(header);
+
+        m_slide = new SlideToConfirm(QStringLiteral("Desliza para completar"), style.green, content);
+        connect(m_slide, &SlideToConfirm::confirmed, this, &ReminderActionSheet::complete);
+        column->addWidget(m_slide);
+
+        auto* snoozeColumn = new QVBoxLayout();
+        snoozeColumn->setSpacing(8);
+        auto* snoozeTitle = new QLabel(QStringLiteral("Recordar en…"), content);
+        snoozeTitle->setFont(style.headline);
+        snoozeColumn->addWidget(snoozeTitle);
+        auto* grid = new SnoozeGrid(content);
+        const core::AppSettings& settings = m_deps.settings->stored();
+        for (const core::SnoozeButton& entry :
+             core::ActionSheetRules::snoozeButtons(settings.snoozeOptions, settings.defaultSnooze)) {
+            auto* button = new QPushButton(QString::fromStdString(entry.label), grid);
+            button->setObjectName(QStringLiteral("snooze_") + QString::fromStdString(entry.amount.id()));
+            button->setProperty("isDefaultSnooze", entry.isDefault);
+            editingstyle::tintButton(button, entry.isDefault ? ListStyle::reminderTint() : style.secondary,
+                                     entry.isDefault ? ListStyle::reminderTint() : style.primary, 44);
+            const core::TimeAmount amount = entry.amount;
+            connect(button, &QPushButton::clicked, this, [this, amount] { snooze(amount); });
+            grid->add(button);
+            m_snoozeButtons.push_back(button);
+        }
+        snoozeColumn->addWidget(grid);
+        column->addLayout(snoozeColumn);
+
+        m_otherDate = new QPushButton(QStringLiteral("Elegir otra fecha…"), content);
+        m_otherDate->setObjectName(QStringLiteral("otherDate"));
+        editingstyle::linkButton(m_otherDate, ListStyle::reminderTint());
+        connect(m_otherDate, &QPushButton::clicked, this, [this] {
+            if (m_onEdit) {
+                m_onEdit(); // the list takes this sheet down and opens the editor
+            }
+        });
+        column->addWidget(m_otherDate, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+    }
+    delete m_scroll->takeWidget();
+    m_content = content;
+    m_scroll->setWidget(content);
+    m_lastMeasured = {};
+    if (isVisible()) {
+        QTimer::singleShot(0, this, &ReminderActionSheet::fitToContent);
+    }
+}
+
+void ReminderActionSheet::complete() {
+    if (m_completing) {
+        return;
+    }
+    m_completing = true;
+    if (m_onComplete) {
+        m_onComplete();
+    }
+    // The sheet closes a moment later and the celebration follows. Both outlive the sheet if the user
+    // closes it first: the list applies the completion whenever the sheet goes down.
+    QPointer<ReminderActionSheet> self(this);
+    QPointer<services::SettingsStore> settings(m_deps.settings);
+    auto celebrate = m_deps.celebrate;
+    QTimer::singleShot(static_cast<int>(core::ActionSheetRules::kCompletionDelaySeconds * 1000),
+                       QCoreApplication::instance(), [self, settings, celebrate] {
+                           if (self) {
+                               self->accept();
+                           }
+                           if (celebrate && settings) {
+                               celebrate(settings->stored().completionAnimation);
+                           }
+                       });
+}
+
+void ReminderActionSheet::snooze(const core::TimeAmount& amount) {
+    m_deps.store->snooze(m_reminderID, amount.value, amount.unit, true);
+    accept();
+}
+
+void ReminderActionSheet::fitToContent() {
+    if (m_missing || m_content == nullptr) {
+        return; // the missing-reminder view keeps the first height
+    }
+    const int width = m_scroll->viewport()->width();
+    QLayout* layout = m_content->layout();
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    const QSize measured(width, height);
+    if (measured == m_lastMeasured) {
+        return;
+    }
+    m_lastMeasured = measured;
+    const auto fit = core::ActionSheetRules::fitHeight(width, height, m_sheetHeight);
+    if (!fit) {
+        return;
+    }
+    m_sheetHeight = fit->sheetHeight;
+    if (m_deps.defaults != nullptr) {
+        m_deps.defaults->setNumber(QString::fromLatin1(core::ActionSheetRules::kHeightKey),
+                                   fit->contentHeight);
+    }
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    const double available = screen != nullptr ? screen->availableGeometry().height() : 0.0;
+    resize(this->width(), static_cast<int>(core::ActionSheetRules::cappedHeight(m_sheetHeight, available)));
+}
+
+void ReminderActionSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, this, &ReminderActionSheet::fitToContent);
+}
+
+void ReminderActionSheet::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (isVisible() && event->oldSize().width() != width()) {
+        QTimer::singleShot(0, this, &ReminderActionSheet::fitToContent);
+    }
+}
+
+} // namespace brisvel::ui

@@ -1,0 +1,819 @@
+#include "ui/editing/remindereditorview.h"
+
+#include "core/editing/quickadjust.h"
+#include "core/list/datelabels.h"
+#include "services/stores/reminderstore.h"
+#include "services/stores/settingsstore.h"
+#include "ui/editing/checklistfullscreenview.h"
+#include "ui/editing/checklistpickerview.h"
+#include "ui/editing/editingstyle.h"
+#include "ui/editing/quickadjustgridview.h"
+#include "ui/editing/repeatruleeditorview.h"
+#include "ui/editing/slidetoconfirm.h"
+#include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brisvel::ui {
+
+namespace {
+
+const QString kItemPrefix = QStringLiteral("checklistItem_");
+
+// A button as tall as its row's content, so a value that wraps makes the row grow.
+class RowButton final : public QPushButton {
+public:
+    explicit RowButton(QWidget* parent) : QPushButton(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QSize sizeHint() const override {
+        return layout() != nullptr ? layout()->totalSizeHint() : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        return layout() != nullptr ? layout()->totalMinimumSize() : QPushButton::minimumSizeHint();
+    }
+    bool hasHeightForWidth() const override { return layout() != nullptr && layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override {
+        return hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                   : QPushButton::heightForWidth(width);
+    }
+};
+
+// A row that pushes a page: an icon, a title, an optional value, a chevron.
+QPushButton* linkRow(const QString& symbol, const QString& title, QLabel** value, QWidget* parent) {
+    const ListStyle style = ListStyle::fromApplication();
+    auto* button = new RowButton(parent);
+    button->setAutoDefault(false);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(title);
+    auto* layout = new QHBoxLayout(button);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(10);
+    auto* icon = new QLabel(button);
+    icon->setPixmap(listSymbolIcon(symbol, ListStyle::reminderTint()).pixmap(18, 18));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(icon);
+    auto* label = new QLabel(title, button);
+    label->setObjectName(QStringLiteral("linkTitle"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    if (value != nullptr) {
+        *value = new QLabel(button);
+        (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*value)->setWordWrap(true);
+        (*value)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        editingstyle::secondaryLabel(*value);
+        layout->addWidget(*value, 2);
+    }
+    auto* chevron = new QLabel(button);
+    chevron->setPixmap(listSymbolIcon(QStringLiteral("chevron.right"), style.secondary).pixmap(12, 12));
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(chevron);
+    return button;
+}
+
+// The footnote-sized secondary buttons of the checklist and the "add to a checklist" row.
+QPushButton* footnoteButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    editingstyle::linkButton(button, ListStyle::fromApplication().secondary);
+    button->setFont(ListStyle::fromApplication().footnote);
+    return button;
+}
+
+// Grows the title field with its wrapped lines, up to six.
+void fitTitleHeight(QPlainTextEdit* edit) {
+    const QFontMetrics metrics(edit->font());
+    int lines = 0;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        lines += std::max(1, block.layout() != nullptr ? block.layout()->lineCount() : 1);
+    }
+    lines = std::clamp(lines, 1, 6);
+    const int margins = static_cast<int>(edit->document()->documentMargin() * 2) + edit->frameWidth() * 2;
+    edit->setFixedHeight(lines * metrics.lineSpacing() + margins + 4);
+}
+
+} // namespace
+
+ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::optional<core::Reminder>& stored,
+                                       Dependencies dependencies, QWidget* parent)
+    : QDialog(parent), m_deps(std::move(dependencies)),
+      m_draft(target, stored, (m_deps.clock != nullptr ? *m_deps.clock : core::SystemClock::shared()).now(),
+              m_deps.calendar ? m_deps.calendar() : core::Calendar::current()) {
+    if (m_deps.clock == nullptr) {
+        m_deps.clock = &core::SystemClock::shared();
+    }
+    if (!m_deps.calendar) {
+        m_deps.calendar = [] { return core::Calendar::current(); };
+    }
+    setObjectName(QStringLiteral("reminderEditor"));
+    const ListStyle style = ListStyle::fromApplication();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, style.background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setWindowTitle(QString::fromStdString(m_draft.navigationTitle()));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The header: "Cancelar" | title | "Guardar" on the form, a back button on a pushed page.
+    auto* header = new QWidget(this);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(8, 8, 8, 4);
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), header);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    editingstyle::linkButton(m_cancel, ListStyle::reminderTint());
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_back = new QPushButton(QString::fromStdString(m_draft.navigationTitle()), header);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setIcon(listSymbolIcon(QStringLiteral("chevron.left"), ListStyle::reminderTint()));
+    editingstyle::linkButton(m_back, ListStyle::reminderTint());
+    m_back->hide();
+    connect(m_back, &QPushButton::clicked, this, &ReminderEditorView::showForm);
+    m_heading = new QLabel(QString::fromStdString(m_draft.navigationTitle()), header);
+    m_heading->setFont(style.headline);
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_save = new QPushButton(QStringLiteral("Guardar"), header);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setToolTip(QStringLiteral("Ctrl+Intro"));
+    editingstyle::linkButton(m_save, ListStyle::reminderTint(), true);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    headerLayout->addWidget(m_cancel);
+    headerLayout->addWidget(m_back);
+    headerLayout->addWidget(m_heading, 1);
+    headerLayout->addWidget(m_save);
+    layout->addWidget(header);
+
+    m_pages = new QStackedWidget(this);
+    auto* formScroll = new QScrollArea(m_pages);
+    formScroll->setObjectName(QStringLiteral("formPage"));
+    formScroll->setWidgetResizable(true);
+    formScroll->setFrameShape(QFrame::NoFrame);
+    formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formScroll->setWidget(buildForm());
+    m_pages->addWidget(formScroll);
+
+    // The repeat page is built when it is first opened.
+    auto* repeatPlaceholder = new QWidget(m_pages);
+    m_pages->addWidget(repeatPlaceholder);
+
+    m_noteEdit = new QPlainTextEdit(m_pages);
+    m_noteEdit->setObjectName(QStringLiteral("noteEdit"));
+    m_noteEdit->setPlaceholderText(QStringLiteral("Escribe una nota"));
+    m_noteEdit->setTabChangesFocus(true);
+    m_noteEdit->setFrameShape(QFrame::NoFrame);
+    m_noteEdit->document()->setDocumentMargin(14);
+    connect(m_noteEdit, &QPlainTextEdit::textChanged, this,
+            [this] { updateNote(m_noteEdit->toPlainText()); });
+    m_pages->addWidget(m_noteEdit);
+    layout->addWidget(m_pages, 1);
+
+    // Ctrl+Return saves from anywhere in the sheet.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { save(); });
+    }
+    refresh();
+    resize(480, 720);
+}
+
+ReminderEditorView::~ReminderEditorView() = default;
+
+QWidget* ReminderEditorView::buildForm() {
+    const ListStyle style = ListStyle::fromApplication();
+    auto* form = new QWidget();
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(16, 8, 16, 20);
+    layout->setSpacing(14);
+
+    // 1. Title.
+    QWidget* titleCard = editingstyle::card(form);
+    m_title = new QPlainTextEdit(titleCard);
+    m_title->setObjectName(QStringLiteral("titleEdit"));
+    m_title->setAccessibleName(QStringLiteral("Título"));
+    m_title->setPlaceholderText(QStringLiteral("Título"));
+    m_title->setTabChangesFocus(true);
+    m_title->setFrameShape(QFrame::NoFrame);
+    m_title->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_title->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_title->document()->setDocumentMargin(2);
+    m_title->setPlainText(QString::fromStdString(m_draft.reminder().title));
+    m_title->installEventFilter(this);
+    connect(m_title, &QPlainTextEdit::textChanged, this, [this] {
+        m_draft.reminder().title = m_title->toPlainText().toStdString();
+        fitTitleHeight(m_title);
+        refresh();
+    });
+    titleCard->layout()->addWidget(m_title);
+    layout->addWidget(titleCard);
+
+    // 2. Checklist.
+    QWidget* checklistCard = editingstyle::card(form);
+    m_checklistToggle = new QCheckBox(QStringLiteral("Lista con casillas"), checklistCard);
+    m_checklistToggle->setObjectName(QStringLiteral("checklistToggle"));
+    m_checklistToggle->setLayoutDirection(Qt::RightToLeft); // the switch at the trailing side, as a form row
+    connect(m_checklistToggle, &QCheckBox::toggled, this, [this](bool on) { setChecklistEnabled(on); });
+    checklistCard->layout()->addWidget(m_checklistToggle);
+    m_checklistRows = new QWidget(checklistCard);
+    m_checklistRowsLayout = new QVBoxLayout(m_checklistRows);
+    m_checklistRowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_checklistRowsLayout->setSpacing(4);
+    checklistCard->layout()->addWidget(m_checklistRows);
+    m_addItem = new QPushButton(QStringLiteral("Agregar casilla"), checklistCard);
+    m_addItem->setObjectName(QStringLiteral("addChecklistItem"));
+    m_addItem->setIcon(listSymbolIcon(QStringLiteral("plus"), ListStyle::reminderTint()));
+    editingstyle::linkButton(m_addItem, ListStyle::reminderTint());
+    connect(m_addItem, &QPushButton::clicked, this, &ReminderEditorView::addChecklistItem);
+    checklistCard->layout()->addWidget(m_addItem);
+    m_reorder = footnoteButton(QStringLiteral("Reordenar casillas"), checklistCard);
+    m_reorder->setObjectName(QStringLiteral("reorderButton"));
+    connect(m_reorder, &QPushButton::clicked, this, [this] { setReordering(!m_reordering); });
+    checklistCard->layout()->addWidget(m_reorder);
+    m_fullScreen = footnoteButton(QStringLiteral("Ver en pantalla completa"), checklistCard);
+    m_fullScreen->setObjectName(QStringLiteral("fullScreenButton"));
+    connect(m_fullScreen, &QPushButton::clicked, this, &ReminderEditorView::openChecklistFullScreen);
+    checklistCard->layout()->addWidget(m_fullScreen);
+    static_cast<QVBoxLayout*>(checklistCard->layout())->setAlignment(m_addItem, Qt::AlignLeft);
+    static_cast<QVBoxLayout*>(checklistCard->layout())->setAlignment(m_reorder, Qt::AlignLeft);
+    static_cast<QVBoxLayout*>(checklistCard->layout())->setAlignment(m_fullScreen, Qt::AlignLeft);
+    layout->addWidget(checklistCard);
+
+    // 3. Note.
+    QWidget* noteCard = editingstyle::card(form);
+    m_noteText = new QLabel(noteCard);
+    m_noteText->setObjectName(QStringLiteral("noteText"));
+    m_noteText->setTextFormat(Qt::PlainText);
+    m_noteText->setWordWrap(true);
+    m_noteText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    noteCard->layout()->addWidget(m_noteText);
+    m_noteLink = linkRow(QStringLiteral("note.text"), QString(), nullptr, noteCard);
+    m_noteLink->setObjectName(QStringLiteral("noteLink"));
+    connect(m_noteLink, &QPushButton::clicked, this, &ReminderEditorView::openNoteEditor);
+    noteCard->layout()->addWidget(m_noteLink);
+    layout->addWidget(noteCard);
+
+    // 4. Due date.
+    layout->addWidget(editingstyle::sectionHeader(QStringLiteral("Fecha límite"), form));
+    QWidget* dueCard = editingstyle::card(form);
+    static_cast<QVBoxLayout*>(dueCard->layout())->setSpacing(2);
+    m_dueRelative = new QLabel(dueCard);
+    m_dueRelative->setObjectName(QStringLiteral("dueRelative"));
+    QFont relativeFont = style.headline;
+    relativeFont.setPointSizeF(relativeFont.pointSizeF() * 1.25);
+    m_dueRelative->setFont(relativeFont);
+    dueCard->layout()->addWidget(m_dueRelative);
+    m_dueFull = new QLabel(dueCard);
+    m_dueFull->setObjectName(QStringLiteral("dueFull"));
+    m_dueFull->setFont(style.footnote);
+    editingstyle::secondaryLabel(m_dueFull);
+    dueCard->layout()->addWidget(m_dueFull);
+    auto* pickerRow = new QWidget(dueCard);
+    auto* pickerLayout = new QHBoxLayout(pickerRow);
+    pickerLayout->setContentsMargins(0, 8, 0, 0);
+    auto* pickerLabel = new QLabel(QStringLiteral("Fecha y hora"), pickerRow);
+    pickerLayout->addWidget(pickerLabel);
+    pickerLayout->addStretch(1);
+    m_dateEdit = new QDateEdit(pickerRow);
+    m_dateEdit->setObjectName(QStringLiteral("dueDateEdit"));
+    m_dateEdit->setAccessibleName(QStringLiteral("Fecha y hora"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    pickerLabel->setBuddy(m_dateEdit);
+    m_timeEdit = new QTimeEdit(pickerRow);
+    m_timeEdit->setObjectName(QStringLiteral("dueTimeEdit"));
+    m_timeEdit->setAccessibleName(QStringLiteral("Hora"));
+    m_timeEdit->setDisplayFormat(QStringLiteral("H:mm"));
+    pickerLayout->addWidget(m_dateEdit);
+    pickerLayout->addWidget(m_timeEdit);
+    // A picked day and time turn into a date through the app's calendar, not the toolkit's local time.
+    const auto picked = [this] {
+        const QDate day = m_dateEdit->date();
+        const QTime time = m_timeEdit->time();
+        if (const auto date =
+                calendar().date(day.year(), day.month(), day.day(), time.hour(), time.minute())) {
+            setDueDate(*date);
+        }
+    };
+    connect(m_dateEdit, &QDateEdit::dateChanged, this, picked);
+    connect(m_timeEdit, &QTimeEdit::timeChanged, this, picked);
+    dueCard->layout()->addWidget(pickerRow);
+    m_grid = new QuickAdjustGridView(
+        m_deps.settings->stored().quickAdjustGrid,
+        [this](int, int, const core::QuickAdjustGrid::Cell& cell) { applyQuickAdjust(cell); }, dueCard);
+    dueCard->layout()->addWidget(m_grid);
+    connect(m_deps.settings, &services::SettingsStore::storedChanged, this,
+            [this] { m_grid->setGrid(m_deps.settings->stored().quickAdjustGrid); });
+    layout->addWidget(dueCard);
+
+    // 5. Repeat.
+    QWidget* repeatCard = editingstyle::card(form);
+    m_repeatLink = linkRow(QStringLiteral("repeat"), QStringLiteral("Repetir"), &m_repeatValue, repeatCard);
+    m_repeatLink->setObjectName(QStringLiteral("repeatLink"));
+    m_repeatValue->setObjectName(QStringLiteral("repeatValue"));
+    connect(m_repeatLink, &QPushButton::clicked, this, &ReminderEditorView::openRepeatEditor);
+    repeatCard->layout()->addWidget(m_repeatLink);
+    layout->addWidget(repeatCard);
+
+    // 6. Into another reminder's checklist.
+    m_addToChecklistCard = editingstyle::card(form);
+    m_addToChecklist =
+        footnoteButton(QStringLiteral("Agregar a una lista con casillas…"), m_addToChecklistCard);
+    m_addToChecklist->setObjectName(QStringLiteral("addToChecklist"));
+    m_addToChecklist->setIcon(listSymbolIcon(QStringLiteral("checklist"), style.secondary));
+    connect(m_addToChecklist, &QPushButton::clicked, this, &ReminderEditorView::openChecklistPicker);
+    m_addToChecklistCard->layout()->addWidget(m_addToChecklist);
+    static_cast<QVBoxLayout*>(m_addToChecklistCard->layout())->setAlignment(m_addToChecklist, Qt::AlignLeft);
+    layout->addWidget(m_addToChecklistCard);
+
+    // 7. Complete and delete.
+    m_completeCard = editingstyle::card(form);
+    m_completeCard->layout()->setContentsMargins(12, 8, 12, 8);
+    m_slide = new SlideToConfirm(QString::fromStdString(m_draft.slideTitle()), style.green, m_completeCard);
+    connect(m_slide, &SlideToConfirm::confirmed, this, &ReminderEditorView::complete);
+    m_completeCard->layout()->addWidget(m_slide);
+    m_markPending = new QPushButton(QStringLiteral("Marcar como pendiente"), m_completeCard);
+    m_markPending->setObjectName(QStringLiteral("markPending"));
+    editingstyle::linkButton(m_markPending, ListStyle::reminderTint());
+    connect(m_markPending, &QPushButton::clicked, this, &ReminderEditorView::markPending);
+    m_completeCard->layout()->addWidget(m_markPending);
+    m_delete = new QPushButton(QStringLiteral("Eliminar recordatorio"), m_completeCard);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
+    editingstyle::linkButton(m_delete, style.red);
+    connect(m_delete, &QPushButton::clicked, this, &ReminderEditorView::confirmDelete);
+    m_completeCard->layout()->addWidget(m_delete);
+    static_cast<QVBoxLayout*>(m_completeCard->layout())->setAlignment(m_markPending, Qt::AlignLeft);
+    static_cast<QVBoxLayout*>(m_completeCard->layout())->setAlignment(m_delete, Qt::AlignLeft);
+    layout->addWidget(m_completeCard);
+    layout->addStretch(1);
+
+    {
+        const QSignalBlocker blocker(m_checklistToggle);
+        m_checklistToggle->setChecked(m_draft.reminder().checklist.has_value());
+    }
+    rebuildChecklistRows();
+    fitTitleHeight(m_title);
+    return form;
+}
+
+void ReminderEditorView::rebuildChecklistRows() {
+    const ListStyle style = ListStyle::fromApplication();
+    while (QLayoutItem* item = m_checklistRowsLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const auto& checklist = m_draft.reminder().checklist;
+    m_checklistRows->setVisible(checklist.has_value() && !checklist->empty());
+    if (!checklist) {
+        return;
+    }
+    const std::size_t count = checklist->size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const core::ChecklistItem& item = (*checklist)[index];
+        const core::Uuid id = item.id;
+        auto* row = new QWidget(m_checklistRows);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(12);
+        auto* check = new QPushButton(row);
+        check->setObjectName(QStringLiteral("checkItem_") + QString::fromStdString(id.toString()));
+        check->setFlat(true);
+        check->setAutoDefault(false);
+        check->setCursor(Qt::PointingHandCursor);
+        check->setIcon(
+            listSymbolIcon(item.isDone ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                           item.isDone ? style.green : style.secondary));
+        check->setIconSize(QSize(22, 22));
+        check->setAccessibleName(item.isDone ? QStringLiteral("Desmarcar casilla")
+                                             : QStringLiteral("Marcar casilla"));
+        check->setToolTip(check->accessibleName());
+        connect(check, &QPushButton::clicked, this, [this, id] { toggleChecklistItem(id); });
+        rowLayout->addWidget(check);
+        auto* edit = new QLineEdit(QString::fromStdString(item.title), row);
+        edit->setObjectName(kItemPrefix + QString::fromStdString(id.toString()));
+        edit->setPlaceholderText(QStringLiteral("Casilla"));
+        edit->setFrame(false);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, id](const QString& text) { setChecklistItemTitle(id, text); });
+        // Return in an item adds the next one, as a list is typed.
+        connect(edit, &QLineEdit::returnPressed, this, &ReminderEditorView::addChecklistItem);
+        rowLayout->addWidget(edit, 1);
+        if (m_reordering) {
+            for (const int delta : {-1, 1}) {
+                auto* move = new QPushButton(row);
+                move->setFlat(true);
+                move->setAutoDefault(false);
+                move->setIcon(
+                    listSymbolIcon(delta < 0 ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                   style.secondary));
+                move->setAccessibleName(delta < 0 ? QStringLiteral("Subir") : QStringLiteral("Bajar"));
+                move->setEnabled(delta < 0 ? index > 0 : index + 1 < count);
+                connect(move, &QPushButton::clicked, this, [this, id, delta] {
+                    auto& items = *m_draft.reminder().checklist;
+                    const auto it =
+                        std::find_if(items.begin(), items.end(),
+                                     [&](const core::ChecklistItem& entry) { return entry.id == id; });
+                    if (it == items.end()) {
+                        return;
+                    }
+                    const auto position = static_cast<std::ptrdiff_t>(it - items.begin());
+                    const auto other = position + delta;
+                    if (other < 0 || other >= static_cast<std::ptrdiff_t>(items.size())) {
+                        return;
+                    }
+                    std::swap(items[static_cast<std::size_t>(position)],
+                              items[static_cast<std::size_t>(other)]);
+                    rebuildChecklistRows();
+                    refresh();
+                });
+                rowLayout->addWidget(move);
+            }
+        }
+        auto* remove = new QPushButton(row);
+        remove->setObjectName(QStringLiteral("deleteItem_") + QString::fromStdString(id.toString()));
+        remove->setFlat(true);
+        remove->setAutoDefault(false);
+        remove->setIcon(listSymbolIcon(QStringLiteral("trash"), m_reordering ? style.red : style.secondary));
+        remove->setAccessibleName(QStringLiteral("Eliminar"));
+        remove->setToolTip(QStringLiteral("Eliminar"));
+        connect(remove, &QPushButton::clicked, this, [this, id] {
+            auto& items = *m_draft.reminder().checklist;
+            std::erase_if(items, [&](const core::ChecklistItem& entry) { return entry.id == id; });
+            rebuildChecklistRows();
+            refresh();
+        });
+        rowLayout->addWidget(remove);
+        m_checklistRowsLayout->addWidget(row);
+        if (m_focusItem && *m_focusItem == id) {
+            QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+        }
+    }
+    m_focusItem.reset();
+}
+
+QWidget* ReminderEditorView::checklistItemEdit(core::Uuid itemID) const {
+    return m_checklistRows->findChild<QLineEdit*>(kItemPrefix + QString::fromStdString(itemID.toString()));
+}
+
+void ReminderEditorView::refresh() {
+    const core::Reminder& reminder = m_draft.reminder();
+    const bool canSave = m_draft.canSave();
+    m_save->setEnabled(canSave);
+    const bool hasChecklist = reminder.checklist.has_value();
+    m_addItem->setVisible(hasChecklist);
+    m_reorder->setVisible(hasChecklist && m_draft.showsReorderButton(m_reordering));
+    m_reorder->setText(m_reordering ? QStringLiteral("Listo") : QStringLiteral("Reordenar casillas"));
+    m_fullScreen->setVisible(m_draft.hasFilledItem());
+    const QString note = QString::fromStdString(m_draft.trimmedNote());
+    m_noteText->setText(note);
+    m_noteText->setVisible(!note.isEmpty());
+    if (auto* title = m_noteLink->findChild<QLabel*>(QStringLiteral("linkTitle"))) {
+        title->setText(QString::fromStdString(m_draft.noteLinkTitle()));
+    }
+    m_noteLink->setAccessibleName(QString::fromStdString(m_draft.noteLinkTitle()));
+    m_repeatValue->setText(reminder.repeatRule
+                               ? QString::fromStdString(reminder.repeatRule->summary(calendar()))
+                               : QStringLiteral("Nunca"));
+    // The rows size themselves by their content, which just changed.
+    m_noteLink->updateGeometry();
+    m_repeatLink->updateGeometry();
+    m_addToChecklistCard->setVisible(m_draft.showsAddToChecklist());
+    m_addToChecklist->setEnabled(canSave);
+    m_completeCard->setVisible(m_draft.showsCompleteAndDelete());
+    const bool completed = reminder.completedAt.has_value();
+    m_slide->setVisible(!completed);
+    m_slide->setTitle(QString::fromStdString(m_draft.slideTitle()));
+    m_slide->setConfirmEnabled(canSave);
+    m_markPending->setVisible(completed);
+    refreshDue();
+}
+
+void ReminderEditorView::refreshDue() {
+    const ListStyle style = ListStyle::fromApplication();
+    const core::Date due = m_draft.reminder().dueDate;
+    const core::Date now = m_deps.clock->now();
+    const core::Calendar cal = calendar();
+    m_dueRelative->setText(QString::fromStdString(core::relativeDateText(due, now, cal)));
+    QPalette palette = m_dueRelative->palette();
+    palette.setColor(QPalette::WindowText, m_draft.dueDateIsPast(now) ? style.red : style.primary);
+    m_dueRelative->setPalette(palette);
+    m_dueRelative->setProperty("isPast", m_draft.dueDateIsPast(now));
+    m_dueFull->setText(QString::fromStdString(core::fullDateTimeText(due)));
+    const core::DateComponents parts = cal.components(due);
+    const QSignalBlocker dateBlocker(m_dateEdit);
+    const QSignalBlocker timeBlocker(m_timeEdit);
+    m_dateEdit->setDate(QDate(static_cast<int>(parts.year.value_or(2001)),
+                              static_cast<int>(parts.month.value_or(1)),
+                              static_cast<int>(parts.day.value_or(1))));
+    m_timeEdit->setTime(
+        QTime(static_cast<int>(parts.hour.value_or(0)), static_cast<int>(parts.minute.value_or(0))));
+}
+
+void ReminderEditorView::setTitle(const QString& title) {
+    m_title->setPlainText(title); // the field's change updates the draft
+}
+
+void ReminderEditorView::setDueDate(core::Date date) {
+    m_draft.setDueDate(date);
+    refresh();
+}
+
+void ReminderEditorView::applyQuickAdjust(const core::QuickAdjustGrid::Cell& cell) {
+    const core::AppSettings& settings = m_deps.settings->stored();
+    setDueDate(core::applyQuickAdjust(cell, m_draft.reminder().dueDate, settings.overdueAdditionBase,
+                                      m_deps.clock->now(), calendar()));
+}
+
+void ReminderEditorView::setChecklistEnabled(bool enabled) {
+    m_draft.setChecklistEnabled(enabled);
+    if (m_checklistToggle->isChecked() != enabled) {
+        const QSignalBlocker blocker(m_checklistToggle);
+        m_checklistToggle->setChecked(enabled);
+    }
+    if (!enabled) {
+        m_reordering = false;
+    }
+    rebuildChecklistRows();
+    refresh();
+}
+
+void ReminderEditorView::addChecklistItem() {
+    m_focusItem = m_draft.addChecklistItem();
+    rebuildChecklistRows();
+    refresh();
+}
+
+void ReminderEditorView::setChecklistItemTitle(core::Uuid itemID, const QString& title) {
+    auto& checklist = m_draft.reminder().checklist;
+    if (!checklist) {
+        return;
+    }
+    for (core::ChecklistItem& item : *checklist) {
+        if (item.id == itemID) {
+            item.title = title.toStdString();
+        }
+    }
+    refresh();
+}
+
+void ReminderEditorView::toggleChecklistItem(core::Uuid itemID) {
+    if (!m_draft.toggleChecklistItem(itemID)) {
+        return;
+    }
+    const QString focused = focusWidget() != nullptr ? focusWidget()->objectName() : QString();
+    rebuildChecklistRows();
+    if (!focused.isEmpty()) {
+        if (auto* again = m_checklistRows->findChild<QWidget*>(focused)) {
+            again->setFocus();
+        }
+    }
+    autoSaveChecklist();
+}
+
+void ReminderEditorView::autoSaveChecklist() {
+    if (const auto checklist = m_draft.autoSavedChecklist(m_deps.settings->stored().autoSavesChecklist)) {
+        m_deps.store->setChecklist(m_draft.reminder().id, *checklist);
+    }
+}
+
+void ReminderEditorView::setReordering(bool reordering) {
+    m_reordering = reordering;
+    rebuildChecklistRows();
+    refresh();
+}
+
+void ReminderEditorView::markPending() {
+    m_draft.markPending();
+    refresh();
+}
+
+void ReminderEditorView::updateNote(const QString& text) {
+    m_draft.reminder().note = text.toStdString();
+    if (!m_draft.target().isNew()) {
+        m_deps.store->setNote(m_draft.reminder().id, m_draft.reminder().note);
+    }
+    if (m_noteEdit->toPlainText() != text) {
+        const QSignalBlocker blocker(m_noteEdit);
+        m_noteEdit->setPlainText(text);
+    }
+    refresh();
+}
+
+bool ReminderEditorView::save() {
+    if (m_done) {
+        return false;
+    }
+    const auto saved = m_draft.savedReminder();
+    if (!saved) {
+        return false;
+    }
+    const auto& reminders = m_deps.store->reminders();
+    const bool exists = std::any_of(reminders.begin(), reminders.end(),
+                                    [&](const core::Reminder& reminder) { return reminder.id == saved->id; });
+    if (m_draft.saveOperation(exists) == core::EditorDraft::SaveOperation::update) {
+        m_deps.store->update(*saved);
+    } else {
+        m_deps.store->add(*saved);
+    }
+    m_done = true;
+    accept();
+    return true;
+}
+
+void ReminderEditorView::complete() {
+    if (m_done || !m_draft.canSave()) {
+        return;
+    }
+    m_draft.complete(m_deps.clock->now(), calendar());
+    const bool saved = save();
+    if (saved && m_deps.celebrate) {
+        m_deps.celebrate(m_deps.settings->stored().completionAnimation);
+    }
+}
+
+void ReminderEditorView::confirmDelete() {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar este recordatorio?"),
+                                QStringLiteral("¿Eliminar este recordatorio?"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("deleteConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* remove = box->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("confirmDelete"));
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(remove, &QPushButton::clicked, this, &ReminderEditorView::deleteReminder);
+    m_deleteDialog = box;
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void ReminderEditorView::deleteReminder() {
+    if (m_done) {
+        return;
+    }
+    m_deps.store->deleteReminders({m_draft.reminder().id});
+    m_done = true;
+    accept();
+}
+
+void ReminderEditorView::openChecklistPicker() {
+    if (!m_draft.canSave() || m_picker) {
+        return;
+    }
+    m_picker = new ChecklistPickerView(
+        *m_deps.store, m_draft.reminder().id, m_deps.clock, m_deps.calendar,
+        [this](core::Uuid target) { addToChecklist(target); }, this);
+    m_picker->setAttribute(Qt::WA_DeleteOnClose);
+    m_picker->setWindowModality(Qt::WindowModal);
+    m_picker->open();
+}
+
+bool ReminderEditorView::addToChecklist(core::Uuid targetID) {
+    if (m_done) {
+        return false;
+    }
+    const bool moved =
+        m_deps.store->moveIntoChecklist(m_draft.reminder().id, m_draft.trimmedTitle(), targetID);
+    if (m_picker) {
+        m_picker->close();
+    }
+    if (moved) {
+        // Nothing else of the draft is stored: the reminder now lives on as an item.
+        m_done = true;
+        accept();
+    }
+    return moved;
+}
+
+void ReminderEditorView::openChecklistFullScreen() {
+    if (m_fullScreenView) {
+        return;
+    }
+    m_title->clearFocus();
+    ChecklistFullScreenView::Binding binding;
+    binding.items = [this] {
+        return m_draft.reminder().checklist.value_or(std::vector<core::ChecklistItem>{});
+    };
+    binding.setItems = [this](std::vector<core::ChecklistItem> items) {
+        m_draft.reminder().checklist = std::move(items);
+    };
+    m_fullScreenView = new ChecklistFullScreenView(
+        QString::fromStdString(m_draft.trimmedTitle()), std::move(binding), [this] { autoSaveChecklist(); },
+        this);
+    m_fullScreenView->setAttribute(Qt::WA_DeleteOnClose);
+    m_fullScreenView->setWindowModality(Qt::WindowModal);
+    connect(m_fullScreenView, &QDialog::finished, this, [this] {
+        rebuildChecklistRows();
+        refresh();
+    });
+    m_fullScreenView->setWindowState(Qt::WindowMaximized);
+    m_fullScreenView->open();
+}
+
+void ReminderEditorView::openRepeatEditor() {
+    if (m_repeatEditor == nullptr) {
+        m_repeatEditor = new RepeatRuleEditorView(
+            m_draft.reminder().repeatRule, m_draft.reminder().dueDate, m_deps.calendar, m_deps.clock,
+            [this](const std::optional<core::RepeatRule>& rule) {
+                m_draft.reminder().repeatRule = rule;
+                refresh();
+            },
+            m_pages);
+        QWidget* placeholder = m_pages->widget(static_cast<int>(Page::repeat));
+        m_pages->insertWidget(static_cast<int>(Page::repeat), m_repeatEditor);
+        m_pages->removeWidget(placeholder);
+        placeholder->deleteLater();
+    } else {
+        m_repeatEditor->reset(m_draft.reminder().repeatRule, m_draft.reminder().dueDate);
+    }
+    showPage(Page::repeat);
+}
+
+void ReminderEditorView::openNoteEditor() {
+    {
+        const QSignalBlocker blocker(m_noteEdit);
+        m_noteEdit->setPlainText(QString::fromStdString(m_draft.reminder().note));
+    }
+    showPage(Page::note);
+    m_noteEdit->setFocus();
+}
+
+void ReminderEditorView::showForm() {
+    showPage(Page::form);
+}
+
+void ReminderEditorView::showPage(Page page) {
+    m_page = page;
+    m_pages->setCurrentIndex(static_cast<int>(page));
+    const bool form = page == Page::form;
+    m_cancel->setVisible(form);
+    m_save->setVisible(form);
+    m_back->setVisible(!form);
+    m_heading->setText(form                   ? QString::fromStdString(m_draft.navigationTitle())
+                       : page == Page::repeat ? QStringLiteral("Repetir")
+                                              : QStringLiteral("Nota"));
+    if (form) {
+        refresh();
+        m_title->setFocus();
+    }
+}
+
+void ReminderEditorView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_page != Page::form) {
+        showForm(); // Escape on a pushed page goes back to the form
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool ReminderEditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_title && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            save();
+            return true;
+        }
+    }
+    if (watched == m_title && event->type() == QEvent::Resize) {
+        fitTitleHeight(m_title);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReminderEditorView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_draft.target().isNew()) {
+        m_title->setFocus(); // a new reminder starts with its title
+    }
+}
+
+} // namespace brisvel::ui

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
+#include "core/foundation/date.h"
+#include "core/models/repeatrule.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <set>
+
+class QComboBox;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace brisvel::ui {
+
+// Seven round weekday toggles in the calendar's week order ("L" ... "D" for a week that starts on
+// Monday). A tap adds a day; it removes one unless it is the last selected day.
+class WeekdayPicker final : public QWidget {
+    Q_OBJECT
+
+public:
+    WeekdayPicker(std::set<std::int64_t> selection, const core::Calendar& calendar,
+                  std::function<void(const std::set<std::int64_t>&)> onChange, QWidget* parent = nullptr);
+
+    const std::set<std::int64_t>& selection() const { return m_selection; }
+    // The toggle of a weekday (1 = Sunday).
+    QAbstractButton* button(std::int64_t weekday) const;
+
+private:
+    void tapped(std::int64_t weekday);
+
+    std::set<std::int64_t> m_selection;
+    std::function<void(const std::set<std::int64_t>&)> m_onChange;
+    std::vector<std::pair<std::int64_t, QAbstractButton*>> m_buttons;
+};
+
+// The monthly choice between a day of the month ("Día 1" ... "Último día") and an n-th weekday
+// ("El segundo" "Martes"), with the explanation for weekdays counted from the end.
+class MonthlyRepeatFields final : public QWidget {
+    Q_OBJECT
+
+public:
+    MonthlyRepeatFields(const core::RepeatRule& rule, core::Date dueDate, const core::Calendar& calendar,
+                        std::function<void(const core::RepeatRule&)> onChange, QWidget* parent = nullptr);
+
+private:
+    core::RepeatRule m_rule;
+    std::function<void(const core::RepeatRule&)> m_onChange;
+};
+
+// The form that edits a reminder's optional repeat rule: the frequency ("Nunca" ... "Anual"), then
+// while a rule is there its interval, the fields of its frequency and its summary, and "Próximas
+// fechas" (the due date and the next four occurrences). Every change is handed to `onChange` at once.
+class RepeatRuleEditorView final : public QWidget {
+    Q_OBJECT
+
+public:
+    using ChangeHandler = std::function<void(const std::optional<core::RepeatRule>&)>;
+
+    RepeatRuleEditorView(std::optional<core::RepeatRule> rule, core::Date dueDate,
+                         std::function<core::Calendar()> calendar, const core::Clock* clock,
+                         ChangeHandler onChange, QWidget* parent = nullptr);
+
+    const std::optional<core::RepeatRule>& rule() const { return m_rule; }
+    // Takes the draft's rule and due date again (the editor's page is reused).
+    void reset(std::optional<core::RepeatRule> rule, core::Date dueDate);
+
+    // Programmatic picks, as the user's (tests and screenshots).
+    void choose(core::RepeatRule::Frequency frequency);
+    void chooseNever();
+
+private:
+    void rebuild();
+    void write(const std::optional<core::RepeatRule>& rule, bool rebuildForm = true);
+    QWidget* ruleSection(QWidget* parent, const core::Calendar& calendar);
+    QWidget* upcomingSection(QWidget* parent, const core::Calendar& calendar);
+    QWidget* timeRow(QWidget* parent, const core::Calendar& calendar);
+
+    std::optional<core::RepeatRule> m_rule;
+    core::Date m_dueDate;
+    std::function<core::Calendar()> m_calendar;
+    const core::Clock* m_clock;
+    ChangeHandler m_onChange;
+    QScrollArea* m_scroll = nullptr;
+};
+
+} // namespace brisvel::ui

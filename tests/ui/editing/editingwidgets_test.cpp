@@ -1,0 +1,264 @@
+// The smaller editing widgets offscreen: the repeat editor's guards against controls that write values
+// by themselves, the slide control, the action sheet's fitted height and late completion, and the
+// checklist views.
+#include "core/editing/actionsheetrules.h"
+#include "support/listenvironment.h"
+#include "ui/editing/checklistfullscreenview.h"
+#include "ui/editing/checklistpickerview.h"
+#include "ui/editing/quickadjustgridview.h"
+#include "ui/editing/reminderactionsheet.h"
+#include "ui/editing/repeatruleeditorview.h"
+#include "ui/editing/slidetoconfirm.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace brisvel;
+using brisvel::testing::ListEnvironment;
+using F = core::RepeatRule::Frequency;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+struct RepeatHarness {
+    explicit RepeatHarness(std::optional<core::RepeatRule> rule)
+        : env(core::Date{}),
+          view(
+              rule, env.at(2025, 12, 16, 8, 15), [this] { return env.calendar; }, &env.clock,
+              [this](const std::optional<core::RepeatRule>& next) { writes.push_back(next); }) {
+        env.clock.set(env.at(2025, 12, 15, 10));
+        view.resize(480, 900);
+        view.show();
+        settle();
+    }
+    template <class T> T* find(const char* name) { return view.findChild<T*>(QString::fromLatin1(name)); }
+
+    ListEnvironment env;
+    ui::RepeatRuleEditorView view;
+    std::vector<std::optional<core::RepeatRule>> writes;
+};
+
+} // namespace
+
+TEST(RepeatRuleEditorWidget, controlsShowValuesTheyCannotPickWithoutWritingThem) {
+    // A yearly rule on day 31 of April and an interval of 150 (from an import, say).
+    core::RepeatRule yearly(F::yearly, 150, 9, 0, {}, 31, false, 0, 1, 4);
+    RepeatHarness harness(yearly);
+    auto* day = harness.find<QComboBox>("yearlyDay");
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->count(), 30);
+    EXPECT_EQ(day->currentIndex(), -1);
+    EXPECT_EQ(harness.find<QLabel>("intervalLabel")->text(), QStringLiteral("Cada 150 años"));
+    EXPECT_FALSE(harness.find<QPushButton>("intervalUp")->isEnabled());
+    EXPECT_TRUE(harness.writes.empty());
+    // Moving the current index by code (as a keyboard wheel on a closed box can) writes nothing either.
+    day->setCurrentIndex(3);
+    settle();
+    EXPECT_TRUE(harness.writes.empty());
+    // The user's pick is written.
+    emit day->activated(14);
+    ASSERT_EQ(harness.writes.size(), 1U);
+    EXPECT_EQ(harness.writes.back()->dayOfMonth, 15);
+    EXPECT_EQ(harness.writes.back()->interval, 150);
+    harness.find<QPushButton>("intervalDown")->click();
+    EXPECT_EQ(harness.writes.back()->interval, 99);
+}
+
+TEST(RepeatRuleEditorWidget, frequenciesShowTheirFieldsAndUpcomingDates) {
+    RepeatHarness harness(std::nullopt);
+    EXPECT_EQ(harness.find<QWidget>("upcomingDates"), nullptr);
+    harness.view.choose(F::weekly);
+    settle();
+    ASSERT_TRUE(harness.view.rule().has_value());
+    EXPECT_EQ(harness.view.rule()->weekdays, (std::set<std::int64_t>{3})); // Tuesday's due date
+    EXPECT_EQ(harness.find<QLabel>("intervalLabel")->text(), QStringLiteral("Cada 1 semana"));
+    auto* picker = harness.find<ui::WeekdayPicker>("weekdayPicker");
+    ASSERT_NE(picker, nullptr);
+    picker->button(3)->click(); // the last selected day stays
+    EXPECT_EQ(harness.view.rule()->weekdays, (std::set<std::int64_t>{3}));
+    harness.find<ui::WeekdayPicker>("weekdayPicker")->button(5)->click();
+    EXPECT_EQ(harness.view.rule()->weekdays, (std::set<std::int64_t>{3, 5}));
+    EXPECT_NE(harness.find<QLabel>("upcomingNow"), nullptr);
+    EXPECT_NE(harness.find<QLabel>("upcoming_3"), nullptr);
+    EXPECT_EQ(harness.find<QLabel>("upcoming_4"), nullptr);
+
+    harness.view.choose(F::hourly);
+    settle();
+    auto* minute = harness.find<QComboBox>("hourlyMinute");
+    ASSERT_NE(minute, nullptr);
+    EXPECT_EQ(minute->count(), 60);
+    EXPECT_EQ(minute->itemText(0), QStringLiteral(":00"));
+    EXPECT_EQ(harness.find<QWidget>("ruleTime"), nullptr);
+
+    harness.view.choose(F::monthly);
+    settle();
+    harness.find<QPushButton>("monthlyByDay")->click(); // already the mode: nothing written
+    const std::size_t before = harness.writes.size();
+    settle();
+    EXPECT_EQ(harness.writes.size(), before);
+    emit harness.find<QComboBox>("monthlyDay")->activated(31); // "Último día"
+    EXPECT_TRUE(harness.view.rule()->lastDayOfMonth);
+    EXPECT_EQ(harness.view.rule()->dayOfMonth, 31);
+
+    harness.find<QAbstractButton>("choice_never")->click();
+    settle();
+    EXPECT_FALSE(harness.view.rule().has_value());
+    EXPECT_EQ(harness.writes.back(), std::nullopt);
+}
+
+TEST(SlideToConfirmWidget, dragsKeysAndTheAccessibilityActionConfirmOnce) {
+    int confirmations = 0;
+    ui::SlideToConfirm slide(QStringLiteral("Desliza para completar"), Qt::green);
+    QObject::connect(&slide, &ui::SlideToConfirm::confirmed, [&] { ++confirmations; });
+    slide.resize(360, 60);
+    slide.show();
+    settle();
+    const QPointF knob(30, 30);
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, slide.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&slide, &event);
+    };
+    // Short of 90 %: back to the start.
+    send(QEvent::MouseButtonPress, knob, Qt::LeftButton);
+    send(QEvent::MouseMove, knob + QPointF(200, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, knob + QPointF(200, 0), Qt::NoButton);
+    EXPECT_EQ(slide.state().offset(), 0.0);
+    EXPECT_EQ(confirmations, 0);
+    // A drag on the track, away from the knob, does nothing.
+    send(QEvent::MouseButtonPress, QPointF(300, 30), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(350, 30), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(350, 30), Qt::NoButton);
+    EXPECT_EQ(slide.state().offset(), 0.0);
+    // To the end.
+    send(QEvent::MouseButtonPress, knob, Qt::LeftButton);
+    send(QEvent::MouseMove, knob + QPointF(400, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, knob + QPointF(400, 0), Qt::NoButton);
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_TRUE(slide.isConfirmed());
+    QTest::keyClick(&slide, Qt::Key_Return);
+    slide.confirm();
+    EXPECT_EQ(confirmations, 1);
+
+    ui::SlideToConfirm accessible(QStringLiteral("Desliza"), Qt::green);
+    QObject::connect(&accessible, &ui::SlideToConfirm::confirmed, [&] { ++confirmations; });
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&accessible);
+    ASSERT_NE(interface, nullptr);
+    EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("Desliza"));
+    QAccessibleActionInterface* actions = interface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    accessible.setConfirmEnabled(false);
+    EXPECT_TRUE(actions->actionNames().isEmpty());
+    accessible.setConfirmEnabled(true);
+    ASSERT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(confirmations, 2);
+    EXPECT_TRUE(actions->actionNames().isEmpty());
+}
+
+TEST(ActionSheetWidget, fitsItsHeightRemembersItAndCompletesAfterClosingEarly) {
+    ListEnvironment env(core::Date{});
+    env.clock.set(env.at(2025, 12, 15, 10));
+    auto reminder = ListEnvironment::reminder("Pastilla", env.at(2025, 12, 15, 9));
+    env.store->setReminders({reminder});
+    env.defaults.setNumber(QString::fromLatin1(core::ActionSheetRules::kHeightKey), 400);
+    bool completionChosen = false;
+    std::vector<core::CompletionAnimation> celebrations;
+    ui::ReminderActionSheet::Dependencies deps{
+        env.store.get(),
+        env.settings.get(),
+        &env.defaults,
+        &env.clock,
+        [&env] { return env.calendar; },
+        [&](core::CompletionAnimation a) { celebrations.push_back(a); }};
+    auto sheet = std::make_unique<ui::ReminderActionSheet>(
+        reminder.id, deps, [&] { completionChosen = true; }, std::function<void()>{});
+    EXPECT_EQ(sheet->sheetHeight(), 472.0); // 400 stored + 72
+    sheet->show();
+    settle();
+    sheet->fitToContent();
+    const auto stored = env.defaults.number(QString::fromLatin1(core::ActionSheetRules::kHeightKey));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_GT(*stored, 0.0);
+    EXPECT_EQ(sheet->sheetHeight(), *stored + 72.0);
+    const int writes = env.defaults.writes();
+    sheet->fitToContent(); // the same measure writes nothing
+    EXPECT_EQ(env.defaults.writes(), writes);
+
+    // Slid to complete, then closed by the user before the 0.35 s: the celebration still plays.
+    sheet->slide()->confirm();
+    EXPECT_TRUE(completionChosen);
+    sheet->reject();
+    sheet.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !celebrations.empty(); }, 5000));
+    EXPECT_EQ(celebrations.front(), core::CompletionAnimation::fireworks);
+
+    // A reminder that is gone.
+    ui::ReminderActionSheet missing(core::Uuid::random(), deps, {}, {});
+    EXPECT_TRUE(missing.showsMissingReminder());
+    EXPECT_EQ(missing.windowTitle(), QStringLiteral("Completar o posponer"));
+    EXPECT_NE(missing.findChild<QLabel*>(QStringLiteral("missingReminder")), nullptr);
+    EXPECT_EQ(missing.slide(), nullptr);
+}
+
+TEST(ChecklistViews, fullScreenTogglesShownItemsAndTurnsCompactWhenLow) {
+    std::vector<core::ChecklistItem> items{{core::Uuid::random(), "Pan", true},
+                                           {core::Uuid::random(), "  ", false},
+                                           {core::Uuid::random(), "Leche", false}};
+    int toggles = 0;
+    ui::ChecklistFullScreenView view(
+        QString(),
+        {[&] { return items; }, [&](std::vector<core::ChecklistItem> next) { items = std::move(next); }},
+        [&] { ++toggles; });
+    view.resize(900, 700);
+    view.show();
+    settle();
+    EXPECT_EQ(view.heading()->text(), QStringLiteral("Sin título"));
+    EXPECT_FALSE(view.isCompact());
+    ASSERT_EQ(view.rows().size(), 2U);
+    view.rows().front()->click();
+    EXPECT_FALSE(items[0].isDone);
+    EXPECT_FALSE(items[1].isDone); // the blank item stays untouched
+    EXPECT_EQ(toggles, 1);
+    view.resize(900, 400);
+    settle();
+    EXPECT_TRUE(view.isCompact());
+}
+
+TEST(ChecklistViews, pickerShowsItsEmptyStateAndFollowsTheStore) {
+    ListEnvironment env(core::Date{});
+    env.clock.set(env.at(2025, 12, 15, 10));
+    auto edited = ListEnvironment::reminder("Editado", env.at(2025, 12, 15, 9));
+    edited.checklist = std::vector<core::ChecklistItem>{};
+    env.store->setReminders({edited});
+    std::vector<core::Uuid> chosen;
+    ui::ChecklistPickerView picker(
+        *env.store, edited.id, &env.clock, [&env] { return env.calendar; },
+        [&](core::Uuid id) { chosen.push_back(id); });
+    picker.show();
+    settle();
+    EXPECT_TRUE(picker.showsEmptyState());
+    auto other = ListEnvironment::reminder("Ferretería", env.at(2025, 12, 14, 18));
+    other.checklist = std::vector<core::ChecklistItem>{};
+    env.store->setReminders({edited, other});
+    EXPECT_FALSE(picker.showsEmptyState());
+    ASSERT_EQ(picker.rowCount(), 1);
+    picker.list()->setCurrentIndex(picker.list()->model()->index(0, 0));
+    QTest::keyClick(picker.list(), Qt::Key_Return);
+    EXPECT_EQ(chosen, std::vector<core::Uuid>{other.id});
+    picker.reject();
+    EXPECT_EQ(chosen.size(), 1U); // cancelling chooses nothing
+}

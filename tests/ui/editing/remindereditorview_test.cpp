@@ -1,0 +1,265 @@
+// The reminder editor offscreen: what it stores at once and what waits for "Guardar", the controls a blank
+// title disables, the keyboard, deleting, and moving into another reminder's checklist.
+#include "support/listenvironment.h"
+#include "ui/editing/checklistfullscreenview.h"
+#include "ui/editing/checklistpickerview.h"
+#include "ui/editing/remindereditorview.h"
+#include "ui/editing/slidetoconfirm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace brisvel;
+using brisvel::testing::ListEnvironment;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest() : m_env(core::Date{}) { m_env.clock.set(m_env.at(2025, 12, 15, 10, 20)); }
+
+    core::Reminder add(const std::string& title, core::Date due, bool checklist = false) {
+        core::Reminder reminder = ListEnvironment::reminder(title, due);
+        if (checklist) {
+            reminder.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "uno", false}};
+        }
+        auto all = m_env.store->reminders();
+        all.push_back(reminder);
+        m_env.store->setReminders(all);
+        return reminder;
+    }
+    const core::Reminder* stored(core::Uuid id) const {
+        for (const auto& reminder : m_env.store->reminders()) {
+            if (reminder.id == id) {
+                return &reminder;
+            }
+        }
+        return nullptr;
+    }
+    std::unique_ptr<ui::ReminderEditorView> open(core::EditorTarget target) {
+        const core::Reminder* reminder = target.isNew() ? nullptr : stored(target.reminderID());
+        ui::ReminderEditorView::Dependencies deps{
+            m_env.store.get(), m_env.settings.get(), &m_env.clock, [this] { return m_env.calendar; },
+            [this](core::CompletionAnimation a) { m_celebrations.push_back(a); }};
+        auto editor = std::make_unique<ui::ReminderEditorView>(
+            target, reminder ? std::optional<core::Reminder>(*reminder) : std::nullopt, deps);
+        editor->show();
+        settle();
+        return editor;
+    }
+
+    ListEnvironment m_env;
+    std::vector<core::CompletionAnimation> m_celebrations;
+};
+
+} // namespace
+
+TEST_F(EditorTest, aBlankTitleDisablesSavingSlidingAndMovingIntoAChecklist) {
+    const auto reminder = add("Llamar", m_env.at(2025, 12, 15, 12));
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_TRUE(editor->slide()->isConfirmEnabled());
+    EXPECT_TRUE(editor->addToChecklistButton()->isVisibleTo(editor.get()));
+    EXPECT_TRUE(editor->addToChecklistButton()->isEnabled());
+
+    editor->setTitle(QStringLiteral(" \n  "));
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->slide()->isConfirmEnabled());
+    EXPECT_FALSE(editor->addToChecklistButton()->isEnabled());
+    // Neither the slide's action nor Ctrl+Return stores anything or plays a celebration.
+    editor->slide()->confirm();
+    QTest::keyClick(editor->titleEdit(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(editor->save());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(stored(reminder.id)->title, "Llamar");
+    EXPECT_TRUE(m_celebrations.empty());
+}
+
+TEST_F(EditorTest, escapeCancelsAndDropsTheDraftButNotTheNote) {
+    const auto reminder = add("Llamar", m_env.at(2025, 12, 15, 12));
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    editor->setTitle(QStringLiteral("Llamar a Ana"));
+    editor->openNoteEditor();
+    QTest::keyClicks(editor->noteEdit(), QStringLiteral("  numero nuevo "));
+    // The note of an existing reminder is stored at every change, trimmed.
+    EXPECT_EQ(stored(reminder.id)->note, "numero nuevo");
+    QTest::keyClick(editor.get(), Qt::Key_Escape); // back from the note page
+    EXPECT_EQ(editor->page(), ui::ReminderEditorView::Page::form);
+    EXPECT_EQ(editor->noteLink()->accessibleName(), QStringLiteral("Editar nota"));
+    QTest::keyClick(editor.get(), Qt::Key_Escape); // cancels the sheet
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    EXPECT_EQ(stored(reminder.id)->title, "Llamar");
+    EXPECT_EQ(stored(reminder.id)->note, "numero nuevo");
+}
+
+TEST_F(EditorTest, checklistTicksAreAutoSavedOnlyWithTheSettingOn) {
+    const auto reminder = add("Compra", m_env.at(2025, 12, 15, 12), true);
+    const core::Uuid item = reminder.checklist->front().id;
+    {
+        auto editor = open(core::EditorTarget::edit(reminder.id));
+        editor->toggleChecklistItem(item);
+        EXPECT_FALSE(stored(reminder.id)->checklist->front().isDone);
+    }
+    core::AppSettings settings = m_env.settings->stored();
+    settings.autoSavesChecklist = true;
+    m_env.settings->update(settings);
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    editor->toggleChecklistItem(item);
+    EXPECT_TRUE(stored(reminder.id)->checklist->front().isDone);
+    // Adding and renaming are not auto-saved.
+    editor->addChecklistItem();
+    editor->setChecklistItemTitle(editor->draft().reminder().checklist->back().id, QStringLiteral("dos"));
+    EXPECT_EQ(stored(reminder.id)->checklist->size(), 1U);
+    editor->reject();
+    EXPECT_TRUE(stored(reminder.id)->checklist->front().isDone);
+}
+
+TEST_F(EditorTest, checklistButtonsFollowTheItems) {
+    const auto reminder = add("Compra", m_env.at(2025, 12, 15, 12));
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    EXPECT_FALSE(editor->reorderButton()->isVisibleTo(editor.get()));
+    editor->checklistToggle()->click();
+    EXPECT_FALSE(editor->addToChecklistButton()->isVisibleTo(editor.get()));
+    editor->addChecklistItem();
+    EXPECT_FALSE(editor->reorderButton()->isVisibleTo(editor.get()));    // one item
+    EXPECT_FALSE(editor->fullScreenButton()->isVisibleTo(editor.get())); // no filled item
+    editor->setChecklistItemTitle(editor->draft().reminder().checklist->back().id, QStringLiteral("pan"));
+    EXPECT_TRUE(editor->fullScreenButton()->isVisibleTo(editor.get()));
+    editor->addChecklistItem();
+    EXPECT_TRUE(editor->reorderButton()->isVisibleTo(editor.get()));
+    EXPECT_EQ(editor->reorderButton()->text(), QStringLiteral("Reordenar casillas"));
+    editor->reorderButton()->click();
+    EXPECT_EQ(editor->reorderButton()->text(), QStringLiteral("Listo"));
+
+    // The full-screen checklist ticks the draft's items and hands them back.
+    editor->openChecklistFullScreen();
+    settle();
+    ui::ChecklistFullScreenView* full = editor->checklistFullScreen();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->rows().size(), 1U); // the blank item has no row
+    full->rows().front()->click();
+    EXPECT_TRUE(editor->draft().reminder().checklist->front().isDone);
+    full->reject();
+    settle();
+
+    // Off and saved: the stored reminder has no checklist.
+    editor->checklistToggle()->click();
+    editor->save();
+    EXPECT_FALSE(stored(reminder.id)->checklist.has_value());
+}
+
+TEST_F(EditorTest, aNewDueDateReopensACompletedReminder) {
+    auto reminder = add("Factura", m_env.at(2025, 12, 14, 9));
+    m_env.store->mutate(reminder.id,
+                        [this](core::Reminder& r) { r.completedAt = m_env.at(2025, 12, 14, 10); });
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    EXPECT_FALSE(editor->slide()->isVisibleTo(editor.get()));
+    EXPECT_TRUE(editor->markPendingButton()->isVisibleTo(editor.get()));
+    EXPECT_TRUE(editor->dueRelativeLabel()->property("isPast").toBool());
+    editor->applyQuickAdjust(core::QuickAdjustGrid::Cell::add({1, core::TimeAmount::Unit::week}));
+    EXPECT_TRUE(editor->slide()->isVisibleTo(editor.get()));
+    EXPECT_FALSE(editor->dueRelativeLabel()->property("isPast").toBool());
+    editor->save();
+    EXPECT_FALSE(stored(reminder.id)->isCompleted());
+    EXPECT_EQ(stored(reminder.id)->dueDate, m_env.at(2025, 12, 21, 9));
+}
+
+TEST_F(EditorTest, deletingAsksFirst) {
+    const auto reminder = add("Factura", m_env.at(2025, 12, 15, 12));
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    editor->deleteButton()->click();
+    settle();
+    auto* box = qobject_cast<QMessageBox*>(editor->deleteConfirmation());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("¿Eliminar este recordatorio?"));
+    box->reject();
+    settle();
+    EXPECT_NE(stored(reminder.id), nullptr);
+    editor->deleteButton()->click();
+    settle();
+    editor->deleteConfirmation()->findChild<QPushButton*>(QStringLiteral("confirmDelete"))->click();
+    settle();
+    EXPECT_EQ(stored(reminder.id), nullptr);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(m_env.store->undoable()->message, QStringLiteral("Recordatorio eliminado"));
+}
+
+TEST_F(EditorTest, savingAReminderDeletedMeanwhileAddsTheDraft) {
+    const auto reminder = add("Factura", m_env.at(2025, 12, 15, 12));
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    editor->setTitle(QStringLiteral("Factura del gas"));
+    m_env.store->deleteReminders({reminder.id});
+    EXPECT_TRUE(editor->save());
+    ASSERT_NE(stored(reminder.id), nullptr);
+    EXPECT_EQ(stored(reminder.id)->title, "Factura del gas");
+}
+
+TEST_F(EditorTest, movingIntoAChecklistClosesOnlyWhenItMoved) {
+    const auto target = add("Ferretería", m_env.at(2025, 12, 15, 18), true);
+    const auto source = add("  Tornillos ", m_env.at(2025, 12, 15, 12));
+    auto editor = open(core::EditorTarget::edit(source.id));
+    editor->addToChecklistButton()->click();
+    settle();
+    ui::ChecklistPickerView* picker = editor->checklistPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->rowCount(), 1); // the edited reminder is never offered
+    EXPECT_EQ(picker->rowTitle(0), QStringLiteral("Ferretería"));
+
+    // Meanwhile the edited reminder was deleted elsewhere: nothing moves, the editor keeps its draft.
+    m_env.store->deleteReminders({source.id});
+    picker->selectRow(0);
+    settle();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(stored(target.id)->checklist->size(), 1U);
+    EXPECT_EQ(editor->draft().reminder().title, "  Tornillos ");
+
+    m_env.store->undo(); // the reminder is back
+    ASSERT_NE(stored(source.id), nullptr);
+    editor->addToChecklistButton()->click();
+    settle();
+    editor->checklistPicker()->selectRow(0);
+    settle();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(stored(source.id), nullptr);
+    ASSERT_EQ(stored(target.id)->checklist->size(), 2U);
+    EXPECT_EQ(stored(target.id)->checklist->back().title, "Tornillos");
+}
+
+TEST_F(EditorTest, slidingCompletesSavesAndCelebrates) {
+    auto reminder = add("Pastilla", m_env.at(2025, 12, 15, 9, 30));
+    reminder.repeatRule =
+        core::RepeatRule(core::RepeatRule::Frequency::daily, 1, reminder.dueDate, m_env.calendar);
+    m_env.store->update(reminder);
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    EXPECT_EQ(editor->slide()->title(), QStringLiteral("Desliza para completar esta vez"));
+    editor->slide()->setFocus();
+    QTest::keyClick(editor->slide(), Qt::Key_Space);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(stored(reminder.id)->dueDate, m_env.at(2025, 12, 16, 9, 30));
+    EXPECT_EQ(m_celebrations, (std::vector<core::CompletionAnimation>{core::CompletionAnimation::fireworks}));
+}
+
+TEST_F(EditorTest, aNewEditorFocusesTheTitleAndAddsOnSave) {
+    auto editor = open(core::EditorTarget::newReminder());
+    EXPECT_TRUE(editor->titleEdit()->hasFocus());
+    EXPECT_FALSE(editor->slide()->isVisibleTo(editor.get()));
+    EXPECT_FALSE(editor->addToChecklistButton()->isVisibleTo(editor.get()));
+    QTest::keyClicks(editor->titleEdit(), QStringLiteral("Nuevo"));
+    editor->saveButton()->click();
+    ASSERT_EQ(m_env.store->reminders().size(), 1U);
+    EXPECT_EQ(m_env.store->reminders().front().dueDate, m_env.at(2025, 12, 15, 11));
+}
