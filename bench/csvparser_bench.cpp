@@ -98,6 +98,21 @@ void BM_CSVParser_parse(benchmark::State& state) {
 }
 BENCHMARK(BM_CSVParser_parse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+// The records as the importer reads them: every field a view, no string per field.
+void BM_CSVParser_parseTable(benchmark::State& state) {
+    const std::string& text = fileText();
+    benchmark::DoNotOptimize(CSVParser::parseTable(text).size()); // warm-up, untimed
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto table = CSVParser::parseTable(text);
+        rows = table.size();
+        benchmark::DoNotOptimize(table.field(rows - 1, 0).data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_CSVParser_parseTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 // Python's csv module over the same decoded text; the iteration time is the script's own measurement,
 // the mean of three passes after an untimed warm-up pass, as the parser's iterations above.
 void BM_PythonCsv_reader(benchmark::State& state) {

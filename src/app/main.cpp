@@ -24,6 +24,7 @@
 #include "services/app/appservices.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
+#include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
 #include "ui/alarms/alarmwindow.h"
 #include "ui/app/brisvelremindersapp.h"

@@ -1,5 +1,6 @@
 #include "core/foundation/calendar.h"
 
+#include "core/foundation/civildate.h"
 #include "core/foundation/hostenvironment.h"
 
 #include <cmath>
@@ -43,6 +44,17 @@ std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zoneId, const std
         calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday));
     }
     return calendar;
+}
+
+// Local times from 1700 to 9999 are computed with integer arithmetic and the zone's offsets; outside
+// that span (where ICU's calendar turns Julian, or years grow huge) ICU's calendar computes them.
+constexpr std::int64_t kMsPerDay = 86400000;
+constexpr std::int64_t kFastMinMillis = daysFromCivil(1700, 1, 1) * kMsPerDay;
+constexpr std::int64_t kFastMaxMillis = daysFromCivil(9999, 12, 31) * kMsPerDay;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
 double posMod(double a, double m) {
@@ -94,6 +106,26 @@ DateComponents Calendar::components(Date date) const {
     const double millis = date.unixMillis();
     if (!inRange(millis)) {
         return out;
+    }
+    if (millis >= static_cast<double>(kFastMinMillis) && millis <= static_cast<double>(kFastMaxMillis)) {
+        std::int32_t raw = 0;
+        std::int32_t dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        m_calendar->getTimeZone().getOffset(millis, false, raw, dst, status);
+        if (U_SUCCESS(status)) {
+            const auto local = static_cast<std::int64_t>(std::floor(millis)) + raw + dst;
+            const std::int64_t days = floorDiv(local, kMsPerDay);
+            const std::int64_t secondOfDay = (local - days * kMsPerDay) / 1000;
+            const CivilDate civil = civilFromDays(days);
+            out.year = civil.year;
+            out.month = civil.month;
+            out.day = civil.day;
+            out.hour = secondOfDay / 3600;
+            out.minute = secondOfDay / 60 % 60;
+            out.second = secondOfDay % 60;
+            out.weekday = (days % 7 + 11) % 7 + 1; // 1970-01-01 was a Thursday (5)
+            return out;
+        }
     }
     UErrorCode status = U_ZERO_ERROR;
     m_calendar->setTime(millis, status);
@@ -148,7 +180,46 @@ std::optional<Date> Calendar::currentTime() const {
     return Date::fromUnixMillis(millis);
 }
 
+std::optional<Date> Calendar::fastDate(const DateComponents& c) const {
+    // Lenient fields: months beyond 1...12 carry into the year, days and times carry into the date.
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&m_calendar->getTimeZone());
+    if (zone == nullptr || !c.year || !c.month || !c.day || *c.year < 1690 || *c.year > 10010 ||
+        *c.month < -1200 || *c.month > 1200 || *c.day < -40000 || *c.day > 40000) {
+        return std::nullopt;
+    }
+    const auto small = [](const std::optional<std::int64_t>& v) {
+        return !v || (*v >= -1000000 && *v <= 1000000);
+    };
+    if (!small(c.hour) || !small(c.minute) || !small(c.second)) {
+        return std::nullopt;
+    }
+    const std::int64_t monthIndex = *c.month - 1;
+    const std::int64_t year = *c.year + floorDiv(monthIndex, 12);
+    const std::int64_t month = monthIndex - floorDiv(monthIndex, 12) * 12 + 1;
+    const std::int64_t days = daysFromCivil(year, month, 1) + *c.day - 1;
+    const std::int64_t local =
+        days * kMsPerDay +
+        (c.hour.value_or(0) * 3600 + c.minute.value_or(0) * 60 + c.second.value_or(0)) * 1000;
+    if (local < kFastMinMillis + kMsPerDay || local > kFastMaxMillis - kMsPerDay) {
+        return std::nullopt;
+    }
+    // A skipped wall time is read with the offset before the change (it moves forward by the gap);
+    // a repeated one takes the former offset (the earlier instant), as the ICU calendar is set up.
+    std::int32_t raw = 0;
+    std::int32_t dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone->getOffsetFromLocal(static_cast<double>(local), UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER, raw, dst,
+                             status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return Date::fromUnixMillis(static_cast<double>(local - raw - dst));
+}
+
 std::optional<Date> Calendar::date(const DateComponents& components) const {
+    if (const auto fast = fastDate(components)) {
+        return fast;
+    }
     if (!setFields(components)) {
         return std::nullopt;
     }
@@ -229,7 +300,8 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, 
         const double local = date.unixSeconds() + utcOffset(date);
         return DateInterval{date.adding(-posMod(local, unit)), unit};
     };
-    const auto between = [](std::optional<Date> start, std::optional<Date> end) -> std::optional<DateInterval> {
+    const auto between = [](std::optional<Date> start,
+                            std::optional<Date> end) -> std::optional<DateInterval> {
         if (!start || !end) {
             return std::nullopt;
         }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
 #include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
@@ -21,11 +20,11 @@ enum class CalendarComponent { year, month, weekOfYear, day, hour, minute, secon
 // Wall-clock fields of a date. Absent fields are "not given" (when building) or "not known".
 struct DateComponents {
     std::optional<std::int64_t> year;
-    std::optional<std::int64_t> month;  // 1...12
-    std::optional<std::int64_t> day;    // 1...31
-    std::optional<std::int64_t> hour;   // 0...23
-    std::optional<std::int64_t> minute; // 0...59
-    std::optional<std::int64_t> second; // 0...59
+    std::optional<std::int64_t> month;   // 1...12
+    std::optional<std::int64_t> day;     // 1...31
+    std::optional<std::int64_t> hour;    // 0...23
+    std::optional<std::int64_t> minute;  // 0...59
+    std::optional<std::int64_t> second;  // 0...59
     std::optional<std::int64_t> weekday; // 1 = Sunday ... 7 = Saturday, in every locale
 };
 
@@ -91,6 +90,8 @@ public:
 
 private:
     bool setFields(const DateComponents& components) const;
+    // The date of fields within years 1700...9999 by integer arithmetic; absent outside them.
+    std::optional<Date> fastDate(const DateComponents& components) const;
     std::optional<Date> currentTime() const;
 
     std::string m_zoneId;

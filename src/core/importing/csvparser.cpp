@@ -77,9 +77,14 @@ std::size_t findStop(const unsigned char* s, std::size_t i, std::size_t n, const
     return i;
 }
 
+// Fields are kept as spans: of the text itself while a field is one unbroken slice of it (the common
+// case, quoted or not), else of a side buffer where doubled quotes are undone.
+constexpr std::size_t kInBuffer = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
+
 class Splitter {
 public:
-    Splitter(std::string_view text, const std::string& delimiter) : m_text(text), m_delimiter(delimiter) {
+    Splitter(std::string_view text, const std::string& delimiter, CSVParser::Table::Storage& out)
+        : m_text(text), m_delimiter(delimiter), m_out(out) {
         const std::array<unsigned char, 2> quotedStops{kQuote, '\n'};
         const std::array<unsigned char, 4> plainStops{kQuote, '\n', '\r',
                                                       static_cast<unsigned char>(m_delimiter[0])};
@@ -93,21 +98,21 @@ public:
         }
     }
 
-    std::vector<CSVParser::Row> run() {
+    void run() {
         const auto* s = reinterpret_cast<const unsigned char*>(m_text.data());
         const std::size_t n = m_text.size();
         std::size_t i = m_text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         while (i < n) {
             if (m_inQuotes) {
                 const std::size_t j = findStop(s, i, n, m_quotedStop, m_quotedPatterns);
-                m_field.append(m_text.data() + i, j - i);
+                append(i, j - i);
                 i = j;
                 if (i == n) {
                     break;
                 }
                 if (s[i] == kQuote) {
                     if (i + 1 < n && s[i + 1] == kQuote) {
-                        m_field.push_back('"');
+                        append(i, 1);
                         i += 2;
                     } else {
                         // The field stays open: text up to the next delimiter or line end joins it.
@@ -116,20 +121,20 @@ public:
                     }
                 } else { // LF inside quotes
                     ++m_line;
-                    m_field.push_back('\n');
+                    append(i, 1);
                     ++i;
                 }
                 continue;
             }
 
             const std::size_t j = findStop(s, i, n, m_plainStop, m_plainPatterns);
-            m_field.append(m_text.data() + i, j - i);
+            append(i, j - i);
             i = j;
             if (i == n) {
                 break;
             }
             const unsigned char c = s[i];
-            if (c == kQuote && m_field.empty() && !m_quoted) {
+            if (c == kQuote && m_length == 0 && !m_quoted) {
                 m_inQuotes = m_quoted = true;
                 ++i;
             } else if (c == static_cast<unsigned char>(m_delimiter[0]) &&
@@ -145,63 +150,120 @@ public:
             } else {
                 // A quote inside an unquoted field, or a scalar that only shares the delimiter's lead byte.
                 const std::size_t length = std::min(sequenceLength(c), n - i);
-                m_field.append(m_text.data() + i, length);
+                append(i, length);
                 i += length;
             }
         }
-        if (!m_field.empty() || !m_record.empty() || m_quoted) {
+        if (m_length != 0 || m_fieldCount != 0 || m_quoted) {
             endField();
             endRecord();
         }
-        return std::move(m_rows);
     }
 
 private:
-    // The field is copied out, so its buffer, already grown, serves the next field: one allocation of
-    // the exact size per long field.
+    // Adds `length` bytes of the text at `at` to the open field.
+    void append(std::size_t at, std::size_t length) {
+        if (length == 0) {
+            return;
+        }
+        if (m_length == 0) {
+            m_begin = at;
+        } else if ((m_begin & kInBuffer) == 0 && at != m_begin + m_length) {
+            // The field stops being one slice of the text: move it to the buffer.
+            const std::size_t begin = m_out.buffer.size();
+            m_out.buffer.append(m_text.data() + m_begin, m_length);
+            m_begin = begin | kInBuffer;
+        }
+        if ((m_begin & kInBuffer) != 0) {
+            m_out.buffer.append(m_text.data() + at, length);
+        }
+        m_length += length;
+    }
+
     void endField() {
-        m_record.emplace_back(m_field);
-        m_field.clear();
+        m_out.fields.push_back({m_length == 0 ? 0 : m_begin, m_length});
+        ++m_fieldCount;
+        m_length = 0;
         m_quoted = false;
     }
 
     void endRecord() {
-        const std::size_t count = m_record.size();
-        if (!(count == 1 && m_record[0].empty())) {
-            m_rows.push_back(CSVParser::Row{m_startLine, std::move(m_record)});
+        if (m_fieldCount == 1 && m_out.fields.back().length == 0) {
+            m_out.fields.pop_back();
+        } else {
+            m_out.records.push_back({m_startLine, m_out.fields.size() - m_fieldCount, m_fieldCount});
         }
-        m_record.clear();
-        m_record.reserve(count);
+        m_fieldCount = 0;
     }
 
     std::string_view m_text;
     const std::string& m_delimiter;
+    CSVParser::Table::Storage& m_out;
     std::array<bool, 256> m_quotedStop{};
     std::array<bool, 256> m_plainStop{};
     std::array<std::uint64_t, 2> m_quotedPatterns{};
     std::array<std::uint64_t, 4> m_plainPatterns{};
-    std::string m_field;
-    std::vector<std::string> m_record;
+    std::size_t m_begin = 0;
+    std::size_t m_length = 0;
+    std::size_t m_fieldCount = 0;
     bool m_inQuotes = false;
     bool m_quoted = false;
     std::int64_t m_line = 1;
     std::int64_t m_startLine = 1;
-    std::vector<CSVParser::Row> m_rows;
 };
 
 } // namespace
 
-std::vector<CSVParser::Row> CSVParser::parse(std::string_view text, std::optional<char32_t> delimiter) {
+CSVParser::Table CSVParser::parseTable(std::string_view text, std::optional<char32_t> delimiter) {
+    Table table;
     // Malformed UTF-8 is read as U+FFFD once, up front, so the splitter only ever sees well-formed text.
-    std::string repaired;
     if (!text::isValidUtf8(text)) {
-        repaired = text::validUtf8(text);
-        text = repaired;
+        table.m_storage.repaired = text::validUtf8(text);
+        table.m_ownsText = true;
+    } else {
+        table.m_text = text;
     }
+    const std::string_view source = table.text();
     // A delimiter that is no scalar value counts as the comma.
-    const std::string encoded = encodeScalar(delimiter ? *delimiter : detectDelimiter(text));
+    const std::string encoded = encodeScalar(delimiter ? *delimiter : detectDelimiter(source));
     const std::string separator = encoded.empty() ? std::string(1, ',') : encoded;
-    return Splitter(text, separator).run();
+    // Room for short fields up front: the vectors never regrow and copy, and pages never used are
+    // never touched.
+    table.m_storage.fields.reserve(source.size() / 4 + 1);
+    table.m_storage.records.reserve(source.size() / 16 + 1);
+    Splitter(source, separator, table.m_storage).run();
+    return table;
+}
+
+std::string_view CSVParser::Table::field(std::size_t record, std::size_t index) const {
+    const Span span = m_storage.fields[m_storage.records[record].firstField + index];
+    if (span.length == 0) {
+        return {};
+    }
+    if ((span.begin & kInBuffer) != 0) {
+        return std::string_view(m_storage.buffer).substr(span.begin & ~kInBuffer, span.length);
+    }
+    return text().substr(span.begin, span.length);
+}
+
+CSVParser::Row CSVParser::Table::row(std::size_t record) const {
+    Row out{line(record), {}};
+    const std::size_t count = fieldCount(record);
+    out.fields.reserve(count);
+    for (std::size_t f = 0; f < count; ++f) {
+        out.fields.emplace_back(field(record, f));
+    }
+    return out;
+}
+
+std::vector<CSVParser::Row> CSVParser::parse(std::string_view text, std::optional<char32_t> delimiter) {
+    const Table table = parseTable(text, delimiter);
+    std::vector<Row> rows;
+    rows.reserve(table.size());
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        rows.push_back(table.row(r));
+    }
+    return rows;
 }
 
 char32_t CSVParser::detectDelimiter(std::string_view text) {

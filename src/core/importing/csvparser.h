@@ -23,12 +23,51 @@ struct CSVParser {
         bool operator==(const Row&) const = default;
     };
 
+    // The records of a text with their fields as views: of the text itself where a field is one slice
+    // of it, else of the table's own buffer. Views into the text live as long as the text passed to
+    // parseTable (or, when the text had to be repaired, as long as the table).
+    class Table {
+    public:
+        std::size_t size() const { return m_storage.records.size(); }
+        std::int64_t line(std::size_t record) const { return m_storage.records[record].line; }
+        std::size_t fieldCount(std::size_t record) const { return m_storage.records[record].fieldCount; }
+        std::string_view field(std::size_t record, std::size_t index) const;
+        // The record with its fields copied out.
+        Row row(std::size_t record) const;
+
+        struct Span {
+            std::size_t begin = 0; // the top bit set: an offset into the buffer, else into the text
+            std::size_t length = 0;
+        };
+        struct Record {
+            std::int64_t line = 0;
+            std::size_t firstField = 0;
+            std::size_t fieldCount = 0;
+        };
+        struct Storage {
+            std::vector<Record> records;
+            std::vector<Span> fields;
+            std::string buffer;
+            std::string repaired;
+        };
+
+    private:
+        friend struct CSVParser;
+        std::string_view text() const { return m_ownsText ? std::string_view(m_storage.repaired) : m_text; }
+
+        Storage m_storage;
+        std::string_view m_text;
+        bool m_ownsText = false;
+    };
+
     CSVParser() = delete;
 
     // The records of the text (UTF-8; invalid sequences are read as U+FFFD), in file order. A leading
     // U+FEFF is dropped; records made of one empty field (blank lines, a lone "") are skipped. Without
     // a delimiter, detectDelimiter chooses it.
     static std::vector<Row> parse(std::string_view text, std::optional<char32_t> delimiter = std::nullopt);
+    // The same records as parse, with no string per field.
+    static Table parseTable(std::string_view text, std::optional<char32_t> delimiter = std::nullopt);
 
     // ',', ';' or '\t', from the separators counted outside quotes in the first record: ';' when it
     // outnumbers the comma and is at least as frequent as the tab, the tab when it outnumbers both,

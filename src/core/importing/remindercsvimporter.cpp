@@ -246,53 +246,54 @@ std::string ReminderCSVImporter::ImportError::description(Kind kind) {
 
 ReminderCSVImporter::Result ReminderCSVImporter::importRows(std::string_view text, Date now,
                                                             const Calendar& calendar) {
-    const std::vector<CSVParser::Row> rows = CSVParser::parse(text);
-    if (rows.empty()) {
+    const CSVParser::Table rows = CSVParser::parseTable(text);
+    if (rows.size() == 0) {
         throw ImportError(ImportError::Kind::empty);
     }
 
     Columns columns;
     std::size_t firstData = 0;
-    if (const auto detected = detectColumns(rows.front().fields)) {
+    const CSVParser::Row header = rows.row(0);
+    if (const auto detected = detectColumns(header.fields)) {
         if (detected->title == detected->date) {
             throw ImportError(ImportError::Kind::missingColumns);
         }
         columns = *detected;
         firstData = 1;
     } else {
-        columns =
-            Columns{0, 1, rows.front().fields.size() >= 3 ? std::optional<std::size_t>(2) : std::nullopt,
-                    std::nullopt};
+        columns = Columns{0, 1, header.fields.size() >= 3 ? std::optional<std::size_t>(2) : std::nullopt,
+                          std::nullopt};
     }
 
     Result result;
     result.entries.reserve(rows.size() - firstData);
-    const auto field = [](const CSVParser::Row& row, std::optional<std::size_t> column) {
-        return column && *column < row.fields.size() ? text::trimmed(row.fields[*column]) : std::string();
-    };
     for (std::size_t r = firstData; r < rows.size(); ++r) {
-        const CSVParser::Row& row = rows[r];
-        std::string title = field(row, columns.title);
-        const std::string dateText = field(row, columns.date);
-        std::string repeatText = field(row, columns.repeat);
-        const std::string completedText = field(row, columns.completed);
+        const auto field = [&](std::optional<std::size_t> column) {
+            return column && *column < rows.fieldCount(r) ? text::trimmed(rows.field(r, *column))
+                                                          : std::string();
+        };
+        const std::int64_t rowLine = rows.line(r);
+        std::string title = field(columns.title);
+        const std::string dateText = field(columns.date);
+        std::string repeatText = field(columns.repeat);
+        const std::string completedText = field(columns.completed);
 
         if (title.empty()) {
             if (!dateText.empty() || !repeatText.empty()) {
-                result.issues.push_back(Issue{row.line, Issue::Kind::skipped, {}, "Fila sin título"});
+                result.issues.push_back(Issue{rowLine, Issue::Kind::skipped, {}, "Fila sin título"});
             }
             continue;
         }
         const auto dueDate = parseDate(dateText, calendar);
         if (!dueDate) {
             result.issues.push_back(
-                Issue{row.line, Issue::Kind::skipped, title,
+                Issue{rowLine, Issue::Kind::skipped, title,
                       dateText.empty() ? "Sin fecha límite" : "Fecha no reconocida: " + dateText});
             continue;
         }
         const DueRepeatParser::Outcome repeat = DueRepeatParser::parse(repeatText, *dueDate, calendar);
         if (repeat.kind == DueRepeatParser::Outcome::Kind::notRecognized) {
-            result.issues.push_back(Issue{row.line, Issue::Kind::repeatNotRecognized, title,
+            result.issues.push_back(Issue{rowLine, Issue::Kind::repeatNotRecognized, title,
                                           "Repetición no reconocida: " + repeatText});
         }
 
@@ -303,7 +304,7 @@ ReminderCSVImporter::Result ReminderCSVImporter::importRows(std::string_view tex
         reminder.repeatRule = repeat.rule;
         reminder.completedAt = parseDate(completedText, calendar);
         reminder.createdAt = now;
-        result.entries.push_back(Entry{row.line, std::move(reminder), std::move(repeatText)});
+        result.entries.push_back(Entry{rowLine, std::move(reminder), std::move(repeatText)});
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "core/models/repeatrule.h"
 
 #include "core/foundation/checkedmath.h"
+#include "core/foundation/civildate.h"
 #include "core/models/timeamount.h"
 
 #include <algorithm>
@@ -41,8 +42,8 @@ std::set<std::int64_t> clampWeekdays(const std::set<std::int64_t>& days) {
 }
 
 // The candidate at year/month/day and the rule's wall time, when the calendar can build it.
-std::optional<Date> candidate(const Calendar& calendar, std::int64_t year, std::int64_t month, std::int64_t day,
-                              std::int64_t hour, std::int64_t minute) {
+std::optional<Date> candidate(const Calendar& calendar, std::int64_t year, std::int64_t month,
+                              std::int64_t day, std::int64_t hour, std::int64_t minute) {
     auto date = calendar.date(year, month, day, hour, minute, 0);
     if (date && !Calendar::isRepresentable(*date)) {
         return std::nullopt;
@@ -59,11 +60,47 @@ std::optional<std::int64_t> monthLength(const Calendar& calendar, std::int64_t y
     return calendar.daysInMonth(*first);
 }
 
+// Dates from this year on are counted in whole days (the calendar is Gregorian there); earlier ones,
+// where the calendar turns Julian, go through the calendar's own arithmetic.
+constexpr std::int64_t kFirstDayCountedYear = 1700;
+// Day numbers beyond this are far outside the calendar's range: no candidate there.
+constexpr std::int64_t kMaxDayNumber = 2'200'000'000;
+constexpr std::int64_t kMaxYear = 10'000'000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// 1 = Sunday ... 7 = Saturday for a day number (1970-01-01 was a Thursday).
+std::int64_t weekdayOfDay(std::int64_t day) {
+    return (day % 7 + 11) % 7 + 1;
+}
+
+std::int64_t gregorianMonthLength(std::int64_t year, std::int64_t month) {
+    static constexpr std::array<std::int64_t, 13> lengths{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) {
+        return 29;
+    }
+    return lengths[static_cast<std::size_t>(month)];
+}
+
+// The day number `count` periods of `length` days after `day`; absent on overflow or far outside the range.
+std::optional<std::int64_t> dayAfter(std::int64_t day, std::int64_t count, std::int64_t length) {
+    const auto days = checkedMul(count, length);
+    const auto result = days ? checkedAdd(day, *days) : std::nullopt;
+    if (!result || *result > kMaxDayNumber || *result < -kMaxDayNumber) {
+        return std::nullopt;
+    }
+    return result;
+}
+
 } // namespace
 
 RepeatRule::RepeatRule(Frequency frequency_, std::int64_t interval_, std::int64_t hour_, std::int64_t minute_,
-                       const std::set<std::int64_t>& weekdays_, std::int64_t dayOfMonth_, bool lastDayOfMonth_,
-                       std::int64_t weekdayOrdinal_, std::int64_t ordinalWeekday_, std::int64_t month_)
+                       const std::set<std::int64_t>& weekdays_, std::int64_t dayOfMonth_,
+                       bool lastDayOfMonth_, std::int64_t weekdayOrdinal_, std::int64_t ordinalWeekday_,
+                       std::int64_t month_)
     : frequency(frequency_), interval(clampInterval(interval_)), hour(std::clamp<std::int64_t>(hour_, 0, 23)),
       minute(std::clamp<std::int64_t>(minute_, 0, 59)), weekdays(clampWeekdays(weekdays_)),
       dayOfMonth(std::clamp<std::int64_t>(dayOfMonth_, 1, 31)), lastDayOfMonth(lastDayOfMonth_),
@@ -81,6 +118,112 @@ RepeatRule::RepeatRule(Frequency frequency_, std::int64_t interval_, Date date, 
 }
 
 std::optional<Date> RepeatRule::nextOccurrence(Date after, const Calendar& calendar) const {
+    if (frequency == Frequency::hourly) {
+        return nextOccurrenceByCalendar(after, calendar);
+    }
+    const auto c = calendar.components(after);
+    if (!c.year || !c.month || !c.day || !c.weekday) {
+        return std::nullopt;
+    }
+    if (*c.year < kFirstDayCountedYear) {
+        return nextOccurrenceByCalendar(after, calendar);
+    }
+    const std::int64_t step = interval > 1 ? interval : 1;
+    const std::int64_t today = daysFromCivil(*c.year, *c.month, *c.day);
+    const auto at = [&](std::int64_t year, std::int64_t monthNumber,
+                        std::int64_t day) -> std::optional<Date> {
+        auto date = candidate(calendar, year, monthNumber, day, hour, minute);
+        return date && *date > after ? date : std::nullopt;
+    };
+    const auto onDay = [&](std::int64_t dayNumber) {
+        const CivilDate civil = civilFromDays(dayNumber);
+        return at(civil.year, civil.month, civil.day);
+    };
+
+    switch (frequency) {
+    case Frequency::hourly:
+        break;
+    case Frequency::daily:
+        for (const std::int64_t k : {0, 1, 2}) {
+            if (const auto day = dayAfter(today, k, step)) {
+                if (auto date = onDay(*day)) {
+                    return date;
+                }
+            }
+        }
+        return std::nullopt;
+    case Frequency::weekly: {
+        unsigned wanted = 0;
+        for (const auto weekday : weekdays) {
+            wanted |= 1U << weekday;
+        }
+        if (wanted == 0) {
+            wanted = 1U << *c.weekday;
+        }
+        const std::int64_t weekStart = today - (*c.weekday - calendar.firstWeekday() + 7) % 7;
+        for (const std::int64_t w : {0, 1, 2}) {
+            const auto weeks = checkedMul(w, step);
+            const auto start = weeks ? dayAfter(weekStart, *weeks, 7) : std::nullopt;
+            if (!start) {
+                continue;
+            }
+            for (std::int64_t d = 0; d < 7; ++d) {
+                if ((wanted & (1U << weekdayOfDay(*start + d))) == 0) {
+                    continue;
+                }
+                if (auto date = onDay(*start + d)) {
+                    return date;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    case Frequency::monthly:
+        for (const std::int64_t k : {0, 1, 2, 3}) {
+            const auto months = checkedMul(k, step);
+            const auto index = months ? checkedAdd(*c.month - 1, *months) : std::nullopt;
+            if (!index || *index > kMaxYear * 12) {
+                continue;
+            }
+            const std::int64_t year = *c.year + floorDiv(*index, 12);
+            const std::int64_t monthNumber = *index - floorDiv(*index, 12) * 12 + 1;
+            const std::int64_t length = gregorianMonthLength(year, monthNumber);
+            std::int64_t day = 0;
+            if (weekdayOrdinal != 0) {
+                const std::int64_t w1 = weekdayOfDay(daysFromCivil(year, monthNumber, 1));
+                const std::int64_t firstDay = ((ordinalWeekday - w1 + 7) % 7) + 1;
+                const std::int64_t last = (length - firstDay) / 7;
+                const std::int64_t position =
+                    weekdayOrdinal > 0 ? weekdayOrdinal - 1 : last + 1 + weekdayOrdinal;
+                if (position < 0 || position > last) {
+                    continue;
+                }
+                day = firstDay + 7 * position;
+            } else {
+                day = lastDayOfMonth ? length : std::min(dayOfMonth, length);
+            }
+            if (auto date = at(year, monthNumber, day)) {
+                return date;
+            }
+        }
+        return std::nullopt;
+    case Frequency::yearly:
+        for (const std::int64_t k : {0, 1, 2}) {
+            const auto offset = checkedMul(k, step);
+            const auto y = offset ? checkedAdd(*c.year, *offset) : std::nullopt;
+            if (!y || *y > kMaxYear) {
+                continue;
+            }
+            if (auto date = at(*y, month, std::min(dayOfMonth, gregorianMonthLength(*y, month)))) {
+                return date;
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> RepeatRule::nextOccurrenceByCalendar(Date after, const Calendar& calendar) const {
     const std::int64_t step = interval > 1 ? interval : 1;
     const auto isLater = [after](const std::optional<Date>& date) { return date && *date > after; };
 
@@ -187,7 +330,8 @@ std::optional<Date> RepeatRule::nextOccurrence(Date after, const Calendar& calen
                 const std::int64_t w1 = calendar.components(*first).weekday.value_or(1);
                 const std::int64_t firstDay = ((ordinalWeekday - w1 + 7) % 7) + 1;
                 const std::int64_t last = (dim - firstDay) / 7;
-                const std::int64_t index = weekdayOrdinal > 0 ? weekdayOrdinal - 1 : last + 1 + weekdayOrdinal;
+                const std::int64_t index =
+                    weekdayOrdinal > 0 ? weekdayOrdinal - 1 : last + 1 + weekdayOrdinal;
                 if (index < 0 || index > last) {
                     continue;
                 }
@@ -229,7 +373,8 @@ std::optional<Date> RepeatRule::nextOccurrence(Date after, const Calendar& calen
     return std::nullopt;
 }
 
-std::vector<Date> RepeatRule::nextOccurrences(Date after, std::int64_t count, const Calendar& calendar) const {
+std::vector<Date> RepeatRule::nextOccurrences(Date after, std::int64_t count,
+                                              const Calendar& calendar) const {
     std::vector<Date> out;
     if (count <= 0) {
         return out;
@@ -317,21 +462,24 @@ RepeatRule RepeatRule::fromJson(const json::Json& value, const std::string& path
         for (std::size_t i = 0; i < list->size(); ++i) {
             const auto day = json::asInt64((*list)[i]);
             if (!day) {
-                throw json::DecodeError(json::indexPath(reader.pathOf("weekdays"), i), "se esperaba un entero");
+                throw json::DecodeError(json::indexPath(reader.pathOf("weekdays"), i),
+                                        "se esperaba un entero");
             }
             days.insert(*day);
         }
     }
-    return RepeatRule(*frequency, reader.optionalInt("interval").value_or(1), reader.optionalInt("hour").value_or(9),
-                      reader.optionalInt("minute").value_or(0), days, reader.optionalInt("dayOfMonth").value_or(1),
-                      reader.optionalBool("lastDayOfMonth").value_or(false),
-                      reader.optionalInt("weekdayOrdinal").value_or(0),
-                      reader.optionalInt("ordinalWeekday").value_or(1), reader.optionalInt("month").value_or(1));
+    return RepeatRule(
+        *frequency, reader.optionalInt("interval").value_or(1), reader.optionalInt("hour").value_or(9),
+        reader.optionalInt("minute").value_or(0), days, reader.optionalInt("dayOfMonth").value_or(1),
+        reader.optionalBool("lastDayOfMonth").value_or(false),
+        reader.optionalInt("weekdayOrdinal").value_or(0), reader.optionalInt("ordinalWeekday").value_or(1),
+        reader.optionalInt("month").value_or(1));
 }
 
 } // namespace brisvel::core
 
-std::size_t std::hash<brisvel::core::RepeatRule>::operator()(const brisvel::core::RepeatRule& rule) const noexcept {
+std::size_t
+std::hash<brisvel::core::RepeatRule>::operator()(const brisvel::core::RepeatRule& rule) const noexcept {
     using brisvel::core::hashCombine;
     std::size_t seed = std::hash<std::string_view>{}(brisvel::core::toRaw(rule.frequency));
     const std::hash<std::int64_t> h;

@@ -19,9 +19,8 @@ namespace brisvel::core {
 // weekdayOrdinal one of 1, 2, 3, 4, -1, -2, -3 or 0, ordinalWeekday 1...7, month 1...12).
 struct RepeatRule {
     enum class Frequency { hourly, daily, weekly, monthly, yearly };
-    static constexpr std::array<Frequency, 5> allFrequencies{Frequency::hourly, Frequency::daily,
-                                                             Frequency::weekly, Frequency::monthly,
-                                                             Frequency::yearly};
+    static constexpr std::array<Frequency, 5> allFrequencies{
+        Frequency::hourly, Frequency::daily, Frequency::weekly, Frequency::monthly, Frequency::yearly};
 
     Frequency frequency = Frequency::daily;
     std::int64_t interval = 1;
@@ -64,8 +63,8 @@ struct RepeatRule {
     static constexpr std::array<std::string_view, 8> weekdayPluralNames{
         "", "domingos", "lunes", "martes", "miércoles", "jueves", "viernes", "sábados"};
     static constexpr std::array<std::string_view, 13> monthNames{
-        "", "enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre",
-        "noviembre", "diciembre"};
+        "",      "enero",  "febrero",    "marzo",   "abril",     "mayo",     "junio",
+        "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
     static const std::set<std::int64_t>& workweekDays(); // {2, 3, 4, 5, 6}
     static const std::set<std::int64_t>& weekendDays();  // {1, 7}
 
@@ -88,6 +87,10 @@ struct RepeatRule {
     static RepeatRule fromJson(const json::Json& value, const std::string& path = {});
 
     bool operator==(const RepeatRule&) const = default;
+
+private:
+    // The same search through the calendar's own field arithmetic, for dates where days are not counted.
+    std::optional<Date> nextOccurrenceByCalendar(Date after, const Calendar& calendar) const;
 };
 
 std::string_view toRaw(RepeatRule::Frequency frequency);

@@ -1,7 +1,11 @@
 #include "core/foundation/calendar.h"
 #include "support/civildate.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
 
 using namespace brisvel::core;
 
@@ -69,7 +73,7 @@ TEST(Calendar, fallBackDayTakesTheEarlierOfARepeatedTime) {
 TEST(Calendar, skippedMidnightStartsTheDayAtOne) {
     const Calendar santiago("America/Santiago", "es_CL", 2);
     // On 8 September 2024 clocks jumped from 00:00 to 01:00 (-04 to -03).
-    const Date noon = utc(2024, 9, 8, 15); // 12:00 -03
+    const Date noon = utc(2024, 9, 8, 15);                    // 12:00 -03
     EXPECT_EQ(santiago.startOfDay(noon), utc(2024, 9, 8, 4)); // 01:00 -03
     EXPECT_EQ(santiago.components(santiago.startOfDay(noon)).hour, 1);
     EXPECT_TRUE(santiago.isDateInSameDay(noon, utc(2024, 9, 8, 4)));
@@ -148,5 +152,66 @@ TEST(Calendar, utcOffsetCongruenceSeesHalfHourChangesOnly) {
         const Calendar calendar(c.zone, "es_ES", 2);
         EXPECT_EQ(calendar.utcOffsetStaysCongruent(c.from, c.to, c.modulus), c.expected)
             << c.zone << " " << c.from.secondsSinceReference << " modulo " << c.modulus;
+    }
+}
+
+namespace {
+
+// An ICU calendar set up by the rules the class promises, as an independent reference.
+std::unique_ptr<icu::GregorianCalendar> referenceCalendar(const char* zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto calendar = std::make_unique<icu::GregorianCalendar>(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)), icu::Locale("es_ES"), status);
+    calendar->setLenient(true);
+    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    calendar->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    return calendar;
+}
+
+} // namespace
+
+// Fields and dates agree with ICU's own field arithmetic around every kind of offset change: whole
+// and half hours, skipped midnights, southern summers, old local mean times and far-future rules.
+TEST(Calendar, componentsAndDatesAgreeWithIcuAroundOffsetChanges) {
+    for (const char* zone : {"Europe/Madrid", "America/Santiago", "Australia/Lord_Howe", "America/Sao_Paulo",
+                             "Asia/Kolkata", "Pacific/Apia", "UTC"}) {
+        SCOPED_TRACE(zone);
+        const Calendar calendar(zone, "es_ES", 2);
+        auto reference = referenceCalendar(zone);
+        // Every 7,919 seconds across 1890...1891, 2011...2013 and 2399: every hour of the day and
+        // both sides of changes.
+        for (const double from : {-2524521600.0, 1293840000.0, 13569465600.0}) {
+            for (double t = from; t < from + 2.0 * 365 * 86400; t += 7919.37) {
+                const Date date = Date::fromUnix(t);
+                UErrorCode status = U_ZERO_ERROR;
+                reference->setTime(date.unixMillis(), status);
+                const auto c = calendar.components(date);
+                ASSERT_EQ(c.year, reference->get(UCAL_EXTENDED_YEAR, status)) << t;
+                ASSERT_EQ(c.month, reference->get(UCAL_MONTH, status) + 1) << t;
+                ASSERT_EQ(c.day, reference->get(UCAL_DATE, status)) << t;
+                ASSERT_EQ(c.hour, reference->get(UCAL_HOUR_OF_DAY, status)) << t;
+                ASSERT_EQ(c.minute, reference->get(UCAL_MINUTE, status)) << t;
+                ASSERT_EQ(c.second, reference->get(UCAL_SECOND, status)) << t;
+                ASSERT_EQ(c.weekday, reference->get(UCAL_DAY_OF_WEEK, status)) << t;
+                // Wall times on the half hour, including skipped and repeated ones, and lenient fields
+                // that carry (minute 90, day 0, month 13).
+                const auto hour = static_cast<std::int32_t>(*c.hour);
+                const auto day = static_cast<std::int32_t>(*c.day);
+                for (const auto& [dm, dd, hh, mm] : {std::array<std::int32_t, 4>{0, 0, hour, 30},
+                                                     {0, 0, hour, 90},
+                                                     {0, -day, 2, 0},
+                                                     {12, 0, 0, 0},
+                                                     {0, 40, 25, 0}}) {
+                    reference->clear();
+                    reference->set(static_cast<std::int32_t>(*c.year),
+                                   static_cast<std::int32_t>(*c.month - 1 + dm), day + dd, hh, mm, 0);
+                    const double expected = reference->getTime(status);
+                    ASSERT_TRUE(U_SUCCESS(status));
+                    EXPECT_EQ(calendar.date(*c.year, *c.month + dm, *c.day + dd, hh, mm),
+                              Date::fromUnixMillis(expected))
+                        << t << " " << dm << " " << dd << " " << hh << ":" << mm;
+                }
+            }
+        }
     }
 }

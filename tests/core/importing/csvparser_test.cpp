@@ -129,3 +129,28 @@ TEST(CSVParser, accentsAndEmojiPassThrough) {
     EXPECT_EQ(CSVParser::parse("\"Año, señal\";👍🏽;é\n"),
               (std::vector<Row>{{1, {"Año, señal", "👍🏽", "é"}}}));
 }
+
+// The table's views give the same records as parse: fields that are one slice of the text, fields
+// rebuilt in the table's buffer (doubled quotes, text after a closing quote), and a repaired text
+// that the table owns and keeps through a move.
+TEST(CSVParser, tableViewsGiveTheSameRecordsAsParse) {
+    for (const std::string& text :
+         {std::string("a,\"b\"\"c\",\"d\"e\r\n\"x\ny\",,\"\"\n\n\"q\"\"\"\"\",z"),
+          std::string("\"a\xFF\",b\xC3\n;c"),
+          std::string("\xEF\xBB\xBF\"long field with \"\"quotes\"\" inside, and more\";2\n3;\"4\"")}) {
+        CSVParser::Table moved = CSVParser::parseTable(text);
+        const CSVParser::Table table = std::move(moved);
+        const auto rows = CSVParser::parse(text);
+        ASSERT_EQ(table.size(), rows.size()) << text;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(table.row(r), rows[r]) << text;
+            ASSERT_EQ(table.fieldCount(r), rows[r].fields.size());
+            for (std::size_t f = 0; f < rows[r].fields.size(); ++f) {
+                EXPECT_EQ(table.field(r, f), rows[r].fields[f]);
+            }
+        }
+    }
+    const auto table = CSVParser::parseTable("a,\"b\"\"c\",\"d\"e");
+    EXPECT_EQ(table.field(0, 1), "b\"c");
+    EXPECT_EQ(table.field(0, 2), "de");
+}

@@ -1,8 +1,11 @@
+#include "core/foundation/civildate.h"
 #include "core/models/repeatrule.h"
 #include "support/civildate.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;
@@ -15,8 +18,8 @@ RepeatRule rule(F frequency, std::int64_t interval, std::int64_t hour, std::int6
     return RepeatRule(frequency, interval, hour, minute, std::move(weekdays), 1, false, 0, 1, 1);
 }
 
-RepeatRule monthly(std::int64_t interval, std::int64_t hour, std::int64_t day, bool last, std::int64_t ordinal,
-                   std::int64_t weekday) {
+RepeatRule monthly(std::int64_t interval, std::int64_t hour, std::int64_t day, bool last,
+                   std::int64_t ordinal, std::int64_t weekday) {
     return RepeatRule(F::monthly, interval, hour, 0, {}, day, last, ordinal, weekday, 1);
 }
 
@@ -35,22 +38,27 @@ struct Case {
 
 TEST(RepeatRule, nextOccurrenceWorkedCases) {
     const Case cases[] = {
-        {"daily equal to after is not later", rule(F::daily, 1, 9, 0), utcDate(2025, 3, 10, 9), utcDate(2025, 3, 11, 9)},
-        {"daily day of after is candidate 0", rule(F::daily, 2, 9, 0), utcDate(2025, 3, 10, 8), utcDate(2025, 3, 10, 9)},
-        {"daily step 2 skips a day", rule(F::daily, 2, 9, 0), utcDate(2025, 3, 10, 10), utcDate(2025, 3, 12, 9)},
-        {"hourly at the minute", rule(F::hourly, 1, 0, 15), utcDate(2025, 3, 10, 10, 15), utcDate(2025, 3, 10, 11, 15)},
+        {"daily equal to after is not later", rule(F::daily, 1, 9, 0), utcDate(2025, 3, 10, 9),
+         utcDate(2025, 3, 11, 9)},
+        {"daily day of after is candidate 0", rule(F::daily, 2, 9, 0), utcDate(2025, 3, 10, 8),
+         utcDate(2025, 3, 10, 9)},
+        {"daily step 2 skips a day", rule(F::daily, 2, 9, 0), utcDate(2025, 3, 10, 10),
+         utcDate(2025, 3, 12, 9)},
+        {"hourly at the minute", rule(F::hourly, 1, 0, 15), utcDate(2025, 3, 10, 10, 15),
+         utcDate(2025, 3, 10, 11, 15)},
         {"hourly step 3", rule(F::hourly, 3, 0, 0), utcDate(2025, 3, 10, 10, 30), utcDate(2025, 3, 10, 13)},
         {"weekly Monday and Wednesday", rule(F::weekly, 1, 8, 0, {2, 4}), utcDate(2025, 3, 12, 10),
          utcDate(2025, 3, 17, 8)},
-        {"weekly step 2 anchored at the week of after", rule(F::weekly, 2, 9, 0, {2}), utcDate(2025, 3, 11, 10),
-         utcDate(2025, 3, 24, 9)},
+        {"weekly step 2 anchored at the week of after", rule(F::weekly, 2, 9, 0, {2}),
+         utcDate(2025, 3, 11, 10), utcDate(2025, 3, 24, 9)},
         {"weekly empty set uses the weekday of after", rule(F::weekly, 1, 9, 0), utcDate(2025, 3, 13, 10),
          utcDate(2025, 3, 20, 9)},
         {"monthly day 31 caps at month end", monthly(1, 9, 31, false, 0, 1), utcDate(2025, 4, 5),
          utcDate(2025, 4, 30, 9)},
         {"monthly last day", monthly(1, 9, 1, true, 0, 1), utcDate(2025, 2, 28, 10), utcDate(2025, 3, 31, 9)},
         {"monthly last Friday", monthly(1, 9, 1, false, -1, 6), utcDate(2025, 3, 1), utcDate(2025, 3, 28, 9)},
-        {"monthly first Monday", monthly(1, 9, 1, false, 1, 2), utcDate(2025, 3, 3, 10), utcDate(2025, 4, 7, 9)},
+        {"monthly first Monday", monthly(1, 9, 1, false, 1, 2), utcDate(2025, 3, 3, 10),
+         utcDate(2025, 4, 7, 9)},
         {"monthly ordinal wins over last day", monthly(1, 9, 1, true, 3, 4), utcDate(2025, 3, 1),
          utcDate(2025, 3, 19, 9)},
         {"monthly step 3", monthly(3, 9, 15, false, 0, 1), utcDate(2025, 1, 20), utcDate(2025, 4, 15, 9)},
@@ -86,14 +94,18 @@ TEST(RepeatRule, occurrencesKeepTheWallClockAcrossDaylightSaving) {
     const auto daily = rule(F::daily, 1, 9, 0);
     EXPECT_EQ(daily.nextOccurrence(utcDate(2025, 3, 8, 18), la), utcDate(2025, 3, 9, 16));
     // A time skipped by the change moves forward: 2:30 on 9 March is 3:30 PDT.
-    EXPECT_EQ(rule(F::daily, 1, 2, 30).nextOccurrence(utcDate(2025, 3, 8, 18), la), utcDate(2025, 3, 9, 10, 30));
+    EXPECT_EQ(rule(F::daily, 1, 2, 30).nextOccurrence(utcDate(2025, 3, 8, 18), la),
+              utcDate(2025, 3, 9, 10, 30));
     // A repeated time takes the first instant: 1:30 PDT on 2 November.
-    EXPECT_EQ(rule(F::daily, 1, 1, 30).nextOccurrence(utcDate(2025, 11, 1, 18), la), utcDate(2025, 11, 2, 8, 30));
+    EXPECT_EQ(rule(F::daily, 1, 1, 30).nextOccurrence(utcDate(2025, 11, 1, 18), la),
+              utcDate(2025, 11, 2, 8, 30));
     // Hourly steps are plain seconds from the start of the local hour.
-    EXPECT_EQ(rule(F::hourly, 1, 0, 30).nextOccurrence(utcDate(2025, 11, 2, 8, 45), la), utcDate(2025, 11, 2, 9, 30));
+    EXPECT_EQ(rule(F::hourly, 1, 0, 30).nextOccurrence(utcDate(2025, 11, 2, 8, 45), la),
+              utcDate(2025, 11, 2, 9, 30));
     // Santiago skipped midnight on 8 September 2024: a daily 0:00 occurrence that day is at 1:00.
     const Calendar santiago("America/Santiago", "es_CL", 2);
-    EXPECT_EQ(rule(F::daily, 1, 0, 0).nextOccurrence(utcDate(2024, 9, 7, 12), santiago), utcDate(2024, 9, 8, 4));
+    EXPECT_EQ(rule(F::daily, 1, 0, 0).nextOccurrence(utcDate(2024, 9, 7, 12), santiago),
+              utcDate(2024, 9, 8, 4));
 }
 
 TEST(RepeatRule, overflowingIntervalsGiveOnlyBuildableCandidates) {
@@ -109,7 +121,8 @@ TEST(RepeatRule, overflowingIntervalsGiveOnlyBuildableCandidates) {
     // Candidate 0 of an hourly rule needs no multiplication.
     EXPECT_EQ(RepeatRule(F::hourly, INT64_MAX, 0, 45, {}, 1, false, 0, 1, 1).nextOccurrence(after, calendar),
               utcDate(2025, 3, 10, 10, 45));
-    EXPECT_FALSE(RepeatRule(F::daily, INT64_MAX, 9, 0, {}, 1, false, 0, 1, 1).nextOccurrence(after, calendar));
+    EXPECT_FALSE(
+        RepeatRule(F::daily, INT64_MAX, 9, 0, {}, 1, false, 0, 1, 1).nextOccurrence(after, calendar));
     EXPECT_FALSE(rule(F::daily, 1, 9, 0).nextOccurrence(Date{1e300}, calendar));
 }
 
@@ -168,20 +181,28 @@ TEST(RepeatRule, decodingDefaultsAndClamps) {
     EXPECT_EQ(clamped.weekdayOrdinal, 0);
     EXPECT_EQ(clamped.ordinalWeekday, 1);
     EXPECT_EQ(clamped.month, 12);
-    EXPECT_EQ(RepeatRule::fromJson(json::Json::parse(R"({"frequency":"monthly","hour":-5,"weekdayOrdinal":-4})")).hour, 0);
-    EXPECT_EQ(RepeatRule::fromJson(json::Json::parse(R"({"frequency":"monthly","weekdayOrdinal":-3})")).weekdayOrdinal, -3);
+    EXPECT_EQ(
+        RepeatRule::fromJson(json::Json::parse(R"({"frequency":"monthly","hour":-5,"weekdayOrdinal":-4})"))
+            .hour,
+        0);
+    EXPECT_EQ(RepeatRule::fromJson(json::Json::parse(R"({"frequency":"monthly","weekdayOrdinal":-3})"))
+                  .weekdayOrdinal,
+              -3);
     EXPECT_EQ(RepeatRule::fromJson(json::Json::parse(R"({"frequency":"daily","hour":null})")).hour, 9);
 }
 
 TEST(RepeatRule, decodingFailures) {
-    for (const char* bad : {R"({"frequency":"biweekly"})", R"({})", R"({"frequency":null})", R"({"frequency":1})",
-                            R"({"frequency":"daily","hour":"9"})", R"({"frequency":"daily","interval":1.5})",
-                            R"({"frequency":"daily","lastDayOfMonth":1})", R"({"frequency":"daily","weekdays":2})",
-                            R"({"frequency":"daily","weekdays":[2,"3"]})", R"([])"}) {
-        EXPECT_THROW((void)RepeatRule::fromJson(json::Json::parse(bad), "repeatRule"), json::DecodeError) << bad;
+    for (const char* bad :
+         {R"({"frequency":"biweekly"})", R"({})", R"({"frequency":null})", R"({"frequency":1})",
+          R"({"frequency":"daily","hour":"9"})", R"({"frequency":"daily","interval":1.5})",
+          R"({"frequency":"daily","lastDayOfMonth":1})", R"({"frequency":"daily","weekdays":2})",
+          R"({"frequency":"daily","weekdays":[2,"3"]})", R"([])"}) {
+        EXPECT_THROW((void)RepeatRule::fromJson(json::Json::parse(bad), "repeatRule"), json::DecodeError)
+            << bad;
     }
     try {
-        (void)RepeatRule::fromJson(json::Json::parse(R"({"frequency":"daily","weekdays":[2,"3"]})"), "[4].repeatRule");
+        (void)RepeatRule::fromJson(json::Json::parse(R"({"frequency":"daily","weekdays":[2,"3"]})"),
+                                   "[4].repeatRule");
     } catch (const json::DecodeError& error) {
         EXPECT_EQ(error.path(), "[4].repeatRule.weekdays[1]");
     }
@@ -196,4 +217,80 @@ TEST(RepeatRule, encodingWritesAllKeysInFieldOrderAndRoundTrips) {
     EXPECT_EQ(decoded, original);
     EXPECT_EQ(std::hash<RepeatRule>{}(decoded), std::hash<RepeatRule>{}(original));
     EXPECT_NE(decoded, RepeatRule(F::weekly, 2, 8, 30, {2, 4}, 15, false, -1, 6, 3));
+}
+
+namespace {
+
+// Whether a rule of interval 1 falls on the day, written out day by day as a reference.
+bool fallsOn(const RepeatRule& r, const CivilDate& day, std::int64_t weekday, std::int64_t monthLength,
+             std::int64_t afterWeekday) {
+    switch (r.frequency) {
+    case F::hourly:
+        return false;
+    case F::daily:
+        return true;
+    case F::weekly:
+        return r.weekdays.empty() ? weekday == afterWeekday : r.weekdays.contains(weekday);
+    case F::monthly:
+        if (r.weekdayOrdinal > 0) {
+            return weekday == r.ordinalWeekday && (day.day - 1) / 7 + 1 == r.weekdayOrdinal;
+        }
+        if (r.weekdayOrdinal < 0) {
+            return weekday == r.ordinalWeekday && (monthLength - day.day) / 7 + 1 == -r.weekdayOrdinal;
+        }
+        return day.day == (r.lastDayOfMonth ? monthLength : std::min(r.dayOfMonth, monthLength));
+    case F::yearly:
+        return day.month == r.month && day.day == std::min(r.dayOfMonth, monthLength);
+    }
+    return false;
+}
+
+} // namespace
+
+// The windowed search finds the same occurrence as a walk over every day, across daylight-saving
+// changes (skipped and repeated hours, a skipped midnight, a half-hour change) and month ends.
+TEST(RepeatRule, nextOccurrenceMatchesADayByDayWalk) {
+    const std::vector<RepeatRule> rules{rule(F::daily, 1, 2, 30),
+                                        rule(F::daily, 1, 0, 0),
+                                        rule(F::weekly, 1, 8, 0, {2, 4, 6}),
+                                        rule(F::weekly, 1, 0, 15, {1}),
+                                        rule(F::weekly, 1, 23, 59),
+                                        monthly(1, 2, 31, false, 0, 1),
+                                        monthly(1, 0, 1, true, 0, 1),
+                                        monthly(1, 9, 1, false, -1, 6),
+                                        monthly(1, 9, 1, false, 4, 2),
+                                        monthly(1, 2, 1, false, -3, 1),
+                                        yearly(2, 29),
+                                        yearly(3, 30)};
+    for (const char* zone : {"Europe/Madrid", "America/Santiago", "Australia/Lord_Howe", "UTC"}) {
+        SCOPED_TRACE(zone);
+        for (const int firstWeekday : {1, 2}) {
+            const Calendar calendar(zone, "es_ES", firstWeekday);
+            for (std::size_t r = 0; r < rules.size(); ++r) {
+                for (double t = 1704067200.0; t < 1704067200.0 + 3 * 365 * 86400.0;
+                     t += 86400.0 * 9.71 + 3613.0) {
+                    const Date after = Date::fromUnix(t);
+                    const auto c = calendar.components(after);
+                    const std::int64_t today = daysFromCivil(*c.year, *c.month, *c.day);
+                    std::optional<Date> expected;
+                    for (std::int64_t d = today - 1; d < today + 800 && !expected; ++d) {
+                        const CivilDate day = civilFromDays(d);
+                        const std::int64_t length =
+                            daysFromCivil(day.year, day.month + 1, 1) - daysFromCivil(day.year, day.month, 1);
+                        const std::int64_t weekday = (d % 7 + 11) % 7 + 1;
+                        if (!fallsOn(rules[r], day, weekday, day.month == 12 ? 31 : length, *c.weekday)) {
+                            continue;
+                        }
+                        const auto date =
+                            calendar.date(day.year, day.month, day.day, rules[r].hour, rules[r].minute);
+                        if (date && *date > after) {
+                            expected = date;
+                        }
+                    }
+                    ASSERT_EQ(rules[r].nextOccurrence(after, calendar), expected)
+                        << "rule " << r << " at " << t;
+                }
+            }
+        }
+    }
 }
