@@ -17,8 +17,8 @@ inline std::vector<core::Reminder> makeReminders(std::size_t count) {
     using F = RepeatRule::Frequency;
 
     static constexpr std::array<const char*, 8> titles{
-        "Llamar a la señora Núñez", "Pagar la cuota del gimnasio", "Revisión del coche (ITV)",
-        "Comprar pan, leche y café", "Cumpleaños de Begoña 🎂", "Renovar el DNI en la comisaría",
+        "Llamar a la señora Núñez",     "Pagar la cuota del gimnasio", "Revisión del coche (ITV)",
+        "Comprar pan, leche y café",    "Cumpleaños de Begoña 🎂",      "Renovar el DNI en la comisaría",
         "Enviar el informe trimestral", "Regar las plantas del balcón"};
     static constexpr std::array<const char*, 5> items{"Leche", "Pan integral", "Café molido", "Plátanos",
                                                       "Jabón de manos"};

@@ -2,11 +2,10 @@
 // next instance of the equivalent RRULE from the same instant in the same zone.
 #include "core/models/repeatrule.h"
 
-#include <benchmark/benchmark.h>
-#include <libical/ical.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdint>
+#include <libical/ical.h>
 #include <set>
 #include <stdexcept>
 
@@ -26,9 +25,11 @@ struct Scenario {
 Scenario scenario(F frequency) {
     switch (frequency) {
     case F::hourly:
-        return {RepeatRule(F::hourly, 1, 0, 15, {}, 1, false, 0, 1, 1), "FREQ=HOURLY;INTERVAL=1;BYMINUTE=15;BYSECOND=0"};
+        return {RepeatRule(F::hourly, 1, 0, 15, {}, 1, false, 0, 1, 1),
+                "FREQ=HOURLY;INTERVAL=1;BYMINUTE=15;BYSECOND=0"};
     case F::daily:
-        return {RepeatRule(F::daily, 1, 9, 0, {}, 1, false, 0, 1, 1), "FREQ=DAILY;INTERVAL=1;BYHOUR=9;BYMINUTE=0;BYSECOND=0"};
+        return {RepeatRule(F::daily, 1, 9, 0, {}, 1, false, 0, 1, 1),
+                "FREQ=DAILY;INTERVAL=1;BYHOUR=9;BYMINUTE=0;BYSECOND=0"};
     case F::weekly:
         return {RepeatRule(F::weekly, 1, 8, 0, {2, 4, 6}, 1, false, 0, 1, 1),
                 "FREQ=WEEKLY;INTERVAL=1;WKST=MO;BYDAY=MO,WE,FR;BYHOUR=8;BYMINUTE=0;BYSECOND=0"};
@@ -63,7 +64,8 @@ icaltimetype seriesStart(const RepeatRule& rule, icaltimezone* zone) {
 std::array<Date, kInstants> instants() {
     std::array<Date, kInstants> out{};
     for (std::size_t i = 0; i < kInstants; ++i) {
-        out[i] = Date::fromUnix(1735689600.0 + static_cast<double>(i) * 11.37 * 86400.0 + static_cast<double>(i % 7) * 3833.0);
+        out[i] = Date::fromUnix(1735689600.0 + static_cast<double>(i) * 11.37 * 86400.0 +
+                                static_cast<double>(i % 7) * 3833.0);
     }
     return out;
 }

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string written = json::write(settings.toJson());
     const auto reread = json::parse(written);
-    if (!reread || !(AppSettings::fromJson(*reread) == settings) || json::write(settings.toJson()) != written) {
+    if (!reread || !(AppSettings::fromJson(*reread) == settings) ||
+        json::write(settings.toJson()) != written) {
         std::abort();
     }
     return 0;

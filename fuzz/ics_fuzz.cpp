@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const Calendar madrid("Europe/Madrid", "es_ES");
     static const Calendar utc("UTC", "en_US");
     std::string error;
-    const auto document = IcsDocument::parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    const auto document =
+        IcsDocument::parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
     if (document == nullptr) {
         if (error.empty()) {
             std::abort(); // a refusal always says why

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string written = encodeReminderArray(decoded.reminders);
     const ReminderArrayDecoding again = decodeReminderArray(written, Date{0.0});
-    if (!again.succeeded() || again.reminders != decoded.reminders || encodeReminderArray(again.reminders) != written) {
+    if (!again.succeeded() || again.reminders != decoded.reminders ||
+        encodeReminderArray(again.reminders) != written) {
         std::abort();
     }
     return 0;

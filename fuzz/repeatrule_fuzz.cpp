@@ -16,9 +16,9 @@ using namespace brisvel::core;
 namespace {
 
 const std::array<Calendar, 4>& calendars() {
-    static const std::array<Calendar, 4> all{Calendar("UTC", "es_ES", 2), Calendar("America/Los_Angeles", "en_US", 1),
-                                             Calendar("America/Santiago", "es_CL", 2),
-                                             Calendar("Australia/Lord_Howe", "en_AU", 7)};
+    static const std::array<Calendar, 4> all{
+        Calendar("UTC", "es_ES", 2), Calendar("America/Los_Angeles", "en_US", 1),
+        Calendar("America/Santiago", "es_CL", 2), Calendar("Australia/Lord_Howe", "en_AU", 7)};
     return all;
 }
 

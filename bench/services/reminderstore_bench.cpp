@@ -2,7 +2,6 @@
 // replaces the reminders file atomically (written aside, synced to disk, renamed). The file lives in a
 // temporary folder on the same disk as the system's temporary directory.
 #include "benchreminders.h"
-
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "platform/foundation/logger.h"
@@ -11,9 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <stdexcept>
 
@@ -31,7 +28,8 @@ void toggleIn(benchmark::State& state, const QString& parent) {
     }
     services::ReminderStore::Dependencies dependencies;
     dependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
-    dependencies.logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
+    dependencies.logger =
+        std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
     dependencies.clock = &core::SystemClock::shared();
     dependencies.calendar = [] { return core::Calendar("Europe/Madrid", "es_ES"); };
     dependencies.followUp = [] { return core::FollowUpSettings(); };

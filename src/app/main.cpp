@@ -10,6 +10,7 @@
 #include "platform/alarms/soundlibrary.h"
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/urlintake.h"
+#include "platform/assistant/keychainsecretstore.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/logger.h"
@@ -20,7 +21,6 @@
 #include "platform/stores/settingsuserdefaults.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
-#include "platform/assistant/keychainsecretstore.h"
 #include "services/app/appservices.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     const QString folder = platform::appDataFolder().isEmpty() ? QDir::homePath() : platform::appDataFolder();
     // This is the one instance: no write of its files is under way, so what a killed write left is stale.
     platform::AtomicFile::removeStaleTemporaries(
-        folder, {QString::fromUtf8(services::ReminderStore::kFileName), platform::LocalAlarmService::kFileName,
-                 platform::DBusNotificationCenter::kFileName});
+        folder, {QString::fromUtf8(services::ReminderStore::kFileName),
+                 platform::LocalAlarmService::kFileName, platform::DBusNotificationCenter::kFileName});
     const core::SystemClock clock;
     platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath());
     platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
         }
         return nullptr;
     };
-    celebration.fireworksInteraction = [&services] { return services.settings().stored().fireworksInteraction; };
+    celebration.fireworksInteraction = [&services] {
+        return services.settings().stored().fireworksInteraction;
+    };
     celebration.reducedMotion = [&motion] {
         motion.refresh(); // the next show reads the answer
         return motion.reducedMotion();
@@ -161,7 +163,9 @@ int main(int argc, char** argv) {
     ui::ReminderListView::Hooks hooks;
     hooks.clock = &clock;
     hooks.celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
-    hooks.acknowledgeEvent = [&alarms](const core::SyncedCalendarEvent& event) { acknowledge(alarms, event.event); };
+    hooks.acknowledgeEvent = [&alarms](const core::SyncedCalendarEvent& event) {
+        acknowledge(alarms, event.event);
+    };
     hooks.openSystemSettings = &ui::openNotificationSettings;
     hooks.canOpenSystemSettings = &ui::canOpenNotificationSettings;
     hooks.calendarLookup =

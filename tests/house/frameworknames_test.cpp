@@ -1,13 +1,12 @@
 // Our code is a desktop app with platform layers of its own: no file, type, function, test or benchmark
 // is named after the phone platform's frameworks it replaces.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,7 +87,9 @@ TEST(FrameworkNames, theCheckFindsANameInAFileAndInAFileName) {
     const fs::path root = fs::temp_directory_path() / "brisvel-framework-names-check";
     fs::remove_all(root);
     fs::create_directories(root / "src");
-    std::ofstream(root / "src" / "plain.cpp") << "int a;\nclass " << "Alarm" << "KitChannel;\n";
+    std::ofstream(root / "src" / "plain.cpp") << "int a;\nclass "
+                                              << "Alarm"
+                                              << "KitChannel;\n";
     std::ofstream(root / "src" / (std::string("sprite") + "KitScene.h")) << "int b;\n";
     const std::vector<std::string> found = findNames(root);
     fs::remove_all(root);

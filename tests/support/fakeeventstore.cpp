@@ -6,7 +6,8 @@ using platform::EventAuthorizationStatus;
 using platform::Failure;
 using platform::Result;
 
-void FakeEventStore::answerRequestsWith(std::optional<EventAuthorizationStatus> status, const QString& failure) {
+void FakeEventStore::answerRequestsWith(std::optional<EventAuthorizationStatus> status,
+                                        const QString& failure) {
     m_answer = status;
     m_answerFailure = failure;
 }

@@ -3,7 +3,6 @@
 #include "platform/foundation/backgroundrefreshscheduler.h"
 
 #include <QList>
-
 #include <optional>
 
 namespace brisvel::testing {

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QString>
-
 #include <sys/stat.h>
 
 namespace brisvel::testing {

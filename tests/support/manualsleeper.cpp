@@ -2,10 +2,9 @@
 
 #include "support/eventloop.h"
 
-#include <qcoro/qcorosignal.h>
-
 #include <algorithm>
 #include <memory>
+#include <qcoro/qcorosignal.h>
 
 namespace brisvel::testing {
 
@@ -20,9 +19,10 @@ void ManualSleeper::advance(std::chrono::milliseconds duration) {
     const auto target = m_now + duration;
     for (;;) {
         std::erase_if(m_waiters, [](const Waiter& waiter) { return waiter.wake.isNull(); });
-        auto next = std::min_element(m_waiters.begin(), m_waiters.end(), [](const Waiter& a, const Waiter& b) {
-            return a.end < b.end || (a.end == b.end && a.order < b.order);
-        });
+        auto next =
+            std::min_element(m_waiters.begin(), m_waiters.end(), [](const Waiter& a, const Waiter& b) {
+                return a.end < b.end || (a.end == b.end && a.order < b.order);
+            });
         if (next == m_waiters.end() || next->end > target) {
             break;
         }

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     }
     services::ReminderStore::Dependencies dependencies;
     dependencies.filePath = QString::fromLocal8Bit(argv[1]);
-    dependencies.logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
+    dependencies.logger =
+        std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
     dependencies.clock = &core::SystemClock::shared();
     dependencies.calendar = [] { return core::Calendar("UTC", "es_ES"); };
     dependencies.followUp = [] { return core::FollowUpSettings(); };

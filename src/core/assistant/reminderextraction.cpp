@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <variant>
-#include <nlohmann/json.hpp>
 
 namespace brisvel::core {
 

@@ -23,7 +23,8 @@ struct Date {
         return secondsSinceReference - other.secondsSinceReference;
     }
 
-    constexpr auto operator<=>(const Date&) const = default; // NOLINT(modernize-use-nullptr): false positive on <=>
+    constexpr auto
+    operator<=>(const Date&) const = default; // NOLINT(modernize-use-nullptr): false positive on <=>
 };
 
 } // namespace brisvel::core

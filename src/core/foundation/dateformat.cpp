@@ -19,7 +19,8 @@ std::map<Key, std::unique_ptr<icu::DateFormat>>& cache() {
     return formatters;
 }
 
-icu::DateFormat* formatterFor(const std::string& localeId, const std::string& zoneId, std::string_view skeleton) {
+icu::DateFormat* formatterFor(const std::string& localeId, const std::string& zoneId,
+                              std::string_view skeleton) {
     Key key{localeId, zoneId, std::string(skeleton)};
     auto& formatters = cache();
     if (auto it = formatters.find(key); it != formatters.end()) {
@@ -36,9 +37,10 @@ icu::DateFormat* formatterFor(const std::string& localeId, const std::string& zo
         if (U_FAILURE(status)) {
             return nullptr;
         }
-        const auto pattern = generator->getBestPattern(
-            icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<std::int32_t>(skeleton.size()))),
-            status);
+        const auto pattern =
+            generator->getBestPattern(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                          skeleton.data(), static_cast<std::int32_t>(skeleton.size()))),
+                                      status);
         format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
     }
     if (U_FAILURE(status) || !format) {

@@ -3,11 +3,10 @@
 #include "core/foundation/json.h"
 #include "core/foundation/text.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <system_error>

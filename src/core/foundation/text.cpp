@@ -18,7 +18,8 @@ namespace brisvel::core::text {
 namespace {
 
 icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
 }
 
 std::string toUtf8(const icu::UnicodeString& text) {
@@ -125,7 +126,8 @@ std::vector<std::string> graphemes(std::string_view text) {
     std::vector<std::string> out;
     const auto unicode = fromUtf8(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status)) {
         return out;
     }
@@ -140,7 +142,8 @@ std::vector<std::string> graphemes(std::string_view text) {
 std::size_t graphemeCount(std::string_view text) {
     const auto unicode = fromUtf8(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status)) {
         return 0;
     }
@@ -164,7 +167,8 @@ struct CharacterBreaks {
 
 std::unique_ptr<icu::BreakIterator> makeCharacterIterator() {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     return U_SUCCESS(status) ? std::move(it) : nullptr;
 }
 
@@ -345,18 +349,20 @@ std::string validUtf8(std::string_view text) {
 
 int localizedCompare(std::string_view a, std::string_view b, const std::string& localeId) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(localeId.c_str()), status));
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale(localeId.c_str()), status));
     if (U_FAILURE(status)) {
         return a.compare(b);
     }
-    return static_cast<int>(collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-                                                  icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())),
-                                                  status));
+    return static_cast<int>(
+        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                              icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status));
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b, const std::string& localeId) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(localeId.c_str()), status));
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale(localeId.c_str()), status));
     if (U_FAILURE(status)) {
         return a.compare(b);
     }

@@ -620,8 +620,8 @@ std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& t
                           std::int64_t dayOfMonth = 1, bool lastDayOfMonth = false,
                           std::int64_t weekdayOrdinal = 0, std::int64_t ordinalWeekday = 1,
                           std::int64_t month = 1) {
-        return RepeatRule(frequency, interval, hour, minute, days, dayOfMonth, lastDayOfMonth,
-                          weekdayOrdinal, ordinalWeekday, month);
+        return RepeatRule(frequency, interval, hour, minute, days, dayOfMonth, lastDayOfMonth, weekdayOrdinal,
+                          ordinalWeekday, month);
     };
     const auto hourly = [&](std::int64_t interval) {
         const std::int64_t ruleMinute = minuteNumber ? *minuteNumber : (onTheHour ? 0 : minute);

@@ -6,7 +6,8 @@ namespace brisvel::core {
 
 namespace {
 
-template <class E, std::size_t N> std::optional<E> findRaw(const std::array<E, N>& all, std::string_view raw) {
+template <class E, std::size_t N>
+std::optional<E> findRaw(const std::array<E, N>& all, std::string_view raw) {
     for (const E value : all) {
         if (toRaw(value) == raw) {
             return value;
@@ -279,7 +280,8 @@ AppSettings AppSettings::fromJson(const json::Json& value, const std::string& pa
     readTolerantly(reader, "stopAction", settings.stopAction, decodeEnum<AlarmAction>);
     readTolerantly(reader, "secondaryAction", settings.secondaryAction, decodeEnum<AlarmAction>);
     readTolerantly(reader, "quickAdjustGrid", settings.quickAdjustGrid, QuickAdjustGrid::fromJson);
-    readTolerantly(reader, "overdueAdditionBase", settings.overdueAdditionBase, decodeEnum<OverdueAdditionBase>);
+    readTolerantly(reader, "overdueAdditionBase", settings.overdueAdditionBase,
+                   decodeEnum<OverdueAdditionBase>);
     readTolerantly(reader, "followUp", settings.followUp, FollowUpSettings::fromJson);
     readTolerantly(reader, "sound", settings.sound, decodeEnum<AlarmSound>);
     readTolerantly(reader, "ignoresSilentMode", settings.ignoresSilentMode, decodeBool);
@@ -302,7 +304,8 @@ AppSettings AppSettings::fromJson(const json::Json& value, const std::string& pa
 
 } // namespace brisvel::core
 
-std::size_t std::hash<brisvel::core::AppSettings>::operator()(const brisvel::core::AppSettings& settings) const noexcept {
+std::size_t
+std::hash<brisvel::core::AppSettings>::operator()(const brisvel::core::AppSettings& settings) const noexcept {
     using namespace brisvel::core;
     const auto raw = [](auto value) { return std::hash<std::string_view>{}(toRaw(value)); };
     std::size_t seed = settings.snoozeOptions.size();

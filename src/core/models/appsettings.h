@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/models/assistantsettings.h"
 #include "core/foundation/json.h"
+#include "core/models/assistantsettings.h"
 #include "core/models/calendaralarmsettings.h"
 #include "core/models/followupsettings.h"
 #include "core/models/quickadjustgrid.h"
@@ -23,7 +23,18 @@ enum class OverdueAdditionBase { dueDate, now };
 enum class AlarmSound { system, bell, clock, rising, marimba, pulse, silent };
 // The edge of a list row that holds the full-swipe complete action.
 enum class SwipeCompleteDirection { rightToLeft, leftToRight };
-enum class CompletionAnimation { fireworks, confetti, coins, balloons, stars, checkmark, hearts, glow, emoji, off };
+enum class CompletionAnimation {
+    fireworks,
+    confetti,
+    coins,
+    balloons,
+    stars,
+    checkmark,
+    hearts,
+    glow,
+    emoji,
+    off
+};
 // Whether the app can be used while the fireworks play.
 enum class FireworksInteraction { blocksApp, tapToFinish, allowsApp };
 
@@ -32,15 +43,15 @@ inline constexpr std::array<AlarmAction, 3> allAlarmActions{AlarmAction::snooze,
                                                             AlarmAction::none};
 inline constexpr std::array<OverdueAdditionBase, 2> allOverdueAdditionBases{OverdueAdditionBase::dueDate,
                                                                             OverdueAdditionBase::now};
-inline constexpr std::array<AlarmSound, 7> allAlarmSounds{AlarmSound::system, AlarmSound::bell,    AlarmSound::clock,
-                                                          AlarmSound::rising, AlarmSound::marimba, AlarmSound::pulse,
-                                                          AlarmSound::silent};
+inline constexpr std::array<AlarmSound, 7> allAlarmSounds{
+    AlarmSound::system,  AlarmSound::bell,  AlarmSound::clock, AlarmSound::rising,
+    AlarmSound::marimba, AlarmSound::pulse, AlarmSound::silent};
 inline constexpr std::array<SwipeCompleteDirection, 2> allSwipeCompleteDirections{
     SwipeCompleteDirection::rightToLeft, SwipeCompleteDirection::leftToRight};
 inline constexpr std::array<CompletionAnimation, 10> allCompletionAnimations{
-    CompletionAnimation::fireworks, CompletionAnimation::confetti,  CompletionAnimation::coins,
-    CompletionAnimation::balloons,  CompletionAnimation::stars,     CompletionAnimation::checkmark,
-    CompletionAnimation::hearts,    CompletionAnimation::glow,      CompletionAnimation::emoji,
+    CompletionAnimation::fireworks, CompletionAnimation::confetti, CompletionAnimation::coins,
+    CompletionAnimation::balloons,  CompletionAnimation::stars,    CompletionAnimation::checkmark,
+    CompletionAnimation::hearts,    CompletionAnimation::glow,     CompletionAnimation::emoji,
     CompletionAnimation::off};
 inline constexpr std::array<FireworksInteraction, 3> allFireworksInteractions{
     FireworksInteraction::blocksApp, FireworksInteraction::tapToFinish, FireworksInteraction::allowsApp};

@@ -41,7 +41,8 @@ std::string_view title(AssistantModelRole role) {
 
 const std::vector<std::string>& recommendedModels(AssistantModelRole role) {
     static const std::vector<std::string> transcription{"whisper-large-v3-turbo", "whisper-large-v3"};
-    static const std::vector<std::string> chat{"openai/gpt-oss-120b", "openai/gpt-oss-20b", "qwen/qwen3.8-27b"};
+    static const std::vector<std::string> chat{"openai/gpt-oss-120b", "openai/gpt-oss-20b",
+                                               "qwen/qwen3.8-27b"};
     static const std::vector<std::string> vision{"qwen/qwen3.8-27b"};
     switch (role) {
     case AssistantModelRole::transcription:

@@ -110,7 +110,8 @@ AssistantSettings AssistantSettings::fromJson(const json::Json& value, const std
         language != nullptr && language->is_string()) {
         settings.transcriptionLanguage = language->get<std::string>();
     }
-    if (const json::Json* models = member(reader, "availableModels"); models != nullptr && models->is_array() &&
+    if (const json::Json* models = member(reader, "availableModels");
+        models != nullptr && models->is_array() &&
         std::all_of(models->begin(), models->end(), [](const json::Json& id) { return id.is_string(); })) {
         settings.availableModels.clear();
         for (const auto& id : *models) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/models/assistantmodelrole.h"
 #include "core/foundation/json.h"
+#include "core/models/assistantmodelrole.h"
 
 #include <functional>
 #include <string>

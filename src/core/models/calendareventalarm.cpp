@@ -11,9 +11,9 @@
 
 namespace brisvel::core {
 
-std::vector<CalendarEventAlarm> CalendarEventAlarm::buildAlarms(const std::vector<CalendarEventSnapshot>& snapshots,
-                                                                Date from, Date to, std::string_view suffix,
-                                                                std::int64_t leadMinutes) {
+std::vector<CalendarEventAlarm>
+CalendarEventAlarm::buildAlarms(const std::vector<CalendarEventSnapshot>& snapshots, Date from, Date to,
+                                std::string_view suffix, std::int64_t leadMinutes) {
     std::vector<CalendarEventAlarm> alarms;
     const auto leadSeconds = checkedMul(leadMinutes, 60);
     if (!leadSeconds) {

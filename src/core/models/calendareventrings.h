@@ -34,7 +34,8 @@ struct CalendarEventRings {
     // rings; a planned ring replaces a tracked first ring that is still ahead, never a due one or a
     // re-ring); and, when `existingAlarmIDs` is given, re-rings one minute after `now` every due ring
     // whose alarm is not among them. `newID` gives the ids of re-rings.
-    void reconcile(const std::vector<CalendarEventAlarm>& planned, const std::vector<CalendarEventSnapshot>& snapshots,
+    void reconcile(const std::vector<CalendarEventAlarm>& planned,
+                   const std::vector<CalendarEventSnapshot>& snapshots,
                    const std::optional<std::unordered_set<Uuid>>& existingAlarmIDs, Date now,
                    bool ringsAcknowledgedAtStart, const std::function<Uuid()>& newID = Uuid::random);
 

@@ -26,8 +26,8 @@ ChecklistItem ChecklistItem::fromJson(const json::Json& value, const std::string
 
 } // namespace brisvel::core
 
-std::size_t std::hash<brisvel::core::ChecklistItem>::operator()(
-    const brisvel::core::ChecklistItem& item) const noexcept {
+std::size_t
+std::hash<brisvel::core::ChecklistItem>::operator()(const brisvel::core::ChecklistItem& item) const noexcept {
     std::size_t seed = std::hash<brisvel::core::Uuid>{}(item.id);
     brisvel::core::hashCombine(seed, std::hash<std::string>{}(item.title));
     brisvel::core::hashCombine(seed, std::hash<bool>{}(item.isDone));

@@ -9,7 +9,8 @@
 
 namespace brisvel::core {
 
-std::vector<Date> Reminder::alarmDates(Date now, const FollowUpSettings& followUp, const Calendar& calendar) const {
+std::vector<Date> Reminder::alarmDates(Date now, const FollowUpSettings& followUp,
+                                       const Calendar& calendar) const {
     std::vector<Date> dates;
     if (isCompleted()) {
         return dates;
@@ -107,7 +108,8 @@ std::optional<std::optional<Date>> strideHourly(const RepeatRule& rule, Date fro
 
 } // namespace
 
-std::optional<Date> Reminder::stepPast(const RepeatRule& rule, Date from, Date limit, const Calendar& calendar) {
+std::optional<Date> Reminder::stepPast(const RepeatRule& rule, Date from, Date limit,
+                                       const Calendar& calendar) {
     if (rule.frequency == RepeatRule::Frequency::hourly) {
         if (const auto strode = strideHourly(rule, from, limit, calendar)) {
             return *strode;
@@ -228,7 +230,8 @@ namespace {
 // The elements of an array member, each read by `read(element, path)`; absent when the key is absent
 // or null.
 template <class T, class Read>
-std::optional<std::vector<T>> optionalArray(const json::ObjectReader& reader, std::string_view key, Read read) {
+std::optional<std::vector<T>> optionalArray(const json::ObjectReader& reader, std::string_view key,
+                                            Read read) {
     const json::Json* value = reader.find(key);
     if (value == nullptr || value->is_null()) {
         return std::nullopt;
@@ -279,7 +282,8 @@ Reminder Reminder::fromJson(const json::Json& value, Date decodingTime, const st
 
 } // namespace brisvel::core
 
-std::size_t std::hash<brisvel::core::Reminder>::operator()(const brisvel::core::Reminder& reminder) const noexcept {
+std::size_t
+std::hash<brisvel::core::Reminder>::operator()(const brisvel::core::Reminder& reminder) const noexcept {
     using brisvel::core::Date;
     using brisvel::core::hashCombine;
     const auto hashDate = [](Date date) { return std::hash<double>{}(date.secondsSinceReference); };

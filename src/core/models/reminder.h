@@ -23,13 +23,13 @@ namespace brisvel::core {
 struct Reminder {
     Uuid id;
     std::string title;
-    Date dueDate;                        // for a repeating reminder, the current occurrence
+    Date dueDate; // for a repeating reminder, the current occurrence
     std::optional<RepeatRule> repeatRule;
-    std::optional<Date> retryFrom;       // ring dates count from the later of dueDate and this
+    std::optional<Date> retryFrom; // ring dates count from the later of dueDate and this
     std::optional<Date> completedAt;
     std::optional<Date> lastCompletedAt; // also set when a repeating reminder moved on
     Date createdAt;
-    std::vector<ScheduledAlarm> scheduledAlarms; // in ring order; written only by the alarm sync
+    std::vector<ScheduledAlarm> scheduledAlarms;         // in ring order; written only by the alarm sync
     std::optional<std::vector<ChecklistItem>> checklist; // absent: no checklist; empty: one without items
     std::string note;
 
@@ -70,7 +70,8 @@ struct Reminder {
     // The first occurrence of `rule` later than `limit`, walking from `from` (the first candidate is
     // always after `from`). After kStepBudget occurrences at or before the limit, the rule's next
     // occurrence after the limit itself. Absent when the rule yields none.
-    static std::optional<Date> stepPast(const RepeatRule& rule, Date from, Date limit, const Calendar& calendar);
+    static std::optional<Date> stepPast(const RepeatRule& rule, Date from, Date limit,
+                                        const Calendar& calendar);
 
     // The JSON record: "repeatRule", "retryFrom", "completedAt", "lastCompletedAt" and "checklist" only
     // when present, "note" only when not empty, "scheduledAlarms" always.

@@ -16,13 +16,15 @@ std::optional<SyncedCalendarEvent> SyncedCalendarEvent::make(const std::vector<C
         return std::nullopt;
     }
     SyncedCalendarEvent result{alarms.front().event, alarms};
-    std::stable_sort(result.alarms.begin(), result.alarms.end(),
-                     [](const CalendarEventAlarm& a, const CalendarEventAlarm& b) { return a.fireDate < b.fireDate; });
+    std::stable_sort(
+        result.alarms.begin(), result.alarms.end(),
+        [](const CalendarEventAlarm& a, const CalendarEventAlarm& b) { return a.fireDate < b.fireDate; });
     return result;
 }
 
 bool SyncedCalendarEvent::hasStartAlarm() const {
-    return std::any_of(alarms.begin(), alarms.end(), [](const CalendarEventAlarm& alarm) { return alarm.leadMinutes == 0; });
+    return std::any_of(alarms.begin(), alarms.end(),
+                       [](const CalendarEventAlarm& alarm) { return alarm.leadMinutes == 0; });
 }
 
 } // namespace brisvel::core

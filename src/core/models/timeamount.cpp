@@ -176,13 +176,15 @@ TimeOfDay TimeOfDay::fromJson(const json::Json& value, const std::string& path) 
 
 } // namespace brisvel::core
 
-std::size_t std::hash<brisvel::core::TimeAmount>::operator()(const brisvel::core::TimeAmount& amount) const noexcept {
+std::size_t
+std::hash<brisvel::core::TimeAmount>::operator()(const brisvel::core::TimeAmount& amount) const noexcept {
     std::size_t seed = std::hash<std::int64_t>{}(amount.value);
     brisvel::core::hashCombine(seed, std::hash<std::string_view>{}(brisvel::core::toRaw(amount.unit)));
     return seed;
 }
 
-std::size_t std::hash<brisvel::core::TimeOfDay>::operator()(const brisvel::core::TimeOfDay& time) const noexcept {
+std::size_t
+std::hash<brisvel::core::TimeOfDay>::operator()(const brisvel::core::TimeOfDay& time) const noexcept {
     std::size_t seed = std::hash<std::int64_t>{}(time.hour);
     brisvel::core::hashCombine(seed, std::hash<std::int64_t>{}(time.minute));
     return seed;

@@ -17,7 +17,8 @@ namespace brisvel::core {
 // A duration counted in calendar units: snooze amounts, follow-up intervals, quick adjustments.
 struct TimeAmount {
     enum class Unit { minute, hour, day, week, month };
-    static constexpr std::array<Unit, 5> allUnits{Unit::minute, Unit::hour, Unit::day, Unit::week, Unit::month};
+    static constexpr std::array<Unit, 5> allUnits{Unit::minute, Unit::hour, Unit::day, Unit::week,
+                                                  Unit::month};
 
     std::int64_t value = 0;
     Unit unit = Unit::minute;

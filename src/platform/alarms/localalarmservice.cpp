@@ -21,8 +21,8 @@ constexpr int kFileVersion = 1;
 const QString kSaveFailure = QStringLiteral("No se pudieron guardar las alarmas: ");
 } // namespace
 
-LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& clock, SystemTimeEvents* events,
-                                     Logger* logger, QObject* parent)
+LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& clock,
+                                     SystemTimeEvents* events, Logger* logger, QObject* parent)
     : AlarmService(parent), m_filePath(QDir(folder).filePath(kFileName)), m_clock(clock),
       m_ownLogger(logger == nullptr ? std::make_unique<QtLogger>(QStringLiteral("BrisvelReminders"),
                                                                  QStringLiteral("alarms"))

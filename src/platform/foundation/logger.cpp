@@ -1,7 +1,6 @@
 #include "platform/foundation/logger.h"
 
 #include <QDebug>
-
 #include <utility>
 
 namespace brisvel::platform {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
 #include <chrono>
+#include <qcoro/qcorotask.h>
 
 namespace brisvel::platform {
 

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QTimer>
 
-
 namespace brisvel::platform {
 
 // The desktop's background refresh: the app stays resident (in the tray), so a task is a timer in the

@@ -11,7 +11,16 @@
 namespace brisvel::platform {
 
 // An attendee's answer to an invitation (the PARTSTAT parameter; absent means "needs action").
-enum class IcsParticipationStatus { unknown, needsAction, accepted, declined, tentative, delegated, completed, inProcess };
+enum class IcsParticipationStatus {
+    unknown,
+    needsAction,
+    accepted,
+    declined,
+    tentative,
+    delegated,
+    completed,
+    inProcess
+};
 
 // The STATUS property of an event.
 enum class IcsEventStatus { none, tentative, confirmed, cancelled };
@@ -29,7 +38,7 @@ struct IcsAttendee {
 
 // One occurrence of an event of an iCalendar file.
 struct IcsOccurrence {
-    std::string uid; // empty when the event has none
+    std::string uid;            // empty when the event has none
     std::size_t eventIndex = 0; // position of the event's component in the file, counting events only
     std::optional<std::string> summary;
     core::Date start;

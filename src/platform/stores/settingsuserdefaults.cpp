@@ -23,7 +23,8 @@ SettingsUserDefaults::SettingsUserDefaults(const QString& filePath)
     : m_filePath(filePath), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 
 QString SettingsUserDefaults::standardFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/defaults.conf");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/defaults.conf");
 }
 
 std::optional<QByteArray> SettingsUserDefaults::data(const QString& key) const {

@@ -3,7 +3,6 @@
 #include "platform/stores/userdefaults.h"
 
 #include <QSettings>
-
 #include <memory>
 
 namespace brisvel::platform {

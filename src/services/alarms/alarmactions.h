@@ -5,7 +5,6 @@
 #include "platform/alarms/alarmservice.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 

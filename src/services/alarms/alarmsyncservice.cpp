@@ -6,7 +6,6 @@
 #include "services/alarms/calendarringplanner.h"
 
 #include <qcoro/qcorosignal.h>
-
 #include <utility>
 
 namespace brisvel::services {
@@ -84,9 +83,10 @@ QCoro::Task<> waitForPass(std::shared_ptr<SyncPassHandle> pass) {
 AlarmSyncService::ChannelPass::~ChannelPass() = default;
 
 AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_alarmService(dependencies.alarmService), m_notificationCenter(dependencies.notificationCenter),
-      m_settings(std::move(dependencies.settings)), m_logger(std::move(dependencies.logger)),
-      m_sleeper(std::move(dependencies.sleeper)), m_alarmPass(std::move(dependencies.alarmPass)),
+    : QObject(parent), m_alarmService(dependencies.alarmService),
+      m_notificationCenter(dependencies.notificationCenter), m_settings(std::move(dependencies.settings)),
+      m_logger(std::move(dependencies.logger)), m_sleeper(std::move(dependencies.sleeper)),
+      m_alarmPass(std::move(dependencies.alarmPass)),
       m_notificationPass(std::move(dependencies.notificationPass)),
       m_calendarPlanner(std::move(dependencies.calendarPlanner)),
       m_authorizationState(m_alarmService->authorizationState()) {
@@ -162,7 +162,8 @@ QCoro::Task<> AlarmSyncService::startObserving() {
         m_isObserving = true;
         connect(m_alarmService, &platform::AlarmService::authorizationUpdated, this,
                 &AlarmSyncService::observeAuthorizationUpdate);
-        connect(m_alarmService, &platform::AlarmService::alarmsUpdated, this, &AlarmSyncService::observeAlarmUpdate);
+        connect(m_alarmService, &platform::AlarmService::alarmsUpdated, this,
+                &AlarmSyncService::observeAlarmUpdate);
         m_refreshTimer.setInterval(kRefreshInterval);
         connect(&m_refreshTimer, &QTimer::timeout, this, &AlarmSyncService::requestSync);
         m_refreshTimer.start();
@@ -213,7 +214,8 @@ void AlarmSyncService::requestSync() {
 }
 
 QCoro::Task<> AlarmSyncService::debounce(QPointer<AlarmSyncService> service,
-                                         std::shared_ptr<platform::Sleeper> sleeper, std::uint64_t generation) {
+                                         std::shared_ptr<platform::Sleeper> sleeper,
+                                         std::uint64_t generation) {
     co_await sleeper->sleep(kDebounce);
     if (service.isNull() || service->m_requestGeneration != generation) {
         co_return; // a later request took over
@@ -275,15 +277,13 @@ CalendarRingPlanner& AlarmSyncService::calendarPlanner() {
 
 AlarmSyncService::RingSource AlarmSyncService::standardRingSource() {
     return [](AlarmSyncService& service, const core::AppSettings& settings,
-              const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now) {
-        return service.planCalendarEventAlarms(settings, existingAlarmIDs, now);
-    };
+              const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
+              core::Date now) { return service.planCalendarEventAlarms(settings, existingAlarmIDs, now); };
 }
 
-std::vector<core::CalendarEventAlarm>
-AlarmSyncService::planCalendarEventAlarms(const core::AppSettings& settings,
-                                          const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
-                                          core::Date now) {
+std::vector<core::CalendarEventAlarm> AlarmSyncService::planCalendarEventAlarms(
+    const core::AppSettings& settings, const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
+    core::Date now) {
     return calendarPlanner().plan(settings, existingAlarmIDs, now);
 }
 
@@ -294,8 +294,9 @@ QCoro::Task<> AlarmSyncService::acknowledge(core::CalendarEventSnapshot event) {
     co_await sync();
 }
 
-std::vector<core::CalendarEventAlarm> AlarmSyncService::ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
-                                                                    const std::unordered_set<core::Uuid>& ids) {
+std::vector<core::CalendarEventAlarm>
+AlarmSyncService::ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
+                               const std::unordered_set<core::Uuid>& ids) {
     return CalendarRingPlanner::ringsWithIDs(rings, ids);
 }
 
@@ -321,9 +322,8 @@ platform::AlarmConfiguration AlarmSyncService::reminderAlarmConfiguration(const 
     return configuration(core::AlarmPresentation::reminder(reminder, fireDate, alarmID, settings, form));
 }
 
-platform::AlarmConfiguration
-AlarmSyncService::calendarEventAlarmConfiguration(const core::CalendarEventAlarm& ring,
-                                                  const core::AppSettings& settings, core::AlarmAlertForm form) {
+platform::AlarmConfiguration AlarmSyncService::calendarEventAlarmConfiguration(
+    const core::CalendarEventAlarm& ring, const core::AppSettings& settings, core::AlarmAlertForm form) {
     return configuration(core::AlarmPresentation::calendarEvent(ring, settings, form));
 }
 

@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,7 +120,9 @@ public:
     void setLastError(std::optional<QString> error);
     bool notificationsAuthorized() const { return m_notificationsAuthorized; }
     void setNotificationsAuthorized(bool authorized);
-    const std::vector<core::CalendarEventAlarm>& scheduledEventAlarms() const { return m_scheduledEventAlarms; }
+    const std::vector<core::CalendarEventAlarm>& scheduledEventAlarms() const {
+        return m_scheduledEventAlarms;
+    }
     void setScheduledEventAlarms(std::vector<core::CalendarEventAlarm> alarms);
     // The occurrence key of the event whose detail the list opens next; the list clears it.
     const std::optional<std::string>& pendingOpenedEventID() const { return m_pendingOpenedEventID; }
@@ -151,13 +152,15 @@ public:
     // longer holds rings again a minute later); the notification channel passes none.
     std::vector<core::CalendarEventAlarm>
     planCalendarEventAlarms(const core::AppSettings& settings,
-                            const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs, core::Date now);
+                            const std::optional<std::unordered_set<core::Uuid>>& existingAlarmIDs,
+                            core::Date now);
     // The user confirmed the occurrence ("Enterado"): its current ring is dropped (and its delivered
     // notification removed), the confirmation recorded, and a pass run; returns when that pass is done.
     QCoro::Task<> acknowledge(core::CalendarEventSnapshot event);
     // The rings whose id is in the set, in the order of the list.
-    static std::vector<core::CalendarEventAlarm> ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
-                                                             const std::unordered_set<core::Uuid>& ids);
+    static std::vector<core::CalendarEventAlarm>
+    ringsWithIDs(const std::vector<core::CalendarEventAlarm>& rings,
+                 const std::unordered_set<core::Uuid>& ids);
 
     // The two channels' halves of a pass.
     QCoro::Task<> syncAlarms(const core::AppSettings& settings);
@@ -165,10 +168,10 @@ public:
 
     // The alarm of one reminder ring, scheduled under `alarmID`: the reminder's title, the buttons and
     // intents of the settings' stop and secondary actions, the reminder tint, the settings' sound.
-    static platform::AlarmConfiguration reminderAlarmConfiguration(const core::Reminder& reminder,
-                                                                   core::Date fireDate, core::Uuid alarmID,
-                                                                   const core::AppSettings& settings,
-                                                                   core::AlarmAlertForm form = core::kAlarmAlertForm);
+    static platform::AlarmConfiguration
+    reminderAlarmConfiguration(const core::Reminder& reminder, core::Date fireDate, core::Uuid alarmID,
+                               const core::AppSettings& settings,
+                               core::AlarmAlertForm form = core::kAlarmAlertForm);
     // The alarm of one calendar-event ring, scheduled under the ring's id: its alert title, "Detener" and
     // "Abrir app", the calendar tint, the settings' sound.
     static platform::AlarmConfiguration
@@ -193,9 +196,10 @@ private:
     void observeAlarmUpdate(const QList<platform::Alarm>& alarms);
     std::shared_ptr<SyncPassHandle> startPass();
     QCoro::Task<> performSync();
-    static QCoro::Task<> debounce(QPointer<AlarmSyncService> service, std::shared_ptr<platform::Sleeper> sleeper,
-                                  std::uint64_t generation);
-    static QCoro::Task<> runPass(QPointer<AlarmSyncService> service, std::shared_ptr<SyncPassHandle> predecessor,
+    static QCoro::Task<> debounce(QPointer<AlarmSyncService> service,
+                                  std::shared_ptr<platform::Sleeper> sleeper, std::uint64_t generation);
+    static QCoro::Task<> runPass(QPointer<AlarmSyncService> service,
+                                 std::shared_ptr<SyncPassHandle> predecessor,
                                  std::shared_ptr<SyncPassHandle> pass);
 
     platform::AlarmService* m_alarmService;

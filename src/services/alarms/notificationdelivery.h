@@ -7,7 +7,6 @@
 #include "platform/alarms/notificationcenter.h"
 
 #include <QObject>
-
 #include <functional>
 #include <memory>
 #include <optional>

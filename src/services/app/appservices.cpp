@@ -61,9 +61,10 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
     sync.notificationPass = std::make_unique<NotificationChannel>(
         NotificationChannel::Dependencies{m_reminders.get(), nullptr, clock, calendar, {}});
     sync.calendarPlanner = std::make_shared<CalendarRingPlanner>(
-        *m_rings,
-        [source = m_calendarEvents.get()](const std::vector<std::string>& calendarIDs, core::Date from,
-                                          core::Date to) { return source->finishedEvents(calendarIDs, from, to); });
+        *m_rings, [source = m_calendarEvents.get()](const std::vector<std::string>& calendarIDs,
+                                                    core::Date from, core::Date to) {
+            return source->finishedEvents(calendarIDs, from, to);
+        });
     m_alarms = std::make_unique<AlarmSyncService>(std::move(sync));
     m_sync->setTarget(m_alarms.get());
 

@@ -1,6 +1,7 @@
 #include "services/assistant/groqclient.h"
 
 #include "core/foundation/text.h"
+
 #include <nlohmann/json.hpp>
 
 namespace brisvel::services {

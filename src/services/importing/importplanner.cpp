@@ -9,8 +9,7 @@ namespace brisvel::services {
 
 ImportPlanner::ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store,
                              Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_preview(std::move(preview)), m_store(store),
-      m_clock(dependencies.clock),
+    : QObject(parent), m_preview(std::move(preview)), m_store(store), m_clock(dependencies.clock),
       m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
                                        : [] { return core::Calendar::current(); }) {
     if (m_clock == nullptr) {

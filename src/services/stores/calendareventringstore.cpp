@@ -17,7 +17,8 @@ core::CalendarEventRings load(const platform::UserDefaults& defaults) {
     if (!data) {
         return {};
     }
-    const auto value = core::json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
+    const auto value =
+        core::json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
     if (!value) {
         return {};
     }

@@ -428,7 +428,8 @@ void ReminderStore::toggleChecklistItem(core::Uuid reminderID, core::Uuid itemID
     });
 }
 
-bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle, core::Uuid targetID) {
+bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle,
+                                      core::Uuid targetID) {
     if (sourceID == targetID) {
         return false;
     }

@@ -20,7 +20,8 @@ core::AppSettings load(const platform::UserDefaults& defaults) {
     if (!data) {
         return core::AppSettings::defaults();
     }
-    const auto value = core::json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
+    const auto value =
+        core::json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
     if (!value) {
         return core::AppSettings::defaults();
     }
@@ -56,7 +57,8 @@ void SettingsStore::update(core::AppSettings next) {
     if (next == m_stored) {
         return;
     }
-    const bool needsSync = next.alarmSignature() != m_stored.alarmSignature() || next.followUp != m_stored.followUp ||
+    const bool needsSync = next.alarmSignature() != m_stored.alarmSignature() ||
+                           next.followUp != m_stored.followUp ||
                            next.calendarAlarms != m_stored.calendarAlarms;
     setStored(next);
     save();

@@ -3,7 +3,6 @@
 #include "core/models/appsettings.h"
 
 #include <QObject>
-
 #include <memory>
 
 namespace brisvel::platform {

@@ -14,8 +14,7 @@ namespace brisvel::ui {
 
 CSVActions::CSVActions(services::ReminderStore& store, QWidget* window, Dependencies dependencies,
                        QObject* parent)
-    : QObject(parent), m_store(store), m_window(window),
-      m_clock(dependencies.clock),
+    : QObject(parent), m_store(store), m_window(window), m_clock(dependencies.clock),
       m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
                                        : [] { return core::Calendar::current(); }),
       m_dialogs(dependencies.dialogs ? std::move(dependencies.dialogs)

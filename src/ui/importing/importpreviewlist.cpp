@@ -495,9 +495,9 @@ void ImportPreviewList::paintHeaderRow(QPainter& painter, const Row& row, const 
     if (row.index == 1 && (m_showsPlanning && m_planner.plan())) {
         const int width = QFontMetrics(m_style.footnote).horizontalAdvance(headerText(row.index));
         painter.setOpacity(1.0);
-        paintSpinner(
-            painter,
-            QPointF(text.left() + width + 14, text.bottom() - lineHeight(m_style.footnote) / 2.0), 6);
+        paintSpinner(painter,
+                     QPointF(text.left() + width + 14, text.bottom() - lineHeight(m_style.footnote) / 2.0),
+                     6);
     }
 }
 
@@ -513,15 +513,15 @@ void ImportPreviewList::paintInfoRow(QPainter& painter, const Row& row, const QR
                      metrics.elidedText(qs(m_info[row.index].value), Qt::ElideMiddle, valueWidth));
 }
 
-void ImportPreviewList::paintIssueRow(QPainter& painter, const Row& row, const QRect& rect, const QRect& inner) const {
+void ImportPreviewList::paintIssueRow(QPainter& painter, const Row& row, const QRect& rect,
+                                      const QRect& inner) const {
     const auto issue = Presentation::issueRow(m_preview.result.issues[row.index]);
     const int body = lineHeight(m_style.body);
     QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), body);
     painter.setFont(m_style.body);
     painter.setPen(m_style.primary);
-    painter.drawText(
-        line, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(m_style.body).elidedText(qs(issue.title), Qt::ElideRight, line.width()));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(m_style.body).elidedText(qs(issue.title), Qt::ElideRight, line.width()));
     line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), lineHeight(m_style.caption));
     painter.setFont(m_style.caption);
     painter.setPen(toneColor(issue.detailTone));
@@ -536,9 +536,8 @@ void ImportPreviewList::paintPlannedRow(QPainter& painter, const Row& row, const
     QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), lineHeight(m_style.body));
     painter.setFont(m_style.body);
     painter.setPen(m_style.primary);
-    painter.drawText(
-        line, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(m_style.body).elidedText(qs(planned.title), Qt::ElideRight, line.width()));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(m_style.body).elidedText(qs(planned.title), Qt::ElideRight, line.width()));
 
     const int sub = lineHeight(m_style.subheadline);
     line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), sub);
@@ -552,9 +551,9 @@ void ImportPreviewList::paintPlannedRow(QPainter& painter, const Row& row, const
     painter.setFont(m_style.subheadline);
     painter.setPen(dateColor);
     const QRect dateRect(textLeft, line.top(), line.right() - textLeft, sub);
-    painter.drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(m_style.subheadline)
-                         .elidedText(qs(planned.dateText), Qt::ElideRight, dateRect.width()));
+    painter.drawText(
+        dateRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_style.subheadline).elidedText(qs(planned.dateText), Qt::ElideRight, dateRect.width()));
 
     if (planned.repeatSummary) {
         const int caption = lineHeight(m_style.caption);

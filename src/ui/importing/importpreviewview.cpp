@@ -2,8 +2,8 @@
 
 #include "core/importing/importpreviewpresentation.h"
 #include "services/stores/reminderstore.h"
-#include "ui/importing/importpreviewlist.h"
 #include "ui/foundation/toggleswitch.h"
+#include "ui/importing/importpreviewlist.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -2,9 +2,8 @@
 #include "core/alarms/alarmactiondecision.h"
 #include "support/civildate.h"
 
-#include <gtest/gtest.h>
-
 #include <cctype>
+#include <gtest/gtest.h>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;

@@ -1,8 +1,8 @@
 #include "core/assistant/groqapi.h"
 
 #include <gtest/gtest.h>
-#include <regex>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 using namespace brisvel::core;
 using Error = GroqAPI::APIError;

@@ -12,13 +12,11 @@ TEST(LocalizedStandardCompare, ordersNamesAsAFileBrowserDoes) {
     };
     const Case cases[] = {
         {"Equipo 9", "Equipo 10", -1}, // digit runs by value
-        {"Equipo 10", "Equipo 9", 1},
-        {"Equipo 02", "Equipo 10", -1},
-        {"ñandú", "zorro", -1},         // Spanish order, not code points
-        {"Árbol", "bosque", -1},        // accents do not decide before letters
-        {"casa", "Casa", -1},           // case only breaks ties
-        {"Casa", "casas", -1},
-        {"", "a", -1},                  // no source sorts first
+        {"Equipo 10", "Equipo 9", 1},  {"Equipo 02", "Equipo 10", -1},
+        {"ñandú", "zorro", -1},                       // Spanish order, not code points
+        {"Árbol", "bosque", -1},                      // accents do not decide before letters
+        {"casa", "Casa", -1},                         // case only breaks ties
+        {"Casa", "casas", -1},         {"", "a", -1}, // no source sorts first
         {"Trabajo", "Trabajo", 0},
     };
     for (const auto& c : cases) {

@@ -4,11 +4,10 @@
 // builds one (a repeated key keeps its first place and its last value), and a comparison that tells
 // an unsigned from a signed integer and 0.0 from -0.0: together they hold the scanner to the parser.
 #include "core/foundation/json.h"
-
-#include <nlohmann/json.hpp>
 #include "core/foundation/plainjsonscanner.h"
 
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

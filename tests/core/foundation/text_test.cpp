@@ -88,8 +88,9 @@ TEST(Text, utf8CheckAndRepairMatchIcu) {
     EXPECT_TRUE(text::isValidUtf8(""));
     EXPECT_TRUE(text::isValidUtf8("plain ascii text, long enough for words"));
     EXPECT_TRUE(text::isValidUtf8("año 👍 \U0010FFFF \uFFFF"));
-    for (const char* bad : {"\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
-                            "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3", "abcdefgh\xE2\x82", "\xE2\x28\xA1"}) {
+    for (const char* bad :
+         {"\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
+          "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3", "abcdefgh\xE2\x82", "\xE2\x28\xA1"}) {
         EXPECT_FALSE(text::isValidUtf8(bad)) << bad;
     }
     // The repair replaces each maximal ill-formed subpart with one U+FFFD, as ICU does.

@@ -80,10 +80,11 @@ TEST(Json, arrayElementsAreVisitedOneAtATime) {
     const auto visit = [&](std::size_t index, const json::Json& element) {
         seen.push_back(std::to_string(index) + "=" + element.dump());
     };
-    EXPECT_EQ(json::forEachArrayElement(R"([{"a":[1,{"b":null}],"c":"x"}, 2, [3, []], "s", true, null])", visit),
-              json::ArrayReadStatus::ok);
-    EXPECT_EQ(seen, (std::vector<std::string>{R"(0={"a":[1,{"b":null}],"c":"x"})", "1=2", "2=[3,[]]", R"(3="s")",
-                                              "4=true", "5=null"}));
+    EXPECT_EQ(
+        json::forEachArrayElement(R"([{"a":[1,{"b":null}],"c":"x"}, 2, [3, []], "s", true, null])", visit),
+        json::ArrayReadStatus::ok);
+    EXPECT_EQ(seen, (std::vector<std::string>{R"(0={"a":[1,{"b":null}],"c":"x"})", "1=2", "2=[3,[]]",
+                                              R"(3="s")", "4=true", "5=null"}));
     seen.clear();
     EXPECT_EQ(json::forEachArrayElement("[]", visit), json::ArrayReadStatus::ok);
     EXPECT_TRUE(seen.empty());

@@ -77,7 +77,8 @@ TEST(AppSettings, badKeysKeepTheirDefaultsWhileTheOthersDecode) {
         return settings;
     };
     const Case cases[] = {
-        {R"({"celebratesCompletion":false})", with([](AppSettings& s) { s.completionAnimation = CompletionAnimation::off; })},
+        {R"({"celebratesCompletion":false})",
+         with([](AppSettings& s) { s.completionAnimation = CompletionAnimation::off; })},
         {R"({"celebratesCompletion":false,"completionAnimation":"stars"})",
          with([](AppSettings& s) { s.completionAnimation = CompletionAnimation::stars; })},
         {R"({"celebratesCompletion":false,"completionAnimation":"sparkles"})",
@@ -86,19 +87,25 @@ TEST(AppSettings, badKeysKeepTheirDefaultsWhileTheOthersDecode) {
         {R"({"completionAnimation":null})", AppSettings::defaults()},
         {R"({"followUp":{"isEnabled":false}})", AppSettings::defaults()},
         {R"({"followUp":{"isEnabled":false,"interval":{"value":2,"unit":"hour"},"count":4}})",
-         with([](AppSettings& s) { s.followUp = {false, {2, U::hour}, 4}; })},
-        {R"({"snoozeOptions":[{"value":5,"unit":"minute"},{"value":5,"unit":"fortnight"}]})", AppSettings::defaults()},
+         with([](AppSettings& s) {
+             s.followUp = {false, {2, U::hour}, 4};
+         })},
+        {R"({"snoozeOptions":[{"value":5,"unit":"minute"},{"value":5,"unit":"fortnight"}]})",
+         AppSettings::defaults()},
         {R"({"snoozeOptions":[]})", with([](AppSettings& s) { s.snoozeOptions.clear(); })},
         {R"({"ignoresSilentMode":"false","sound":"gong","autoSavesChecklist":true})",
          with([](AppSettings& s) { s.autoSavesChecklist = true; })},
         {R"({"ignoresSilentMode":0,"stopAction":"none","defaultSnooze":{"value":1.5,"unit":"hour"}})",
          with([](AppSettings& s) { s.stopAction = AlarmAction::none; })},
         {R"({"quickAdjustGrid":{"times":[{"hour":25,"minute":0}],"additions":[],"subtractions":[]}})",
-         with([](AppSettings& s) { s.quickAdjustGrid = {{{25, 0}}, {}, {}}; })},
+         with([](AppSettings& s) {
+             s.quickAdjustGrid = {{{25, 0}}, {}, {}};
+         })},
         {R"({"quickAdjustGrid":{"times":[],"additions":[]}})", AppSettings::defaults()},
         {R"({"calendarAlarms":{"leadMinutes":"10"},"fireworksInteraction":"allowsApp"})",
          with([](AppSettings& s) { s.fireworksInteraction = FireworksInteraction::allowsApp; })},
-        {R"({"calendarAlarms":{"leadMinutes":10}})", with([](AppSettings& s) { s.calendarAlarms.leadMinutes = 10; })},
+        {R"({"calendarAlarms":{"leadMinutes":10}})",
+         with([](AppSettings& s) { s.calendarAlarms.leadMinutes = 10; })},
         {R"({"assistant":"x","overdueAdditionBase":"now"})",
          with([](AppSettings& s) { s.overdueAdditionBase = OverdueAdditionBase::now; })},
         {R"({"swipeCompleteDirection":"LeftToRight","secondaryAction":"snoozeoptions","unknown":1})",
@@ -149,7 +156,8 @@ TEST(AppSettings, enumerationsRawValuesFilesAndTitles) {
 }
 
 TEST(QuickAdjustGrid, rowsFillFromTheDefaultsAndSetCellNormalisesTheLists) {
-    QuickAdjustGrid grid{{{8, 30}}, {}, {{1, U::minute}, {2, U::minute}, {3, U::minute}, {4, U::minute}, {5, U::minute}}};
+    QuickAdjustGrid grid{
+        {{8, 30}}, {}, {{1, U::minute}, {2, U::minute}, {3, U::minute}, {4, U::minute}, {5, U::minute}}};
     const auto rows = grid.rows();
     EXPECT_EQ(rows[0][0], QuickAdjustGrid::Cell::setTime({8, 30}));
     EXPECT_EQ(rows[0][1], QuickAdjustGrid::Cell::setTime({14, 0}));
@@ -173,7 +181,8 @@ TEST(QuickAdjustGrid, rowsFillFromTheDefaultsAndSetCellNormalisesTheLists) {
 
 TEST(QuickAdjustGrid, cellCaptionsAndEquality) {
     using Cell = QuickAdjustGrid::Cell;
-    EXPECT_EQ(Cell::subtract({10, U::minute}).label(), (std::pair<std::string, std::string>{"\u221210", "min"}));
+    EXPECT_EQ(Cell::subtract({10, U::minute}).label(),
+              (std::pair<std::string, std::string>{"\u221210", "min"}));
     EXPECT_EQ(Cell::add({2, U::day}).label(), (std::pair<std::string, std::string>{"+2", "días"}));
     EXPECT_EQ(Cell::setTime({9, 5}).label(), (std::pair<std::string, std::string>{"9:05", ""}));
     EXPECT_EQ(Cell::subtract({10, U::minute}).accessibilityLabel(), "Restar 10 minutos");
@@ -181,5 +190,6 @@ TEST(QuickAdjustGrid, cellCaptionsAndEquality) {
     EXPECT_EQ(Cell::setTime({9, 5}).accessibilityLabel(), "Cambiar la hora a las 9:05");
     EXPECT_EQ(Cell::setTime({21, 0}).label().first, "21:00");
     EXPECT_NE(Cell::add({10, U::minute}), Cell::subtract({10, U::minute}));
-    EXPECT_NE(std::hash<Cell>{}(Cell::add({10, U::minute})), std::hash<Cell>{}(Cell::subtract({10, U::minute})));
+    EXPECT_NE(std::hash<Cell>{}(Cell::add({10, U::minute})),
+              std::hash<Cell>{}(Cell::subtract({10, U::minute})));
 }

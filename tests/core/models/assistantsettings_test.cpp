@@ -29,10 +29,11 @@ TEST(AssistantSettings, defaultsAndTheirJson) {
     EXPECT_FALSE(defaults.correctsDictation);
     EXPECT_EQ(defaults.transcriptionLanguage, "es");
     EXPECT_TRUE(defaults.availableModels.empty());
-    EXPECT_EQ(json::write(defaults.toJson(), {.escapeSlashes = false}),
-              R"({"transcriptionModel":"whisper-large-v3-turbo","textModel":"openai/gpt-oss-120b",)"
-              R"("visionModel":"qwen/qwen3.8-27b","correctionModel":"openai/gpt-oss-120b","correctsDictation":false,)"
-              R"("transcriptionLanguage":"es","availableModels":[]})");
+    EXPECT_EQ(
+        json::write(defaults.toJson(), {.escapeSlashes = false}),
+        R"({"transcriptionModel":"whisper-large-v3-turbo","textModel":"openai/gpt-oss-120b",)"
+        R"("visionModel":"qwen/qwen3.8-27b","correctionModel":"openai/gpt-oss-120b","correctsDictation":false,)"
+        R"("transcriptionLanguage":"es","availableModels":[]})");
     EXPECT_EQ(decode(json::write(defaults.toJson())), defaults);
 
     AssistantSettings custom = withModels({"b", "a"});
@@ -40,7 +41,8 @@ TEST(AssistantSettings, defaultsAndTheirJson) {
     custom.correctsDictation = true;
     custom.visionModel = "llama";
     EXPECT_EQ(decode(json::write(custom.toJson())), custom);
-    EXPECT_EQ(std::hash<AssistantSettings>{}(decode(json::write(custom.toJson()))), std::hash<AssistantSettings>{}(custom));
+    EXPECT_EQ(std::hash<AssistantSettings>{}(decode(json::write(custom.toJson()))),
+              std::hash<AssistantSettings>{}(custom));
     EXPECT_NE(custom, withModels({"a", "b"}));
 }
 
@@ -60,14 +62,16 @@ TEST(AssistantSettings, decodingIsTolerantPerKey) {
         {R"({"textModel":7,"visionModel":null})", AssistantSettings::defaults()},
         {R"({"textModel":"  llama-3 \n"})", with([](AssistantSettings& s) { s.textModel = "llama-3"; })},
         {R"({"transcriptionLanguage":""})", with([](AssistantSettings& s) { s.transcriptionLanguage = ""; })},
-        {R"({"transcriptionLanguage":" en "})", with([](AssistantSettings& s) { s.transcriptionLanguage = " en "; })},
+        {R"({"transcriptionLanguage":" en "})",
+         with([](AssistantSettings& s) { s.transcriptionLanguage = " en "; })},
         {R"({"transcriptionLanguage":1})", AssistantSettings::defaults()},
         {R"({"correctsDictation":"true"})", AssistantSettings::defaults()},
         {R"({"correctsDictation":true})", with([](AssistantSettings& s) { s.correctsDictation = true; })},
         {R"({"availableModels":["a",1,"b"]})", AssistantSettings::defaults()},
         {R"({"availableModels":"a"})", AssistantSettings::defaults()},
-        {R"({"availableModels":["z","a","z"],"other":{}})",
-         with([](AssistantSettings& s) { s.availableModels = {"z", "a", "z"}; })},
+        {R"({"availableModels":["z","a","z"],"other":{}})", with([](AssistantSettings& s) {
+             s.availableModels = {"z", "a", "z"};
+         })},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode(c.json), c.expected) << c.json;
@@ -84,10 +88,11 @@ TEST(AssistantSettings, accountModelsOfferFetchedIdsBeyondTheRecommendedOnes) {
     EXPECT_EQ(settings.accountModels(Role::vision), std::vector<std::string>{"openai/gpt-oss-20b"});
     EXPECT_TRUE(settings.accountModels(Role::transcription).empty());
 
-    const auto filtered = withModels({"Llama-Guard-4", "playai-TTS", "Orpheus-v1", "distil-WHISPER-tts", "mistral",
-                                      "Mistral", "mistral", "whisper-large-v3-turbo"});
+    const auto filtered = withModels({"Llama-Guard-4", "playai-TTS", "Orpheus-v1", "distil-WHISPER-tts",
+                                      "mistral", "Mistral", "mistral", "whisper-large-v3-turbo"});
     EXPECT_EQ(filtered.accountModels(Role::transcription), std::vector<std::string>{"distil-WHISPER-tts"});
-    EXPECT_EQ(filtered.accountModels(Role::text), (std::vector<std::string>{"Mistral", "mistral", "mistral"}));
+    EXPECT_EQ(filtered.accountModels(Role::text),
+              (std::vector<std::string>{"Mistral", "mistral", "mistral"}));
     EXPECT_EQ(filtered.accountModels(Role::vision), filtered.accountModels(Role::correction));
 }
 

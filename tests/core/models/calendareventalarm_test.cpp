@@ -5,9 +5,8 @@
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;
@@ -27,14 +26,16 @@ CalendarEventSnapshot event(const std::string& id, const std::string& title, Dat
     return snapshot;
 }
 
-std::vector<CalendarEventAlarm> plan(const std::vector<CalendarEventSnapshot>& snapshots, std::int64_t lead = 5,
+std::vector<CalendarEventAlarm> plan(const std::vector<CalendarEventSnapshot>& snapshots,
+                                     std::int64_t lead = 5,
                                      std::string_view suffix = "snooze|snoozeOptions|10minute|bell|true|4") {
     return CalendarEventAlarm::buildAlarms(snapshots, kWindowStart, kWindowEnd, suffix, lead);
 }
 
 CalendarEventAlarm ring(Date fireDate, std::int64_t lead = 5, std::int64_t ringIndex = 0) {
-    return CalendarEventAlarm{Uuid::random(), event("ev", "Reunión", fireDate.adding(static_cast<double>(lead) * 60)),
-                              lead, fireDate, ringIndex};
+    return CalendarEventAlarm{Uuid::random(),
+                              event("ev", "Reunión", fireDate.adding(static_cast<double>(lead) * 60)), lead,
+                              fireDate, ringIndex};
 }
 
 } // namespace
@@ -125,9 +126,15 @@ TEST(CalendarEventAlarm, sortsByFireDateThenIdBytes) {
 
 TEST(CalendarEventAlarm, overflowingLeadOrFarStartPlansNothing) {
     const std::int64_t tooLong = std::numeric_limits<std::int64_t>::max() / 60 + 1;
-    EXPECT_TRUE(CalendarEventAlarm::buildAlarms({event("ev", "T", kNow)}, Date{-1e300}, Date{1e300}, "", tooLong).empty());
-    EXPECT_TRUE(CalendarEventAlarm::buildAlarms({event("ev", "T", Date{1e300})}, Date{-1e300}, Date{1e300}, "", 5).empty());
-    EXPECT_EQ(CalendarEventAlarm::buildAlarms({event("ev", "T", kNow)}, Date{-1e300}, Date{1e300}, "", -30).size(), 1u);
+    EXPECT_TRUE(
+        CalendarEventAlarm::buildAlarms({event("ev", "T", kNow)}, Date{-1e300}, Date{1e300}, "", tooLong)
+            .empty());
+    EXPECT_TRUE(
+        CalendarEventAlarm::buildAlarms({event("ev", "T", Date{1e300})}, Date{-1e300}, Date{1e300}, "", 5)
+            .empty());
+    EXPECT_EQ(
+        CalendarEventAlarm::buildAlarms({event("ev", "T", kNow)}, Date{-1e300}, Date{1e300}, "", -30).size(),
+        1u);
 }
 
 TEST(CalendarEventAlarm, alertTitleEndings) {
@@ -166,8 +173,9 @@ TEST(CalendarEventAlarm, jsonRoundTripsAndIsStrict) {
     EXPECT_EQ(CalendarEventAlarm::fromJson(json::Json::parse(text)), alarm);
 
     CalendarEventSnapshot bare = event("ev", "T", kNow);
-    EXPECT_EQ(json::write(bare.toJson()),
-              R"({"eventID":"ev","title":"T","startDate":763300800,"isAllDay":false,"isSkipped":false,"calendarID":"trabajo"})");
+    EXPECT_EQ(
+        json::write(bare.toJson()),
+        R"({"eventID":"ev","title":"T","startDate":763300800,"isAllDay":false,"isSkipped":false,"calendarID":"trabajo"})");
     auto withNulls = json::Json::parse(json::write(bare.toJson()));
     withNulls["endDate"] = nullptr;
     withNulls["notes"] = nullptr;
@@ -190,7 +198,9 @@ TEST(CalendarEventAlarm, jsonRoundTripsAndIsStrict) {
 }
 
 TEST(CalendarAlarmSettings, toleratesMissingKeysButNotWrongTypes) {
-    const auto decode = [](const char* text) { return CalendarAlarmSettings::fromJson(json::Json::parse(text)); };
+    const auto decode = [](const char* text) {
+        return CalendarAlarmSettings::fromJson(json::Json::parse(text));
+    };
     EXPECT_EQ(decode("{}"), CalendarAlarmSettings::defaults());
     EXPECT_EQ(decode(R"({"calendarIDs":null,"leadMinutes":null})"), CalendarAlarmSettings::defaults());
     EXPECT_EQ(decode(R"({"leadMinutes":10})"), (CalendarAlarmSettings{{}, 10, true}));
@@ -201,7 +211,8 @@ TEST(CalendarAlarmSettings, toleratesMissingKeysButNotWrongTypes) {
         EXPECT_THROW(decode(bad), json::DecodeError) << bad;
     }
     const CalendarAlarmSettings custom{{"x/y"}, 1, false};
-    EXPECT_EQ(json::write(custom.toJson()), R"({"calendarIDs":["x\/y"],"leadMinutes":1,"ringsAcknowledgedAtStart":false})");
+    EXPECT_EQ(json::write(custom.toJson()),
+              R"({"calendarIDs":["x\/y"],"leadMinutes":1,"ringsAcknowledgedAtStart":false})");
     EXPECT_EQ(CalendarAlarmSettings::fromJson(json::Json::parse(json::write(custom.toJson()))), custom);
 }
 

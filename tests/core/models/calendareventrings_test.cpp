@@ -12,7 +12,8 @@ Date at(double offset) {
     return Date{kNow + offset};
 }
 
-CalendarEventSnapshot event(const std::string& id, double startOffset, bool allDay = false, bool skipped = false) {
+CalendarEventSnapshot event(const std::string& id, double startOffset, bool allDay = false,
+                            bool skipped = false) {
     CalendarEventSnapshot snapshot;
     snapshot.eventID = id;
     snapshot.title = "Reunión " + id;
@@ -211,9 +212,10 @@ TEST(CalendarEventRings, jsonRoundTripsAndNeedsBothMaps) {
     withExtra["extra"] = 1;
     EXPECT_EQ(CalendarEventRings::fromJson(withExtra), rings);
 
-    for (const char* bad : {R"({"current":{}})", R"({"acknowledged":{}})", R"({"current":[],"acknowledged":{}})",
-                            R"({"current":{},"acknowledged":{"a|1":"yesterday"}})",
-                            R"({"current":{"a|1":{"id":"not-a-uuid"}},"acknowledged":{}})", "[]"}) {
+    for (const char* bad :
+         {R"({"current":{}})", R"({"acknowledged":{}})", R"({"current":[],"acknowledged":{}})",
+          R"({"current":{},"acknowledged":{"a|1":"yesterday"}})",
+          R"({"current":{"a|1":{"id":"not-a-uuid"}},"acknowledged":{}})", "[]"}) {
         EXPECT_THROW(CalendarEventRings::fromJson(json::Json::parse(bad)), json::DecodeError) << bad;
     }
     EXPECT_EQ(CalendarEventRings::fromJson(json::Json::parse(R"({"current":{},"acknowledged":{}})")),

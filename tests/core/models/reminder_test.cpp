@@ -2,7 +2,6 @@
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <random>
 
@@ -56,9 +55,16 @@ TEST(ReminderAlarmDates, followUpsCountFromTheBaseAndOnlyFutureDatesAreKept) {
         {"all past", {}, followUp(1, U::minute, 3), at(9, 5), {}},
         {"later retry is the base", at(9, 30), followUp(1, U::minute, 1), at(8, 0), {at(9, 30), at(9, 31)}},
         {"earlier retry is ignored", at(8, 0), followUp(1, U::minute, 1), at(7, 0), {at(9, 0), at(9, 1)}},
-        {"negative interval counts as positive", {}, followUp(-5, U::minute, 2), at(8, 0),
+        {"negative interval counts as positive",
+         {},
+         followUp(-5, U::minute, 2),
+         at(8, 0),
          {at(9, 0), at(9, 5), at(9, 10)}},
-        {"zero interval is one unit", {}, followUp(0, U::hour, 2), at(8, 0), {at(9, 0), at(10, 0), at(10, 0)}},
+        {"zero interval is one unit",
+         {},
+         followUp(0, U::hour, 2),
+         at(8, 0),
+         {at(9, 0), at(10, 0), at(10, 0)}},
         {"follow-ups off", {}, followUp(1, U::minute, 3, false), at(8, 0), {at(9, 0)}},
         {"count zero", {}, followUp(1, U::minute, 0), at(8, 0), {at(9, 0)}},
         {"negative count", {}, followUp(1, U::minute, -4), at(8, 0), {at(9, 0)}},
@@ -96,7 +102,8 @@ TEST(ReminderAlarmDates, hugeCountIsCappedAndOverflowingRingsAreLeftOut) {
     ASSERT_EQ(huge.size(), 2u);
     EXPECT_GT(huge[1], huge[0]);
     // |INT64_MIN| does not exist: its ring is left out.
-    EXPECT_EQ(reminder.alarmDates(at(8, 0), followUp(std::numeric_limits<std::int64_t>::min(), U::minute, 3), utc()),
+    EXPECT_EQ(reminder.alarmDates(at(8, 0), followUp(std::numeric_limits<std::int64_t>::min(), U::minute, 3),
+                                  utc()),
               std::vector<Date>{at(9, 0)});
 }
 
@@ -145,7 +152,8 @@ TEST(ReminderComplete, repeatingReminderMovesToTheNextOccurrenceAfterTheCompleti
         Reminder reminder = reminderDue(c.due);
         reminder.repeatRule = daily(9);
         reminder.retryFrom = c.due.adding(600);
-        reminder.checklist = std::vector<ChecklistItem>{{Uuid::random(), "Leche", true}, {Uuid::random(), "Pan", false}};
+        reminder.checklist =
+            std::vector<ChecklistItem>{{Uuid::random(), "Leche", true}, {Uuid::random(), "Pan", false}};
         const auto items = *reminder.checklist;
         reminder.complete(completion, utc());
         EXPECT_EQ(reminder.dueDate, c.expected) << c.name;
@@ -362,7 +370,8 @@ TEST(ReminderStepPast, hourlyRulesGiveTheDateOfTheWalk) {
     for (const Case& c : cases) {
         const Calendar calendar(c.zone, "es_ES", 2);
         const RepeatRule rule(F::hourly, c.interval, 0, 15, {}, 1, false, 0, 1, 1);
-        EXPECT_EQ(Reminder::stepPast(rule, c.from, c.limit, calendar), walkPast(rule, c.from, c.limit, calendar))
+        EXPECT_EQ(Reminder::stepPast(rule, c.from, c.limit, calendar),
+                  walkPast(rule, c.from, c.limit, calendar))
             << c.zone << " from " << c.from.secondsSinceReference;
     }
 }

@@ -39,7 +39,8 @@ Reminder fullReminder() {
     reminder.lastCompletedAt = Date{762170000.25};
     reminder.createdAt = Date{761000000.125};
     reminder.scheduledAlarms = {{*Uuid::parse(kAlarmId), Date{762253200.0}, "Llamar|snooze|4"}};
-    reminder.checklist = std::vector<ChecklistItem>{{Uuid::random(), "Pan", true}, {Uuid::random(), "", false}};
+    reminder.checklist =
+        std::vector<ChecklistItem>{{Uuid::random(), "Pan", true}, {Uuid::random(), "", false}};
     reminder.note = "Nota con acentos: áéíóú";
     return reminder;
 }
@@ -61,9 +62,10 @@ TEST(ReminderJson, writesOptionalKeysOnlyWhenPresentAndScheduledAlarmsAlways) {
     reminder.title = "Caf\u00e9/t\u00e9";
     reminder.dueDate = Date{762253200.0};
     reminder.createdAt = Date{762166800.5};
-    EXPECT_EQ(json::write(reminder.toJson()),
-              std::string(R"({"id":")") + kId +
-                  R"(","title":"Café\/té","dueDate":762253200,"createdAt":762166800.5,"scheduledAlarms":[]})");
+    EXPECT_EQ(
+        json::write(reminder.toJson()),
+        std::string(R"({"id":")") + kId +
+            R"(","title":"Café\/té","dueDate":762253200,"createdAt":762166800.5,"scheduledAlarms":[]})");
     reminder.checklist = std::vector<ChecklistItem>{};
     const auto withChecklist = reminder.toJson();
     EXPECT_EQ(withChecklist.at("checklist"), json::OrderedJson::array());
@@ -87,7 +89,8 @@ TEST(ReminderJson, readsLegacyKeysAndDefaults) {
     EXPECT_TRUE(decode("{" + id + R"(,"dueDate":1,"scheduledAlarms":[],"scheduledAlarm":)" + alarm + "}")
                     .scheduledAlarms.empty());
 
-    const Reminder bare = decode("{" + id + R"(,"dueDate":1,"title":null,"note":null,"checklist":null,"x":[]})");
+    const Reminder bare =
+        decode("{" + id + R"(,"dueDate":1,"title":null,"note":null,"checklist":null,"x":[]})");
     EXPECT_EQ(bare.title, "");
     EXPECT_EQ(bare.note, "");
     EXPECT_EQ(bare.createdAt, kDecodingTime);
@@ -134,9 +137,11 @@ TEST(ReminderJson, failuresNameTheValueThatFailed) {
 
 TEST(ReminderArray, decodesEveryElementAndReportsEachFailureWithoutTexts) {
     const std::string good = json::write(fullReminder().toJson());
-    const std::string badDate = R"({"id":")" + std::string(kId) + R"(","title":"Secreto de Ana","dueDate":"mañana"})";
+    const std::string badDate =
+        R"({"id":")" + std::string(kId) + R"(","title":"Secreto de Ana","dueDate":"mañana"})";
     const std::string noId = R"({"title":"Otro secreto","dueDate":1})";
-    const auto decoded = decodeReminderArray("[" + good + "," + badDate + "," + good + "," + noId + "]", kDecodingTime);
+    const auto decoded =
+        decodeReminderArray("[" + good + "," + badDate + "," + good + "," + noId + "]", kDecodingTime);
     EXPECT_FALSE(decoded.succeeded());
     EXPECT_EQ(decoded.reminders.size(), 2u);
     ASSERT_EQ(decoded.failures.size(), 2u);

@@ -31,10 +31,12 @@ TEST(TimeAmount, idAndUnitWords) {
         const char* label;
     };
     const Words table[] = {
-        {{1, U::minute}, "min", "minuto"},  {{2, U::minute}, "min", "minutos"}, {{0, U::hour}, "h", "horas"},
-        {{1, U::hour}, "h", "hora"},        {{0, U::day}, "días", "días"},      {{-1, U::day}, "día", "día"},
-        {{2, U::week}, "sem.", "semanas"},  {{1, U::week}, "sem.", "semana"},   {{1, U::month}, "mes", "mes"},
-        {{12, U::month}, "meses", "meses"}, {{INT64_MIN, U::day}, "días", "días"},
+        {{1, U::minute}, "min", "minuto"},     {{2, U::minute}, "min", "minutos"},
+        {{0, U::hour}, "h", "horas"},          {{1, U::hour}, "h", "hora"},
+        {{0, U::day}, "días", "días"},         {{-1, U::day}, "día", "día"},
+        {{2, U::week}, "sem.", "semanas"},     {{1, U::week}, "sem.", "semana"},
+        {{1, U::month}, "mes", "mes"},         {{12, U::month}, "meses", "meses"},
+        {{INT64_MIN, U::day}, "días", "días"},
     };
     for (const auto& w : table) {
         EXPECT_EQ(w.amount.shortUnitLabel(), w.shortLabel) << w.amount.id();
@@ -53,7 +55,8 @@ TEST(TimeAmount, calendarArithmetic) {
     EXPECT_EQ((TimeAmount{-1, U::hour}).subtracted(utcDate(2025, 1, 3), utc), utcDate(2025, 1, 3, 1));
     // Beyond the calendar's reach the amount is added as seconds.
     const Date start = utcDate(2025, 1, 1);
-    EXPECT_EQ((TimeAmount{1LL << 40, U::day}).added(start, utc), start.adding(static_cast<double>(1LL << 40) * 86400));
+    EXPECT_EQ((TimeAmount{1LL << 40, U::day}).added(start, utc),
+              start.adding(static_cast<double>(1LL << 40) * 86400));
     // The most negative amount cannot be negated: subtracting it leaves the date.
     EXPECT_EQ((TimeAmount{INT64_MIN, U::month}).subtracted(start, utc), start);
 }
@@ -61,7 +64,8 @@ TEST(TimeAmount, calendarArithmetic) {
 TEST(TimeAmount, jsonIsStrict) {
     const TimeAmount amount{10, U::minute};
     EXPECT_EQ(json::write(amount.toJson()), R"({"value":10,"unit":"minute"})");
-    EXPECT_EQ(TimeAmount::fromJson(json::Json::parse(R"({"unit":"week","value":-2})")), (TimeAmount{-2, U::week}));
+    EXPECT_EQ(TimeAmount::fromJson(json::Json::parse(R"({"unit":"week","value":-2})")),
+              (TimeAmount{-2, U::week}));
     for (const char* bad : {R"({"value":1,"unit":"fortnight"})", R"({"value":1.5,"unit":"day"})",
                             R"({"value":"1","unit":"day"})", R"({"value":1})", R"({"unit":"day"})",
                             R"({"value":null,"unit":"day"})", R"([1,"day"])"}) {
@@ -85,5 +89,6 @@ TEST(TimeOfDay, jsonDoesNotClamp) {
     EXPECT_EQ(TimeOfDay::fromJson(json::Json::parse(R"({"hour":25,"minute":70})")), (TimeOfDay{25, 70}));
     EXPECT_EQ(json::write((TimeOfDay{7, 5}).toJson()), R"({"hour":7,"minute":5})");
     EXPECT_THROW((void)TimeOfDay::fromJson(json::Json::parse(R"({"hour":7})")), json::DecodeError);
-    EXPECT_THROW((void)TimeOfDay::fromJson(json::Json::parse(R"({"hour":7,"minute":0.5})")), json::DecodeError);
+    EXPECT_THROW((void)TimeOfDay::fromJson(json::Json::parse(R"({"hour":7,"minute":0.5})")),
+                 json::DecodeError);
 }

@@ -2,7 +2,6 @@
 #include "support/recordinglogger.h"
 
 #include <QtGlobal>
-
 #include <gtest/gtest.h>
 
 using brisvel::platform::Logger;
@@ -16,15 +15,19 @@ TEST(Logger, renderFillsPlaceholdersInOrderAndHidesPrivateArguments) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Error al guardar recordatorios: %{public}s", {"disco lleno"}, "Error al guardar recordatorios: disco lleno"},
-        {"No se pudo programar «%{private}s»: %{public}s", {"Cita médica", "sin espacio"},
+        {"Error al guardar recordatorios: %{public}s",
+         {"disco lleno"},
+         "Error al guardar recordatorios: disco lleno"},
+        {"No se pudo programar «%{private}s»: %{public}s",
+         {"Cita médica", "sin espacio"},
          "No se pudo programar «<private>»: sin espacio"},
         {"%{public}s y %{public}s", {"uno"}, "uno y "},
         {"100% seguro %d", {"x"}, "100% seguro %d"},
         {"%{public}s%{private}s%{public}s", {"a", "b", "c"}, "a<private>c"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Logger::render(QString::fromUtf8(c.format), c.arguments), QString::fromUtf8(c.expected)) << c.format;
+        EXPECT_EQ(Logger::render(QString::fromUtf8(c.format), c.arguments), QString::fromUtf8(c.expected))
+            << c.format;
     }
 }
 

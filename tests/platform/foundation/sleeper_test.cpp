@@ -1,9 +1,8 @@
 #include "platform/foundation/sleeper.h"
 
 #include <QElapsedTimer>
-#include <qcoro/qcorotask.h>
-
 #include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
 
 using namespace std::chrono_literals;
 

@@ -1,11 +1,9 @@
 #include "platform/foundation/timerrefreshscheduler.h"
-
 #include "support/civildate.h"
 #include "support/eventloop.h"
 
 #include <QStringList>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -36,5 +34,6 @@ TEST(TimerRefreshScheduler, aTaskRunsOnceItsTimeHasComeAndNeverBefore) {
     EXPECT_EQ(due, QStringList{QStringLiteral("soon")});
     EXPECT_EQ(scheduler.pending(), QStringList{QStringLiteral("far")});
 
-    EXPECT_FALSE(scheduler.submit(QStringLiteral("bad"), core::Date{std::numeric_limits<double>::quiet_NaN()}).ok());
+    EXPECT_FALSE(
+        scheduler.submit(QStringLiteral("bad"), core::Date{std::numeric_limits<double>::quiet_NaN()}).ok());
 }

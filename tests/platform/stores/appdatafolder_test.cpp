@@ -1,11 +1,9 @@
 #include "platform/stores/appdatafolder.h"
+#include "support/filemode.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "support/filemode.h"
-
 #include <gtest/gtest.h>
 
 using namespace brisvel::platform;

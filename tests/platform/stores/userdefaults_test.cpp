@@ -1,11 +1,9 @@
 #include "platform/stores/settingsuserdefaults.h"
+#include "support/filemode.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include "support/filemode.h"
-
 #include <gtest/gtest.h>
 
 using brisvel::platform::SettingsUserDefaults;

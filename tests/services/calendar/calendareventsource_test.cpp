@@ -1,11 +1,10 @@
 #include "services/calendar/calendareventsource.h"
-
-#include "support/runtask.h"
 #include "support/civildate.h"
 #include "support/countingsyncrequester.h"
 #include "support/fakeeventstore.h"
 #include "support/fakerefreshscheduler.h"
 #include "support/recordinglogger.h"
+#include "support/runtask.h"
 #include "support/signalcounter.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +14,11 @@ using namespace brisvel::platform;
 using brisvel::core::CalendarEventSnapshot;
 using brisvel::services::CalendarEventSource;
 using brisvel::test::utcDate;
-using brisvel::testing::runTask;
 using brisvel::testing::CountingSyncRequester;
 using brisvel::testing::FakeEventStore;
 using brisvel::testing::FakeRefreshScheduler;
 using brisvel::testing::RecordingLogger;
+using brisvel::testing::runTask;
 using brisvel::testing::SignalCounter;
 
 namespace {
@@ -57,8 +56,8 @@ protected:
 
 TEST_F(CalendarEventSourceTest, calendarsAreListedByAccountThenTitleOnlyWithFullAccess) {
     m_store.setCalendars({cal("w10", "Equipo 10", "Trabajo"), cal("p", "Personal", "Casa"),
-                          cal("w9", "Equipo 9", "Trabajo"), cal("dup2", "Club", "Casa"), cal("none", "Festivos", ""),
-                          cal("dup1", "Club", "Casa")});
+                          cal("w9", "Equipo 9", "Trabajo"), cal("dup2", "Club", "Casa"),
+                          cal("none", "Festivos", ""), cal("dup1", "Club", "Casa")});
     for (const auto status : {EventAuthorizationStatus::notDetermined, EventAuthorizationStatus::denied,
                               EventAuthorizationStatus::restricted, EventAuthorizationStatus::writeOnly}) {
         m_store.setStatus(status);
@@ -120,8 +119,9 @@ TEST_F(CalendarEventSourceTest, requestingAccessRefreshesAndAsksForASyncWhatever
         EXPECT_EQ(source->lastError(), c.lastError);
         EXPECT_EQ(source->calendars().size(), c.granted ? 1 : 0);
         EXPECT_EQ(m_sync.requests(), 1);
-        EXPECT_EQ(m_logger->messages(),
-                  c.lastError ? QStringList{QStringLiteral("Calendar access: request failed")} : QStringList{});
+        EXPECT_EQ(m_logger->messages(), c.lastError
+                                            ? QStringList{QStringLiteral("Calendar access: request failed")}
+                                            : QStringList{});
     }
     // A request that works after a failure clears the error.
     m_store.answerRequestsWith(std::nullopt);
@@ -140,9 +140,11 @@ TEST_F(CalendarEventSourceTest, eventsOfChosenCalendarsBecomeSnapshotsInTheStore
     StoredEvent cancelled = event("cancelled", "a", t.adding(60));
     cancelled.status = EventStatus::canceled;
     StoredEvent declined = event("declined", "a", t.adding(120));
-    declined.attendees = {{"jefa@x", ParticipantStatus::accepted, false}, {"ana@x", ParticipantStatus::declined, true}};
+    declined.attendees = {{"jefa@x", ParticipantStatus::accepted, false},
+                          {"ana@x", ParticipantStatus::declined, true}};
     StoredEvent othersDeclined = event("others-declined", "b", t.adding(180));
-    othersDeclined.attendees = {{"luis@x", ParticipantStatus::declined, false}, {"ana@x", ParticipantStatus::accepted, true}};
+    othersDeclined.attendees = {{"luis@x", ParticipantStatus::declined, false},
+                                {"ana@x", ParticipantStatus::accepted, true}};
     StoredEvent untitled = event("untitled", "b", t.adding(240));
     untitled.title.reset();
     untitled.location = QStringLiteral(" \n\t ");
@@ -217,7 +219,8 @@ TEST_F(CalendarEventSourceTest, storeChangesRefreshAndRequestASyncThroughOneObse
 }
 
 TEST_F(CalendarEventSourceTest, backgroundRefreshIsAskedForSixHoursLaterAndItsFailureLogged) {
-    EXPECT_EQ(CalendarEventSource::refreshTaskIdentifier(QString()), QStringLiteral("BrisvelReminders.calendarRefresh"));
+    EXPECT_EQ(CalendarEventSource::refreshTaskIdentifier(QString()),
+              QStringLiteral("BrisvelReminders.calendarRefresh"));
     EXPECT_EQ(CalendarEventSource::refreshTaskIdentifier(QStringLiteral("es.brisvel.Reminders")),
               QStringLiteral("es.brisvel.Reminders.calendarRefresh"));
     auto source = makeSource();

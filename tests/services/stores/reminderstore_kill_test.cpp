@@ -3,7 +3,6 @@
 #include "reminderstorefixture.h"
 
 #include <QProcess>
-
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -36,7 +35,8 @@ TEST_F(ReminderStoreTest, saverKilledAtRandomMomentsLeavesTheOldOrTheNewList) {
         QProcess saver;
         saver.start(QStringLiteral(BRISVEL_TEST_TOOLS_DIR "/reminders_save_loop"), {path()});
         ASSERT_TRUE(saver.waitForStarted(5000));
-        ASSERT_TRUE(saver.waitForReadyRead(5000)) << "kill " << i << ": " << saver.readAllStandardError().constData();
+        ASSERT_TRUE(saver.waitForReadyRead(5000))
+            << "kill " << i << ": " << saver.readAllStandardError().constData();
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
         ASSERT_TRUE(saver.waitForFinished(5000));

@@ -180,8 +180,9 @@ TEST_F(ReminderStoreOperations, completeRecordsTheCompletionMessage) {
     EXPECT_FALSE(moved.completedAt);
     EXPECT_EQ(moved.dueDate, at(11, 9));
     EXPECT_EQ(moved.lastCompletedAt, m_clock.now());
-    EXPECT_EQ(undoMessage(), QStringLiteral("Completado · siguiente ") +
-                                 QString::fromStdString(core::relativeDateText(at(11, 9), m_clock.now(), calendar())));
+    EXPECT_EQ(undoMessage(),
+              QStringLiteral("Completado · siguiente ") +
+                  QString::fromStdString(core::relativeDateText(at(11, 9), m_clock.now(), calendar())));
 }
 
 TEST_F(ReminderStoreOperations, markPendingReopensAndIgnoresUnknownIds) {

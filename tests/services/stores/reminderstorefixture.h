@@ -12,9 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -71,8 +69,8 @@ protected:
     // The list the file holds now.
     std::vector<core::Reminder> fileReminders() const {
         const QByteArray bytes = fileBytes();
-        auto decoded = core::decodeReminderArray(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                                 m_clock.now());
+        auto decoded = core::decodeReminderArray(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), m_clock.now());
         EXPECT_TRUE(decoded.succeeded()) << decoded.firstErrorDescription();
         return decoded.reminders;
     }

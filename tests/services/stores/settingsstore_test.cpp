@@ -47,7 +47,8 @@ TEST_F(SettingsStoreTest, missingOrUndecodableSettingsGiveTheDefaultsAndWriteNot
 }
 
 TEST_F(SettingsStoreTest, storedSettingsAreReadBackWithTolerantDecoding) {
-    m_defaults.setData(kKey, R"({"sound":"marimba","ignoresSilentMode":"yes","completionAnimation":"stars"})");
+    m_defaults.setData(kKey,
+                       R"({"sound":"marimba","ignoresSilentMode":"yes","completionAnimation":"stars"})");
     const auto store = makeStore();
     EXPECT_EQ(store->stored().sound, core::AlarmSound::marimba);
     EXPECT_TRUE(store->stored().ignoresSilentMode);
@@ -78,8 +79,16 @@ TEST_F(SettingsStoreTest, updateNormalisesTheSnoozeChoices) {
          {10, kMinute},
          {{30, kMinute}, {5, kMinute}, {1, kHour}},
          {5, kMinute}},
-        {"equal lengths keep their order", {{60, kMinute}, {1, kHour}}, {2, kHour}, {{60, kMinute}, {1, kHour}}, {60, kMinute}},
-        {"offered default stays", {{1, kHour}, {60, kMinute}}, {60, kMinute}, {{1, kHour}, {60, kMinute}}, {60, kMinute}},
+        {"equal lengths keep their order",
+         {{60, kMinute}, {1, kHour}},
+         {2, kHour},
+         {{60, kMinute}, {1, kHour}},
+         {60, kMinute}},
+        {"offered default stays",
+         {{1, kHour}, {60, kMinute}},
+         {60, kMinute},
+         {{1, kHour}, {60, kMinute}},
+         {60, kMinute}},
     };
     for (const Case& c : cases) {
         FakeUserDefaults defaults;
@@ -105,17 +114,25 @@ TEST_F(SettingsStoreTest, updateAsksForASyncOnlyForAlarmRelevantChanges) {
         {"sound", [](AppSettings& s) { s.sound = core::AlarmSound::pulse; }, true},
         {"stop action", [](AppSettings& s) { s.stopAction = core::AlarmAction::none; }, true},
         {"secondary action", [](AppSettings& s) { s.secondaryAction = core::AlarmAction::snooze; }, true},
-        {"default snooze", [](AppSettings& s) { s.defaultSnooze = {15, kMinute}; }, true},
+        {"default snooze",
+         [](AppSettings& s) {
+             s.defaultSnooze = {15, kMinute};
+         },
+         true},
         {"silent mode", [](AppSettings& s) { s.ignoresSilentMode = false; }, true},
         {"follow-up count", [](AppSettings& s) { s.followUp.count = 3; }, true},
         {"follow-up interval unit", [](AppSettings& s) { s.followUp.interval.unit = kHour; }, true},
         {"calendar order",
-         [](AppSettings& s) { s.calendarAlarms.calendarIDs = {"b", "a"}; },
+         [](AppSettings& s) {
+             s.calendarAlarms.calendarIDs = {"b", "a"};
+         },
          true},
         {"calendar lead", [](AppSettings& s) { s.calendarAlarms.leadMinutes = 10; }, true},
-        {"animation", [](AppSettings& s) { s.completionAnimation = core::CompletionAnimation::hearts; }, false},
+        {"animation", [](AppSettings& s) { s.completionAnimation = core::CompletionAnimation::hearts; },
+         false},
         {"assistant", [](AppSettings& s) { s.assistant.correctsDictation = true; }, false},
-        {"swipe", [](AppSettings& s) { s.swipeCompleteDirection = core::SwipeCompleteDirection::leftToRight; }, false},
+        {"swipe",
+         [](AppSettings& s) { s.swipeCompleteDirection = core::SwipeCompleteDirection::leftToRight; }, false},
         {"checklist auto-save", [](AppSettings& s) { s.autoSavesChecklist = true; }, false},
     };
     for (const Case& c : cases) {

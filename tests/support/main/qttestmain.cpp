@@ -2,7 +2,6 @@
 // own so that nothing a test does can read or touch the user's real files.
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

@@ -3,10 +3,10 @@
 #include "support/eventloop.h"
 #include "support/signalcounter.h"
 #include "ui/foundation/alertdialog.h"
+#include "ui/foundation/toggleswitch.h"
 #include "ui/importing/csvuitest.h"
 #include "ui/importing/importpreviewlist.h"
 #include "ui/importing/importpreviewview.h"
-#include "ui/foundation/toggleswitch.h"
 
 #include <QPushButton>
 #include <QScrollBar>

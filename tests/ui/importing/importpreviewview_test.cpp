@@ -1,9 +1,9 @@
 #include "core/importing/csvimportflow.h"
 #include "support/eventloop.h"
+#include "ui/foundation/toggleswitch.h"
 #include "ui/importing/csvuitest.h"
 #include "ui/importing/importpreviewlist.h"
 #include "ui/importing/importpreviewview.h"
-#include "ui/foundation/toggleswitch.h"
 
 #include <QDir>
 #include <QFileDialog>

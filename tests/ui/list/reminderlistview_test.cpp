@@ -356,8 +356,8 @@ TEST_F(ListViewTest, menuEmptyStateAndBottomBar) {
         labels << action->text();
     }
     // The two entries of an empty store, then "Salir" after a separator.
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Importar CSV…"), QStringLiteral("Configuración"), QString(),
-                                   QStringLiteral("Salir")}));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Importar CSV…"), QStringLiteral("Configuración"),
+                                   QString(), QStringLiteral("Salir")}));
 
     const auto done = add("Hecho", m_env.at(2025, 12, 14, 9, 0));
     m_env.store->complete(done.id);
