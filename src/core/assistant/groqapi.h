@@ -22,7 +22,7 @@ struct GroqAPI {
     static constexpr std::string_view chatPath = "/openai/v1/chat/completions";
     static constexpr std::string_view modelsPath = "/openai/v1/models";
     // Replies above this size are not read: the client reports them as invalidResponse.
-    static constexpr std::size_t maxReplyBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t maxReplyBytes = std::size_t{16} * 1024 * 1024;
 
     struct ChatMessage {
         enum class Role { system, user };

@@ -31,11 +31,13 @@ void BalloonsScene::start() {
 
     const int n = count(10, 4, 3);
     std::vector<double> slots;
+    slots.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         slots.push_back((random(0.15, 0.85) + i) / n);
     }
     shuffle(random(), slots);
     std::vector<int> textures;
+    textures.reserve(kBalloonTextures);
     for (int i = 0; i < kBalloonTextures; ++i) {
         textures.push_back(i);
     }

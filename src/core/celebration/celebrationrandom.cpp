@@ -8,6 +8,7 @@
 namespace brisvel::core {
 
 namespace {
+// NOLINTNEXTLINE(modernize-use-using): only a typedef takes __extension__, which -Wpedantic needs here
 __extension__ typedef unsigned __int128 Wide;
 } // namespace
 

@@ -16,12 +16,14 @@ void EmojiScene::start() {
     m_impact.impactOccurred(0.7);
     const int n = count(28, 10, 6);
     std::vector<double> slots;
+    slots.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         slots.push_back((random(0.1, 0.9) + i) / n);
     }
     shuffle(random(), slots);
     std::vector<int> textures;
     const int textureCount = static_cast<int>(celebrationEmoji().size());
+    textures.reserve(static_cast<std::size_t>(textureCount));
     for (int i = 0; i < textureCount; ++i) {
         textures.push_back(i);
     }

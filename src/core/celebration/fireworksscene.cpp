@@ -110,6 +110,7 @@ void FireworksScene::configure(bool reducedMotion, bool darkAppearance) {
 
     const int n = reducedMotion ? 2 : 5 + static_cast<int>(randomBelow(random(), 3));
     std::vector<double> slots;
+    slots.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         slots.push_back((random(0.2, 0.8) + i) / n);
     }

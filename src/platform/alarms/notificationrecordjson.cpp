@@ -184,7 +184,7 @@ std::optional<NotificationCategory> notificationCategoryFromJson(const QJsonObje
         return std::nullopt;
     }
     NotificationCategory category{*identifier, {}, *customDismiss};
-    for (const QJsonValue& value : actions.toArray()) {
+    for (const auto& value : actions.toArray()) {
         const QJsonObject action = value.toObject();
         const auto actionID = text(action, QStringLiteral("identifier"));
         const auto title = text(action, QStringLiteral("title"));
@@ -235,7 +235,7 @@ std::optional<ShownNotification> shownNotificationFromJson(const QJsonObject& ob
     }
     ShownNotification shown{
         std::move(*request), core::Date{*date}, static_cast<quint32>(*serverID), *server, {}};
-    for (const QJsonValue& key : keys.toArray()) {
+    for (const auto& key : keys.toArray()) {
         if (!key.isString()) {
             return std::nullopt;
         }

@@ -12,7 +12,7 @@ void HttpCancellation::cancel() {
     emit cancelled();
 }
 
-TransportError::TransportError(Kind kind, QString text) : m_kind(kind), m_text(text.toUtf8()) {}
+TransportError::TransportError(Kind kind, const QString& text) : m_kind(kind), m_text(text.toUtf8()) {}
 
 bool HttpTransport::isUnsafeHeaderValue(const QByteArray& value) {
     return value.contains('\r') || value.contains('\n') || value.contains('\0');

@@ -24,7 +24,7 @@ struct HttpRequest {
     // Abandon the request when no data moves for this long.
     std::chrono::milliseconds timeout{30000};
     // Replies with a larger body are cut off and reported as replyTooLarge.
-    std::size_t maxReplyBytes = 16 * 1024 * 1024;
+    std::size_t maxReplyBytes = std::size_t{16} * 1024 * 1024;
 };
 
 struct HttpResponse {
@@ -60,7 +60,7 @@ public:
         replyTooLarge,
         failed, // anything else
     };
-    TransportError(Kind kind, QString text);
+    TransportError(Kind kind, const QString& text);
     Kind kind() const { return m_kind; }
     const char* what() const noexcept override { return m_text.constData(); }
 

@@ -28,7 +28,7 @@ namespace brisvel::platform {
 class IcsDocument {
 public:
     // Lines longer than this make a text unreadable (libical reads them in quadratic time).
-    static constexpr std::size_t kMaxLineLength = 1024 * 1024;
+    static constexpr std::size_t kMaxLineLength = std::size_t{1024} * 1024;
 
     // Reads iCalendar text. Gives nothing, with the reason in `error`, when the text is not an
     // iCalendar object (no VCALENDAR, cut short, binary, a line longer than kMaxLineLength). A readable

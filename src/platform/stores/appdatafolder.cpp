@@ -29,11 +29,11 @@ bool ensurePrivateFolder(const QString& path) {
 }
 
 QString appDataFolder() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (ensurePrivateFolder(data)) {
         return data;
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && (QFileInfo(documents).isDir() || QDir().mkpath(documents))) {
         return documents;
     }
