@@ -89,7 +89,8 @@ TEST(Layering, noFolderDependsOnAFolderThatDependsBackOnIt) {
     }
     // Every folder reached from each folder; a folder that reaches itself is on a cycle.
     std::vector<std::string> cycles;
-    for (const auto& [start, next] : edges) {
+    for (const auto& edge : edges) {
+        const std::string& start = edge.first;
         std::set<std::string> seen;
         std::function<bool(const std::string&)> reaches = [&](const std::string& folder) {
             for (const std::string& to : edges[folder]) {
