@@ -294,6 +294,7 @@ void ReminderReviewView::rebuildDrafts() {
         card->layout()->addWidget(editor);
         layout->addWidget(card);
         m_draftsLayout->addWidget(section);
+        section->show();
         m_editors.push_back(editor);
         m_headers.push_back(header);
         m_removes.push_back(remove);
