@@ -11,6 +11,8 @@
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/urlintake.h"
 #include "platform/assistant/keychainsecretstore.h"
+#include "platform/assistant/networkhttptransport.h"
+#include "platform/assistant/qtcameracapture.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/logger.h"
@@ -22,11 +24,14 @@
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/app/appservices.h"
+#include "services/assistant/assistantoperations.h"
+#include "services/assistant/groqclient.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
 #include "ui/alarms/alarmwindow.h"
+#include "ui/app/assistantsheets.h"
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/editingsheets.h"
@@ -130,6 +135,11 @@ int main(int argc, char** argv) {
     // login raises no unlock prompt.
     platform::KeychainSecretStore keyring;
     services::GroqKeyStore keys(keyring);
+    // The assistant's service over HTTPS, and the camera of the photo screen.
+    platform::NetworkHttpTransport transport;
+    services::GroqClient groq(transport);
+    services::AssistantOperations assistant(keys, services.settings(), groq, clock);
+    platform::QtCameraCapture camera;
 
     // The buttons of ringing alarms run their intents in this process.
     ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
@@ -184,7 +194,18 @@ int main(int argc, char** argv) {
     editing.defaults = &userDefaults;
     editing.clock = &clock;
     editing.celebrate = hooks.celebrate;
-    hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
+    // The voice and photo capture screens; their reviewed reminders go to the store.
+    ui::CaptureDependencies capture;
+    capture.store = &services.reminders();
+    capture.keys = &keys;
+    capture.extract = [&assistant](std::string text, std::vector<QByteArray> photos,
+                                   QPointer<platform::HttpCancellation> cancellation) {
+        return assistant.extractReminderDrafts(std::move(text), std::move(photos), std::move(cancellation));
+    };
+    capture.clock = &clock;
+    capture.camera = &camera;
+    hooks.sheetFactory =
+        ui::AssistantSheets::factory(std::move(capture), ui::EditingSheets::factory(std::move(editing)));
 
     ui::BrisvelRemindersApp::Objects objects;
     objects.store = &services.reminders();

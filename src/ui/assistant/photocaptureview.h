@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/assistant/photocapturestate.h"
+#include "ui/assistant/camerapicker.h"
 #include "ui/assistant/capturedependencies.h"
 #include "ui/assistant/photofileloader.h"
 
@@ -19,7 +20,6 @@ class QVBoxLayout;
 
 namespace brisvel::ui {
 
-class CameraPicker;
 class ReminderReviewView;
 
 // "Nuevo con una foto": up to three photos from the camera or from image files, optional instructions,
