@@ -10,6 +10,8 @@
 #include "platform/alarms/soundlibrary.h"
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/urlintake.h"
+#include "platform/assistant/dictationclipfolder.h"
+#include "platform/assistant/gstreameraudiorecorderbackend.h"
 #include "platform/assistant/keychainsecretstore.h"
 #include "platform/assistant/networkhttptransport.h"
 #include "platform/assistant/qtcameracapture.h"
@@ -25,6 +27,7 @@
 #include "services/alarms/alarmsyncservice.h"
 #include "services/app/appservices.h"
 #include "services/assistant/assistantoperations.h"
+#include "services/assistant/dictationsession.h"
 #include "services/assistant/groqclient.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
@@ -45,6 +48,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <qcoro/qcorotask.h>
+#include <unistd.h>
 
 using namespace brisvel;
 
@@ -140,6 +144,16 @@ int main(int argc, char** argv) {
     services::GroqClient groq(transport);
     services::AssistantOperations assistant(keys, services.settings(), groq, clock);
     platform::QtCameraCapture camera;
+    // Dictation: clips from the default microphone in a private folder of the temporary directory
+    // (left-over clips of an earlier run are deleted), transcribed by the service.
+    services::DictationEnvironment dictation;
+    dictation.makeBackend = [] { return std::make_unique<platform::GStreamerAudioRecorderBackend>(); };
+    dictation.clipFolder = QDir::temp().filePath(QStringLiteral("brisvel-reminders-%1").arg(getuid()));
+    platform::DictationClipFolder::prepare(dictation.clipFolder);
+    dictation.clock = &clock;
+    dictation.transcribe = [&assistant](std::string audio, std::string fileName) {
+        return assistant.transcribe(std::move(audio), std::move(fileName));
+    };
 
     // The buttons of ringing alarms run their intents in this process.
     ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
@@ -204,6 +218,10 @@ int main(int argc, char** argv) {
     };
     capture.clock = &clock;
     capture.camera = &camera;
+    capture.dictation = &dictation;
+    capture.assistantSettings.settings = &services.settings();
+    capture.assistantSettings.keys = &keys;
+    capture.assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
     hooks.sheetFactory =
         ui::AssistantSheets::factory(std::move(capture), ui::EditingSheets::factory(std::move(editing)));
 

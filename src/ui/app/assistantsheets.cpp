@@ -1,6 +1,7 @@
 #include "ui/app/assistantsheets.h"
 
 #include "ui/assistant/photocaptureview.h"
+#include "ui/assistant/voicecaptureview.h"
 
 namespace brisvel::ui {
 
@@ -13,6 +14,7 @@ SheetPresenter::Factory AssistantSheets::factory(CaptureDependencies dependencie
             if (*source == core::AssistantSource::photo) {
                 return new PhotoCaptureView(deps, parent);
             }
+            return new VoiceCaptureView(deps, parent);
         }
         return next ? next(sheet, context, parent) : nullptr;
     };

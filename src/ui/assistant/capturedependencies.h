@@ -4,6 +4,7 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "platform/assistant/httptransport.h"
+#include "ui/assistant/assistantsettingsview.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -23,6 +24,7 @@ class CameraCapture;
 namespace brisvel::services {
 class GroqKeyStore;
 class ReminderStore;
+struct DictationEnvironment;
 } // namespace brisvel::services
 
 namespace brisvel::ui {
@@ -42,8 +44,12 @@ struct CaptureDependencies {
     const core::Clock* clock = nullptr;        // the system clock when null
     std::function<core::Calendar()> calendar;  // the host's current calendar when empty
     platform::CameraCapture* camera = nullptr; // none: no "Tomar foto"
-    // The prompt shown while no key is stored, leading to the assistant settings; built in `parent`.
-    std::function<QWidget*(QWidget* parent)> setupPrompt;
+    // Each screen's dictation sessions are made from this.
+    const services::DictationEnvironment* dictation = nullptr; // required
+    // The assistant settings screen that the setup prompt opens.
+    AssistantSettingsView::Dependencies assistantSettings;
+    // "Abrir Configuración" of a refused microphone; empty: no such button.
+    std::function<void()> openSystemSettings;
     // The image chooser: calls back with the chosen files (never blocks); empty: a file dialog.
     std::function<void(QWidget* parent, std::function<void(QStringList)> chosen)> chooseImages;
 };

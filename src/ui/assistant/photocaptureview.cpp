@@ -1,9 +1,14 @@
 #include "ui/assistant/photocaptureview.h"
 
 #include "platform/assistant/cameracapture.h"
+#include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/reminderstore.h"
+#include "ui/assistant/assistantsettingsview.h"
+#include "ui/assistant/assistantsetupprompt.h"
 #include "ui/assistant/camerapicker.h"
+#include "ui/assistant/dictationrow.h"
+#include "ui/assistant/processbutton.h"
 #include "ui/assistant/reminderreviewview.h"
 #include "ui/editing/editingstyle.h"
 #include "ui/list/liststyle.h"
@@ -78,8 +83,8 @@ void openImageDialog(QWidget* parent, const std::function<void(QStringList)>& ch
 
 PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)) {
-    if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract) {
-        qFatal("PhotoCaptureView needs a store, a key store and the extraction");
+    if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr) {
+        qFatal("PhotoCaptureView needs a store, a key store, the extraction and dictation");
     }
     if (m_deps.clock == nullptr) {
         m_deps.clock = &core::SystemClock::shared();
@@ -123,12 +128,15 @@ PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* pa
     barLayout->addSpacing(m_cancel->sizeHint().width());
     pageLayout->addWidget(bar);
 
-    if (m_deps.setupPrompt) {
-        m_setup = m_deps.setupPrompt(m_capturePage);
-    }
-    if (m_setup != nullptr) {
-        pageLayout->addWidget(m_setup, 1);
-    }
+    m_session = new services::DictationSession(*m_deps.dictation, this);
+    connect(m_session, &services::DictationSession::phaseChanged, this,
+            [this](services::DictationSession::Phase phase) {
+                setDictationIdle(phase == services::DictationSession::Phase::idle);
+            });
+    auto* prompt = new AssistantSetupPrompt(m_capturePage);
+    connect(prompt, &AssistantSetupPrompt::addKeyRequested, this, &PhotoCaptureView::openAssistantSettings);
+    m_setup = prompt;
+    pageLayout->addWidget(m_setup, 1);
     m_form = buildForm(m_capturePage);
     pageLayout->addWidget(m_form, 1);
     m_pages->addWidget(m_capturePage);
@@ -222,6 +230,16 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
         refresh();
     });
     instructions->layout()->addWidget(m_instructions);
+    std::function<void()> openSettings = m_deps.openSystemSettings ? m_deps.openSystemSettings : [] {};
+    m_dictationRow = new DictationRow(
+        *m_session, qt(State::kDictateInstructions),
+        [view = QPointer<PhotoCaptureView>(this)](const QString& text) {
+            if (view) {
+                view->appendDictation(text);
+            }
+        },
+        *m_deps.clock, std::move(openSettings), instructions);
+    instructions->layout()->addWidget(m_dictationRow);
     layout->addWidget(instructions);
     auto* instructionsFooter = new QLabel(qt(State::kInstructionsFooter), content);
     instructionsFooter->setWordWrap(true);
@@ -240,10 +258,8 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
     scroll->setWidget(content);
     formLayout->addWidget(scroll, 1);
 
-    m_process = new QPushButton(form);
+    m_process = new ProcessButton(form);
     m_process->setObjectName(QStringLiteral("photoProcess"));
-    editingstyle::tintButton(m_process, ColorScheme::reminderTint(), Qt::white, 40);
-    m_process->setFont(style.headline);
     connect(m_process, &QPushButton::clicked, this, &PhotoCaptureView::process);
     auto* bottom = new QWidget(form);
     auto* bottomLayout = new QHBoxLayout(bottom);
@@ -504,13 +520,31 @@ void PhotoCaptureView::refresh() {
     m_skipped->setVisible(!m_skipped->text().isEmpty());
     m_error->setVisible(m_state.processError().has_value());
     m_error->setText(QStringLiteral("⚠ ") + QString::fromStdString(m_state.processError().value_or("")));
-    m_process->setText(m_state.isProcessing() ? QStringLiteral("⏳ Creando recordatorios…")
-                                              : QStringLiteral("✨ Crear recordatorios"));
+    m_process->setProcessing(m_state.isProcessing());
     m_process->setEnabled(!m_state.isProcessing() && m_state.canProcess(m_dictationIdle));
     emit changed();
 }
 
+void PhotoCaptureView::openAssistantSettings() {
+    if (m_settingsPage != nullptr) {
+        return;
+    }
+    m_settingsPage = new AssistantSettingsView(m_deps.assistantSettings, m_pages);
+    m_settingsPage->setBackTitle(qt(State::kTitle));
+    connect(m_settingsPage, &AssistantSettingsView::backRequested, this, [this] {
+        m_pages->setCurrentWidget(m_capturePage);
+        m_pages->removeWidget(m_settingsPage);
+        m_settingsPage->hide();
+        m_settingsPage->deleteLater();
+        m_settingsPage = nullptr;
+        refresh();
+    });
+    m_pages->addWidget(m_settingsPage);
+    m_pages->setCurrentWidget(m_settingsPage);
+}
+
 void PhotoCaptureView::cleanUp() {
+    m_session->discard();
     if (m_cancellation) {
         m_cancellation->cancel();
     }

@@ -18,8 +18,15 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
+namespace brisvel::services {
+class DictationSession;
+}
+
 namespace brisvel::ui {
 
+class AssistantSettingsView;
+class DictationRow;
+class ProcessButton;
 class ReminderReviewView;
 
 // "Nuevo con una foto": up to three photos from the camera or from image files, optional instructions,
@@ -53,7 +60,13 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* cameraButton() const { return m_camera; }
     QPushButton* chooseButton() const { return m_choose; }
-    QPushButton* processButton() const { return m_process; }
+    ProcessButton* processButton() const { return m_process; }
+    DictationRow* dictationRow() const { return m_dictationRow; }
+    services::DictationSession* dictation() const { return m_session; }
+    // The assistant settings page while the setup prompt has opened it.
+    AssistantSettingsView* settingsPage() const { return m_settingsPage; }
+    // "Agregar clave": the assistant settings on this sheet's own pages.
+    void openAssistantSettings();
     QPlainTextEdit* instructionsEdit() const { return m_instructions; }
     QLabel* loadingRow() const { return m_loading; }
     QLabel* skippedLabel() const { return m_skipped; }
@@ -111,7 +124,10 @@ private:
     QLabel* m_footer = nullptr;
     QPlainTextEdit* m_instructions = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_process = nullptr;
+    ProcessButton* m_process = nullptr;
+    services::DictationSession* m_session = nullptr;
+    DictationRow* m_dictationRow = nullptr;
+    AssistantSettingsView* m_settingsPage = nullptr;
     ReminderReviewView* m_review = nullptr;
 };
 

@@ -13,8 +13,11 @@
 #include "ui/app/assistantsheets.h"
 #include "ui/assistant/compactrepeateditor.h"
 #include "ui/assistant/photocaptureview.h"
+#include "ui/assistant/processbutton.h"
+#include "ui/assistant/recordbutton.h"
 #include "ui/assistant/reminderdrafteditor.h"
 #include "ui/assistant/reminderreviewview.h"
+#include "ui/assistant/voicecaptureview.h"
 #include "ui/list/bottombars.h"
 
 #include <QComboBox>
@@ -58,21 +61,23 @@ protected:
             EXPECT_TRUE(image.save(path, "PNG"));
             files << path;
         }
+        // The fake microphone, transcribed by the service.
+        dictation = env.dictation;
+        dictation.transcribe = [this](std::string audio, std::string name) {
+            return operations.transcribe(std::move(audio), std::move(name));
+        };
     }
 
     std::unique_ptr<ui::ReminderListView> makeList() {
         ui::ReminderListView::Hooks hooks = env.hooks();
-        ui::CaptureDependencies capture;
-        capture.store = env.store.get();
+        ui::CaptureDependencies capture = env.captureDependencies();
         capture.keys = &keys;
+        capture.dictation = &dictation;
         capture.extract = [this](std::string text, std::vector<QByteArray> photos,
                                  QPointer<platform::HttpCancellation> cancellation) {
             return operations.extractReminderDrafts(std::move(text), std::move(photos),
                                                     std::move(cancellation));
         };
-        capture.clock = &env.clock;
-        capture.calendar = [this] { return env.calendar; };
-        capture.camera = &camera;
         capture.chooseImages = [this](QWidget*, const std::function<void(QStringList)>& chosen) {
             chosen(files);
         };
@@ -104,7 +109,7 @@ protected:
     services::GroqClient client{transport, server.baseUrl()};
     services::AssistantOperations operations{keys, *env.settings, client, env.clock,
                                              [this] { return env.calendar; }};
-    bt::FakeCameraCapture camera;
+    services::DictationEnvironment dictation;
     QTemporaryDir folder;
     QStringList files;
 };
@@ -150,6 +155,49 @@ TEST_F(AssistantCaptureTest, twoPhotosAndInstructionsBecomeTwoSavedReminders) {
     EXPECT_EQ(saved[1].repeatRule->frequency, core::RepeatRule::Frequency::weekly);
     EXPECT_EQ(saved[1].repeatRule->weekdays, (std::set<std::int64_t>{2}));
     EXPECT_EQ(saved[1].createdAt, env.clock.now());
+}
+
+TEST_F(AssistantCaptureTest, aDictationBecomesTwoDraftsOneEditedBothSaved) {
+    auto list = makeList();
+    emit list->addBar()->voiceRequested();
+    auto* screen = qobject_cast<ui::VoiceCaptureView*>(list->sheets()->dialog());
+    ASSERT_NE(screen, nullptr);
+    // With a key, recording starts on its own.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [screen] { return screen->dictation()->phase() == services::DictationSession::Phase::recording; }));
+    server.enqueue(bt::LoopbackHttpServer::Reply::json(
+        200, R"({"text":"mañana a las 9 llamar al dentista y todos los lunes sacar la basura"})"));
+    server.enqueue(bt::LoopbackHttpServer::Reply::json(200, chatReply(kTwoReminders)));
+    screen->recordButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->reviewView() != nullptr; }, 20000));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests()[0].path.endsWith("/audio/transcriptions"));
+    EXPECT_TRUE(server.requests()[1].body.contains("sacar la basura"));
+    EXPECT_EQ(screen->state().transcript(),
+              "mañana a las 9 llamar al dentista y todos los lunes sacar la basura");
+
+    ui::ReminderReviewView* review = screen->reviewView();
+    ASSERT_EQ(review->editors().size(), 2U);
+    // The second: Tuesdays too, at 21:00.
+    ui::ReminderDraftEditor* second = review->editors()[1];
+    second->timeEdit()->setTime(QTime(21, 0));
+    review->editors()[1]->setRepeatRule([&] {
+        core::RepeatRule rule = *second->draft().reminder.repeatRule;
+        rule.weekdays = {2, 3};
+        return rule;
+    }());
+    review->saveButton()->click();
+
+    EXPECT_EQ(list->sheets()->dialog(), nullptr);
+    const auto& saved = env.store->reminders();
+    ASSERT_EQ(saved.size(), 2U);
+    EXPECT_EQ(saved[0].title, "Llamar al dentista");
+    EXPECT_EQ(saved[0].dueDate, env.at(2026, 12, 18, 9));
+    EXPECT_FALSE(saved[0].repeatRule.has_value());
+    ASSERT_TRUE(saved[1].repeatRule.has_value());
+    EXPECT_EQ(saved[1].repeatRule->weekdays, (std::set<std::int64_t>{2, 3}));
+    EXPECT_EQ(saved[1].repeatRule->hour, 21);
+    EXPECT_EQ(saved[1].dueDate, env.at(2026, 12, 21, 21));
 }
 
 TEST_F(AssistantCaptureTest, cancelWhileProcessingWritesNothing) {

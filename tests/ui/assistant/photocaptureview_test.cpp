@@ -1,12 +1,21 @@
 // The photo capture screen offscreen, over a fake camera, a fake extraction and files in a temporary
 // folder: the photo limit, the enable rules, the review page and its save, and cancellation.
+#include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
+#include "services/stores/settingsstore.h"
+#include "support/fakeaudiorecorderbackend.h"
 #include "support/fakecameracapture.h"
 #include "support/fakeextraction.h"
 #include "support/fakesecretstore.h"
+#include "support/faketranscriber.h"
 #include "support/listenvironment.h"
+#include "support/runtask.h"
+#include "ui/assistant/assistantsettingsview.h"
+#include "ui/assistant/assistantsetupprompt.h"
 #include "ui/assistant/camerapicker.h"
+#include "ui/assistant/dictationrow.h"
 #include "ui/assistant/photocaptureview.h"
+#include "ui/assistant/processbutton.h"
 #include "ui/assistant/reminderreviewview.h"
 
 #include <QBuffer>
@@ -33,6 +42,14 @@ protected:
         env.clock.set(env.at(2026, 12, 17, 10, 20));
         secrets.setSecret(QString::fromUtf8(services::GroqKeyStore::kService),
                           QString::fromUtf8(services::GroqKeyStore::kAccount), "gsk_test");
+        dictation.makeBackend = [this] {
+            return std::make_unique<brisvel::testing::FakeAudioRecorderBackend>(mic);
+        };
+        dictation.clipFolder = folder.path();
+        dictation.clock = &env.clock;
+        dictation.transcribe = [this](std::string audio, std::string name) {
+            return transcriber.transcribe(std::move(audio), std::move(name));
+        };
     }
 
     std::unique_ptr<ui::PhotoCaptureView> make() {
@@ -46,9 +63,10 @@ protected:
         deps.clock = &env.clock;
         deps.calendar = [this] { return env.calendar; };
         deps.camera = &camera;
-        deps.setupPrompt = [](QWidget* parent) {
-            return new QLabel(QStringLiteral("Configura Groq"), parent);
-        };
+        deps.dictation = &dictation;
+        deps.assistantSettings.settings = env.settings.get();
+        deps.assistantSettings.keys = &keys;
+        deps.assistantSettings.fetchModels = []() -> QCoro::Task<std::vector<std::string>> { co_return {}; };
         deps.chooseImages = [this](QWidget*, const std::function<void(QStringList)>& chosen) {
             ++choices;
             chosen(nextChoice);
@@ -87,6 +105,9 @@ protected:
     FakeCameraCapture camera;
     FakeExtraction extraction;
     QTemporaryDir folder;
+    brisvel::testing::FakeAudioRecorderBackend::State mic;
+    brisvel::testing::FakeTranscriber transcriber;
+    services::DictationEnvironment dictation;
     QStringList nextChoice;
     int choices = 0;
 };
@@ -100,6 +121,15 @@ TEST_F(PhotoCaptureFixture, withoutAKeyOnlyTheSetupPromptShows) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return keys.hasKey().has_value(); }));
     EXPECT_TRUE(view->setupPrompt()->isVisible());
     EXPECT_FALSE(view->form()->isVisible());
+    // "Agregar clave" opens the assistant settings in the sheet; a stored key brings the form back.
+    qobject_cast<ui::AssistantSetupPrompt*>(view->setupPrompt())->addKeyButton()->click();
+    ASSERT_NE(view->settingsPage(), nullptr);
+    EXPECT_TRUE(view->settingsPage()->isVisible());
+    ASSERT_TRUE(brisvel::testing::runTask(keys.save(QStringLiteral("gsk_nueva"))));
+    emit view->settingsPage()->backRequested();
+    EXPECT_EQ(view->settingsPage(), nullptr);
+    EXPECT_TRUE(view->form()->isVisible());
+    EXPECT_FALSE(view->setupPrompt()->isVisible());
     view->cancelButton()->click();
     EXPECT_FALSE(view->isVisible());
 }
@@ -152,6 +182,28 @@ TEST_F(PhotoCaptureFixture, cameraAndFilesFillUpToThreePhotos) {
     EXPECT_TRUE(view->chooseButton()->isVisible());
 }
 
+TEST_F(PhotoCaptureFixture, dictatedInstructionsAreJoinedAndDictationBlocksTheControls) {
+    auto view = make();
+    nextChoice = {imageFile(QStringLiteral("a.png"))};
+    view->chooseButton()->click();
+    ASSERT_TRUE(waitLoaded(*view));
+    view->instructionsEdit()->setPlainText(QStringLiteral("sólo lo del viernes\n"));
+    view->dictationRow()->startButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->dictation()->phase() == services::DictationSession::Phase::recording; }));
+    EXPECT_FALSE(view->processButton()->isEnabled());
+    EXPECT_FALSE(view->chooseButton()->isEnabled());
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_TRUE(view->isVisible());
+    transcriber.text = "avísame un día antes";
+    view->dictationRow()->doneButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->dictation()->phase() == services::DictationSession::Phase::idle; }));
+    EXPECT_EQ(view->instructionsEdit()->toPlainText(),
+              QStringLiteral("sólo lo del viernes avísame un día antes"));
+    EXPECT_TRUE(view->processButton()->isEnabled());
+}
+
 TEST_F(PhotoCaptureFixture, noCameraNoCameraButton) {
     camera.present = false;
     auto view = make();
@@ -169,7 +221,7 @@ TEST_F(PhotoCaptureFixture, failureShowsTheErrorAndTheNextRequestClearsIt) {
     EXPECT_EQ(extraction.calls[0].text, "");
     EXPECT_EQ(extraction.calls[0].photos.size(), 1U);
     EXPECT_FALSE(view->processButton()->isEnabled());
-    EXPECT_TRUE(view->processButton()->text().contains(QStringLiteral("Creando recordatorios…")));
+    EXPECT_TRUE(view->processButton()->isProcessing());
     // Escape does not close the sheet while processing.
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_TRUE(view->isVisible());
