@@ -2,6 +2,8 @@
 // (a loopback HTTP server), its reply becomes drafts, one is edited on the review page and both are
 // saved into the store with their rules. Cancelling while the request runs writes nothing.
 #include "core/foundation/json.h"
+#include "platform/assistant/dictationclipfolder.h"
+#include "platform/assistant/gstreameraudiorecorderbackend.h"
 #include "platform/assistant/networkhttptransport.h"
 #include "services/assistant/assistantoperations.h"
 #include "services/assistant/groqclient.h"
@@ -10,6 +12,7 @@
 #include "support/fakesecretstore.h"
 #include "support/listenvironment.h"
 #include "support/loopbackhttpserver.h"
+#include "support/privatepulseaudio.h"
 #include "ui/app/assistantsheets.h"
 #include "ui/assistant/compactrepeateditor.h"
 #include "ui/assistant/photocaptureview.h"
@@ -158,6 +161,17 @@ TEST_F(AssistantCaptureTest, twoPhotosAndInstructionsBecomeTwoSavedReminders) {
 }
 
 TEST_F(AssistantCaptureTest, aDictationBecomesTwoDraftsOneEditedBothSaved) {
+    // The real recorder, on the monitor of a private PulseAudio null sink.
+    bt::PrivatePulseAudio pulse;
+    if (!pulse.isRunning()) {
+        GTEST_SKIP() << "no private PulseAudio daemon: " << pulse.problem().toStdString();
+    }
+    const QString source = pulse.monitorSource();
+    dictation.makeBackend = [source] {
+        return std::make_unique<platform::GStreamerAudioRecorderBackend>(source);
+    };
+    dictation.clipFolder = folder.filePath(QStringLiteral("clips"));
+    ASSERT_TRUE(platform::DictationClipFolder::prepare(dictation.clipFolder));
     auto list = makeList();
     emit list->addBar()->voiceRequested();
     auto* screen = qobject_cast<ui::VoiceCaptureView*>(list->sheets()->dialog());
@@ -172,6 +186,8 @@ TEST_F(AssistantCaptureTest, aDictationBecomesTwoDraftsOneEditedBothSaved) {
     ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->reviewView() != nullptr; }, 20000));
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_TRUE(server.requests()[0].path.endsWith("/audio/transcriptions"));
+    // The recorded clip went up as an MP4 file.
+    EXPECT_TRUE(server.requests()[0].body.contains("ftyp"));
     EXPECT_TRUE(server.requests()[1].body.contains("sacar la basura"));
     EXPECT_EQ(screen->state().transcript(),
               "mañana a las 9 llamar al dentista y todos los lunes sacar la basura");
