@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 using namespace brisvel;
 namespace bt = brisvel::testing;
@@ -27,6 +28,23 @@ using Phase = services::DictationSession::Phase;
 namespace {
 
 using FakeDrafts = std::vector<core::ReminderExtraction::Draft>;
+
+// A keyring that holds a key but answers a read only when the test lets it (renaming `gate`).
+class SlowKeyring final : public platform::SecretStore {
+public:
+    QObject gate;
+    int reads = 0;
+
+    QCoro::Task<Result> read(QString, QString) override {
+        ++reads;
+        co_await qCoro(&gate, &QObject::objectNameChanged);
+        co_return Result{Result::Status::ok, QByteArrayLiteral("gsk_lento"), 0};
+    }
+    QCoro::Task<Result> write(QString, QString, QByteArray) override {
+        co_return Result{Result::Status::ok, {}, 0};
+    }
+    QCoro::Task<Result> remove(QString, QString) override { co_return Result{Result::Status::ok, {}, 0}; }
+};
 
 class VoiceCaptureFixture : public ::testing::Test {
 protected:
@@ -122,6 +140,32 @@ TEST_F(VoiceCaptureFixture, withAKeyRecordingStartsOnOpenAndWithoutOneNothingRec
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(mic.running);
+}
+
+TEST_F(VoiceCaptureFixture, recordingWaitsForTheKeyringsAnswer) {
+    SlowKeyring keyring;
+    services::GroqKeyStore slowKeys{keyring};
+    ui::CaptureDependencies deps;
+    deps.store = env.store.get();
+    deps.keys = &slowKeys;
+    deps.extract = [this](std::string text, std::vector<QByteArray> photos,
+                          QPointer<platform::HttpCancellation> cancellation) {
+        return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
+    };
+    deps.clock = &env.clock;
+    deps.dictation = &dictation;
+    deps.assistantSettings.keys = &slowKeys;
+    deps.assistantSettings.settings = env.settings.get();
+    ui::VoiceCaptureView view(std::move(deps));
+    view.show();
+    QTest::qWait(0);
+    EXPECT_EQ(keyring.reads, 1);
+    EXPECT_FALSE(view.setupPrompt()->isVisible());
+    EXPECT_FALSE(view.recordingView()->isVisible());
+    EXPECT_EQ(mic.records, 0);
+    keyring.gate.setObjectName(QStringLiteral("answered"));
+    ASSERT_TRUE(waitPhase(view, Phase::recording));
+    EXPECT_TRUE(view.recordingView()->isVisible());
 }
 
 TEST_F(VoiceCaptureFixture, recordingsAreJoinedAndProcessedIntoAReview) {
