@@ -6,8 +6,8 @@
 #include "ui/assistant/activityspinner.h"
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/assistant/modelpickerview.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/foundation/toggleswitch.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QComboBox>

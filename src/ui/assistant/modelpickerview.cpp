@@ -3,7 +3,7 @@
 #include "core/assistant/modelpickercontent.h"
 #include "services/stores/settingsstore.h"
 #include "ui/assistant/assistantsymbols.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "ui/assistant/activityspinner.h"
 #include "ui/assistant/assistantsymbols.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/foundation/colorscheme.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <algorithm>
