@@ -39,9 +39,7 @@ QPushButton* modelRow(const core::ModelPickerContent::Row& row, QWidget* parent)
     if (row.flagged) {
         auto* flag = new QLabel(QStringLiteral("No aparece en tu cuenta"), button);
         flag->setFont(style.caption);
-        QPalette orange = flag->palette();
-        orange.setColor(QPalette::WindowText, style.orange);
-        flag->setPalette(orange);
+        flag->setStyleSheet(QStringLiteral("color: %1;").arg(style.orange.name()));
         flag->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(flag);
     }

@@ -32,6 +32,27 @@ void DictationWaveform::sample() {
     update();
 }
 
+QImage DictationWaveform::roundEnd(const QColor& color, qreal ratio) {
+    // The last one drawn is kept: every frame of a recording asks for the same.
+    static QImage cached;
+    static QColor cachedColor;
+    static qreal cachedRatio = 0.0;
+    if (cached.isNull() || cachedColor != color || cachedRatio != ratio) {
+        const int side = static_cast<int>(std::ceil(3.0 * ratio));
+        cached = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        cached.setDevicePixelRatio(ratio);
+        cached.fill(Qt::transparent);
+        QPainter painter(&cached);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(0, 0, 3.0, 3.0));
+        cachedColor = color;
+        cachedRatio = ratio;
+    }
+    return cached;
+}
+
 void DictationWaveform::drawBars(QPainter& painter, const QSizeF& size, const std::deque<double>& samples,
                                  const QColor& color) {
     const double width = size.width();
@@ -41,14 +62,24 @@ void DictationWaveform::drawBars(QPainter& painter, const QSizeF& size, const st
     if (count == 0) {
         return;
     }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    // A bar is a rectangle between two round ends; the end is drawn once, smoothed, and stamped, which
+    // costs far less than smoothing every bar's outline.
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage end = roundEnd(color, ratio);
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (std::size_t k = 0; k < count; ++k) {
         const double value = samples[samples.size() - 1 - k];
         const double bar = std::max(value * height, 3.0);
         const double x = width - 5.0 * static_cast<double>(k + 1) + 2.0;
-        painter.drawRoundedRect(QRectF(x, (height - bar) / 2.0, 3.0, bar), 1.5, 1.5);
+        const double top = (height - bar) / 2.0;
+        if (bar > 3.0) {
+            painter.fillRect(QRectF(x, top + 1.5, 3.0, bar - 3.0), color);
+        }
+        painter.drawImage(QPointF(x, top), end);
+        painter.drawImage(QPointF(x, top + bar - 3.0), end);
     }
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 void DictationWaveform::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -36,6 +37,9 @@ public:
                          const QColor& color);
 
 protected:
+    // A 3-point disc in the colour at the display's pixel ratio.
+    static QImage roundEnd(const QColor& color, qreal ratio);
+
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
