@@ -59,6 +59,13 @@ QPushButton* roleRow(const QString& title, QLabel** value, QWidget* parent) {
     return button;
 }
 
+// A disabled text button reads in the secondary colour, not in its tint.
+void dimWhenDisabled(QPushButton* button) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, ListStyle::fromApplication().secondary);
+    button->setPalette(palette);
+}
+
 QPushButton* backButton(QWidget* parent) {
     auto* back = new QPushButton(parent);
     back->setIcon(assistantSymbolIcon(QStringLiteral("chevron.left"), ColorScheme::reminderTint()));
@@ -124,6 +131,7 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
     auto* keyButtons = new QHBoxLayout;
     m_saveKey = new QPushButton(QStringLiteral("Guardar clave"), keyCard);
     editingstyle::linkButton(m_saveKey, ColorScheme::reminderTint(), true);
+    dimWhenDisabled(m_saveKey);
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), keyCard);
     editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
     keyButtons->addWidget(m_saveKey);

@@ -96,6 +96,9 @@ ModelPickerView::ModelPickerView(core::AssistantModelRole role, services::Settin
     m_custom->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_use->setParent(customCard);
     editingstyle::linkButton(m_use, ColorScheme::reminderTint(), true);
+    QPalette usePalette = m_use->palette();
+    usePalette.setColor(QPalette::Disabled, QPalette::ButtonText, ListStyle::fromApplication().secondary);
+    m_use->setPalette(usePalette);
     customRow->addWidget(m_custom, 1);
     customRow->addWidget(m_use);
     customCard->layout()->addItem(customRow);
