@@ -47,8 +47,8 @@
 #include <QColor>
 #include <QDBusConnection>
 #include <QDir>
+#include <QStandardPaths>
 #include <qcoro/qcorotask.h>
-#include <unistd.h>
 
 using namespace brisvel;
 
@@ -139,17 +139,19 @@ int main(int argc, char** argv) {
     // login raises no unlock prompt.
     platform::KeychainSecretStore keyring;
     services::GroqKeyStore keys(keyring);
-    // The assistant's service over HTTPS, and the camera of the photo screen.
+    // The speech and language service, and dictation: clips in a private folder of the cache, where the
+    // clips of an earlier run are deleted now.
     platform::NetworkHttpTransport transport;
     services::GroqClient groq(transport);
     services::AssistantOperations assistant(keys, services.settings(), groq, clock);
-    platform::QtCameraCapture camera;
-    // Dictation: clips from the default microphone in a private folder of the temporary directory
-    // (left-over clips of an earlier run are deleted), transcribed by the service.
+    const QString clipFolder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/dictado");
+    platform::DictationClipFolder::prepare(clipFolder);
     services::DictationEnvironment dictation;
     dictation.makeBackend = [] { return std::make_unique<platform::GStreamerAudioRecorderBackend>(); };
-    dictation.clipFolder = QDir::temp().filePath(QStringLiteral("brisvel-reminders-%1").arg(getuid()));
-    platform::DictationClipFolder::prepare(dictation.clipFolder);
+    dictation.clipFolder = clipFolder;
+    // The camera of the photo screen.
+    platform::QtCameraCapture camera;
     dictation.clock = &clock;
     dictation.transcribe = [&assistant](std::string audio, std::string fileName) {
         return assistant.transcribe(std::move(audio), std::move(fileName));
@@ -208,6 +210,13 @@ int main(int argc, char** argv) {
     editing.defaults = &userDefaults;
     editing.clock = &clock;
     editing.celebrate = hooks.celebrate;
+    editing.note.keys = &keys;
+    editing.note.dictation = &dictation;
+    editing.note.correct = [&assistant](std::string text) {
+        return assistant.correctDictatedText(std::move(text));
+    };
+    editing.note.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+    editing.note.openSystemSettings = &ui::openSoundSettings;
     // The voice and photo capture screens; their reviewed reminders go to the store.
     ui::CaptureDependencies capture;
     capture.store = &services.reminders();
@@ -222,6 +231,7 @@ int main(int argc, char** argv) {
     capture.assistantSettings.settings = &services.settings();
     capture.assistantSettings.keys = &keys;
     capture.assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+    capture.openSystemSettings = &ui::openSoundSettings;
     hooks.sheetFactory =
         ui::AssistantSheets::factory(std::move(capture), ui::EditingSheets::factory(std::move(editing)));
 

@@ -1,8 +1,8 @@
 #include "ui/assistant/camerapicker.h"
 
 #include "platform/assistant/cameracapture.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/foundation/colorscheme.h"
+#include "ui/list/editingstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "core/assistant/draftediting.h"
 #include "core/editing/repeatruleediting.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/editing/repeatruleeditorview.h"
+#include "ui/list/editingstyle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/assistant/reminderreviewview.h"
 
 #include "ui/assistant/reminderdrafteditor.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QHBoxLayout>

@@ -10,7 +10,7 @@
 #include "ui/assistant/elapsedtext.h"
 #include "ui/assistant/recordbutton.h"
 #include "ui/assistant/reminderreviewview.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QCloseEvent>
