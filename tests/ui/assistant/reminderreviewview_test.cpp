@@ -3,7 +3,7 @@
 #include "ui/assistant/compactrepeateditor.h"
 #include "ui/assistant/reminderdrafteditor.h"
 #include "ui/assistant/reminderreviewview.h"
-#include "ui/editing/repeatruleeditorview.h"
+#include "ui/list/weekdaypicker.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
