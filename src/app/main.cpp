@@ -11,6 +11,7 @@
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/urlintake.h"
 #include "platform/assistant/keychainsecretstore.h"
+#include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/logger.h"
@@ -31,9 +32,11 @@
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/editingsheets.h"
 #include "ui/app/scenephasesource.h"
+#include "ui/app/settingssheets.h"
 #include "ui/app/systemsettings.h"
 #include "ui/celebration/celebrationpresenter.h"
 #include "ui/foundation/qttranslations.h"
+#include "ui/settings/soundpreviewplayer.h"
 
 #include <QApplication>
 #include <QColor>
@@ -184,7 +187,36 @@ int main(int argc, char** argv) {
     editing.defaults = &userDefaults;
     editing.clock = &clock;
     editing.celebrate = hooks.celebrate;
-    hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
+    // The settings and the event detail. The sound previews play on a player of their own, never on the
+    // alarms' player (a preview would silence a ringing alarm).
+    platform::GStreamerSoundPlayer previewPlayer;
+    const std::shared_ptr<platform::Sleeper> previewSleeper = std::make_shared<platform::QtSleeper>();
+    const platform::CalendarAppLauncher calendarApp = platform::CalendarAppLauncher::standard();
+    ui::SettingsSheets::Dependencies sheets;
+    sheets.settings.settings = &services.settings();
+    sheets.settings.alarms = &alarms;
+    sheets.settings.calendarEvents = &calendarEvents;
+    sheets.settings.keys = &keys;
+    sheets.settings.soundPreview = [&previewPlayer, &sounds, previewSleeper] {
+        return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds, previewSleeper);
+    };
+    sheets.settings.previewAnimation = hooks.celebrate;
+    sheets.settings.openSystemSettings = &ui::openNotificationSettings;
+    sheets.settings.version = BRISVEL_VERSION;
+    if (const std::string commit = BRISVEL_COMMIT; !commit.empty()) {
+        sheets.settings.build = commit;
+    }
+    sheets.event.calendarLookup = [&calendarEvents](const std::string& calendarID) {
+        return calendarEvents.calendar(QString::fromStdString(calendarID));
+    };
+    sheets.event.acknowledge = [&alarms](const core::CalendarEventSnapshot& event) {
+        return alarms.acknowledge(event);
+    };
+    sheets.event.openCalendar = [&calendarApp] { calendarApp.launch(); };
+    sheets.event.canOpenCalendar = [&calendarApp] { return calendarApp.canLaunch(); };
+    sheets.event.clock = &clock;
+    hooks.sheetFactory = ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
+                                                   ui::SettingsSheets::factory(std::move(sheets)));
 
     ui::BrisvelRemindersApp::Objects objects;
     objects.store = &services.reminders();
