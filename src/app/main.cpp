@@ -11,6 +11,7 @@
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/urlintake.h"
 #include "platform/assistant/keychainsecretstore.h"
+#include "platform/assistant/networkhttptransport.h"
 #include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
@@ -23,6 +24,8 @@
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/app/appservices.h"
+#include "services/assistant/assistantoperations.h"
+#include "services/assistant/groqclient.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/reminderstore.h"
@@ -34,6 +37,7 @@
 #include "ui/app/scenephasesource.h"
 #include "ui/app/settingssheets.h"
 #include "ui/app/systemsettings.h"
+#include "ui/assistant/assistantsettingsview.h"
 #include "ui/celebration/celebrationpresenter.h"
 #include "ui/foundation/qttranslations.h"
 #include "ui/settings/soundpreviewplayer.h"
@@ -197,6 +201,17 @@ int main(int argc, char** argv) {
     sheets.settings.alarms = &alarms;
     sheets.settings.calendarEvents = &calendarEvents;
     sheets.settings.keys = &keys;
+    // The assistant's screen lists the account's models through the service.
+    platform::NetworkHttpTransport transport;
+    services::GroqClient groq(transport);
+    services::AssistantOperations assistant(keys, services.settings(), groq, clock);
+    sheets.settings.assistantSettings = [&services, &keys, &assistant](QWidget* parent) -> QWidget* {
+        ui::AssistantSettingsView::Dependencies deps;
+        deps.settings = &services.settings();
+        deps.keys = &keys;
+        deps.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+        return new ui::AssistantSettingsView(std::move(deps), parent);
+    };
     sheets.settings.soundPreview = [&previewPlayer, &sounds, previewSleeper] {
         return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds, previewSleeper);
     };

@@ -8,8 +8,8 @@
 #include "core/settings/linkdetector.h"
 #include "platform/calendar/eventstore.h"
 #include "ui/editing/editingstyle.h"
-#include "ui/list/listsymbols.h"
 #include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
 #include "ui/settings/formpage.h"
 
 #include <QDesktopServices>
@@ -72,8 +72,9 @@ QString CalendarEventDetailView::linkifiedText(const QString& notes) {
     for (const core::TextLink& link : core::findLinks(view)) {
         html += plain(at, link.begin);
         const QUrl url(QString::fromStdString(link.url), QUrl::TolerantMode);
-        html += QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
-                    .arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), blue, plain(link.begin, link.end));
+        html +=
+            QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
+                .arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), blue, plain(link.begin, link.end));
         at = link.end;
     }
     html += plain(at, view.size());
@@ -117,18 +118,21 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
 
     // "Fecha".
     const FormPage::Section date = page->addSection(QStringLiteral("Fecha"));
-    auto* relative = new QLabel(QString::fromStdString(core::relativeDateText(snapshot.startDate, now, calendar)), page);
+    auto* relative =
+        new QLabel(QString::fromStdString(core::relativeDateText(snapshot.startDate, now, calendar)), page);
     relative->setFont(titleFont);
     date.rows->addWidget(relative);
     QLabel* full = FormPage::note(QString::fromStdString(core::fullDateTimeText(snapshot.startDate)), page);
     date.rows->addWidget(full);
     if (const auto end = core::eventdetail::endText(snapshot, now, calendar)) {
         date.rows->addWidget(FormPage::separator(page));
-        date.rows->addWidget(FormPage::row(QStringLiteral("Termina"), new QLabel(QString::fromStdString(*end)), page));
-        date.rows->addWidget(FormPage::row(
-            QStringLiteral("Duración"),
-            new QLabel(QString::fromStdString(core::eventdetail::durationText(snapshot).value_or(std::string()))),
-            page));
+        date.rows->addWidget(
+            FormPage::row(QStringLiteral("Termina"), new QLabel(QString::fromStdString(*end)), page));
+        date.rows->addWidget(
+            FormPage::row(QStringLiteral("Duración"),
+                          new QLabel(QString::fromStdString(
+                              core::eventdetail::durationText(snapshot).value_or(std::string()))),
+                          page));
     }
     if (m_dependencies.calendarLookup) {
         if (const auto found = m_dependencies.calendarLookup(snapshot.calendarID)) {
@@ -148,6 +152,10 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
     const FormPage::Section confirm = page->addSection({}, {}, true);
     m_acknowledge = new QPushButton(QStringLiteral("Enterado"), page);
     editingstyle::linkButton(m_acknowledge, ListStyle::eventTint(), true);
+    // While it waits for the event's start it reads as unavailable.
+    QPalette waiting = m_acknowledge->palette();
+    waiting.setColor(QPalette::Disabled, QPalette::ButtonText, style.secondary);
+    m_acknowledge->setPalette(waiting);
     connect(m_acknowledge, &QPushButton::clicked, this,
             [this] { acknowledgeAndClose(QPointer<CalendarEventDetailView>(this)); });
     confirm.rows->addWidget(m_acknowledge, 0, Qt::AlignLeft);
@@ -171,7 +179,8 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         notes.rows->addWidget(m_notes);
     }
 
-    const FormPage::Section alarms = page->addSection(QStringLiteral("Alarmas"), text(core::eventdetail::kAlarmsFooter));
+    const FormPage::Section alarms =
+        page->addSection(QStringLiteral("Alarmas"), text(core::eventdetail::kAlarmsFooter));
     for (const core::CalendarEventAlarm& alarm : m_event.alarms) {
         auto* label = new QWidget;
         auto* labelLayout = new QHBoxLayout(label);
@@ -179,7 +188,8 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         auto* icon = new QLabel(label);
         icon->setPixmap(listSymbolIcon(QStringLiteral("alarm"), style.primary).pixmap(16, 16));
         labelLayout->addWidget(icon);
-        labelLayout->addWidget(new QLabel(QString::fromStdString(core::eventdetail::fireTimeText(alarm)), label));
+        labelLayout->addWidget(
+            new QLabel(QString::fromStdString(core::eventdetail::fireTimeText(alarm)), label));
         labelLayout->addStretch(1);
         auto* row = new QWidget(page);
         auto* rowLayout = new QHBoxLayout(row);
@@ -191,8 +201,8 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         alarms.rows->addWidget(row);
     }
 
-    const bool canOpen = m_dependencies.openCalendar &&
-                         (!m_dependencies.canOpenCalendar || m_dependencies.canOpenCalendar());
+    const bool canOpen =
+        m_dependencies.openCalendar && (!m_dependencies.canOpenCalendar || m_dependencies.canOpenCalendar());
     if (canOpen) {
         const FormPage::Section open = page->addSection({});
         m_openCalendar = new QPushButton(QStringLiteral("Abrir en Calendario"), page);
@@ -243,7 +253,8 @@ QStringList CalendarEventDetailView::shownTexts() const {
         if (widget->isHidden()) {
             continue;
         }
-        if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget);
+            label != nullptr && !label->text().isEmpty()) {
             texts.append(label->textFormat() == Qt::RichText ? label->accessibleName() : label->text());
         } else if (const auto* button = qobject_cast<const QPushButton*>(widget);
                    button != nullptr && !button->text().isEmpty()) {

@@ -43,7 +43,7 @@ FormPage::Section FormPage::addSection(const QString& header, const QString& foo
         layout->addSpacing(10);
     }
     QWidget* card = editingstyle::card(section.box);
-    section.rows = new QVBoxLayout(card);
+    section.rows = qobject_cast<QVBoxLayout*>(card->layout());
     const ListStyle style = ListStyle::fromApplication();
     section.rows->setContentsMargins(style.padding, 6, style.padding, 6);
     section.rows->setSpacing(6);
