@@ -7,7 +7,7 @@
 #include "core/settings/eventdetail.h"
 #include "core/settings/linkdetector.h"
 #include "platform/calendar/eventstore.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 #include "ui/settings/formpage.h"

@@ -3,20 +3,20 @@
 #include "core/settings/calendarsettings.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/settingsstore.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/foundation/toggleswitch.h"
-#include "ui/list/listsymbols.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
 #include "ui/settings/formpage.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <qcoro/qcorotask.h>
 
 namespace brisvel::ui {
@@ -62,8 +62,9 @@ QLabel* stateLabel(const QString& value, bool good, QWidget* parent) {
     const ListStyle style = ListStyle::fromApplication();
     const QColor color = good ? style.green : style.red;
     auto* label = new QLabel(parent);
-    label->setText(QStringLiteral("<span style=\"color:%1\">%2 %3</span>")
-                       .arg(color.name(), good ? QStringLiteral("✓") : QStringLiteral("✕"), value.toHtmlEscaped()));
+    label->setText(
+        QStringLiteral("<span style=\"color:%1\">%2 %3</span>")
+            .arg(color.name(), good ? QStringLiteral("✓") : QStringLiteral("✕"), value.toHtmlEscaped()));
     label->setTextFormat(Qt::RichText);
     label->setAccessibleName(value);
     return label;
@@ -90,8 +91,10 @@ CalendarSettingsView::CalendarSettingsView(services::SettingsStore& settings,
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&calendars, &services::CalendarEventSource::authorizationStatusChanged, this,
             &CalendarSettingsView::rebuild);
-    connect(&calendars, &services::CalendarEventSource::calendarsChanged, this, &CalendarSettingsView::rebuild);
-    connect(&calendars, &services::CalendarEventSource::lastErrorChanged, this, &CalendarSettingsView::rebuild);
+    connect(&calendars, &services::CalendarEventSource::calendarsChanged, this,
+            &CalendarSettingsView::rebuild);
+    connect(&calendars, &services::CalendarEventSource::lastErrorChanged, this,
+            &CalendarSettingsView::rebuild);
     connect(&settings, &services::SettingsStore::storedChanged, this, &CalendarSettingsView::rebuild);
     rebuild();
 }
@@ -136,7 +139,8 @@ void CalendarSettingsView::rebuild() {
         accessSection.rows->addWidget(m_request, 0, Qt::AlignLeft);
     }
     if (access.state) {
-        accessSection.rows->addWidget(stateLabel(QString::fromStdString(*access.state), access.showsSettings, m_page));
+        accessSection.rows->addWidget(
+            stateLabel(QString::fromStdString(*access.state), access.showsSettings, m_page));
     }
     if (access.offersAskingAgain) {
         // The desktop has no per-app permission page: the app asks its own question again.
@@ -155,7 +159,8 @@ void CalendarSettingsView::rebuild() {
         m_leadTime = new QComboBox;
         const std::vector<std::int64_t> options = cs::leadTimeOptions();
         for (const std::int64_t minutes : options) {
-            m_leadTime->addItem(QString::fromStdString(cs::leadTimeLabel(minutes)), QVariant::fromValue(minutes));
+            m_leadTime->addItem(QString::fromStdString(cs::leadTimeLabel(minutes)),
+                                QVariant::fromValue(minutes));
         }
         // A stored lead that is no option shows no choice, and is never written back by the picker.
         const auto found = std::find(options.begin(), options.end(), stored.leadMinutes);
@@ -195,9 +200,9 @@ void CalendarSettingsView::rebuild() {
             const FormPage::Section section = m_page->addSection(QString::fromStdString(group.source));
             for (const std::size_t index : group.calendars) {
                 const platform::EventCalendar& calendar = calendars[static_cast<qsizetype>(index)];
-                const bool selected = std::find(stored.calendarIDs.begin(), stored.calendarIDs.end(),
-                                                calendar.calendarIdentifier.toStdString()) !=
-                                      stored.calendarIDs.end();
+                const bool selected =
+                    std::find(stored.calendarIDs.begin(), stored.calendarIDs.end(),
+                              calendar.calendarIdentifier.toStdString()) != stored.calendarIDs.end();
                 auto* row = new QPushButton(m_page);
                 row->setFlat(true);
                 row->setCursor(Qt::PointingHandCursor);
@@ -211,7 +216,8 @@ void CalendarSettingsView::rebuild() {
                 auto* title = new QLabel(calendar.title, row);
                 rowLayout->addWidget(title, 1);
                 auto* mark = new QLabel(row);
-                mark->setPixmap(listSymbolIcon(QStringLiteral("checkmark"), ListStyle::reminderTint()).pixmap(16, 16));
+                mark->setPixmap(
+                    listSymbolIcon(QStringLiteral("checkmark"), ListStyle::reminderTint()).pixmap(16, 16));
                 mark->setVisible(selected);
                 rowLayout->addWidget(mark);
                 for (QWidget* child : row->findChildren<QLabel*>()) {
@@ -243,7 +249,8 @@ QStringList CalendarSettingsView::shownTexts() const {
         return texts;
     }
     for (const QWidget* widget : m_page->findChildren<QWidget*>()) {
-        if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget);
+            label != nullptr && !label->text().isEmpty()) {
             texts.append(label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
         } else if (const auto* button = qobject_cast<const QPushButton*>(widget);
                    button != nullptr && !button->text().isEmpty()) {

@@ -1,6 +1,6 @@
 #include "ui/settings/gridcelleditor.h"
 
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/timeamountfields.h"
@@ -17,7 +17,8 @@ using Cell = core::QuickAdjustGrid::Cell;
 GridCellEditor::GridCellEditor(core::GridCellPosition position, Cell cell,
                                std::function<void(const Cell&)> onSave, QWidget* parent)
     : QDialog(parent), m_cell(cell), m_onSave(std::move(onSave)) {
-    const QString title = QString::fromStdString(core::settingseditors::gridCellEditorTitle(cell, position.column));
+    const QString title =
+        QString::fromStdString(core::settingseditors::gridCellEditorTitle(cell, position.column));
     setWindowTitle(title);
     resize(420, 260);
     auto* layout = new QVBoxLayout(this);

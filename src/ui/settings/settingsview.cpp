@@ -8,11 +8,11 @@
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/settingsstore.h"
 #include "ui/celebration/completionanimationpickerview.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/foundation/toggleswitch.h"
-#include "ui/list/listsymbols.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
 #include "ui/settings/calendarsettingsview.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/gridcelleditor.h"
@@ -44,8 +44,7 @@ QString text(const std::string& value) {
 
 // Fills a picker with the options and selects the one equal to `value`; none when no option is equal.
 // Signals are blocked: filling never writes anything back.
-template <class T>
-void fill(QComboBox* picker, const std::vector<ss::Option<T>>& options, const T& value) {
+template <class T> void fill(QComboBox* picker, const std::vector<ss::Option<T>>& options, const T& value) {
     const QSignalBlocker blocker(picker);
     bool same = picker->count() == static_cast<int>(options.size());
     for (int i = 0; same && i < picker->count(); ++i) {
@@ -118,7 +117,8 @@ SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
     buildForm();
 
     connect(m_deps.settings, &services::SettingsStore::storedChanged, this, &SettingsView::refresh);
-    connect(m_deps.alarms, &services::AlarmSyncService::authorizationStateChanged, this, &SettingsView::refresh);
+    connect(m_deps.alarms, &services::AlarmSyncService::authorizationStateChanged, this,
+            &SettingsView::refresh);
     connect(m_deps.alarms, &services::AlarmSyncService::lastErrorChanged, this, &SettingsView::refresh);
     connect(m_deps.calendarEvents, &services::CalendarEventSource::authorizationStatusChanged, this,
             &SettingsView::refresh);
@@ -137,7 +137,8 @@ void SettingsView::buildForm() {
 
     // 1. "Asistente".
     auto assistant = page->addSection(text(ss::kSectionHeaders[0]), text(ss::kAssistantFooter));
-    m_assistantRow = linkRow(QStringLiteral("mic"), QStringLiteral("Voz y fotos con Groq"), &m_assistantValue, page);
+    m_assistantRow =
+        linkRow(QStringLiteral("mic"), QStringLiteral("Voz y fotos con Groq"), &m_assistantValue, page);
     m_assistantRow->setEnabled(static_cast<bool>(m_deps.assistantSettings));
     connect(m_assistantRow, &QPushButton::clicked, this, &SettingsView::openAssistant);
     assistant.rows->addWidget(m_assistantRow);
@@ -194,7 +195,8 @@ void SettingsView::buildForm() {
         next.followUp.isEnabled = on;
         write(next);
     });
-    followUp.rows->addWidget(FormPage::row(QStringLiteral("Volver a sonar si no la atiendo"), m_followUp, page));
+    followUp.rows->addWidget(
+        FormPage::row(QStringLiteral("Volver a sonar si no la atiendo"), m_followUp, page));
     m_followUpInterval = new QComboBox;
     connect(m_followUpInterval, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::followUpIntervalOptions();
@@ -249,11 +251,12 @@ void SettingsView::buildForm() {
 
     // 7. "Matriz de ajuste rápido".
     auto grid = page->addSection(text(ss::kSectionHeaders[6]), {}, true);
-    m_grid = new QuickAdjustGridView(m_deps.settings->stored().quickAdjustGrid,
-                                     [this](int row, int column, const core::QuickAdjustGrid::Cell&) {
-                                         editCell({row, column});
-                                     },
-                                     page);
+    m_grid = new QuickAdjustGridView(
+        m_deps.settings->stored().quickAdjustGrid,
+        [this](int row, int column, const core::QuickAdjustGrid::Cell&) {
+            editCell({row, column});
+        },
+        page);
     grid.rows->addSpacing(4);
     grid.rows->addWidget(m_grid);
     grid.rows->addSpacing(4);
@@ -289,7 +292,8 @@ void SettingsView::buildForm() {
 
     // 9. "Al completar un recordatorio".
     auto completion = page->addSection(text(ss::kSectionHeaders[8]), {}, true);
-    m_animationRow = linkRow(QStringLiteral("checkmark.circle"), QStringLiteral("Animación"), &m_animationValue, page);
+    m_animationRow =
+        linkRow(QStringLiteral("checkmark.circle"), QStringLiteral("Animación"), &m_animationValue, page);
     connect(m_animationRow, &QPushButton::clicked, this, &SettingsView::openAnimation);
     completion.rows->addWidget(m_animationRow);
     m_fireworks = new QComboBox;
@@ -312,7 +316,8 @@ void SettingsView::buildForm() {
         next.autoSavesChecklist = on;
         write(next);
     });
-    checklist.rows->addWidget(FormPage::row(QStringLiteral("Guardar casillas automáticamente"), m_checklist, page));
+    checklist.rows->addWidget(
+        FormPage::row(QStringLiteral("Guardar casillas automáticamente"), m_checklist, page));
     m_checklistFooter = checklist.footer;
 
     // 11. "Permiso de alarmas".
@@ -353,10 +358,11 @@ void SettingsView::refresh() {
     const core::AppSettings& s = m_deps.settings->stored();
     const ListStyle style = ListStyle::fromApplication();
 
-    m_assistantValue->setText(text(ss::assistantStatus(m_deps.keys != nullptr && m_deps.keys->hasKey().value_or(false))));
-    m_calendarValue->setText(text(ss::calendarSummary(
-        s.calendarAlarms.calendarIDs.size(),
-        m_deps.calendarEvents->authorizationStatus() == platform::EventAuthorizationStatus::fullAccess)));
+    m_assistantValue->setText(
+        text(ss::assistantStatus(m_deps.keys != nullptr && m_deps.keys->hasKey().value_or(false))));
+    m_calendarValue->setText(text(ss::calendarSummary(s.calendarAlarms.calendarIDs.size(),
+                                                      m_deps.calendarEvents->authorizationStatus() ==
+                                                          platform::EventAuthorizationStatus::fullAccess)));
 
     m_soundValue->setText(text(core::title(s.sound)));
     {
@@ -430,7 +436,8 @@ void SettingsView::refresh() {
         const QString state = text(*rows.state);
         m_permissionState->setText(QStringLiteral("<span style=\"color:%1\">%2 %3</span>")
                                        .arg((good ? style.green : style.red).name(),
-                                            good ? QStringLiteral("✓") : QStringLiteral("✕"), state.toHtmlEscaped()));
+                                            good ? QStringLiteral("✓") : QStringLiteral("✕"),
+                                            state.toHtmlEscaped()));
         m_permissionState->setAccessibleName(state);
     }
     m_permissionSettings->setVisible(rows.offersSettings && static_cast<bool>(m_deps.openSystemSettings));
@@ -519,12 +526,14 @@ QWidget* SettingsView::currentPage() const {
 void SettingsView::openAssistant() {
     if (m_deps.assistantSettings) {
         QWidget* page = m_deps.assistantSettings(m_pages);
-        push(page, page->windowTitle().isEmpty() ? QStringLiteral("Voz y fotos con Groq") : page->windowTitle());
+        push(page,
+             page->windowTitle().isEmpty() ? QStringLiteral("Voz y fotos con Groq") : page->windowTitle());
     }
 }
 
 void SettingsView::openCalendars() {
-    push(new CalendarSettingsView(*m_deps.settings, *m_deps.calendarEvents, m_pages), QStringLiteral("Calendario"));
+    push(new CalendarSettingsView(*m_deps.settings, *m_deps.calendarEvents, m_pages),
+         QStringLiteral("Calendario"));
 }
 
 void SettingsView::openSound() {
@@ -541,13 +550,14 @@ void SettingsView::openSound() {
 }
 
 void SettingsView::openAnimation() {
-    auto* picker =
-        new CompletionAnimationPickerView(m_deps.settings->stored().completionAnimation, m_deps.previewAnimation, m_pages);
-    connect(picker, &CompletionAnimationPickerView::selectionChanged, this, [this](core::CompletionAnimation animation) {
-        core::AppSettings next = m_deps.settings->stored();
-        next.completionAnimation = animation;
-        write(next);
-    });
+    auto* picker = new CompletionAnimationPickerView(m_deps.settings->stored().completionAnimation,
+                                                     m_deps.previewAnimation, m_pages);
+    connect(picker, &CompletionAnimationPickerView::selectionChanged, this,
+            [this](core::CompletionAnimation animation) {
+                core::AppSettings next = m_deps.settings->stored();
+                next.completionAnimation = animation;
+                write(next);
+            });
     push(picker, QStringLiteral("Animación al completar"));
 }
 
@@ -580,7 +590,8 @@ void SettingsView::addSnoozeOption() {
     auto* editor = new TimeAmountEditor(
         QStringLiteral("Nueva opción"), core::settingseditors::snoozeOptionUnits(),
         core::TimeAmount{15, core::TimeAmount::Unit::minute},
-        [this](core::TimeAmount amount) { write(ss::addingSnoozeOption(m_deps.settings->stored(), amount)); }, this);
+        [this](core::TimeAmount amount) { write(ss::addingSnoozeOption(m_deps.settings->stored(), amount)); },
+        this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setWindowModality(Qt::WindowModal);
     m_editor = editor;
@@ -593,7 +604,8 @@ QStringList SettingsView::shownTexts() const {
         if (!widget->isVisibleTo(m_form)) {
             continue;
         }
-        if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget);
+            label != nullptr && !label->text().isEmpty()) {
             texts.append(label->textFormat() == Qt::RichText ? label->accessibleName() : label->text());
         } else if (const auto* button = qobject_cast<const QPushButton*>(widget);
                    button != nullptr && !button->text().isEmpty()) {

@@ -1,6 +1,6 @@
 #include "ui/settings/timeamounteditor.h"
 
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/timeamountfields.h"
