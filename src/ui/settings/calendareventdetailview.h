@@ -47,7 +47,8 @@ public:
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };
 
-    CalendarEventDetailView(core::SyncedCalendarEvent event, Dependencies dependencies, QWidget* parent = nullptr);
+    CalendarEventDetailView(core::SyncedCalendarEvent event, Dependencies dependencies,
+                            QWidget* parent = nullptr);
 
     const core::SyncedCalendarEvent& event() const { return m_event; }
     QPushButton* acknowledgeButton() const { return m_acknowledge; }

@@ -16,9 +16,9 @@ class FormPage final : public QScrollArea {
 
 public:
     struct Section {
-        QWidget* box = nullptr;     // the whole section, to hide it
+        QWidget* box = nullptr;      // the whole section, to hide it
         QVBoxLayout* rows = nullptr; // rows go in here
-        QLabel* footer = nullptr;   // null without a footer
+        QLabel* footer = nullptr;    // null without a footer
     };
 
     explicit FormPage(QWidget* parent = nullptr);

@@ -1,7 +1,7 @@
 #include "ui/settings/soundpickerview.h"
 
-#include "ui/list/listsymbols.h"
 #include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/soundpreviewplayer.h"
 
@@ -48,7 +48,8 @@ SoundPickerView::SoundPickerView(core::AlarmSound selection, std::function<void(
                             .pixmap(18, 18));
         auto* name = new QLabel(text(core::title(sound)), row);
         auto* mark = new QLabel(row);
-        mark->setPixmap(listSymbolIcon(QStringLiteral("checkmark"), ListStyle::reminderTint()).pixmap(16, 16));
+        mark->setPixmap(
+            listSymbolIcon(QStringLiteral("checkmark"), ListStyle::reminderTint()).pixmap(16, 16));
         rowLayout->addWidget(icon);
         rowLayout->addWidget(name, 1);
         rowLayout->addWidget(mark);

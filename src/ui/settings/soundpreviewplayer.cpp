@@ -41,7 +41,8 @@ void SoundPreviewPlayer::play(core::AlarmSound sound) {
     if (!name || sound == core::AlarmSound::silent) {
         return;
     }
-    const auto file = m_sounds.appSound(QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size())));
+    const auto file =
+        m_sounds.appSound(QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size())));
     if (!file) {
         return;
     }

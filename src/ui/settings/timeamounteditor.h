@@ -18,8 +18,9 @@ class TimeAmountEditor final : public QDialog {
     Q_OBJECT
 
 public:
-    TimeAmountEditor(const QString& title, std::vector<core::TimeAmount::Unit> units, core::TimeAmount initial,
-                     std::function<void(core::TimeAmount)> onSave, QWidget* parent = nullptr);
+    TimeAmountEditor(const QString& title, std::vector<core::TimeAmount::Unit> units,
+                     core::TimeAmount initial, std::function<void(core::TimeAmount)> onSave,
+                     QWidget* parent = nullptr);
 
     TimeAmountFields* fields() const { return m_fields; }
     QPushButton* confirmButton() const { return m_confirm; }

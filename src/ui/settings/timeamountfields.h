@@ -19,7 +19,8 @@ class TimeAmountFields final : public QWidget {
     Q_OBJECT
 
 public:
-    TimeAmountFields(core::TimeAmount amount, std::vector<core::TimeAmount::Unit> units, QWidget* parent = nullptr);
+    TimeAmountFields(core::TimeAmount amount, std::vector<core::TimeAmount::Unit> units,
+                     QWidget* parent = nullptr);
 
     core::TimeAmount amount() const { return m_amount; }
     void setAmount(core::TimeAmount amount);

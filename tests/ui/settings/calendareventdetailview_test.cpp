@@ -1,8 +1,7 @@
-#include "ui/settings/calendareventdetailview.h"
-
 #include "platform/calendar/eventstore.h"
 #include "support/eventloop.h"
 #include "support/manualsleeper.h"
+#include "ui/settings/calendareventdetailview.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,14 +41,17 @@ protected:
         alarm.event = m_event.event;
         alarm.leadMinutes = lead;
         alarm.ringIndex = index;
-        alarm.fireDate = m_start.adding(-60.0 * static_cast<double>(lead) + 60.0 * static_cast<double>(index));
+        alarm.fireDate =
+            m_start.adding(-60.0 * static_cast<double>(lead) + 60.0 * static_cast<double>(index));
         return alarm;
     }
     ui::CalendarEventDetailView::Dependencies deps() {
         ui::CalendarEventDetailView::Dependencies d;
         d.clock = &m_clock;
         d.calendar = [this] { return m_calendar; };
-        d.acknowledge = [this](const core::CalendarEventSnapshot&) { return pendingAcknowledge(m_sleeper, &m_calls); };
+        d.acknowledge = [this](const core::CalendarEventSnapshot&) {
+            return pendingAcknowledge(m_sleeper, &m_calls);
+        };
         d.openUrl = [this](const QUrl& url) { m_opened.append(url); };
         d.calendarLookup = [](const std::string& id) -> std::optional<platform::EventCalendar> {
             if (id == "cal") {
@@ -82,7 +84,8 @@ TEST_F(EventDetailTest, showsTheEventWithItsRingsAndNoEndWithoutOne) {
     EXPECT_TRUE(texts.contains(QStringLiteral("10 min antes")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Al empezar")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Sin confirmar")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("El evento viene de Calendario; para cambiarlo, edítalo ahí.")));
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("El evento viene de Calendario; para cambiarlo, edítalo ahí.")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Termina")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Duración")));
     EXPECT_EQ(view->openCalendarButton(), nullptr); // no calendar application
@@ -123,12 +126,14 @@ TEST_F(EventDetailTest, enteradoWaitsForTheStartOfAConfirmedEventAndClosesAfterC
 }
 
 TEST_F(EventDetailTest, notesLinkOnlyWebAndMailAddressesThroughTheAppsHandler) {
-    m_event.event.notes = "Sala <b>3</b>: https://meet.example.com/x?a=1&b=2\njavascript:alert(1) ana@example.com";
+    m_event.event.notes =
+        "Sala <b>3</b>: https://meet.example.com/x?a=1&b=2\njavascript:alert(1) ana@example.com";
     m_event.event.location = "https://no-link.example.com";
     auto view = open(deps());
     ASSERT_NE(view->notesLabel(), nullptr);
     const QString html = view->notesLabel()->text();
-    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;3&lt;/b&gt;"))) << "markup of the notes is shown as text";
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;3&lt;/b&gt;")))
+        << "markup of the notes is shown as text";
     EXPECT_EQ(html.count(QStringLiteral("<a href=")), 2);
     EXPECT_TRUE(html.contains(QStringLiteral("href=\"mailto:ana@example.com\"")));
     EXPECT_FALSE(view->notesLabel()->openExternalLinks());

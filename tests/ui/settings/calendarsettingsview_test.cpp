@@ -1,9 +1,8 @@
-#include "ui/settings/calendarsettingsview.h"
-
 #include "settingsfixture.h"
 #include "support/eventloop.h"
 #include "support/runtask.h"
 #include "ui/foundation/toggleswitch.h"
+#include "ui/settings/calendarsettingsview.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -35,10 +34,12 @@ TEST_F(CalendarSettingsViewTest, undecidedAccessOffersOnlyTheQuestion) {
     ASSERT_NE(m_view->requestButton(), nullptr);
     EXPECT_EQ(m_view->leadTimePicker(), nullptr);
     EXPECT_EQ(m_view->askAgainButton(), nullptr);
-    EXPECT_TRUE(m_view->shownTexts().join(QLatin1Char(' ')).contains(QStringLiteral("de los próximos 7 días")));
+    EXPECT_TRUE(
+        m_view->shownTexts().join(QLatin1Char(' ')).contains(QStringLiteral("de los próximos 7 días")));
     EXPECT_TRUE(m_fixture.calendars->isObserving()); // coming on screen started the observation
 
-    m_fixture.events.setCalendars({{QStringLiteral("a"), QStringLiteral("Casa"), QStringLiteral("#ff0000"), {}}});
+    m_fixture.events.setCalendars(
+        {{QStringLiteral("a"), QStringLiteral("Casa"), QStringLiteral("#ff0000"), {}}});
     m_view->requestButton()->click();
     ASSERT_TRUE(waitUntil([&] { return m_view->leadTimePicker() != nullptr; }));
     EXPECT_TRUE(shows(QStringLiteral("Acceso permitido")));
@@ -73,8 +74,9 @@ TEST_F(CalendarSettingsViewTest, aRefusalCanBeTakenBackByAskingAgain) {
 
 TEST_F(CalendarSettingsViewTest, calendarsAreGroupedAndToggledInTheSettings) {
     m_fixture.events.setStatus(EventAuthorizationStatus::fullAccess);
-    m_fixture.events.setCalendars({{QStringLiteral("w"), QStringLiteral("Equipo"), {}, QStringLiteral("Trabajo")},
-                                   {QStringLiteral("h"), QStringLiteral("Casa"), QStringLiteral("#00aa00"), {}}});
+    m_fixture.events.setCalendars(
+        {{QStringLiteral("w"), QStringLiteral("Equipo"), {}, QStringLiteral("Trabajo")},
+         {QStringLiteral("h"), QStringLiteral("Casa"), QStringLiteral("#00aa00"), {}}});
     m_fixture.calendars->refresh();
     core::AppSettings settings = m_fixture.stored();
     settings.calendarAlarms.calendarIDs = {"w", "x", "w"};
@@ -87,7 +89,8 @@ TEST_F(CalendarSettingsViewTest, calendarsAreGroupedAndToggledInTheSettings) {
     // A doubled identifier loses one copy per tap and stays chosen.
     m_view->calendarRow(QStringLiteral("w"))->click();
     EXPECT_EQ(chosen(), (std::vector<std::string>{"x", "w"}));
-    EXPECT_TRUE(m_view->calendarRow(QStringLiteral("w"))->accessibleName().endsWith(QStringLiteral("seleccionado")));
+    EXPECT_TRUE(
+        m_view->calendarRow(QStringLiteral("w"))->accessibleName().endsWith(QStringLiteral("seleccionado")));
     m_view->calendarRow(QStringLiteral("h"))->click();
     EXPECT_EQ(chosen(), (std::vector<std::string>{"x", "w", "h"}));
     m_view->calendarRow(QStringLiteral("h"))->click();

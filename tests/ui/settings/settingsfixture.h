@@ -20,7 +20,8 @@ public:
         deps.store = &events;
         deps.syncRequester = &env.sync;
         deps.refreshScheduler = &scheduler;
-        deps.logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("calendar"));
+        deps.logger =
+            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("calendar"));
         deps.clock = &env.clock;
         deps.localeId = [] { return std::string("es_ES"); };
         calendars = std::make_unique<services::CalendarEventSource>(std::move(deps));

@@ -1,5 +1,3 @@
-#include "ui/settings/settingsview.h"
-
 #include "core/settings/settingsscreen.h"
 #include "settingsfixture.h"
 #include "support/eventloop.h"
@@ -8,6 +6,7 @@
 #include "ui/settings/calendarsettingsview.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/gridcelleditor.h"
+#include "ui/settings/settingsview.h"
 #include "ui/settings/soundpickerview.h"
 #include "ui/settings/timeamounteditor.h"
 #include "ui/settings/timeamountfields.h"
@@ -63,9 +62,13 @@ TEST_F(SettingsViewTest, everyAlarmSettingIsStoredAtOnceAndAsksForASync) {
         {"second button", [&] { choose(m_view->secondaryActionPicker(), 2); },
          [](const core::AppSettings& s) { return s.secondaryAction == core::AlarmAction::none; }},
         {"default snooze", [&] { choose(m_view->defaultSnoozePicker(), 0); },
-         [](const core::AppSettings& s) { return s.defaultSnooze == core::TimeAmount{1, Unit::minute}; }},
+         [](const core::AppSettings& s) {
+             return s.defaultSnooze == core::TimeAmount{1, Unit::minute};
+         }},
         {"follow-up interval", [&] { choose(m_view->followUpIntervalPicker(), 2); },
-         [](const core::AppSettings& s) { return s.followUp.interval == core::TimeAmount{5, Unit::minute}; }},
+         [](const core::AppSettings& s) {
+             return s.followUp.interval == core::TimeAmount{5, Unit::minute};
+         }},
         {"follow-up count", [&] { choose(m_view->followUpCountPicker(), 0); },
          [](const core::AppSettings& s) { return s.followUp.count == 3; }},
         {"follow-up off", [&] { m_view->followUpToggle()->click(); },
@@ -108,7 +111,8 @@ TEST_F(SettingsViewTest, footersAndPickersFollowTheStoredSettings) {
     m_view->followUpToggle()->click();
     EXPECT_FALSE(m_view->followUpIntervalPicker()->isVisibleTo(m_view.get()));
     EXPECT_FALSE(m_view->followUpCountPicker()->isVisibleTo(m_view.get()));
-    EXPECT_TRUE(shows(QStringLiteral("Si no tocas ningún botón, el recordatorio queda en «Vencidos» sin volver a sonar.")));
+    EXPECT_TRUE(shows(
+        QStringLiteral("Si no tocas ningún botón, el recordatorio queda en «Vencidos» sin volver a sonar.")));
     m_view->followUpToggle()->click();
     EXPECT_EQ(m_view->followUpIntervalPicker()->currentText(), QStringLiteral("1 minuto"));
     EXPECT_EQ(m_view->followUpCountPicker()->currentText(), QStringLiteral("10 veces"));

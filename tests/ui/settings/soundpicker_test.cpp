@@ -1,8 +1,7 @@
-#include "ui/settings/soundpickerview.h"
-
 #include "platform/alarms/soundlibrary.h"
 #include "support/fakesoundplayer.h"
 #include "support/manualsleeper.h"
+#include "ui/settings/soundpickerview.h"
 #include "ui/settings/soundpreviewplayer.h"
 
 #include <QAbstractButton>
@@ -24,15 +23,15 @@ protected:
         const QString theme = m_dir.filePath(QStringLiteral("data/sounds/freedesktop/stereo"));
         QDir().mkpath(sounds);
         QDir().mkpath(theme);
-        for (const QString& name : {QStringLiteral("campana.wav"), QStringLiteral("pulso.wav"),
-                                    QStringLiteral("silencio.wav")}) {
+        for (const QString& name :
+             {QStringLiteral("campana.wav"), QStringLiteral("pulso.wav"), QStringLiteral("silencio.wav")}) {
             QFile file(sounds + QLatin1Char('/') + name);
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         }
         QFile alarm(theme + QStringLiteral("/alarm-clock-elapsed.oga"));
         EXPECT_TRUE(alarm.open(QIODevice::WriteOnly));
-        m_library = std::make_unique<platform::SoundLibrary>(QStringList{sounds},
-                                                             QStringList{m_dir.filePath(QStringLiteral("data"))});
+        m_library = std::make_unique<platform::SoundLibrary>(
+            QStringList{sounds}, QStringList{m_dir.filePath(QStringLiteral("data"))});
     }
     std::unique_ptr<ui::SoundPickerView> open(AlarmSound selection) {
         auto player = std::make_unique<ui::SoundPreviewPlayer>(m_player, *m_library, m_sleeper);
@@ -41,7 +40,9 @@ protected:
         view->show();
         return view;
     }
-    QString file(const char* name) const { return m_dir.filePath(QStringLiteral("sounds/")) + QLatin1String(name); }
+    QString file(const char* name) const {
+        return m_dir.filePath(QStringLiteral("sounds/")) + QLatin1String(name);
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<platform::SoundLibrary> m_library;
