@@ -121,7 +121,7 @@ TEST(SettingsScreen, snoozeDelete_neverRemovesTheLastDistinctOption) {
     EXPECT_TRUE(deletingSnoozeOptions(two, {1}));
 }
 
-TEST(SettingsScreen, snoozeAddAndRestore_keepDuplicatesAndLeaveTheDefault) {
+TEST(SettingsScreen, snoozeAddAndRestore_keepRepeatedAmountsAndLeaveTheDefault) {
     const AppSettings settings = withOptions({{15, Unit::minute}}, {15, Unit::minute});
     const AppSettings added = addingSnoozeOption(settings, {15, Unit::minute});
     EXPECT_EQ(added.snoozeOptions.size(), 2U);
