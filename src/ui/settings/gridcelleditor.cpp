@@ -20,7 +20,7 @@ GridCellEditor::GridCellEditor(core::GridCellPosition position, Cell cell,
     const QString title =
         QString::fromStdString(core::settingseditors::gridCellEditorTitle(cell, position.column));
     setWindowTitle(title);
-    resize(420, 260);
+    resize(460, 260);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"));

@@ -35,6 +35,9 @@ TimeAmountFields::TimeAmountFields(core::TimeAmount amount, std::vector<core::Ti
     for (std::size_t i = 0; i < m_units.size(); ++i) {
         auto* segment = new QPushButton(this);
         segment->setCheckable(true);
+        // The segments share the row's width rather than widen the sheet.
+        segment->setMinimumWidth(0);
+        segment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_segments->addButton(segment, static_cast<int>(i));
         segmentsRow->addWidget(segment);
     }
