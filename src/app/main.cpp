@@ -15,6 +15,7 @@
 #include "platform/assistant/keychainsecretstore.h"
 #include "platform/assistant/networkhttptransport.h"
 #include "platform/assistant/qtcameracapture.h"
+#include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/logger.h"
@@ -39,9 +40,12 @@
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/editingsheets.h"
 #include "ui/app/scenephasesource.h"
+#include "ui/app/settingssheets.h"
 #include "ui/app/systemsettings.h"
+#include "ui/assistant/assistantsettingsview.h"
 #include "ui/celebration/celebrationpresenter.h"
 #include "ui/foundation/qttranslations.h"
+#include "ui/settings/soundpreviewplayer.h"
 
 #include <QApplication>
 #include <QColor>
@@ -232,8 +236,45 @@ int main(int argc, char** argv) {
     capture.assistantSettings.keys = &keys;
     capture.assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
     capture.openSystemSettings = &ui::openSoundSettings;
-    hooks.sheetFactory =
-        ui::AssistantSheets::factory(std::move(capture), ui::EditingSheets::factory(std::move(editing)));
+    // The settings and the event detail. The sound previews play on a player of their own, never on the
+    // alarms' player (a preview would silence a ringing alarm).
+    platform::GStreamerSoundPlayer previewPlayer;
+    const std::shared_ptr<platform::Sleeper> previewSleeper = std::make_shared<platform::QtSleeper>();
+    const platform::CalendarAppLauncher calendarApp = platform::CalendarAppLauncher::standard();
+    ui::SettingsSheets::Dependencies sheets;
+    sheets.settings.settings = &services.settings();
+    sheets.settings.alarms = &alarms;
+    sheets.settings.calendarEvents = &calendarEvents;
+    sheets.settings.keys = &keys;
+    // The assistant's screen lists the account's models through the service.
+    sheets.settings.assistantSettings = [&services, &keys, &assistant](QWidget* parent) -> QWidget* {
+        ui::AssistantSettingsView::Dependencies deps;
+        deps.settings = &services.settings();
+        deps.keys = &keys;
+        deps.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+        return new ui::AssistantSettingsView(std::move(deps), parent);
+    };
+    sheets.settings.soundPreview = [&previewPlayer, &sounds, previewSleeper] {
+        return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds, previewSleeper);
+    };
+    sheets.settings.previewAnimation = hooks.celebrate;
+    sheets.settings.openSystemSettings = &ui::openNotificationSettings;
+    sheets.settings.version = BRISVEL_VERSION;
+    if (const std::string commit = BRISVEL_COMMIT; !commit.empty()) {
+        sheets.settings.build = commit;
+    }
+    sheets.event.calendarLookup = [&calendarEvents](const std::string& calendarID) {
+        return calendarEvents.calendar(QString::fromStdString(calendarID));
+    };
+    sheets.event.acknowledge = [&alarms](const core::CalendarEventSnapshot& event) {
+        return alarms.acknowledge(event);
+    };
+    sheets.event.openCalendar = [&calendarApp] { calendarApp.launch(); };
+    sheets.event.canOpenCalendar = [&calendarApp] { return calendarApp.canLaunch(); };
+    sheets.event.clock = &clock;
+    hooks.sheetFactory = ui::AssistantSheets::factory(
+        std::move(capture), ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
+                                                      ui::SettingsSheets::factory(std::move(sheets))));
 
     ui::BrisvelRemindersApp::Objects objects;
     objects.store = &services.reminders();

@@ -21,6 +21,12 @@ QCoro::Task<Result<bool>> FakeEventStore::requestAccess() {
     co_return m_status == EventAuthorizationStatus::fullAccess;
 }
 
+QCoro::Task<Result<bool>> FakeEventStore::requestAccessAgain() {
+    ++m_requestsAgain;
+    --m_requests;
+    co_return co_await requestAccess();
+}
+
 QList<platform::EventCalendar> FakeEventStore::calendars() const {
     return m_status == EventAuthorizationStatus::fullAccess ? m_calendars : QList<platform::EventCalendar>();
 }

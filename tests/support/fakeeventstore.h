@@ -23,6 +23,8 @@ public:
 
     platform::EventAuthorizationStatus authorizationStatus() const override { return m_status; }
     QCoro::Task<platform::Result<bool>> requestAccess() override;
+    // Counted apart from first requests; both lead to the answer set with answerRequestsWith.
+    QCoro::Task<platform::Result<bool>> requestAccessAgain() override;
     QList<platform::EventCalendar> calendars() const override;
     QList<platform::StoredEvent> events(core::Date start, core::Date end,
                                         const QStringList& calendarIdentifiers) override;
@@ -43,6 +45,7 @@ public:
 
     const QList<Query>& queries() const { return m_queries; }
     int requests() const { return m_requests; }
+    int requestsAgain() const { return m_requestsAgain; }
 
 private:
     platform::EventAuthorizationStatus m_status = platform::EventAuthorizationStatus::notDetermined;
@@ -53,6 +56,7 @@ private:
     QList<platform::StoredEvent> m_events;
     QList<Query> m_queries;
     int m_requests = 0;
+    int m_requestsAgain = 0;
     bool m_hasRead = true;
 };
 

@@ -25,6 +25,7 @@
 #include "support/recordinglogger.h"
 #include "ui/app/assistantsheets.h"
 #include "ui/app/editingsheets.h"
+#include "ui/app/settingssheets.h"
 #include "ui/list/reminderlistview.h"
 
 #include <QDir>
@@ -114,8 +115,17 @@ public:
         editing.celebrate = [this](core::CompletionAnimation animation) {
             sheetCelebrations.push_back(animation);
         };
-        hooks.sheetFactory = ui::AssistantSheets::factory(captureDependencies(),
-                                                          ui::EditingSheets::factory(std::move(editing)));
+        // The event detail, confirming through the alarm sync service.
+        ui::SettingsSheets::Dependencies sheets;
+        sheets.event.clock = &clock;
+        sheets.event.calendar = [this] { return calendar; };
+        sheets.event.acknowledge = [this](const core::CalendarEventSnapshot& event) {
+            return alarms->acknowledge(event);
+        };
+        hooks.sheetFactory = ui::AssistantSheets::factory(
+            captureDependencies(),
+            ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
+                                      ui::SettingsSheets::factory(std::move(sheets))));
         return hooks;
     }
 

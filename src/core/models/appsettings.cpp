@@ -219,6 +219,38 @@ std::string_view title(CompletionAnimation animation) {
     return {};
 }
 
+std::string_view title(AlarmSound sound) {
+    switch (sound) {
+    case AlarmSound::system:
+        return "Predeterminado del sistema";
+    case AlarmSound::bell:
+        return "Campana";
+    case AlarmSound::clock:
+        return "Despertador";
+    case AlarmSound::rising:
+        return "Ascendente";
+    case AlarmSound::marimba:
+        return "Marimba";
+    case AlarmSound::pulse:
+        return "Pulso";
+    case AlarmSound::silent:
+        return "Sin sonido";
+    }
+    return {};
+}
+
+std::string_view title(FireworksInteraction interaction) {
+    switch (interaction) {
+    case FireworksInteraction::blocksApp:
+        return "Bloquear la app";
+    case FireworksInteraction::tapToFinish:
+        return "Tocar para terminar";
+    case FireworksInteraction::allowsApp:
+        return "Permitir usar la app";
+    }
+    return {};
+}
+
 std::vector<TimeAmount> AppSettings::defaultSnoozeOptions() {
     using Unit = TimeAmount::Unit;
     return {{1, Unit::minute},  {5, Unit::minute},  {10, Unit::minute}, {15, Unit::minute},

@@ -74,6 +74,11 @@ template <> std::optional<FireworksInteraction> fromRaw<FireworksInteraction>(st
 std::optional<std::string_view> fileName(AlarmSound sound);
 // The Spanish name shown in the animation picker: "Fuegos artificiales", ... "Ninguna".
 std::string_view title(CompletionAnimation animation);
+// The Spanish name of a sound: "Predeterminado del sistema", "Campana", ... "Sin sonido".
+std::string_view title(AlarmSound sound);
+// The Spanish name of a fireworks interaction: "Bloquear la app", "Tocar para terminar", "Permitir usar la
+// app".
+std::string_view title(FireworksInteraction interaction);
 
 // Every user setting of the app in one value. A default-constructed value equals `defaults()`.
 struct AppSettings {

@@ -82,6 +82,9 @@ public:
     // Asks the user for full access when not yet decided; otherwise asks nothing. Gives whether access
     // was granted; fails when the question could not be asked.
     virtual QCoro::Task<Result<bool>> requestAccess() = 0;
+    // Asks the user again whatever they answered before (a refusal can be taken back), and keeps the new
+    // answer. By default the same as requestAccess, for stores that ask every time.
+    virtual QCoro::Task<Result<bool>> requestAccessAgain();
     // The calendars of events, in the store's own order; empty without full access.
     virtual QList<EventCalendar> calendars() const = 0;
     // Every occurrence of an event of the given calendars that touches [start, end] (it starts at or

@@ -407,8 +407,16 @@ EventAuthorizationStatus IcsEventStore::authorizationStatus() const {
 
 QCoro::Task<Result<bool>> IcsEventStore::requestAccess() {
     if (authorizationStatus() == EventAuthorizationStatus::notDetermined) {
-        const bool granted = co_await m_prompt.askForFullAccess();
-        m_defaults.setData(accessKey, granted ? kFullAccess : kDenied);
+        co_return co_await requestAccessAgain();
+    }
+    co_return Result<bool>(authorizationStatus() == EventAuthorizationStatus::fullAccess);
+}
+
+QCoro::Task<Result<bool>> IcsEventStore::requestAccessAgain() {
+    const bool granted = co_await m_prompt.askForFullAccess();
+    const EventAuthorizationStatus before = authorizationStatus();
+    m_defaults.setData(accessKey, granted ? kFullAccess : kDenied);
+    if (authorizationStatus() != before) {
         ++m_generation;
         updateWatches();
         emit changed();

@@ -78,6 +78,8 @@ public:
 
     EventAuthorizationStatus authorizationStatus() const override;
     QCoro::Task<Result<bool>> requestAccess() override;
+    // Asks the question again and stores the new answer, also over an earlier refusal.
+    QCoro::Task<Result<bool>> requestAccessAgain() override;
     // vdir calendars by path, then Evolution's by folder name.
     QList<EventCalendar> calendars() const override;
     // In order of start; occurrences that start together keep the calendars' and files' order.

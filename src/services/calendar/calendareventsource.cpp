@@ -88,7 +88,14 @@ void CalendarEventSource::sortCalendars(QList<platform::EventCalendar>& calendar
 }
 
 QCoro::Task<bool> CalendarEventSource::requestAccess() {
-    const platform::Result<bool> result = co_await m_dependencies.store->requestAccess();
+    co_return finishAccessRequest(co_await m_dependencies.store->requestAccess());
+}
+
+QCoro::Task<bool> CalendarEventSource::requestAccessAgain() {
+    co_return finishAccessRequest(co_await m_dependencies.store->requestAccessAgain());
+}
+
+bool CalendarEventSource::finishAccessRequest(const platform::Result<bool>& result) {
     if (result.ok()) {
         setLastError(std::nullopt);
     } else {
@@ -97,7 +104,7 @@ QCoro::Task<bool> CalendarEventSource::requestAccess() {
     }
     refresh();
     m_dependencies.syncRequester->requestSync();
-    co_return m_authorizationStatus == EventAuthorizationStatus::fullAccess;
+    return m_authorizationStatus == EventAuthorizationStatus::fullAccess;
 }
 
 std::vector<core::CalendarEventSnapshot>

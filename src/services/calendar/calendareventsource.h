@@ -65,6 +65,8 @@ public:
     // Asks the user for full access (the store asks once), then refreshes and requests a sync. True
     // when full access is granted now.
     QCoro::Task<bool> requestAccess();
+    // The same, asking the user again after an earlier refusal (the calendar screen's second chance).
+    QCoro::Task<bool> requestAccessAgain();
     // The occurrences of events of the chosen calendars touching [from, to], as snapshots in the store's
     // order. Empty without full access or when no chosen calendar exists (then the store is not asked).
     std::vector<core::CalendarEventSnapshot> events(const std::vector<std::string>& calendarIDs,
@@ -103,6 +105,7 @@ signals:
     void lastErrorChanged();
 
 private:
+    bool finishAccessRequest(const platform::Result<bool>& result);
     void setAuthorizationStatus(platform::EventAuthorizationStatus status);
     void setCalendars(QList<platform::EventCalendar> calendars);
     void setLastError(std::optional<QString> error);

@@ -64,6 +64,10 @@ void BrisvelRemindersApp::start(bool hidden) {
         m_tray->setToolTip(QStringLiteral("Brisvel"));
         m_trayMenu = new QMenu();
         m_trayMenu->addAction(QStringLiteral("Abrir Brisvel"), this, &BrisvelRemindersApp::showWindow);
+        m_trayMenu->addAction(QStringLiteral("Configuración"), this, [this] {
+            showWindow();
+            m_window->openSettings();
+        });
         m_trayMenu->addSeparator();
         m_trayMenu->addAction(QStringLiteral("Salir"), this, &BrisvelRemindersApp::quit);
         m_tray->setContextMenu(m_trayMenu);

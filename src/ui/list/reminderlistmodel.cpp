@@ -174,6 +174,12 @@ QVariant ReminderListModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     }
+    case Qt::AccessibleDescriptionRole:
+        // A ringing event says so.
+        if (eventAt(row) != nullptr && eventPresentation(row).isRinging) {
+            return QString::fromUtf8(core::ReminderRowPresentation::kRingingAccessibilityLabel);
+        }
+        return {};
     default:
         return {};
     }

@@ -13,7 +13,6 @@
 #include "ui/list/emptystateview.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
-#include "ui/list/placeholdersheet.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
@@ -152,6 +151,12 @@ QWidget* ReminderListView::buildTopBar() {
     // "Salir" quits also where no tray keeps the app reachable; Ctrl+Q works with the menu closed.
     m_quit = new QAction(QStringLiteral("Salir"), this);
     m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Ctrl+, opens the settings, as on other desktop apps.
+    auto* settingsShortcut = new QAction(this);
+    settingsShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsShortcut->setShortcutContext(Qt::WindowShortcut);
+    connect(settingsShortcut, &QAction::triggered, this, &ReminderListView::openSettings);
+    addAction(settingsShortcut);
     m_quit->setShortcutContext(Qt::WindowShortcut);
     addAction(m_quit);
     connect(m_quit, &QAction::triggered, this, [this] {
@@ -307,7 +312,7 @@ void ReminderListView::buildMenu() {
                 }
                 break;
             case core::MoreMenuEntry::Action::settings:
-                present(m_sheets->router().openSettings());
+                openSettings();
                 break;
             case core::MoreMenuEntry::Action::deleteCompleted:
                 m_store.deleteCompleted();
@@ -372,6 +377,10 @@ void ReminderListView::setSearching(bool searching) {
     m_addBar->setVisible(!searching);
     m_searchBar->setVisible(searching);
     fadeIn(searching ? static_cast<QWidget*>(m_searchBar) : m_addBar);
+}
+
+void ReminderListView::openSettings() {
+    present(m_sheets->router().openSettings());
 }
 
 void ReminderListView::present(const core::ListRouter::Change& change) {
@@ -495,13 +504,6 @@ void ReminderListView::openPendingEvent() {
 
 QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPresenter::Context&,
                                      QWidget* parent) {
-    if (const auto* event = std::get_if<core::SyncedCalendarEvent>(&sheet)) {
-        return new PlaceholderSheet(QStringLiteral("Evento"),
-                                    QString::fromStdString(core::eventDisplayTitle(event->event)), parent);
-    }
-    if (std::holds_alternative<core::SettingsSheet>(sheet)) {
-        return new PlaceholderSheet(QStringLiteral("Configuración"), {}, parent);
-    }
     if (std::holds_alternative<core::ImporterSheet>(sheet)) {
         return m_csv->makeImporter(parent);
     }

@@ -117,6 +117,8 @@ public:
     // Row actions, also reached from the rows' gestures.
     void completeWithCelebration(core::Uuid reminderID);
     void setSearching(bool searching);
+    // "Configuración": from the "Más" menu, Ctrl+, and the tray menu.
+    void openSettings();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

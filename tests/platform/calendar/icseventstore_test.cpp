@@ -131,6 +131,29 @@ TEST_F(IcsEventStoreTest, accessIsAskedOnceAndRemembered) {
     }
 }
 
+TEST_F(IcsEventStoreTest, askingAgainReplacesARefusalAndIsRemembered) {
+    writeFile(vdir(QStringLiteral("personal/a.ics")), kCancelled);
+    m_defaults.setData(IcsEventStore::accessKey, "denied");
+    auto store = makeStore(false);
+    ASSERT_EQ(store->authorizationStatus(), EventAuthorizationStatus::denied);
+
+    // Refused again: the status stays and nothing is reported as changed.
+    ChangeCounter changed(store.get());
+    m_prompt.answer = false;
+    EXPECT_FALSE(runTask(store->requestAccessAgain()).value());
+    EXPECT_EQ(m_prompt.asked, 1);
+    EXPECT_EQ(changed.count, 0);
+    EXPECT_TRUE(store->watchedPaths().isEmpty());
+
+    m_prompt.answer = true;
+    EXPECT_TRUE(runTask(store->requestAccessAgain()).value());
+    EXPECT_EQ(m_prompt.asked, 2);
+    EXPECT_EQ(changed.count, 1);
+    EXPECT_EQ(store->calendars().size(), 1);
+    EXPECT_FALSE(store->watchedPaths().isEmpty());
+    EXPECT_EQ(makeStore(false)->authorizationStatus(), EventAuthorizationStatus::fullAccess);
+}
+
 TEST_F(IcsEventStoreTest, calendarsComeFromVdirFoldersAndEvolutionSources) {
     writeFile(vdir(QStringLiteral("personal/displayname")), QStringLiteral("Personal\n"));
     writeFile(vdir(QStringLiteral("personal/color")), QStringLiteral("#FF8800\n"));

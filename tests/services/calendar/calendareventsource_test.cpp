@@ -133,6 +133,19 @@ TEST_F(CalendarEventSourceTest, requestingAccessRefreshesAndAsksForASyncWhatever
     EXPECT_EQ(source->lastError(), std::nullopt);
 }
 
+TEST_F(CalendarEventSourceTest, askingAgainAfterARefusalRefreshesAndSyncs) {
+    m_store.setStatus(EventAuthorizationStatus::denied);
+    m_store.setCalendars({cal("a", "A", "X")});
+    m_store.answerRequestsWith(EventAuthorizationStatus::fullAccess);
+    m_sync.reset();
+    auto source = makeSource();
+    EXPECT_TRUE(runTask(source->requestAccessAgain()));
+    EXPECT_EQ(m_store.requestsAgain(), 1);
+    EXPECT_EQ(source->authorizationStatus(), EventAuthorizationStatus::fullAccess);
+    EXPECT_EQ(source->calendars().size(), 1);
+    EXPECT_EQ(m_sync.requests(), 1);
+}
+
 TEST_F(CalendarEventSourceTest, eventsOfChosenCalendarsBecomeSnapshotsInTheStoresOrder) {
     m_store.setStatus(EventAuthorizationStatus::fullAccess);
     m_store.setCalendars({cal("a", "A", "X"), cal("b", "B", "X"), cal("c", "C", "X")});

@@ -4,11 +4,12 @@
 #include "core/list/listentry.h"
 #include "support/eventloop.h"
 #include "support/listenvironment.h"
+#include "ui/assistant/photocaptureview.h"
+#include "ui/assistant/voicecaptureview.h"
 #include "ui/editing/reminderactionsheet.h"
 #include "ui/editing/remindereditorview.h"
 #include "ui/list/bottombars.h"
 #include "ui/list/emptystateview.h"
-#include "ui/list/placeholdersheet.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
@@ -380,7 +381,8 @@ TEST_F(ListViewTest, menuEmptyStateAndBottomBar) {
     m_view->addBar()->button(3)->click();
     EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the sheets taken down are gone
-    EXPECT_TRUE(m_view->findChildren<ui::PlaceholderSheet*>().empty());
+    EXPECT_TRUE(m_view->findChildren<ui::PhotoCaptureView*>().empty());
+    EXPECT_TRUE(m_view->findChildren<ui::VoiceCaptureView*>().empty());
     EXPECT_EQ(m_view->findChildren<ui::ReminderEditorView*>().size(), 1);
     m_view->addBar()->button(0)->click();
     EXPECT_TRUE(m_view->isSearching());

@@ -1,0 +1,28 @@
+#include "ui/app/settingssheets.h"
+
+namespace brisvel::ui {
+
+SheetPresenter::Factory SettingsSheets::factory(Dependencies dependencies) {
+    return [deps = std::move(dependencies)](const core::ListSheet& sheet, const SheetPresenter::Context&,
+                                            QWidget* parent) -> QDialog* {
+        if (const auto* event = std::get_if<core::SyncedCalendarEvent>(&sheet)) {
+            return new CalendarEventDetailView(*event, deps.event, parent);
+        }
+        if (std::holds_alternative<core::SettingsSheet>(sheet) && deps.settings.settings != nullptr &&
+            deps.settings.alarms != nullptr && deps.settings.calendarEvents != nullptr) {
+            return new SettingsView(deps.settings, parent);
+        }
+        return nullptr;
+    };
+}
+
+SheetPresenter::Factory SettingsSheets::chain(SheetPresenter::Factory first, SheetPresenter::Factory second) {
+    return [first = std::move(first), second = std::move(second)](const core::ListSheet& sheet,
+                                                                  const SheetPresenter::Context& context,
+                                                                  QWidget* parent) -> QDialog* {
+        QDialog* dialog = first ? first(sheet, context, parent) : nullptr;
+        return dialog != nullptr || !second ? dialog : second(sheet, context, parent);
+    };
+}
+
+} // namespace brisvel::ui

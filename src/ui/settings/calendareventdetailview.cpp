@@ -1,0 +1,268 @@
+#include "ui/settings/calendareventdetailview.h"
+
+#include "core/foundation/dateformat.h"
+#include "core/foundation/hostenvironment.h"
+#include "core/list/datelabels.h"
+#include "core/list/eventrowpresentation.h"
+#include "core/settings/eventdetail.h"
+#include "core/settings/linkdetector.h"
+#include "platform/calendar/eventstore.h"
+#include "ui/list/editingstyle.h"
+#include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
+#include "ui/settings/formpage.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace brisvel::ui {
+
+namespace {
+
+QString text(std::string_view value) {
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+QLabel* selectable(const QString& value, QWidget* parent) {
+    auto* label = new QLabel(value, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+QLabel* colorDot(const QString& color, int size, QWidget* parent) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(color).isValid() ? QColor(color) : ListStyle::fromApplication().gray);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setFixedSize(size, size);
+    return label;
+}
+
+bool isOpenableLink(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https") ||
+                             scheme == QStringLiteral("mailto"));
+}
+
+} // namespace
+
+QString CalendarEventDetailView::linkifiedText(const QString& notes) {
+    const QByteArray bytes = notes.toUtf8();
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const QString blue = QColor(Qt::blue).name();
+    QString html;
+    std::size_t at = 0;
+    const auto plain = [&](std::size_t from, std::size_t to) {
+        return QString::fromUtf8(bytes.constData() + from, static_cast<qsizetype>(to - from)).toHtmlEscaped();
+    };
+    for (const core::TextLink& link : core::findLinks(view)) {
+        html += plain(at, link.begin);
+        const QUrl url(QString::fromStdString(link.url), QUrl::TolerantMode);
+        html +=
+            QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
+                .arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), blue, plain(link.begin, link.end));
+        at = link.end;
+    }
+    html += plain(at, view.size());
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return html;
+}
+
+CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event, Dependencies dependencies,
+                                                 QWidget* parent)
+    : QDialog(parent), m_event(std::move(event)), m_dependencies(std::move(dependencies)) {
+    if (!m_dependencies.calendar) {
+        m_dependencies.calendar = [] { return core::Calendar::current(); };
+    }
+    if (!m_dependencies.openUrl) {
+        m_dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    }
+    setWindowTitle(QStringLiteral("Evento"));
+    resize(460, 640);
+    const ListStyle style = ListStyle::fromApplication();
+    const core::CalendarEventSnapshot& snapshot = m_event.event;
+    const core::Calendar calendar = m_dependencies.calendar();
+    const core::Date now = m_dependencies.clock->now();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* close = new QPushButton(QStringLiteral("Cerrar"));
+    editingstyle::linkButton(close, ListStyle::reminderTint());
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(FormPage::headerBar(close, QStringLiteral("Evento"), nullptr, this));
+    auto* page = new FormPage(this);
+    layout->addWidget(page, 1);
+
+    // The title.
+    const FormPage::Section titleSection = page->addSection({});
+    QLabel* title = selectable(QString::fromStdString(core::eventDisplayTitle(snapshot)), page);
+    QFont titleFont = style.headline;
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    title->setFont(titleFont);
+    titleSection.rows->addWidget(title);
+
+    // "Fecha".
+    const FormPage::Section date = page->addSection(QStringLiteral("Fecha"));
+    auto* relative =
+        new QLabel(QString::fromStdString(core::relativeDateText(snapshot.startDate, now, calendar)), page);
+    relative->setFont(titleFont);
+    date.rows->addWidget(relative);
+    QLabel* full = FormPage::note(QString::fromStdString(core::fullDateTimeText(snapshot.startDate)), page);
+    date.rows->addWidget(full);
+    if (const auto end = core::eventdetail::endText(snapshot, now, calendar)) {
+        date.rows->addWidget(FormPage::separator(page));
+        date.rows->addWidget(
+            FormPage::row(QStringLiteral("Termina"), new QLabel(QString::fromStdString(*end)), page));
+        date.rows->addWidget(
+            FormPage::row(QStringLiteral("Duración"),
+                          new QLabel(QString::fromStdString(
+                              core::eventdetail::durationText(snapshot).value_or(std::string()))),
+                          page));
+    }
+    if (m_dependencies.calendarLookup) {
+        if (const auto found = m_dependencies.calendarLookup(snapshot.calendarID)) {
+            auto* value = new QWidget;
+            auto* valueLayout = new QHBoxLayout(value);
+            valueLayout->setContentsMargins(0, 0, 0, 0);
+            valueLayout->setSpacing(6);
+            valueLayout->addWidget(colorDot(found->color, 10, value));
+            valueLayout->addWidget(new QLabel(found->title, value));
+            value->setAccessibleName(found->title);
+            date.rows->addWidget(FormPage::separator(page));
+            date.rows->addWidget(FormPage::row(QStringLiteral("Calendario"), value, page));
+        }
+    }
+
+    // "Enterado" and its footer, both following the clock.
+    const FormPage::Section confirm = page->addSection({}, {}, true);
+    m_acknowledge = new QPushButton(QStringLiteral("Enterado"), page);
+    editingstyle::linkButton(m_acknowledge, ListStyle::eventTint(), true);
+    // While it waits for the event's start it reads as unavailable.
+    QPalette waiting = m_acknowledge->palette();
+    waiting.setColor(QPalette::Disabled, QPalette::ButtonText, style.secondary);
+    m_acknowledge->setPalette(waiting);
+    connect(m_acknowledge, &QPushButton::clicked, this,
+            [this] { acknowledgeAndClose(QPointer<CalendarEventDetailView>(this)); });
+    confirm.rows->addWidget(m_acknowledge, 0, Qt::AlignLeft);
+    m_footer = confirm.footer;
+
+    if (snapshot.location) {
+        const FormPage::Section location = page->addSection(QStringLiteral("Ubicación"));
+        location.rows->addWidget(selectable(QString::fromStdString(*snapshot.location), page));
+    }
+    if (snapshot.notes) {
+        const FormPage::Section notes = page->addSection(QStringLiteral("Notas"));
+        m_notes = new QLabel(page);
+        m_notes->setWordWrap(true);
+        m_notes->setTextFormat(Qt::RichText);
+        m_notes->setText(linkifiedText(QString::fromStdString(*snapshot.notes)));
+        // Links open only through openLink, never by the label itself.
+        m_notes->setOpenExternalLinks(false);
+        m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                                         Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        connect(m_notes, &QLabel::linkActivated, this, &CalendarEventDetailView::openLink);
+        notes.rows->addWidget(m_notes);
+    }
+
+    const FormPage::Section alarms =
+        page->addSection(QStringLiteral("Alarmas"), text(core::eventdetail::kAlarmsFooter));
+    for (const core::CalendarEventAlarm& alarm : m_event.alarms) {
+        auto* label = new QWidget;
+        auto* labelLayout = new QHBoxLayout(label);
+        labelLayout->setContentsMargins(0, 0, 0, 0);
+        auto* icon = new QLabel(label);
+        icon->setPixmap(listSymbolIcon(QStringLiteral("alarm"), style.primary).pixmap(16, 16));
+        labelLayout->addWidget(icon);
+        labelLayout->addWidget(
+            new QLabel(QString::fromStdString(core::eventdetail::fireTimeText(alarm)), label));
+        labelLayout->addStretch(1);
+        auto* row = new QWidget(page);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 2, 0, 2);
+        rowLayout->addWidget(label, 1);
+        auto* state = new QLabel(QString::fromStdString(core::eventdetail::alarmStateText(alarm)), row);
+        editingstyle::secondaryLabel(state);
+        rowLayout->addWidget(state);
+        alarms.rows->addWidget(row);
+    }
+
+    const bool canOpen =
+        m_dependencies.openCalendar && (!m_dependencies.canOpenCalendar || m_dependencies.canOpenCalendar());
+    if (canOpen) {
+        const FormPage::Section open = page->addSection({});
+        m_openCalendar = new QPushButton(QStringLiteral("Abrir en Calendario"), page);
+        m_openCalendar->setIcon(listSymbolIcon(QStringLiteral("calendar"), ListStyle::reminderTint()));
+        editingstyle::linkButton(m_openCalendar, ListStyle::reminderTint());
+        connect(m_openCalendar, &QPushButton::clicked, this, [this] { m_dependencies.openCalendar(); });
+        open.rows->addWidget(m_openCalendar, 0, Qt::AlignLeft);
+    }
+    page->finish();
+
+    refreshNow();
+    // Once a minute, so that "Enterado" and its footer change at the event's start by themselves.
+    m_minuteTimer.setInterval(60 * 1000);
+    connect(&m_minuteTimer, &QTimer::timeout, this, &CalendarEventDetailView::refreshNow);
+    m_minuteTimer.start();
+}
+
+void CalendarEventDetailView::refreshNow() {
+    const core::Date now = m_dependencies.clock->now();
+    m_acknowledge->setEnabled(!m_acknowledging && core::eventdetail::canAcknowledge(m_event, now));
+    m_footer->setText(QString::fromStdString(core::eventdetail::confirmationFooter(m_event, now)));
+}
+
+void CalendarEventDetailView::openLink(const QString& link) {
+    const QUrl url(link, QUrl::StrictMode);
+    if (isOpenableLink(url) && m_dependencies.openUrl) {
+        m_dependencies.openUrl(url);
+    }
+}
+
+QCoro::Task<> CalendarEventDetailView::acknowledgeAndClose(QPointer<CalendarEventDetailView> view) {
+    if (!view || view->m_acknowledging || !view->m_dependencies.acknowledge) {
+        co_return;
+    }
+    view->m_acknowledging = true;
+    view->m_acknowledge->setEnabled(false);
+    const core::CalendarEventSnapshot event = view->m_event.event;
+    auto acknowledge = view->m_dependencies.acknowledge;
+    co_await acknowledge(event);
+    if (view) {
+        view->accept();
+    }
+}
+
+QStringList CalendarEventDetailView::shownTexts() const {
+    QStringList texts;
+    for (const QWidget* widget : findChildren<QWidget*>()) {
+        if (widget->isHidden()) {
+            continue;
+        }
+        if (const auto* label = qobject_cast<const QLabel*>(widget);
+            label != nullptr && !label->text().isEmpty()) {
+            texts.append(label->textFormat() == Qt::RichText ? label->accessibleName() : label->text());
+        } else if (const auto* button = qobject_cast<const QPushButton*>(widget);
+                   button != nullptr && !button->text().isEmpty()) {
+            texts.append(button->text());
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+} // namespace brisvel::ui

@@ -1,0 +1,263 @@
+#include "ui/settings/calendarsettingsview.h"
+
+#include "core/settings/calendarsettings.h"
+#include "services/calendar/calendareventsource.h"
+#include "services/stores/settingsstore.h"
+#include "ui/foundation/toggleswitch.h"
+#include "ui/list/editingstyle.h"
+#include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
+#include "ui/settings/formpage.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <qcoro/qcorotask.h>
+
+namespace brisvel::ui {
+
+namespace {
+
+using platform::EventAuthorizationStatus;
+
+QString text(std::string_view value) {
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+core::calendarsettings::Access accessOf(EventAuthorizationStatus status) {
+    switch (status) {
+    case EventAuthorizationStatus::notDetermined:
+        return core::calendarsettings::Access::notDetermined;
+    case EventAuthorizationStatus::fullAccess:
+        return core::calendarsettings::Access::granted;
+    default:
+        return core::calendarsettings::Access::refused;
+    }
+}
+
+// A calendar's colour dot; gray when the calendar has none.
+QLabel* colorDot(const QString& color, int size, QWidget* parent) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = QColor(color).isValid() ? QColor(color) : ListStyle::fromApplication().gray;
+    painter.setBrush(fill);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QLabel* stateLabel(const QString& value, bool good, QWidget* parent) {
+    const ListStyle style = ListStyle::fromApplication();
+    const QColor color = good ? style.green : style.red;
+    auto* label = new QLabel(parent);
+    label->setText(
+        QStringLiteral("<span style=\"color:%1\">%2 %3</span>")
+            .arg(color.name(), good ? QStringLiteral("✓") : QStringLiteral("✕"), value.toHtmlEscaped()));
+    label->setTextFormat(Qt::RichText);
+    label->setAccessibleName(value);
+    return label;
+}
+
+QCoro::Task<> askForAccess(QPointer<services::CalendarEventSource> calendars, bool again) {
+    if (!calendars) {
+        co_return;
+    }
+    if (again) {
+        co_await calendars->requestAccessAgain();
+    } else {
+        co_await calendars->requestAccess();
+    }
+}
+
+} // namespace
+
+CalendarSettingsView::CalendarSettingsView(services::SettingsStore& settings,
+                                           services::CalendarEventSource& calendars, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_calendars(calendars) {
+    setWindowTitle(QStringLiteral("Calendario"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&calendars, &services::CalendarEventSource::authorizationStatusChanged, this,
+            &CalendarSettingsView::rebuild);
+    connect(&calendars, &services::CalendarEventSource::calendarsChanged, this,
+            &CalendarSettingsView::rebuild);
+    connect(&calendars, &services::CalendarEventSource::lastErrorChanged, this,
+            &CalendarSettingsView::rebuild);
+    connect(&settings, &services::SettingsStore::storedChanged, this, &CalendarSettingsView::rebuild);
+    rebuild();
+}
+
+void CalendarSettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    startObserving();
+}
+
+void CalendarSettingsView::startObserving() {
+    m_calendars.refresh();
+    m_calendars.startObservingStoreChanges();
+}
+
+void CalendarSettingsView::rebuild() {
+    namespace cs = core::calendarsettings;
+    // The old page may hold the button whose click led here: it goes once the click is over.
+    if (m_page != nullptr) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_request = nullptr;
+    m_askAgain = nullptr;
+    m_leadTime = nullptr;
+    m_startRing = nullptr;
+    m_page = new FormPage(this);
+    layout()->addWidget(m_page);
+
+    const core::CalendarAlarmSettings& stored = m_settings.stored().calendarAlarms;
+    std::optional<std::string> lastError;
+    if (m_calendars.lastError()) {
+        lastError = m_calendars.lastError()->toStdString();
+    }
+    const cs::AccessRows access = cs::accessRows(accessOf(m_calendars.authorizationStatus()), lastError);
+
+    const FormPage::Section accessSection = m_page->addSection({}, text(cs::accessFooter()));
+    if (access.offersRequest) {
+        m_request = new QPushButton(QStringLiteral("Permitir acceso a Calendario"), m_page);
+        editingstyle::linkButton(m_request, ListStyle::reminderTint());
+        connect(m_request, &QPushButton::clicked, this,
+                [this] { askForAccess(QPointer<services::CalendarEventSource>(&m_calendars), false); });
+        accessSection.rows->addWidget(m_request, 0, Qt::AlignLeft);
+    }
+    if (access.state) {
+        accessSection.rows->addWidget(
+            stateLabel(QString::fromStdString(*access.state), access.showsSettings, m_page));
+    }
+    if (access.offersAskingAgain) {
+        // The desktop has no per-app permission page: the app asks its own question again.
+        m_askAgain = new QPushButton(QStringLiteral("Abrir Configuración"), m_page);
+        editingstyle::linkButton(m_askAgain, ListStyle::reminderTint());
+        connect(m_askAgain, &QPushButton::clicked, this,
+                [this] { askForAccess(QPointer<services::CalendarEventSource>(&m_calendars), true); });
+        accessSection.rows->addWidget(m_askAgain, 0, Qt::AlignLeft);
+    }
+    if (access.error) {
+        accessSection.rows->addWidget(FormPage::note(QString::fromStdString(*access.error), m_page));
+    }
+
+    if (access.showsSettings) {
+        const FormPage::Section lead = m_page->addSection({}, text(cs::kLeadTimeFooter));
+        m_leadTime = new QComboBox;
+        const std::vector<std::int64_t> options = cs::leadTimeOptions();
+        for (const std::int64_t minutes : options) {
+            m_leadTime->addItem(QString::fromStdString(cs::leadTimeLabel(minutes)),
+                                QVariant::fromValue(minutes));
+        }
+        // A stored lead that is no option shows no choice, and is never written back by the picker.
+        const auto found = std::find(options.begin(), options.end(), stored.leadMinutes);
+        m_leadTime->setCurrentIndex(found == options.end() ? -1 : static_cast<int>(found - options.begin()));
+        connect(m_leadTime, &QComboBox::activated, this, [this, options](int index) {
+            if (index < 0 || static_cast<std::size_t>(index) >= options.size()) {
+                return;
+            }
+            core::AppSettings next = m_settings.stored();
+            next.calendarAlarms.leadMinutes = options[static_cast<std::size_t>(index)];
+            m_settings.update(next);
+        });
+        lead.rows->addWidget(FormPage::row(QStringLiteral("Sonar"), m_leadTime, m_page));
+
+        const FormPage::Section startRing = m_page->addSection({}, text(cs::kStartRingFooter));
+        m_startRing = new ToggleSwitch(QStringLiteral("Sonar a la hora aunque ya esté confirmado"));
+        m_startRing->setChecked(stored.ringsAcknowledgedAtStart);
+        connect(m_startRing, &QAbstractButton::clicked, this, [this](bool checked) {
+            core::AppSettings next = m_settings.stored();
+            next.calendarAlarms.ringsAcknowledgedAtStart = checked;
+            m_settings.update(next);
+        });
+        startRing.rows->addWidget(
+            FormPage::row(QStringLiteral("Sonar a la hora aunque ya esté confirmado"), m_startRing, m_page));
+
+        const QList<platform::EventCalendar>& calendars = m_calendars.calendars();
+        if (calendars.isEmpty()) {
+            const FormPage::Section none = m_page->addSection({});
+            none.rows->addWidget(FormPage::note(text(cs::kNoCalendars), m_page));
+        }
+        std::vector<std::string> sources;
+        sources.reserve(static_cast<std::size_t>(calendars.size()));
+        for (const platform::EventCalendar& calendar : calendars) {
+            sources.push_back(calendar.sourceTitle.toStdString());
+        }
+        for (const cs::CalendarGroup& group : cs::calendarGroups(sources)) {
+            const FormPage::Section section = m_page->addSection(QString::fromStdString(group.source));
+            for (const std::size_t index : group.calendars) {
+                const platform::EventCalendar& calendar = calendars[static_cast<qsizetype>(index)];
+                const bool selected =
+                    std::find(stored.calendarIDs.begin(), stored.calendarIDs.end(),
+                              calendar.calendarIdentifier.toStdString()) != stored.calendarIDs.end();
+                auto* row = new QPushButton(m_page);
+                row->setFlat(true);
+                row->setCursor(Qt::PointingHandCursor);
+                row->setMinimumHeight(36);
+                row->setObjectName(calendar.calendarIdentifier);
+                row->setAccessibleName(selected ? calendar.title + QStringLiteral(", seleccionado")
+                                                : calendar.title);
+                auto* rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(4, 2, 4, 2);
+                rowLayout->addWidget(colorDot(calendar.color, 12, row));
+                auto* title = new QLabel(calendar.title, row);
+                rowLayout->addWidget(title, 1);
+                auto* mark = new QLabel(row);
+                mark->setPixmap(
+                    listSymbolIcon(QStringLiteral("checkmark"), ListStyle::reminderTint()).pixmap(16, 16));
+                mark->setVisible(selected);
+                rowLayout->addWidget(mark);
+                for (QWidget* child : row->findChildren<QLabel*>()) {
+                    child->setAttribute(Qt::WA_TransparentForMouseEvents);
+                }
+                const QString identifier = calendar.calendarIdentifier;
+                connect(row, &QPushButton::clicked, this, [this, identifier] { toggleCalendar(identifier); });
+                section.rows->addWidget(row);
+            }
+        }
+    }
+    m_page->finish();
+}
+
+void CalendarSettingsView::toggleCalendar(const QString& identifier) {
+    core::AppSettings next = m_settings.stored();
+    next.calendarAlarms.calendarIDs =
+        core::calendarsettings::togglingCalendar(next.calendarAlarms.calendarIDs, identifier.toStdString());
+    m_settings.update(next);
+}
+
+QAbstractButton* CalendarSettingsView::calendarRow(const QString& identifier) const {
+    return m_page != nullptr ? m_page->findChild<QPushButton*>(identifier) : nullptr;
+}
+
+QStringList CalendarSettingsView::shownTexts() const {
+    QStringList texts;
+    if (m_page == nullptr) {
+        return texts;
+    }
+    for (const QWidget* widget : m_page->findChildren<QWidget*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget);
+            label != nullptr && !label->text().isEmpty()) {
+            texts.append(label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
+        } else if (const auto* button = qobject_cast<const QPushButton*>(widget);
+                   button != nullptr && !button->text().isEmpty()) {
+            texts.append(button->text());
+        }
+    }
+    return texts;
+}
+
+} // namespace brisvel::ui

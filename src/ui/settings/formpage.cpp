@@ -1,0 +1,133 @@
+#include "ui/settings/formpage.h"
+
+#include "ui/list/editingstyle.h"
+#include "ui/list/liststyle.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace brisvel::ui {
+
+FormPage::FormPage(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(this);
+    const ListStyle style = ListStyle::fromApplication();
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, style.background);
+    content->setPalette(palette);
+    content->setAutoFillBackground(true);
+    m_layout = new QVBoxLayout(content);
+    m_layout->setContentsMargins(style.margin, 4, style.margin, style.margin);
+    m_layout->setSpacing(2);
+    setWidget(content);
+}
+
+FormPage::Section FormPage::addSection(const QString& header, const QString& footer, bool withFooter) {
+    Section section;
+    section.box = new QWidget(widget());
+    auto* layout = new QVBoxLayout(section.box);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(4);
+    if (!header.isEmpty()) {
+        // Headers as written: a calendar account's name is shown verbatim.
+        auto* label = new QLabel(header, section.box);
+        label->setFont(ListStyle::fromApplication().footnote);
+        label->setContentsMargins(ListStyle::fromApplication().padding, 6, 0, 0);
+        editingstyle::secondaryLabel(label);
+        layout->addWidget(label);
+    } else {
+        layout->addSpacing(10);
+    }
+    QWidget* card = editingstyle::card(section.box);
+    section.rows = qobject_cast<QVBoxLayout*>(card->layout());
+    const ListStyle style = ListStyle::fromApplication();
+    section.rows->setContentsMargins(style.padding, 6, style.padding, 6);
+    section.rows->setSpacing(6);
+    layout->addWidget(card);
+    if (!footer.isEmpty() || withFooter) {
+        section.footer = note(footer, section.box);
+        section.footer->setContentsMargins(style.padding, 0, style.padding, 0);
+        layout->addWidget(section.footer);
+    }
+    m_layout->addWidget(section.box);
+    return section;
+}
+
+void FormPage::finish() {
+    m_layout->addStretch(1);
+}
+
+QWidget* FormPage::row(const QString& text, QWidget* control, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    auto* label = new QLabel(text, row);
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    if (control != nullptr) {
+        control->setParent(row);
+        layout->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
+        if (control->accessibleName().isEmpty()) {
+            control->setAccessibleName(text);
+        }
+    }
+    return row;
+}
+
+QLabel* FormPage::note(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(ListStyle::fromApplication().footnote);
+    editingstyle::secondaryLabel(label);
+    return label;
+}
+
+QWidget* FormPage::separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, ListStyle::fromApplication().separator);
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+QWidget* FormPage::headerBar(QWidget* leading, const QString& title, QWidget* trailing, QWidget* parent,
+                             QLabel** heading) {
+    auto* header = new QWidget(parent);
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(8, 8, 8, 4);
+    auto* label = new QLabel(title, header);
+    label->setFont(ListStyle::fromApplication().headline);
+    label->setAlignment(Qt::AlignCenter);
+    // Equal sides keep the title centred.
+    auto* left = new QWidget(header);
+    auto* leftLayout = new QHBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto* right = new QWidget(header);
+    auto* rightLayout = new QHBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    if (leading != nullptr) {
+        leftLayout->addWidget(leading);
+    }
+    leftLayout->addStretch(1);
+    rightLayout->addStretch(1);
+    if (trailing != nullptr) {
+        rightLayout->addWidget(trailing);
+    }
+    left->setMinimumWidth(110);
+    right->setMinimumWidth(110);
+    layout->addWidget(left);
+    layout->addWidget(label, 1);
+    layout->addWidget(right);
+    if (heading != nullptr) {
+        *heading = label;
+    }
+    return header;
+}
+
+} // namespace brisvel::ui

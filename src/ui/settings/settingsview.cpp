@@ -1,0 +1,620 @@
+#include "ui/settings/settingsview.h"
+
+#include "core/celebration/makecelebrationscene.h"
+#include "core/settings/settingsscreen.h"
+#include "platform/alarms/alarmservice.h"
+#include "services/alarms/alarmsyncservice.h"
+#include "services/assistant/groqkeystore.h"
+#include "services/calendar/calendareventsource.h"
+#include "services/stores/settingsstore.h"
+#include "ui/celebration/completionanimationpickerview.h"
+#include "ui/editing/quickadjustgridview.h"
+#include "ui/foundation/toggleswitch.h"
+#include "ui/list/editingstyle.h"
+#include "ui/list/liststyle.h"
+#include "ui/list/listsymbols.h"
+#include "ui/settings/calendarsettingsview.h"
+#include "ui/settings/formpage.h"
+#include "ui/settings/gridcelleditor.h"
+#include "ui/settings/soundpickerview.h"
+#include "ui/settings/soundpreviewplayer.h"
+#include "ui/settings/timeamounteditor.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
+
+namespace brisvel::ui {
+
+namespace ss = core::settingsscreen;
+
+namespace {
+
+QString text(std::string_view value) {
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+// Fills a picker with the options and selects the one equal to `value`; none when no option is equal.
+// Signals are blocked: filling never writes anything back.
+template <class T> void fill(QComboBox* picker, const std::vector<ss::Option<T>>& options, const T& value) {
+    const QSignalBlocker blocker(picker);
+    bool same = picker->count() == static_cast<int>(options.size());
+    for (int i = 0; same && i < picker->count(); ++i) {
+        same = picker->itemText(i) == text(options[static_cast<std::size_t>(i)].text);
+    }
+    if (!same) {
+        picker->clear();
+        for (const auto& option : options) {
+            picker->addItem(text(option.text));
+        }
+    }
+    const auto index = ss::indexOf(options, value);
+    picker->setCurrentIndex(index ? static_cast<int>(*index) : -1);
+}
+
+// A row that pushes a screen: an icon and a label, the current value, a chevron.
+QPushButton* linkRow(const QString& symbol, const QString& label, QLabel** value, QWidget* parent) {
+    const ListStyle style = ListStyle::fromApplication();
+    auto* row = new QPushButton(parent);
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(38);
+    row->setAccessibleName(label);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(10);
+    auto* icon = new QLabel(row);
+    icon->setPixmap(listSymbolIcon(symbol, ListStyle::reminderTint()).pixmap(18, 18));
+    auto* name = new QLabel(label, row);
+    *value = new QLabel(row);
+    editingstyle::secondaryLabel(*value);
+    auto* chevron = new QLabel(row);
+    chevron->setPixmap(listSymbolIcon(QStringLiteral("chevron.right"), style.secondary).pixmap(12, 12));
+    layout->addWidget(icon);
+    layout->addWidget(name, 1);
+    layout->addWidget(*value);
+    layout->addWidget(chevron);
+    for (QLabel* child : {icon, name, *value, chevron}) {
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return row;
+}
+
+QCoro::Task<> requestAlarmPermission(QPointer<services::AlarmSyncService> alarms) {
+    if (alarms) {
+        co_await alarms->requestAuthorization();
+    }
+}
+
+} // namespace
+
+SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
+    : QDialog(parent), m_deps(std::move(dependencies)) {
+    setWindowTitle(QStringLiteral("Configuración"));
+    resize(480, 760);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_back = new QPushButton(QStringLiteral("Configuración"));
+    m_back->setIcon(listSymbolIcon(QStringLiteral("chevron.left"), ListStyle::reminderTint()));
+    editingstyle::linkButton(m_back, ListStyle::reminderTint());
+    m_back->hide();
+    connect(m_back, &QPushButton::clicked, this, &SettingsView::back);
+    m_done = new QPushButton(QStringLiteral("Listo"));
+    editingstyle::linkButton(m_done, ListStyle::reminderTint(), true);
+    connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(FormPage::headerBar(m_back, QStringLiteral("Configuración"), m_done, this, &m_heading));
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages, 1);
+    buildForm();
+
+    connect(m_deps.settings, &services::SettingsStore::storedChanged, this, &SettingsView::refresh);
+    connect(m_deps.alarms, &services::AlarmSyncService::authorizationStateChanged, this,
+            &SettingsView::refresh);
+    connect(m_deps.alarms, &services::AlarmSyncService::lastErrorChanged, this, &SettingsView::refresh);
+    connect(m_deps.calendarEvents, &services::CalendarEventSource::authorizationStatusChanged, this,
+            &SettingsView::refresh);
+    if (m_deps.keys != nullptr) {
+        connect(m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &SettingsView::refresh);
+    }
+    refresh();
+}
+
+SettingsView::~SettingsView() = default;
+
+void SettingsView::buildForm() {
+    m_form = new FormPage(m_pages);
+    m_pages->addWidget(m_form);
+    FormPage* page = m_form;
+
+    // 1. "Asistente".
+    auto assistant = page->addSection(text(ss::kSectionHeaders[0]), text(ss::kAssistantFooter));
+    m_assistantRow =
+        linkRow(QStringLiteral("mic"), QStringLiteral("Voz y fotos con Groq"), &m_assistantValue, page);
+    m_assistantRow->setEnabled(static_cast<bool>(m_deps.assistantSettings));
+    connect(m_assistantRow, &QPushButton::clicked, this, &SettingsView::openAssistant);
+    assistant.rows->addWidget(m_assistantRow);
+
+    // 2. "Eventos".
+    auto events = page->addSection(text(ss::kSectionHeaders[1]), text(ss::kEventsFooter));
+    m_calendarRow = linkRow(QStringLiteral("calendar"), QStringLiteral("Calendario"), &m_calendarValue, page);
+    connect(m_calendarRow, &QPushButton::clicked, this, &SettingsView::openCalendars);
+    events.rows->addWidget(m_calendarRow);
+
+    // 3. "Sonido".
+    auto sound = page->addSection(text(ss::kSectionHeaders[2]), {}, true);
+    m_soundRow = linkRow(QStringLiteral("alarm"), QStringLiteral("Sonido"), &m_soundValue, page);
+    connect(m_soundRow, &QPushButton::clicked, this, &SettingsView::openSound);
+    sound.rows->addWidget(m_soundRow);
+    m_silentMode = new ToggleSwitch(QStringLiteral("Sonar aunque esté en silencio"));
+    connect(m_silentMode, &QAbstractButton::clicked, this, [this](bool on) {
+        core::AppSettings next = m_deps.settings->stored();
+        next.ignoresSilentMode = on;
+        write(next);
+    });
+    sound.rows->addWidget(FormPage::row(QStringLiteral("Sonar aunque esté en silencio"), m_silentMode, page));
+    m_soundFooter = sound.footer;
+
+    // 4. "Botones de la alarma".
+    auto buttons = page->addSection(text(ss::kSectionHeaders[3]), {}, true);
+    m_stopAction = new QComboBox;
+    connect(m_stopAction, &QComboBox::activated, this, [this](int index) {
+        const auto options = ss::stopActionOptions(m_deps.settings->stored().defaultSnooze);
+        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
+            core::AppSettings next = m_deps.settings->stored();
+            next.stopAction = options[static_cast<std::size_t>(index)].value;
+            write(next);
+        }
+    });
+    buttons.rows->addWidget(FormPage::row(QStringLiteral("Al detener"), m_stopAction, page));
+    m_secondaryAction = new QComboBox;
+    connect(m_secondaryAction, &QComboBox::activated, this, [this](int index) {
+        const auto options = ss::secondaryActionOptions(m_deps.settings->stored().defaultSnooze);
+        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
+            core::AppSettings next = m_deps.settings->stored();
+            next.secondaryAction = options[static_cast<std::size_t>(index)].value;
+            write(next);
+        }
+    });
+    buttons.rows->addWidget(FormPage::row(QStringLiteral("Segundo botón"), m_secondaryAction, page));
+    m_buttonsFooter = buttons.footer;
+
+    // 5. "Si ignoras la alarma".
+    auto followUp = page->addSection(text(ss::kSectionHeaders[4]), {}, true);
+    m_followUp = new ToggleSwitch(QStringLiteral("Volver a sonar si no la atiendo"));
+    connect(m_followUp, &QAbstractButton::clicked, this, [this](bool on) {
+        core::AppSettings next = m_deps.settings->stored();
+        next.followUp.isEnabled = on;
+        write(next);
+    });
+    followUp.rows->addWidget(
+        FormPage::row(QStringLiteral("Volver a sonar si no la atiendo"), m_followUp, page));
+    m_followUpInterval = new QComboBox;
+    connect(m_followUpInterval, &QComboBox::activated, this, [this](int index) {
+        const auto options = ss::followUpIntervalOptions();
+        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
+            core::AppSettings next = m_deps.settings->stored();
+            next.followUp.interval = options[static_cast<std::size_t>(index)].value;
+            write(next);
+        }
+    });
+    m_followUpIntervalRow = FormPage::row(QStringLiteral("Cada"), m_followUpInterval, page);
+    followUp.rows->addWidget(m_followUpIntervalRow);
+    m_followUpCount = new QComboBox;
+    connect(m_followUpCount, &QComboBox::activated, this, [this](int index) {
+        const auto options = ss::followUpCountOptions();
+        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
+            core::AppSettings next = m_deps.settings->stored();
+            next.followUp.count = options[static_cast<std::size_t>(index)].value;
+            write(next);
+        }
+    });
+    m_followUpCountRow = FormPage::row(QStringLiteral("Hasta"), m_followUpCount, page);
+    followUp.rows->addWidget(m_followUpCountRow);
+    m_followUpFooter = followUp.footer;
+
+    // 6. "Posponer".
+    auto snooze = page->addSection(text(ss::kSectionHeaders[5]), text(ss::kSnoozeFooter));
+    m_defaultSnooze = new QComboBox;
+    connect(m_defaultSnooze, &QComboBox::activated, this, [this](int index) {
+        const auto options = ss::sortedSnoozeOptions(m_deps.settings->stored());
+        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
+            core::AppSettings next = m_deps.settings->stored();
+            next.defaultSnooze = options[static_cast<std::size_t>(index)];
+            write(next);
+        }
+    });
+    snooze.rows->addWidget(FormPage::row(QStringLiteral("Posponer por defecto"), m_defaultSnooze, page));
+    m_snoozeRowsBox = new QWidget(page);
+    m_snoozeRows = new QVBoxLayout(m_snoozeRowsBox);
+    m_snoozeRows->setContentsMargins(0, 0, 0, 0);
+    m_snoozeRows->setSpacing(2);
+    snooze.rows->addWidget(m_snoozeRowsBox);
+    m_addSnooze = new QPushButton(QStringLiteral("Agregar opción"), page);
+    m_addSnooze->setIcon(listSymbolIcon(QStringLiteral("plus"), ListStyle::reminderTint()));
+    editingstyle::linkButton(m_addSnooze, ListStyle::reminderTint());
+    connect(m_addSnooze, &QPushButton::clicked, this, &SettingsView::addSnoozeOption);
+    snooze.rows->addWidget(m_addSnooze, 0, Qt::AlignLeft);
+    m_restoreSnooze = new QPushButton(QStringLiteral("Restaurar opciones"), page);
+    editingstyle::linkButton(m_restoreSnooze, ListStyle::reminderTint());
+    connect(m_restoreSnooze, &QPushButton::clicked, this,
+            [this] { write(ss::restoringSnoozeOptions(m_deps.settings->stored())); });
+    snooze.rows->addWidget(m_restoreSnooze, 0, Qt::AlignLeft);
+
+    // 7. "Matriz de ajuste rápido".
+    auto grid = page->addSection(text(ss::kSectionHeaders[6]), {}, true);
+    m_grid = new QuickAdjustGridView(
+        m_deps.settings->stored().quickAdjustGrid,
+        [this](int row, int column, const core::QuickAdjustGrid::Cell&) {
+            editCell({row, column});
+        },
+        page);
+    grid.rows->addSpacing(4);
+    grid.rows->addWidget(m_grid);
+    grid.rows->addSpacing(4);
+    m_restoreGrid = new QPushButton(QStringLiteral("Restaurar matriz"), page);
+    editingstyle::linkButton(m_restoreGrid, ListStyle::reminderTint());
+    connect(m_restoreGrid, &QPushButton::clicked, this,
+            [this] { write(ss::restoringQuickAdjustGrid(m_deps.settings->stored())); });
+    grid.rows->addWidget(m_restoreGrid, 0, Qt::AlignLeft);
+    m_overdueBase = new QComboBox;
+    connect(m_overdueBase, &QComboBox::activated, this, [this](int index) {
+        const auto options = ss::overdueAdditionOptions();
+        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
+            core::AppSettings next = m_deps.settings->stored();
+            next.overdueAdditionBase = options[static_cast<std::size_t>(index)].value;
+            write(next);
+        }
+    });
+    grid.rows->addWidget(FormPage::row(QStringLiteral("Sumar a un vencido"), m_overdueBase, page));
+    m_gridFooter = grid.footer;
+
+    // 8. "Lista".
+    auto list = page->addSection(text(ss::kSectionHeaders[7]), text(ss::kListFooter));
+    m_swipeDirection = new QComboBox;
+    connect(m_swipeDirection, &QComboBox::activated, this, [this](int index) {
+        const auto options = ss::swipeDirectionOptions();
+        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
+            core::AppSettings next = m_deps.settings->stored();
+            next.swipeCompleteDirection = options[static_cast<std::size_t>(index)].value;
+            write(next);
+        }
+    });
+    list.rows->addWidget(FormPage::row(QStringLiteral("Completar deslizando"), m_swipeDirection, page));
+
+    // 9. "Al completar un recordatorio".
+    auto completion = page->addSection(text(ss::kSectionHeaders[8]), {}, true);
+    m_animationRow =
+        linkRow(QStringLiteral("checkmark.circle"), QStringLiteral("Animación"), &m_animationValue, page);
+    connect(m_animationRow, &QPushButton::clicked, this, &SettingsView::openAnimation);
+    completion.rows->addWidget(m_animationRow);
+    m_fireworks = new QComboBox;
+    connect(m_fireworks, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < core::allFireworksInteractions.size()) {
+            core::AppSettings next = m_deps.settings->stored();
+            next.fireworksInteraction = core::allFireworksInteractions[static_cast<std::size_t>(index)];
+            write(next);
+        }
+    });
+    m_fireworksRow = FormPage::row(QStringLiteral("Mientras se ven"), m_fireworks, page);
+    completion.rows->addWidget(m_fireworksRow);
+    m_completionFooter = completion.footer;
+
+    // 10. "Listas con casillas".
+    auto checklist = page->addSection(text(ss::kSectionHeaders[9]), {}, true);
+    m_checklist = new ToggleSwitch(QStringLiteral("Guardar casillas automáticamente"));
+    connect(m_checklist, &QAbstractButton::clicked, this, [this](bool on) {
+        core::AppSettings next = m_deps.settings->stored();
+        next.autoSavesChecklist = on;
+        write(next);
+    });
+    checklist.rows->addWidget(
+        FormPage::row(QStringLiteral("Guardar casillas automáticamente"), m_checklist, page));
+    m_checklistFooter = checklist.footer;
+
+    // 11. "Permiso de alarmas".
+    auto permission = page->addSection(text(ss::kSectionHeaders[10]));
+    m_permissionRequest = new QPushButton(QStringLiteral("Permitir alarmas"), page);
+    editingstyle::linkButton(m_permissionRequest, ListStyle::reminderTint());
+    connect(m_permissionRequest, &QPushButton::clicked, this,
+            [this] { requestAlarmPermission(QPointer<services::AlarmSyncService>(m_deps.alarms)); });
+    permission.rows->addWidget(m_permissionRequest, 0, Qt::AlignLeft);
+    m_permissionState = new QLabel(page);
+    m_permissionState->setTextFormat(Qt::RichText);
+    permission.rows->addWidget(m_permissionState);
+    m_permissionSettings = new QPushButton(QStringLiteral("Abrir Configuración"), page);
+    editingstyle::linkButton(m_permissionSettings, ListStyle::reminderTint());
+    connect(m_permissionSettings, &QPushButton::clicked, this, [this] {
+        if (m_deps.openSystemSettings) {
+            m_deps.openSystemSettings();
+        }
+    });
+    permission.rows->addWidget(m_permissionSettings, 0, Qt::AlignLeft);
+    m_permissionError = FormPage::note({}, page);
+    permission.rows->addWidget(m_permissionError);
+
+    // 12. "Acerca de".
+    auto about = page->addSection(text(ss::kSectionHeaders[11]));
+    auto* build = new QLabel(text(ss::buildLabel(m_deps.buildName, m_deps.version, m_deps.build)));
+    build->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    editingstyle::secondaryLabel(build);
+    about.rows->addWidget(FormPage::row(QStringLiteral("Build"), build, page));
+    page->finish();
+}
+
+void SettingsView::write(const core::AppSettings& next) {
+    m_deps.settings->update(next);
+}
+
+void SettingsView::refresh() {
+    const core::AppSettings& s = m_deps.settings->stored();
+    const ListStyle style = ListStyle::fromApplication();
+
+    m_assistantValue->setText(
+        text(ss::assistantStatus(m_deps.keys != nullptr && m_deps.keys->hasKey().value_or(false))));
+    m_calendarValue->setText(text(ss::calendarSummary(s.calendarAlarms.calendarIDs.size(),
+                                                      m_deps.calendarEvents->authorizationStatus() ==
+                                                          platform::EventAuthorizationStatus::fullAccess)));
+
+    m_soundValue->setText(text(core::title(s.sound)));
+    {
+        const QSignalBlocker blocker(m_silentMode);
+        m_silentMode->setChecked(s.ignoresSilentMode);
+    }
+    m_soundFooter->setText(text(ss::soundFooter(s.ignoresSilentMode)));
+
+    fill(m_stopAction, ss::stopActionOptions(s.defaultSnooze), s.stopAction);
+    fill(m_secondaryAction, ss::secondaryActionOptions(s.defaultSnooze), s.secondaryAction);
+    m_buttonsFooter->setText(text(ss::alarmButtonsFooter(s.defaultSnooze)));
+
+    {
+        const QSignalBlocker blocker(m_followUp);
+        m_followUp->setChecked(s.followUp.isEnabled);
+    }
+    m_followUpIntervalRow->setVisible(s.followUp.isEnabled);
+    m_followUpCountRow->setVisible(s.followUp.isEnabled);
+    fill(m_followUpInterval, ss::followUpIntervalOptions(), s.followUp.interval);
+    fill(m_followUpCount, ss::followUpCountOptions(), s.followUp.count);
+    m_followUpFooter->setText(text(ss::followUpFooter(s.followUp)));
+
+    std::vector<ss::Option<core::TimeAmount>> snoozeOptions;
+    for (const core::TimeAmount& amount : ss::sortedSnoozeOptions(s)) {
+        snoozeOptions.push_back({amount, ss::amountText(amount)});
+    }
+    fill(m_defaultSnooze, snoozeOptions, s.defaultSnooze);
+    refreshSnoozeRows();
+
+    m_grid->setGrid(s.quickAdjustGrid);
+    fill(m_overdueBase, ss::overdueAdditionOptions(), s.overdueAdditionBase);
+    m_gridFooter->setText(text(ss::quickAdjustFooter(s.overdueAdditionBase)));
+
+    fill(m_swipeDirection, ss::swipeDirectionOptions(), s.swipeCompleteDirection);
+
+    m_animationValue->setText(text(core::title(s.completionAnimation)));
+    std::vector<ss::Option<core::FireworksInteraction>> interactions;
+    for (const auto interaction : core::allFireworksInteractions) {
+        interactions.push_back({interaction, std::string(core::title(interaction))});
+    }
+    fill(m_fireworks, interactions, s.fireworksInteraction);
+    m_fireworksRow->setVisible(ss::showsFireworksInteraction(s.completionAnimation));
+    m_completionFooter->setText(text(ss::completionFooter(s.completionAnimation)));
+
+    {
+        const QSignalBlocker blocker(m_checklist);
+        m_checklist->setChecked(s.autoSavesChecklist);
+    }
+    m_checklistFooter->setText(text(ss::checklistFooter(s.autoSavesChecklist)));
+
+    ss::AlarmPermission permission = ss::AlarmPermission::denied;
+    switch (m_deps.alarms->authorizationState()) {
+    case platform::AlarmAuthorizationState::notDetermined:
+        permission = ss::AlarmPermission::notDetermined;
+        break;
+    case platform::AlarmAuthorizationState::authorized:
+        permission = ss::AlarmPermission::authorized;
+        break;
+    case platform::AlarmAuthorizationState::denied:
+        break;
+    }
+    std::optional<std::string> lastError;
+    if (m_deps.alarms->lastError()) {
+        lastError = m_deps.alarms->lastError()->toStdString();
+    }
+    const ss::AlarmPermissionRows rows = ss::alarmPermissionRows(permission, lastError);
+    m_permissionRequest->setVisible(rows.offersRequest);
+    m_permissionState->setVisible(rows.state.has_value());
+    if (rows.state) {
+        const bool good = permission == ss::AlarmPermission::authorized;
+        const QString state = text(*rows.state);
+        m_permissionState->setText(QStringLiteral("<span style=\"color:%1\">%2 %3</span>")
+                                       .arg((good ? style.green : style.red).name(),
+                                            good ? QStringLiteral("✓") : QStringLiteral("✕"),
+                                            state.toHtmlEscaped()));
+        m_permissionState->setAccessibleName(state);
+    }
+    m_permissionSettings->setVisible(rows.offersSettings && static_cast<bool>(m_deps.openSystemSettings));
+    m_permissionError->setVisible(rows.error.has_value());
+    m_permissionError->setText(rows.error ? text(*rows.error) : QString());
+
+    if (auto* picker = qobject_cast<SoundPickerView*>(m_pushed.data())) {
+        picker->setSelection(s.sound);
+    }
+}
+
+void SettingsView::refreshSnoozeRows() {
+    // The old rows may hold the button whose click led here: they go once the click is over.
+    while (QLayoutItem* item = m_snoozeRows->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const core::AppSettings& s = m_deps.settings->stored();
+    const std::vector<core::TimeAmount> listed = ss::sortedSnoozeOptions(s);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        auto* row = new QWidget(m_snoozeRowsBox);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 2, 0, 2);
+        layout->addWidget(new QLabel(text(ss::snoozeRowText(listed[i])), row), 1);
+        if (listed[i] == s.defaultSnooze) {
+            QLabel* mark = FormPage::note(QStringLiteral("Por defecto"), row);
+            mark->setFont(ListStyle::fromApplication().caption);
+            mark->setWordWrap(false);
+            layout->addWidget(mark);
+        }
+        auto* remove = new QPushButton(row);
+        remove->setObjectName(QStringLiteral("removeSnoozeOption"));
+        remove->setIcon(listSymbolIcon(QStringLiteral("trash"), ListStyle::fromApplication().red));
+        remove->setFlat(true);
+        remove->setToolTip(QStringLiteral("Quitar"));
+        remove->setAccessibleName(QStringLiteral("Quitar ") + text(ss::amountText(listed[i])));
+        connect(remove, &QPushButton::clicked, this, [this, i] {
+            if (auto next = ss::deletingSnoozeOptions(m_deps.settings->stored(), {i})) {
+                write(*next);
+            }
+        });
+        layout->addWidget(remove);
+        m_snoozeRows->addWidget(row);
+    }
+}
+
+QList<QPushButton*> SettingsView::snoozeRemoveButtons() const {
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < m_snoozeRows->count(); ++i) {
+        if (QWidget* row = m_snoozeRows->itemAt(i)->widget()) {
+            buttons.append(row->findChild<QPushButton*>(QStringLiteral("removeSnoozeOption")));
+        }
+    }
+    return buttons;
+}
+
+void SettingsView::push(QWidget* page, const QString& title) {
+    back();
+    m_pushed = page;
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+    m_heading->setText(title);
+    m_back->show();
+}
+
+void SettingsView::back() {
+    if (m_pushed) {
+        m_pages->removeWidget(m_pushed);
+        m_pushed->hide();
+        m_pushed->deleteLater();
+        m_pushed = nullptr;
+    }
+    m_pages->setCurrentWidget(m_form);
+    m_heading->setText(QStringLiteral("Configuración"));
+    m_back->hide();
+    refresh();
+}
+
+QWidget* SettingsView::currentPage() const {
+    return m_pages->currentWidget();
+}
+
+void SettingsView::openAssistant() {
+    if (m_deps.assistantSettings) {
+        QWidget* page = m_deps.assistantSettings(m_pages);
+        push(page,
+             page->windowTitle().isEmpty() ? QStringLiteral("Voz y fotos con Groq") : page->windowTitle());
+    }
+}
+
+void SettingsView::openCalendars() {
+    push(new CalendarSettingsView(*m_deps.settings, *m_deps.calendarEvents, m_pages),
+         QStringLiteral("Calendario"));
+}
+
+void SettingsView::openSound() {
+    auto player = m_deps.soundPreview ? m_deps.soundPreview() : nullptr;
+    push(new SoundPickerView(
+             m_deps.settings->stored().sound,
+             [this](core::AlarmSound sound) {
+                 core::AppSettings next = m_deps.settings->stored();
+                 next.sound = sound;
+                 write(next);
+             },
+             std::move(player), m_pages),
+         QStringLiteral("Sonido"));
+}
+
+void SettingsView::openAnimation() {
+    auto* picker = new CompletionAnimationPickerView(m_deps.settings->stored().completionAnimation,
+                                                     m_deps.previewAnimation, m_pages);
+    connect(picker, &CompletionAnimationPickerView::selectionChanged, this,
+            [this](core::CompletionAnimation animation) {
+                core::AppSettings next = m_deps.settings->stored();
+                next.completionAnimation = animation;
+                write(next);
+            });
+    push(picker, QStringLiteral("Animación al completar"));
+}
+
+void SettingsView::editCell(core::GridCellPosition position) {
+    if (m_editor) {
+        return;
+    }
+    const auto rows = m_deps.settings->stored().quickAdjustGrid.rows();
+    if (position.row < 0 || position.row > 2 || position.column < 0 || position.column > 3) {
+        return;
+    }
+    const core::QuickAdjustGrid::Cell cell =
+        rows[static_cast<std::size_t>(position.row)][static_cast<std::size_t>(position.column)];
+    auto* editor = new GridCellEditor(
+        position, cell,
+        [this, position](const core::QuickAdjustGrid::Cell& edited) {
+            write(ss::settingCell(m_deps.settings->stored(), edited, position.column));
+        },
+        this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setWindowModality(Qt::WindowModal);
+    m_editor = editor;
+    editor->open();
+}
+
+void SettingsView::addSnoozeOption() {
+    if (m_editor) {
+        return;
+    }
+    auto* editor = new TimeAmountEditor(
+        QStringLiteral("Nueva opción"), core::settingseditors::snoozeOptionUnits(),
+        core::TimeAmount{15, core::TimeAmount::Unit::minute},
+        [this](core::TimeAmount amount) { write(ss::addingSnoozeOption(m_deps.settings->stored(), amount)); },
+        this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setWindowModality(Qt::WindowModal);
+    m_editor = editor;
+    editor->open();
+}
+
+QStringList SettingsView::shownTexts() const {
+    QStringList texts;
+    for (const QWidget* widget : m_form->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(m_form)) {
+            continue;
+        }
+        if (const auto* label = qobject_cast<const QLabel*>(widget);
+            label != nullptr && !label->text().isEmpty()) {
+            texts.append(label->textFormat() == Qt::RichText ? label->accessibleName() : label->text());
+        } else if (const auto* button = qobject_cast<const QPushButton*>(widget);
+                   button != nullptr && !button->text().isEmpty()) {
+            texts.append(button->text());
+        } else if (const auto* picker = qobject_cast<const QComboBox*>(widget)) {
+            texts.append(picker->currentText());
+        }
+    }
+    return texts;
+}
+
+} // namespace brisvel::ui

@@ -1,0 +1,245 @@
+// The settings screen and the calendar screens over the app's services as the app builds them, with fake
+// alarm and notification services and the real calendar store over fixture .ics folders: a change on the
+// screen reaches the next sync pass, a calendar chosen on the screen makes its events ring and show in
+// the list, and "Enterado" confirms one.
+#include "core/alarms/alarmsignature.h"
+#include "platform/calendar/icseventstore.h"
+#include "services/alarms/alarmsyncservice.h"
+#include "services/app/appservices.h"
+#include "services/calendar/calendareventsource.h"
+#include "services/stores/calendareventringstore.h"
+#include "services/stores/reminderstore.h"
+#include "services/stores/settingsstore.h"
+#include "support/eventloop.h"
+#include "support/fakealarmservice.h"
+#include "support/fakenotificationcenter.h"
+#include "support/fakerefreshscheduler.h"
+#include "support/fakeuserdefaults.h"
+#include "support/icsfiles.h"
+#include "support/manualsleeper.h"
+#include "support/recordinglogger.h"
+#include "support/runtask.h"
+#include "ui/app/settingssheets.h"
+#include "ui/foundation/toggleswitch.h"
+#include "ui/list/reminderlistmodel.h"
+#include "ui/list/reminderlistview.h"
+#include "ui/list/reminderrowsview.h"
+#include "ui/settings/calendareventdetailview.h"
+#include "ui/settings/calendarsettingsview.h"
+#include "ui/settings/settingsview.h"
+#include "ui/settings/soundpickerview.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace brisvel;
+using namespace brisvel::testing;
+using services::AlarmSyncService;
+
+namespace {
+
+class MovableClock final : public core::Clock {
+public:
+    core::Date now() const override { return at; }
+    core::Date at;
+};
+
+class SettingsEndToEnd : public ::testing::Test {
+protected:
+    SettingsEndToEnd() {
+        m_clock.at = *m_calendar.date(2025, 12, 15, 9, 0);
+        m_alarms.setState(platform::AlarmAuthorizationState::authorized);
+        // A calendar with one event at 11:00 today.
+        writeFile(m_folder.filePath(QStringLiteral("calendars/trabajo/displayname")),
+                  QStringLiteral("Trabajo\n"));
+        writeFile(m_folder.filePath(QStringLiteral("calendars/trabajo/dentista.ics")),
+                  vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:dentista"),
+                             QStringLiteral("SUMMARY:Dentista"), QStringLiteral("DTSTART:20251215T110000Z"),
+                             QStringLiteral("DTEND:20251215T120000Z"),
+                             QStringLiteral("DESCRIPTION:Cita: https://clinica.example.com"),
+                             QStringLiteral("END:VEVENT")}));
+        m_store = std::make_unique<platform::IcsEventStore>(
+            m_defaults, m_calendarLogger, m_prompt,
+            platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
+                                       m_folder.filePath(QStringLiteral("evolution/calendar")),
+                                       m_folder.filePath(QStringLiteral("evolution/sources"))},
+            [this] { return m_calendar; });
+
+        services::AppServices::Platform platform;
+        platform.dataFolder = m_folder.filePath(QStringLiteral("data"));
+        platform.defaults = &m_defaults;
+        platform.alarmService = &m_alarms;
+        platform.notificationCenter = &m_center;
+        platform.eventStore = m_store.get();
+        platform.refreshScheduler = &m_scheduler;
+        platform.clock = &m_clock;
+        platform.calendar = [this] { return m_calendar; };
+        platform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+            return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), category);
+        };
+        platform.sleeper = m_sleeper;
+        m_services = std::make_unique<services::AppServices>(std::move(platform));
+        // As the app does at launch: the alarm service's updates (ringing alarms) are followed.
+        runTask(m_services->alarms().startObserving());
+
+        core::Reminder reminder;
+        reminder.id = core::Uuid::random();
+        reminder.title = "Tomar agua";
+        reminder.dueDate = m_clock.at.adding(7200);
+        reminder.createdAt = m_clock.at;
+        m_reminderID = reminder.id;
+        m_services->reminders().add(reminder);
+        syncPass();
+    }
+
+    // Lets the debounce end and waits for the sync pass it starts.
+    void syncPass() {
+        const int before = passes();
+        m_sleeper->advance(AlarmSyncService::kDebounce);
+        ASSERT_TRUE(waitUntil([&] { return passes() > before; }));
+        drainEvents();
+    }
+    int passes() const { return static_cast<int>(m_alarms.calls().count(QStringLiteral("alarms"))); }
+    std::vector<core::ScheduledAlarm> reminderAlarms() const {
+        for (const core::Reminder& reminder : m_services->reminders().reminders()) {
+            if (reminder.id == m_reminderID) {
+                return reminder.scheduledAlarms;
+            }
+        }
+        return {};
+    }
+
+    ui::SettingsView::Dependencies settingsDependencies() {
+        ui::SettingsView::Dependencies deps;
+        deps.settings = &m_services->settings();
+        deps.alarms = &m_services->alarms();
+        deps.calendarEvents = &m_services->calendarEvents();
+        return deps;
+    }
+
+    QTemporaryDir m_folder;
+    core::Calendar m_calendar{"UTC", "es_ES", 2};
+    MovableClock m_clock;
+    FakeUserDefaults m_defaults;
+    FakeAlarmService m_alarms;
+    FakeNotificationCenter m_center;
+    FakeRefreshScheduler m_scheduler;
+    ScriptedPrompt m_prompt;
+    RecordingLogger m_calendarLogger{QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")};
+    std::shared_ptr<ManualSleeper> m_sleeper = std::make_shared<ManualSleeper>();
+    std::unique_ptr<platform::IcsEventStore> m_store;
+    std::unique_ptr<services::AppServices> m_services;
+    core::Uuid m_reminderID;
+};
+
+} // namespace
+
+TEST_F(SettingsEndToEnd, eachAlarmSettingChangedOnTheScreenReschedulesAtTheNextPass) {
+    ui::SettingsView view(settingsDependencies());
+    view.show();
+    const auto choose = [](QComboBox* picker, int index) {
+        picker->setCurrentIndex(index);
+        emit picker->activated(index);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"sound",
+         [&] {
+             view.openSound();
+             qobject_cast<ui::SoundPickerView*>(view.currentPage())->choose(core::AlarmSound::marimba);
+             view.back();
+         }},
+        {"stop action", [&] { choose(view.stopActionPicker(), 1); }},
+        {"second button", [&] { choose(view.secondaryActionPicker(), 2); }},
+        {"default snooze", [&] { choose(view.defaultSnoozePicker(), 1); }},
+        {"silent mode", [&] { view.silentModeToggle()->click(); }},
+        {"silent mode back", [&] { view.silentModeToggle()->click(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string before =
+            reminderAlarms().empty() ? std::string() : reminderAlarms().front().signature;
+        step.act();
+        syncPass();
+        const std::string expected = core::reminderAlarmSignature(
+            "Tomar agua", core::alarmSignatureSuffix(m_services->settings().stored()));
+        ASSERT_NE(expected, before);
+        EXPECT_TRUE(waitUntil([&] {
+            return !reminderAlarms().empty() && reminderAlarms().front().signature == expected;
+        })) << "the reminder's rings were rebuilt with the new settings";
+    }
+    // Follow-up rings: fewer rings once they are off.
+    const std::size_t withFollowUp = reminderAlarms().size();
+    view.followUpToggle()->click();
+    syncPass();
+    EXPECT_LT(reminderAlarms().size(), withFollowUp);
+}
+
+TEST_F(SettingsEndToEnd, aCalendarChosenOnTheScreenRingsShowsInTheListAndIsConfirmed) {
+    ui::SettingsView settings(settingsDependencies());
+    settings.show();
+    settings.openCalendars();
+    auto* calendars = qobject_cast<ui::CalendarSettingsView*>(settings.currentPage());
+    ASSERT_NE(calendars, nullptr);
+    m_prompt.answer = false;
+    calendars->requestButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return calendars->askAgainButton() != nullptr; }));
+    // Refused at first; asked again from the screen, and granted.
+    m_prompt.answer = true;
+    calendars->askAgainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return calendars->calendarRow(QStringLiteral("vdir:trabajo")) != nullptr; }));
+    calendars->calendarRow(QStringLiteral("vdir:trabajo"))->click();
+    syncPass();
+
+    AlarmSyncService& alarms = m_services->alarms();
+    ASSERT_FALSE(alarms.scheduledEventAlarms().empty());
+    const core::CalendarEventAlarm first = alarms.scheduledEventAlarms().front();
+    EXPECT_EQ(first.event.title, "Dentista");
+    ASSERT_NE(m_alarms.find(first.id), nullptr) << "the event's ring is scheduled";
+
+    // The list shows the event, ringing once its alarm rings.
+    ui::ReminderListView::Hooks hooks;
+    hooks.clock = &m_clock;
+    hooks.calendar = [this] { return m_calendar; };
+    ui::SettingsSheets::Dependencies sheets;
+    sheets.event.clock = &m_clock;
+    sheets.event.calendar = [this] { return m_calendar; };
+    sheets.event.acknowledge = [&alarms](const core::CalendarEventSnapshot& event) {
+        return alarms.acknowledge(event);
+    };
+    hooks.sheetFactory = ui::SettingsSheets::factory(std::move(sheets));
+    ui::ReminderListView list(m_services->reminders(), m_services->settings(), alarms, std::move(hooks));
+    list.show();
+    list.setSceneActive(true);
+    m_clock.at = first.fireDate;
+    m_alarms.ring({first.id});
+    ASSERT_TRUE(waitUntil([&] { return alarms.alertingAlarmIDs().contains(first.id); }));
+    list.refreshClock();
+    int eventRow = -1;
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        if (list.model()->eventAt(row) != nullptr) {
+            eventRow = row;
+        }
+    }
+    ASSERT_GE(eventRow, 0);
+    EXPECT_TRUE(list.model()->eventPresentation(eventRow).isRinging);
+    EXPECT_TRUE(list.model()
+                    ->data(list.model()->index(eventRow), Qt::AccessibleDescriptionRole)
+                    .toString()
+                    .contains(QStringLiteral("Sonando")));
+
+    // "Enterado" in the event's detail confirms the occurrence and closes the sheet.
+    list.rowsView()->rowClicked(eventRow);
+    auto* detail = qobject_cast<ui::CalendarEventDetailView*>(list.sheets()->dialog());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->acknowledgeButton()->isEnabled());
+    detail->acknowledgeButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return list.sheets()->dialog() == nullptr; }));
+    EXPECT_TRUE(m_services->rings().stored().acknowledged.contains(first.event.occurrenceKey()));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "services/calendar/calendareventsource.h"
+#include "support/fakeeventstore.h"
+#include "support/fakerefreshscheduler.h"
+#include "support/listenvironment.h"
+#include "support/recordinglogger.h"
+#include "ui/settings/settingsview.h"
+
+#include <memory>
+
+namespace brisvel::testing {
+
+// The settings screen's world: the list's environment (settings, alarm sync over fakes, a counting sync
+// requester) with a calendar source over a fake event store.
+class SettingsFixture {
+public:
+    SettingsFixture() : env(*core::Calendar("Europe/Madrid", "es_ES", 2).date(2025, 12, 15, 9, 0)) {
+        services::CalendarEventSource::Dependencies deps;
+        deps.store = &events;
+        deps.syncRequester = &env.sync;
+        deps.refreshScheduler = &scheduler;
+        deps.logger =
+            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("calendar"));
+        deps.clock = &env.clock;
+        deps.localeId = [] { return std::string("es_ES"); };
+        calendars = std::make_unique<services::CalendarEventSource>(std::move(deps));
+    }
+
+    ui::SettingsView::Dependencies viewDependencies() {
+        ui::SettingsView::Dependencies deps;
+        deps.settings = env.settings.get();
+        deps.alarms = env.alarms.get();
+        deps.calendarEvents = calendars.get();
+        deps.version = "1.2";
+        deps.build = "abc1234";
+        return deps;
+    }
+
+    const core::AppSettings& stored() const { return env.settings->stored(); }
+    void store(const core::AppSettings& settings) { env.settings->update(settings); }
+
+    ListEnvironment env;
+    FakeEventStore events;
+    FakeRefreshScheduler scheduler;
+    std::unique_ptr<services::CalendarEventSource> calendars;
+};
+
+} // namespace brisvel::testing
