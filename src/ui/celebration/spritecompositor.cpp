@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace brisvel::ui {
 
@@ -156,11 +157,23 @@ void SpriteCompositor::draw(const QImage& texture, const QTransform& transform, 
     }
 }
 
-void SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blend blend, bool uniformRows) {
+bool SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blend blend, bool uniformRows,
+                            const QImage* half, QRect halfArea) {
     const bool store = prepare(at, image.size(), blend);
     if (image.isNull() || (opacity <= 0.002 && !store)) {
-        return;
+        return false;
     }
+    const bool withHalf = half != nullptr && store && uniformRows;
+    if (withHalf) {
+        halfArea = halfArea.intersected(half->rect());
+    }
+    std::vector<std::uint32_t> doubled;
+    const int hx0 = withHalf ? std::max(0, 2 * halfArea.left()) : 0;
+    const int hx1 = withHalf ? std::min(m_layer.width(), 2 * (halfArea.right() + 1)) : 0;
+    if (withHalf && hx1 > hx0) {
+        doubled.resize(static_cast<std::size_t>(hx1 - hx0));
+    }
+    int doubledRow = -1;
     const int x0 = std::max(0, at.x());
     const int y0 = std::max(0, at.y());
     const int x1 = std::min(m_layer.width(), at.x() + image.width());
@@ -173,6 +186,18 @@ void SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blen
             const std::uint32_t pixel = alpha >= 256 ? source[x0] : scalePixel(source[x0], alpha);
             if (store) {
                 std::fill(line + x0, line + x1, pixel);
+                if (!doubled.empty() && y / 2 >= halfArea.top() && y / 2 <= halfArea.bottom()) {
+                    if (y / 2 != doubledRow) { // widened once for its two rows
+                        doubledRow = y / 2;
+                        const auto* glow = reinterpret_cast<const std::uint32_t*>(half->constScanLine(y / 2));
+                        for (int x = hx0; x < hx1; ++x) {
+                            doubled[static_cast<std::size_t>(x - hx0)] = glow[x / 2];
+                        }
+                    }
+                    for (int x = hx0; x < hx1; ++x) {
+                        line[x] = addSaturating(pixel, doubled[static_cast<std::size_t>(x - hx0)]);
+                    }
+                }
             } else {
                 for (int x = x0; x < x1; ++x) {
                     line[x] = blendPixel(line[x], pixel, blend);
@@ -186,6 +211,20 @@ void SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blen
             }
             continue;
         }
+        if (blend == Blend::add) {
+            // Without branches, so the compiler can work on several pixels at once: adding nothing
+            // leaves a pixel as it was.
+            if (alpha >= 256) {
+                for (int x = x0; x < x1; ++x) {
+                    line[x] = addSaturating(line[x], source[x]);
+                }
+            } else {
+                for (int x = x0; x < x1; ++x) {
+                    line[x] = addSaturating(line[x], scalePixel(source[x], alpha));
+                }
+            }
+            continue;
+        }
         for (int x = x0; x < x1; ++x) {
             const std::uint32_t sample = source[x];
             if (sample == 0) {
@@ -194,27 +233,75 @@ void SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blen
             line[x] = blendPixel(line[x], alpha >= 256 ? sample : scalePixel(sample, alpha), blend);
         }
     }
+    return withHalf;
 }
 
 void SpriteCompositor::addDoubled(const QImage& half, QRect area) {
     prepare({}, {}, Blend::add);
     area = area.intersected(half.rect());
+    if (area.isEmpty()) {
+        return;
+    }
+    const int x0 = 2 * area.left();
+    const int x1 = std::min(2 * (area.right() + 1), m_layer.width());
+    if (x0 >= x1) {
+        return;
+    }
+    // Each source row is widened once into `doubled`, then added to its two target rows.
+    std::vector<std::uint32_t> doubled(static_cast<std::size_t>(x1 - x0));
+    auto* bits = reinterpret_cast<std::uint32_t*>(m_layer.bits());
+    const qsizetype stride = m_layer.bytesPerLine() / 4;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* source = reinterpret_cast<const std::uint32_t*>(half.constScanLine(y));
+        std::uint32_t any = 0;
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t pixel = source[x / 2];
+            doubled[static_cast<std::size_t>(x - x0)] = pixel;
+            any |= pixel;
+        }
+        if (any == 0) {
+            continue;
+        }
         for (int row = 2 * y; row < std::min(2 * y + 2, m_layer.height()); ++row) {
-            auto* line = reinterpret_cast<std::uint32_t*>(m_layer.scanLine(row));
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const std::uint32_t pixel = source[x];
-                if (pixel == 0) {
-                    continue;
-                }
-                const int column = 2 * x;
-                if (column < m_layer.width()) {
-                    line[column] = addSaturating(line[column], pixel);
-                }
-                if (column + 1 < m_layer.width()) {
-                    line[column + 1] = addSaturating(line[column + 1], pixel);
-                }
+            std::uint32_t* line = bits + static_cast<qsizetype>(row) * stride;
+            for (int x = x0; x < x1; ++x) {
+                line[x] = addSaturating(line[x], doubled[static_cast<std::size_t>(x - x0)]);
+            }
+        }
+    }
+}
+
+void SpriteCompositor::stamp(const QImage& mask, QPoint at, QRgb tint, double opacity, Blend blend) {
+    prepare({}, {}, Blend::add);
+    if (mask.isNull() || opacity <= 0.002) {
+        return;
+    }
+    const int x0 = std::max(0, at.x());
+    const int y0 = std::max(0, at.y());
+    const int x1 = std::min(m_layer.width(), at.x() + mask.width());
+    const int y1 = std::min(m_layer.height(), at.y() + mask.height());
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const auto alpha = static_cast<std::uint32_t>(std::lround(std::min(opacity, 1.0) * 256));
+    // The opaque tint as premultiplied channels: red and blue, alpha and green, two to a word.
+    const std::uint32_t color = 0xFF000000u | (tint & 0x00FFFFFFu);
+    auto* bits = reinterpret_cast<std::uint32_t*>(m_layer.bits());
+    const qsizetype stride = m_layer.bytesPerLine() / 4;
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* line = bits + static_cast<qsizetype>(y) * stride;
+        const uchar* coverage = mask.constScanLine(y - at.y()) - at.x();
+        if (blend == Blend::add) {
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t k = coverage[x] * alpha >> 8; // 0...255
+                line[x] = addSaturating(line[x], scalePixel(color, k + (k >> 7)));
+            }
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t k = coverage[x] * alpha >> 8;
+            if (k != 0) {
+                line[x] = blendPixel(line[x], scalePixel(color, k + (k >> 7)), blend);
             }
         }
     }

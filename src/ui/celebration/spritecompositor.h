@@ -24,11 +24,21 @@ public:
 
     // Draws an image already at its target size with its top-left corner at `at` (no sampling).
     // With `uniformRows`, every row of the image is one colour (a vertical gradient): rows are filled.
-    void blit(const QImage& image, QPoint at, double opacity, Blend blend, bool uniformRows = false);
+    // When such an image covers the whole layer (the first draw, a backdrop), `half` (a layer of half
+    // the size) is added as the rows are filled, as addDoubled would, within `halfArea`; the result
+    // tells whether it was (otherwise the caller adds it later).
+    bool blit(const QImage& image, QPoint at, double opacity, Blend blend, bool uniformRows = false,
+              const QImage* half = nullptr, QRect halfArea = {});
 
     // Adds `half` (a layer of half the size) onto this layer, each of its pixels onto a 2 x 2 block,
     // within `area` (in half-layer pixels).
     void addDoubled(const QImage& half, QRect area);
+
+    // Draws a coverage mask (an Alpha8 image already at its target size) in `tint` (an opaque colour)
+    // with its top-left corner at `at`: each pixel is the tint at the mask's coverage times `opacity`.
+    // The same as a white texture tinted and drawn without sampling, at a fraction of the cost per
+    // sprite: a fireworks peak stamps thousands of small dots.
+    void stamp(const QImage& mask, QPoint at, QRgb tint, double opacity, Blend blend);
 
 private:
     // Clears the layer unless the blit about to run covers all of it; true when the blit may store.
