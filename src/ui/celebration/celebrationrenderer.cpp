@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -101,21 +102,30 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
 
     SpriteCompositor compositor(layer, false);
     // With sibling order ignored (fireworks), every sprite but the backdrop adds, so order does not
-    // matter among them: large soft additive sprites (burst halos) are drawn at half resolution into
-    // a layer of their own, each of its pixels added onto a 2 x 2 block.
-    const bool halfResolutionGlows = scene.ignoresSiblingOrder();
-    static QImage glowLayer;
-    QRect glowArea;
-    const QSize halfSize((layer.width() + 1) / 2, (layer.height() + 1) / 2);
-    if (halfResolutionGlows && glowLayer.size() != halfSize) {
-        glowLayer = QImage(halfSize, QImage::Format_ARGB32_Premultiplied);
-        glowLayer.fill(Qt::transparent);
+    // matter among them: large soft additive sprites are drawn into layers of reduced size, each of
+    // whose pixels is added onto a block of the layer: burst cores at half size, the wide faint halos
+    // at a quarter.
+    const bool reducedGlows = scene.ignoresSiblingOrder();
+    struct GlowLayer {
+        int factor;
+        double fromPixels; // the smallest sprite drawn here
+        QImage image;
+        QRect area;
+    };
+    static std::array<GlowLayer, 2> glowLayers{GlowLayer{4, 384, {}, {}}, GlowLayer{2, 192, {}, {}}};
+    for (GlowLayer& glow : glowLayers) {
+        glow.area = QRect();
+        const QSize size((layer.width() + glow.factor - 1) / glow.factor,
+                         (layer.height() + glow.factor - 1) / glow.factor);
+        if (reducedGlows && glow.image.size() != size) {
+            glow.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            glow.image.fill(Qt::transparent);
+        }
     }
-    SpriteCompositor glows(glowLayer);
-    // The large soft additive sprites go first, into the glow layer; the sky's rows then take them in
-    // as they are filled, in the same pass (or, without a sky covering the layer, they are added last).
+    // They go first; the sky's rows then take them in as they are filled, in the same pass (or,
+    // without a sky covering the layer, they are added last).
     std::vector<bool> inGlowLayer(items.size(), false);
-    if (halfResolutionGlows) {
+    if (reducedGlows) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             const DrawItem& item = items[i];
             if (item.node->kind() != core::SceneNode::Kind::sprite) {
@@ -125,18 +135,27 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
             const QTransform& t = item.transform;
             const double pixels = sprite.size.x * std::hypot(t.m11(), t.m12());
             if (sprite.texture.kind == core::TextureKind::none || sprite.blendMode != core::BlendMode::add ||
-                sprite.size.y <= 0 || pixels < 192 || t.m12() != 0 || t.m21() != 0 || t.m11() <= 0 ||
-                t.m22() >= 0) {
+                sprite.size.y <= 0 || pixels < glowLayers.back().fromPixels || t.m12() != 0 || t.m21() != 0 ||
+                t.m11() <= 0 || t.m22() >= 0) {
                 continue;
             }
-            const QRect half = uprightPlacement(sprite, t, 0.5);
-            glows.blit(textures.tintedExact(sprite.texture, tintOf(sprite), half.size()), half.topLeft(),
-                       std::min(item.alpha, 1.0), SpriteCompositor::Blend::add);
-            glowArea |= half;
+            GlowLayer& glow = *std::find_if(glowLayers.begin(), glowLayers.end(),
+                                            [pixels](const GlowLayer& g) { return pixels >= g.fromPixels; });
+            const QRect placed = uprightPlacement(sprite, t, 1.0 / glow.factor);
+            SpriteCompositor(glow.image)
+                .blit(textures.tintedExact(sprite.texture, tintOf(sprite), placed.size()), placed.topLeft(),
+                      std::min(item.alpha, 1.0), SpriteCompositor::Blend::add);
+            glow.area |= placed;
             inGlowLayer[i] = true;
         }
     }
-    bool glowsAdded = glowArea.isEmpty();
+    std::vector<SpriteCompositor::Reduced> reduced;
+    for (const GlowLayer& glow : glowLayers) {
+        if (!glow.area.isEmpty()) {
+            reduced.push_back({&glow.image, glow.factor, glow.area});
+        }
+    }
+    bool glowsAdded = reduced.empty();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         if (inGlowLayer[i]) {
@@ -180,7 +199,8 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
                 const bool took =
                     compositor.blit(textures.tintedExact(sprite.texture, tintOf(sprite), exact.size()),
                                     exact.topLeft(), std::min(item.alpha, 1.0), blend, sky,
-                                    sky && !glowsAdded ? &glowLayer : nullptr, glowArea);
+                                    sky && !glowsAdded ? std::span<const SpriteCompositor::Reduced>(reduced)
+                                                       : std::span<const SpriteCompositor::Reduced>());
                 glowsAdded = glowsAdded || took;
                 continue;
             }
@@ -217,14 +237,17 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
         painter.drawPath(path);
     }
     compositor.draw(QImage(), QTransform(), 0, SpriteCompositor::Blend::add); // an empty scene: cleared
-    if (!glowArea.isEmpty()) {
+    for (GlowLayer& glow : glowLayers) {
+        if (glow.area.isEmpty()) {
+            continue;
+        }
         if (!glowsAdded) {
-            compositor.addDoubled(glowLayer, glowArea);
+            compositor.addReduced({&glow.image, glow.factor, glow.area});
         }
         // Cleared where it was drawn, for the next frame.
-        const QRect drawn = glowArea.intersected(glowLayer.rect());
+        const QRect drawn = glow.area.intersected(glow.image.rect());
         for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(glowLayer.scanLine(y));
+            auto* line = reinterpret_cast<quint32*>(glow.image.scanLine(y));
             std::fill(line + drawn.left(), line + drawn.right() + 1, 0u);
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace brisvel::ui {
@@ -157,23 +158,75 @@ void SpriteCompositor::draw(const QImage& texture, const QTransform& transform, 
     }
 }
 
+namespace {
+
+// Sums the rows of the reduced layers that cover target row `y` into `row` (target columns x0...),
+// each reduced pixel repeated `factor` times; false when none covers the row.
+bool widenedRow(std::span<const SpriteCompositor::Reduced> reduced, int y, int x0,
+                std::vector<std::uint32_t>& row) {
+    std::fill(row.begin(), row.end(), 0u);
+    bool any = false;
+    const int x1 = x0 + static_cast<int>(row.size());
+    for (const SpriteCompositor::Reduced& layer : reduced) {
+        const int source = y / layer.factor;
+        if (source < layer.area.top() || source > layer.area.bottom()) {
+            continue;
+        }
+        any = true;
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(layer.image->constScanLine(source));
+        const int from = std::max(x0, layer.area.left() * layer.factor);
+        const int to = std::min(x1, (layer.area.right() + 1) * layer.factor);
+        for (int x = from; x < to; ++x) {
+            auto& out = row[static_cast<std::size_t>(x - x0)];
+            out = addSaturating(out, pixels[x / layer.factor]);
+        }
+    }
+    return any;
+}
+
+// The reduced layers clipped to their images, and the target columns they cover together.
+std::vector<SpriteCompositor::Reduced> clipped(std::span<const SpriteCompositor::Reduced> reduced, int width,
+                                               int& x0, int& x1) {
+    std::vector<SpriteCompositor::Reduced> kept;
+    x0 = width;
+    x1 = 0;
+    for (SpriteCompositor::Reduced layer : reduced) {
+        if (layer.image == nullptr || layer.factor < 1) {
+            continue;
+        }
+        layer.area = layer.area.intersected(layer.image->rect());
+        if (layer.area.isEmpty()) {
+            continue;
+        }
+        x0 = std::min(x0, std::max(0, layer.area.left() * layer.factor));
+        x1 = std::max(x1, std::min(width, (layer.area.right() + 1) * layer.factor));
+        kept.push_back(layer);
+    }
+    return kept;
+}
+
+} // namespace
+
 bool SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blend blend, bool uniformRows,
-                            const QImage* half, QRect halfArea) {
+                            std::span<const Reduced> reduced) {
     const bool store = prepare(at, image.size(), blend);
     if (image.isNull() || (opacity <= 0.002 && !store)) {
         return false;
     }
-    const bool withHalf = half != nullptr && store && uniformRows;
-    if (withHalf) {
-        halfArea = halfArea.intersected(half->rect());
-    }
-    std::vector<std::uint32_t> doubled;
-    const int hx0 = withHalf ? std::max(0, 2 * halfArea.left()) : 0;
-    const int hx1 = withHalf ? std::min(m_layer.width(), 2 * (halfArea.right() + 1)) : 0;
-    if (withHalf && hx1 > hx0) {
-        doubled.resize(static_cast<std::size_t>(hx1 - hx0));
-    }
-    int doubledRow = -1;
+    const bool withReduced = !reduced.empty() && store && uniformRows;
+    int hx0 = 0;
+    int hx1 = 0;
+    const std::vector<Reduced> layers =
+        withReduced ? clipped(reduced, m_layer.width(), hx0, hx1) : std::vector<Reduced>{};
+    std::vector<std::uint32_t> widened(static_cast<std::size_t>(std::max(0, hx1 - hx0)));
+    int widenedFor = -1; // the smallest factor's source row the buffer holds
+    bool widenedAny = false;
+    const int smallest =
+        layers.empty()
+            ? 1
+            : std::min_element(layers.begin(), layers.end(), [](const Reduced& a, const Reduced& b) {
+                  return a.factor < b.factor;
+              })->factor;
     const int x0 = std::max(0, at.x());
     const int y0 = std::max(0, at.y());
     const int x1 = std::min(m_layer.width(), at.x() + image.width());
@@ -186,16 +239,15 @@ bool SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blen
             const std::uint32_t pixel = alpha >= 256 ? source[x0] : scalePixel(source[x0], alpha);
             if (store) {
                 std::fill(line + x0, line + x1, pixel);
-                if (!doubled.empty() && y / 2 >= halfArea.top() && y / 2 <= halfArea.bottom()) {
-                    if (y / 2 != doubledRow) { // widened once for its two rows
-                        doubledRow = y / 2;
-                        const auto* glow = reinterpret_cast<const std::uint32_t*>(half->constScanLine(y / 2));
-                        for (int x = hx0; x < hx1; ++x) {
-                            doubled[static_cast<std::size_t>(x - hx0)] = glow[x / 2];
-                        }
+                if (!widened.empty()) {
+                    if (y / smallest != widenedFor) { // widened once for the rows it covers
+                        widenedFor = y / smallest;
+                        widenedAny = widenedRow(layers, y, hx0, widened);
                     }
-                    for (int x = hx0; x < hx1; ++x) {
-                        line[x] = addSaturating(pixel, doubled[static_cast<std::size_t>(x - hx0)]);
+                    if (widenedAny) {
+                        for (int x = hx0; x < hx1; ++x) {
+                            line[x] = addSaturating(pixel, widened[static_cast<std::size_t>(x - hx0)]);
+                        }
                     }
                 }
             } else {
@@ -233,39 +285,29 @@ bool SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blen
             line[x] = blendPixel(line[x], alpha >= 256 ? sample : scalePixel(sample, alpha), blend);
         }
     }
-    return withHalf;
+    return withReduced;
 }
 
-void SpriteCompositor::addDoubled(const QImage& half, QRect area) {
+void SpriteCompositor::addReduced(const Reduced& reduced) {
     prepare({}, {}, Blend::add);
-    area = area.intersected(half.rect());
-    if (area.isEmpty()) {
+    int x0 = 0;
+    int x1 = 0;
+    const std::vector<Reduced> layers =
+        clipped(std::span<const Reduced>(&reduced, 1), m_layer.width(), x0, x1);
+    if (layers.empty() || x0 >= x1) {
         return;
     }
-    const int x0 = 2 * area.left();
-    const int x1 = std::min(2 * (area.right() + 1), m_layer.width());
-    if (x0 >= x1) {
-        return;
-    }
-    // Each source row is widened once into `doubled`, then added to its two target rows.
-    std::vector<std::uint32_t> doubled(static_cast<std::size_t>(x1 - x0));
+    const Reduced& layer = layers.front();
+    // Each source row is widened once, then added to the target rows it covers.
+    std::vector<std::uint32_t> widened(static_cast<std::size_t>(x1 - x0));
     auto* bits = reinterpret_cast<std::uint32_t*>(m_layer.bits());
     const qsizetype stride = m_layer.bytesPerLine() / 4;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* source = reinterpret_cast<const std::uint32_t*>(half.constScanLine(y));
-        std::uint32_t any = 0;
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t pixel = source[x / 2];
-            doubled[static_cast<std::size_t>(x - x0)] = pixel;
-            any |= pixel;
-        }
-        if (any == 0) {
-            continue;
-        }
-        for (int row = 2 * y; row < std::min(2 * y + 2, m_layer.height()); ++row) {
+    for (int y = layer.area.top(); y <= layer.area.bottom(); ++y) {
+        widenedRow(layers, y * layer.factor, x0, widened);
+        for (int row = y * layer.factor; row < std::min((y + 1) * layer.factor, m_layer.height()); ++row) {
             std::uint32_t* line = bits + static_cast<qsizetype>(row) * stride;
             for (int x = x0; x < x1; ++x) {
-                line[x] = addSaturating(line[x], doubled[static_cast<std::size_t>(x - x0)]);
+                line[x] = addSaturating(line[x], widened[static_cast<std::size_t>(x - x0)]);
             }
         }
     }

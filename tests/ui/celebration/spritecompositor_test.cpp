@@ -1,10 +1,11 @@
 // The sprite compositor's fast paths must draw what the plain ones draw: a dot stamped from its mask
 // in a colour like the tinted texture blitted, the glow layer taken in by the backdrop's rows like the
-// glow layer added afterwards, and additive blits saturating per channel.
+// glow layers added afterwards, and additive blits saturating per channel.
 #include "ui/celebration/celebrationtextures.h"
 #include "ui/celebration/spritecompositor.h"
 
 #include <QImage>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -81,7 +82,7 @@ TEST(SpriteCompositor, aStampedDotDrawsWhatItsTintedTextureDraws) {
     }
 }
 
-TEST(SpriteCompositor, aBackdropTakesTheGlowLayerInAsAddingItAfterwards) {
+TEST(SpriteCompositor, aBackdropTakesTheGlowLayersInAsAddingThemAfterwards) {
     const QSize size(41, 30); // odd: the half layer's last column covers one pixel
     QImage sky(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y) {
@@ -97,14 +98,26 @@ TEST(SpriteCompositor, aBackdropTakesTheGlowLayerInAsAddingItAfterwards) {
     }
     const QRect area(2, 3, 19, 9);
 
+    QImage quarter(QSize(11, 8), QImage::Format_ARGB32_Premultiplied);
+    quarter.fill(Qt::transparent);
+    for (int y = 1; y < 7; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            quarter.setPixel(x, y, qRgba(30, x * 9, 40, 60));
+        }
+    }
+    const std::array<ui::SpriteCompositor::Reduced, 2> reduced{
+        ui::SpriteCompositor::Reduced{&quarter, 4, QRect(0, 1, 9, 6)},
+        ui::SpriteCompositor::Reduced{&half, 2, area}};
+
     QImage fused = layerOf(size, qRgba(1, 2, 3, 4));
     ui::SpriteCompositor first(fused, false);
-    EXPECT_TRUE(first.blit(sky, {0, 0}, 0.75, Blend::alpha, true, &half, area));
+    EXPECT_TRUE(first.blit(sky, {0, 0}, 0.75, Blend::alpha, true, reduced));
 
     QImage separate = layerOf(size, qRgba(1, 2, 3, 4));
     ui::SpriteCompositor second(separate, false);
     EXPECT_FALSE(second.blit(sky, {0, 0}, 0.75, Blend::alpha, true));
-    second.addDoubled(half, area);
+    second.addReduced(reduced[0]);
+    second.addReduced(reduced[1]);
 
     EXPECT_EQ(largestDifference(fused, separate), 0);
     EXPECT_EQ(qAlpha(fused.pixel(20, 20)), 255); // clamped, not wrapped
