@@ -5,7 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-using GstElement = struct _GstElement;
+// GStreamer's own type name, declared so the header need not include GStreamer.
+using GstElement = struct _GstElement; // NOLINT(bugprone-reserved-identifier)
 
 namespace brisvel::platform {
 

@@ -6,8 +6,8 @@
 #include "ui/assistant/activityspinner.h"
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/assistant/modelpickerview.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/foundation/toggleswitch.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QComboBox>
@@ -57,6 +57,13 @@ QPushButton* roleRow(const QString& title, QLabel** value, QWidget* parent) {
     layout->addWidget(chevron);
     button->setMinimumHeight(layout->sizeHint().height());
     return button;
+}
+
+// A disabled text button reads in the secondary colour, not in its tint.
+void dimWhenDisabled(QPushButton* button) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, ListStyle::fromApplication().secondary);
+    button->setPalette(palette);
 }
 
 QPushButton* backButton(QWidget* parent) {
@@ -124,6 +131,7 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
     auto* keyButtons = new QHBoxLayout;
     m_saveKey = new QPushButton(QStringLiteral("Guardar clave"), keyCard);
     editingstyle::linkButton(m_saveKey, ColorScheme::reminderTint(), true);
+    dimWhenDisabled(m_saveKey);
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), keyCard);
     editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
     keyButtons->addWidget(m_saveKey);

@@ -1,7 +1,7 @@
 #include "ui/assistant/assistantsetupprompt.h"
 
 #include "ui/assistant/assistantsymbols.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QLabel>

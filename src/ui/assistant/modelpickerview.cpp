@@ -3,7 +3,7 @@
 #include "core/assistant/modelpickercontent.h"
 #include "services/stores/settingsstore.h"
 #include "ui/assistant/assistantsymbols.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QHBoxLayout>
@@ -39,9 +39,7 @@ QPushButton* modelRow(const core::ModelPickerContent::Row& row, QWidget* parent)
     if (row.flagged) {
         auto* flag = new QLabel(QStringLiteral("No aparece en tu cuenta"), button);
         flag->setFont(style.caption);
-        QPalette orange = flag->palette();
-        orange.setColor(QPalette::WindowText, style.orange);
-        flag->setPalette(orange);
+        flag->setStyleSheet(QStringLiteral("color: %1;").arg(style.orange.name()));
         flag->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(flag);
     }
@@ -98,6 +96,9 @@ ModelPickerView::ModelPickerView(core::AssistantModelRole role, services::Settin
     m_custom->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_use->setParent(customCard);
     editingstyle::linkButton(m_use, ColorScheme::reminderTint(), true);
+    QPalette usePalette = m_use->palette();
+    usePalette.setColor(QPalette::Disabled, QPalette::ButtonText, ListStyle::fromApplication().secondary);
+    m_use->setPalette(usePalette);
     customRow->addWidget(m_custom, 1);
     customRow->addWidget(m_use);
     customCard->layout()->addItem(customRow);

@@ -2,7 +2,6 @@
 
 #include "ui/assistant/activityspinner.h"
 #include "ui/assistant/assistantsymbols.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/foundation/colorscheme.h"
 #include "ui/list/liststyle.h"
 
@@ -12,7 +11,7 @@ namespace brisvel::ui {
 
 ProcessButton::ProcessButton(QWidget* parent)
     : QPushButton(parent), m_spinner(new ActivitySpinner(16, this)) {
-    editingstyle::tintButton(this, ColorScheme::reminderTint(), Qt::white, 44);
+    setAutoDefault(false);
     // A filled button: white text on the tint.
     setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"

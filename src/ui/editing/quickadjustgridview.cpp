@@ -1,7 +1,7 @@
 #include "ui/editing/quickadjustgridview.h"
 
-#include "ui/editing/editingstyle.h"
 #include "ui/editing/quickadjustcelllabel.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QGridLayout>
