@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +53,34 @@ QRgb tintOf(const core::SpriteNode& sprite) {
     return qRgb(channel(sprite.color.red), channel(sprite.color.green), channel(sprite.color.blue));
 }
 
+// White textures that are round and fill their square: any rotation draws the same pixels.
+bool isRoundDot(core::TextureKind kind) {
+    return kind == core::TextureKind::sparkDot || kind == core::TextureKind::softDot;
+}
+
+// Where an upright sprite lands in layer pixels, scaled by `factor` (1, or 1/2 for the glow layer). A
+// large round dot's side is rounded to steps of 2 %, around its centre: a bloom that grows frame by
+// frame then reuses its scaled copies instead of scaling the texture again at every frame.
+QRect uprightPlacement(const core::SpriteNode& sprite, const QTransform& t, double factor) {
+    double width = sprite.size.x * t.m11() * factor;
+    double height = -sprite.size.y * t.m22() * factor;
+    const QPointF centre = t.map(QPointF((0.5 - sprite.anchorPoint.x) * sprite.size.x,
+                                         (0.5 - sprite.anchorPoint.y) * sprite.size.y)) *
+                           factor;
+    if (isRoundDot(sprite.texture.kind)) {
+        constexpr double kStep = 1.02;
+        const auto stepped = [](double side) {
+            return std::pow(kStep, std::round(std::log(std::max(side, 1.0)) / std::log(kStep)));
+        };
+        width = stepped(width);
+        height = stepped(height);
+    }
+    const QSize size(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+    return {QPoint(static_cast<int>(std::lround(centre.x() - size.width() / 2.0)),
+                   static_cast<int>(std::lround(centre.y() - size.height() / 2.0))),
+            size};
+}
+
 QColor qColor(const core::CelebrationColor& c, double alpha) {
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
                             static_cast<float>(c.blue),
@@ -66,23 +95,72 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
     items.reserve(scene.children().size() + 16);
     const QTransform toLayer(scale, 0, 0, -scale, 0, scene.size().y * scale);
     collect(scene, toLayer, scene.alpha, scene.zPosition, items);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    const auto byDepth = [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; };
+    if (!std::is_sorted(items.begin(), items.end(), byDepth)) { // most frames are in order already
+        std::stable_sort(items.begin(), items.end(), byDepth);
+    }
 
     SpriteCompositor compositor(layer, false);
     // With sibling order ignored (fireworks), every sprite but the backdrop adds, so order does not
-    // matter among them: large soft additive sprites (burst halos) are drawn at half resolution into
-    // a layer of their own and added at the end, each pixel onto a 2 x 2 block.
-    const bool halfResolutionGlows = scene.ignoresSiblingOrder();
-    static QImage glowLayer;
-    QRect glowArea;
-    const QSize halfSize((layer.width() + 1) / 2, (layer.height() + 1) / 2);
-    if (halfResolutionGlows && glowLayer.size() != halfSize) {
-        glowLayer = QImage(halfSize, QImage::Format_ARGB32_Premultiplied);
-        glowLayer.fill(Qt::transparent);
+    // matter among them: large soft additive sprites are drawn into layers of reduced size, each of
+    // whose pixels is added onto a block of the layer: burst cores at half size, the wide faint halos
+    // at a quarter.
+    const bool reducedGlows = scene.ignoresSiblingOrder();
+    struct GlowLayer {
+        int factor;
+        double fromPixels; // the smallest sprite drawn here
+        QImage image;
+        QRect area;
+    };
+    static std::array<GlowLayer, 2> glowLayers{GlowLayer{4, 384, {}, {}}, GlowLayer{2, 192, {}, {}}};
+    for (GlowLayer& glow : glowLayers) {
+        glow.area = QRect();
+        const QSize size((layer.width() + glow.factor - 1) / glow.factor,
+                         (layer.height() + glow.factor - 1) / glow.factor);
+        if (reducedGlows && glow.image.size() != size) {
+            glow.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            glow.image.fill(Qt::transparent);
+        }
     }
-    SpriteCompositor glows(glowLayer);
-    for (const DrawItem& item : items) {
+    // They go first; the sky's rows then take them in as they are filled, in the same pass (or,
+    // without a sky covering the layer, they are added last).
+    std::vector<bool> inGlowLayer(items.size(), false);
+    if (reducedGlows) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const DrawItem& item = items[i];
+            if (item.node->kind() != core::SceneNode::Kind::sprite) {
+                continue;
+            }
+            const auto& sprite = static_cast<const core::SpriteNode&>(*item.node);
+            const QTransform& t = item.transform;
+            const double pixels = sprite.size.x * std::hypot(t.m11(), t.m12());
+            if (sprite.texture.kind == core::TextureKind::none || sprite.blendMode != core::BlendMode::add ||
+                sprite.size.y <= 0 || pixels < glowLayers.back().fromPixels || t.m12() != 0 || t.m21() != 0 ||
+                t.m11() <= 0 || t.m22() >= 0) {
+                continue;
+            }
+            GlowLayer& glow = *std::find_if(glowLayers.begin(), glowLayers.end(),
+                                            [pixels](const GlowLayer& g) { return pixels >= g.fromPixels; });
+            const QRect placed = uprightPlacement(sprite, t, 1.0 / glow.factor);
+            SpriteCompositor(glow.image)
+                .blit(textures.tintedExact(sprite.texture, tintOf(sprite), placed.size()), placed.topLeft(),
+                      std::min(item.alpha, 1.0), SpriteCompositor::Blend::add);
+            glow.area |= placed;
+            inGlowLayer[i] = true;
+        }
+    }
+    std::vector<SpriteCompositor::Reduced> reduced;
+    for (const GlowLayer& glow : glowLayers) {
+        if (!glow.area.isEmpty()) {
+            reduced.push_back({&glow.image, glow.factor, glow.area});
+        }
+    }
+    bool glowsAdded = reduced.empty();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (inGlowLayer[i]) {
+            continue;
+        }
         if (item.node->kind() == core::SceneNode::Kind::sprite) {
             const auto& sprite = static_cast<const core::SpriteNode&>(*item.node);
             if (sprite.texture.kind == core::TextureKind::none || sprite.size.x <= 0 || sprite.size.y <= 0) {
@@ -96,27 +174,34 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
                                                       ? SpriteCompositor::Blend::add
                                                       : SpriteCompositor::Blend::alpha;
             const QTransform& t = item.transform;
-            if (pixels >= 96 && t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() < 0) {
-                // Large and upright: drawn from a copy at its exact size, without sampling.
-                const QPointF topLeft = t.map(QPointF(-sprite.anchorPoint.x * sprite.size.x,
-                                                      (1 - sprite.anchorPoint.y) * sprite.size.y));
-                if (halfResolutionGlows && blend == SpriteCompositor::Blend::add && pixels >= 192) {
-                    const QSize half(static_cast<int>(std::lround(sprite.size.x * t.m11() / 2)),
-                                     static_cast<int>(std::lround(-sprite.size.y * t.m22() / 2)));
-                    const QPoint at(static_cast<int>(std::lround(topLeft.x() / 2)),
-                                    static_cast<int>(std::lround(topLeft.y() / 2)));
-                    glows.blit(textures.tintedExact(sprite.texture, tintOf(sprite), half), at,
-                               std::min(item.alpha, 1.0), blend);
-                    glowArea |= QRect(at, half);
+            if (isRoundDot(sprite.texture.kind)) {
+                // A round dot looks the same at any rotation: stamped from a mask at its pixel size.
+                const double across = std::hypot(t.m21(), t.m22());
+                const double along = std::hypot(t.m11(), t.m12());
+                const QSize size(std::max(1, static_cast<int>(std::lround(sprite.size.x * along))),
+                                 std::max(1, static_cast<int>(std::lround(sprite.size.y * across))));
+                if (std::abs(along - across) <= 0.01 * along &&
+                    size.width() <= CelebrationTextures::kMaxMaskSide &&
+                    size.height() <= CelebrationTextures::kMaxMaskSide) {
+                    const QPointF centre = t.map(QPointF((0.5 - sprite.anchorPoint.x) * sprite.size.x,
+                                                         (0.5 - sprite.anchorPoint.y) * sprite.size.y));
+                    compositor.stamp(textures.mask(sprite.texture, size),
+                                     QPoint(static_cast<int>(std::lround(centre.x() - size.width() / 2.0)),
+                                            static_cast<int>(std::lround(centre.y() - size.height() / 2.0))),
+                                     tintOf(sprite), std::min(item.alpha, 1.0), blend);
                     continue;
                 }
-                const QSize exact(static_cast<int>(std::lround(sprite.size.x * t.m11())),
-                                  static_cast<int>(std::lround(-sprite.size.y * t.m22())));
-                compositor.blit(textures.tintedExact(sprite.texture, tintOf(sprite), exact),
-                                QPoint(static_cast<int>(std::lround(topLeft.x())),
-                                       static_cast<int>(std::lround(topLeft.y()))),
-                                std::min(item.alpha, 1.0), blend,
-                                sprite.texture.kind == core::TextureKind::skyGradient);
+            }
+            if (pixels >= 96 && t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() < 0) {
+                // Large and upright: drawn from a copy at its exact size, without sampling.
+                const QRect exact = uprightPlacement(sprite, t, 1);
+                const bool sky = sprite.texture.kind == core::TextureKind::skyGradient;
+                const bool took =
+                    compositor.blit(textures.tintedExact(sprite.texture, tintOf(sprite), exact.size()),
+                                    exact.topLeft(), std::min(item.alpha, 1.0), blend, sky,
+                                    sky && !glowsAdded ? std::span<const SpriteCompositor::Reduced>(reduced)
+                                                       : std::span<const SpriteCompositor::Reduced>());
+                glowsAdded = glowsAdded || took;
                 continue;
             }
             const QImage& image = textures.tinted(sprite.texture, tintOf(sprite), pixels);
@@ -133,8 +218,8 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
             path.addEllipse(QPointF(0, 0), shape.circleRadius, shape.circleRadius);
         } else if (shape.polyline.size() >= 2) {
             path.moveTo(shape.polyline.front().x, shape.polyline.front().y);
-            for (std::size_t i = 1; i < shape.polyline.size(); ++i) {
-                path.lineTo(shape.polyline[i].x, shape.polyline[i].y);
+            for (std::size_t point = 1; point < shape.polyline.size(); ++point) {
+                path.lineTo(shape.polyline[point].x, shape.polyline[point].y);
             }
         } else {
             continue;
@@ -152,12 +237,17 @@ void renderCelebrationScene(QImage& layer, const core::CelebrationScene& scene, 
         painter.drawPath(path);
     }
     compositor.draw(QImage(), QTransform(), 0, SpriteCompositor::Blend::add); // an empty scene: cleared
-    if (!glowArea.isEmpty()) {
-        compositor.addDoubled(glowLayer, glowArea);
+    for (GlowLayer& glow : glowLayers) {
+        if (glow.area.isEmpty()) {
+            continue;
+        }
+        if (!glowsAdded) {
+            compositor.addReduced({&glow.image, glow.factor, glow.area});
+        }
         // Cleared where it was drawn, for the next frame.
-        const QRect drawn = glowArea.intersected(glowLayer.rect());
+        const QRect drawn = glow.area.intersected(glow.image.rect());
         for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(glowLayer.scanLine(y));
+            auto* line = reinterpret_cast<quint32*>(glow.image.scanLine(y));
             std::fill(line + drawn.left(), line + drawn.right() + 1, 0u);
         }
     }

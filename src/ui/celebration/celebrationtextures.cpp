@@ -447,6 +447,29 @@ const QImage& CelebrationTextures::tinted(core::TextureRef texture, QRgb tint, d
     return *m_tinted.insert(key, std::move(result));
 }
 
+const QImage& CelebrationTextures::mask(core::TextureRef texture, QSize pixels) {
+    static const QImage none;
+    if (pixels.width() < 1 || pixels.height() < 1 || pixels.width() > kMaxMaskSide ||
+        pixels.height() > kMaxMaskSide) {
+        return none;
+    }
+    const quint64 key = (quint64(quint32(texture.kind)) << 40) |
+                        (quint64(quint32(texture.index) & 0xFF) << 32) | (quint64(pixels.width()) << 16) |
+                        quint64(pixels.height());
+    auto it = m_masks.find(key);
+    if (it != m_masks.end()) {
+        return *it;
+    }
+    // Scaled down by halves first, so every texel counts towards the small result.
+    QImage source = image(texture);
+    while (source.width() / 2 >= pixels.width() * 2 && source.height() / 2 >= pixels.height() * 2) {
+        source = source.scaled(source.width() / 2, source.height() / 2, Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    }
+    return *m_masks.insert(key, source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_Alpha8));
+}
+
 const QImage& CelebrationTextures::tintedExact(core::TextureRef texture, QRgb tint, QSize pixels) {
     QByteArray key;
     key.reserve(32);

@@ -32,6 +32,11 @@ public:
     // The texture tinted and scaled to exactly `pixels` (large sprites of constant size: the sky, the
     // burst halos). A small cache of its own, emptied when it grows past a few dozen images.
     const QImage& tintedExact(core::TextureRef texture, QRgb tint, QSize pixels);
+    // The coverage (alpha) of a white texture scaled to exactly `pixels`, as an Alpha8 image: the
+    // small dots of a busy show are stamped from it in their colour (see SpriteCompositor::stamp).
+    // Sizes up to kMaxMaskSide a side are kept; a larger one gives a null image.
+    const QImage& mask(core::TextureRef texture, QSize pixels);
+    static constexpr int kMaxMaskSide = 64;
     // How many tinted images are cached.
     int cachedCount() const { return static_cast<int>(m_tinted.size()); }
 
@@ -44,6 +49,7 @@ private:
     std::map<std::pair<int, int>, QImage> m_images;
     QHash<quint64, QImage> m_tinted;
     QHash<QByteArray, QImage> m_exact;
+    QHash<quint64, QImage> m_masks;
 };
 
 } // namespace brisvel::ui

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace brisvel::ui {
 
@@ -156,11 +158,75 @@ void SpriteCompositor::draw(const QImage& texture, const QTransform& transform, 
     }
 }
 
-void SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blend blend, bool uniformRows) {
+namespace {
+
+// Sums the rows of the reduced layers that cover target row `y` into `row` (target columns x0...),
+// each reduced pixel repeated `factor` times; false when none covers the row.
+bool widenedRow(std::span<const SpriteCompositor::Reduced> reduced, int y, int x0,
+                std::vector<std::uint32_t>& row) {
+    std::fill(row.begin(), row.end(), 0u);
+    bool any = false;
+    const int x1 = x0 + static_cast<int>(row.size());
+    for (const SpriteCompositor::Reduced& layer : reduced) {
+        const int source = y / layer.factor;
+        if (source < layer.area.top() || source > layer.area.bottom()) {
+            continue;
+        }
+        any = true;
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(layer.image->constScanLine(source));
+        const int from = std::max(x0, layer.area.left() * layer.factor);
+        const int to = std::min(x1, (layer.area.right() + 1) * layer.factor);
+        for (int x = from; x < to; ++x) {
+            auto& out = row[static_cast<std::size_t>(x - x0)];
+            out = addSaturating(out, pixels[x / layer.factor]);
+        }
+    }
+    return any;
+}
+
+// The reduced layers clipped to their images, and the target columns they cover together.
+std::vector<SpriteCompositor::Reduced> clipped(std::span<const SpriteCompositor::Reduced> reduced, int width,
+                                               int& x0, int& x1) {
+    std::vector<SpriteCompositor::Reduced> kept;
+    x0 = width;
+    x1 = 0;
+    for (SpriteCompositor::Reduced layer : reduced) {
+        if (layer.image == nullptr || layer.factor < 1) {
+            continue;
+        }
+        layer.area = layer.area.intersected(layer.image->rect());
+        if (layer.area.isEmpty()) {
+            continue;
+        }
+        x0 = std::min(x0, std::max(0, layer.area.left() * layer.factor));
+        x1 = std::max(x1, std::min(width, (layer.area.right() + 1) * layer.factor));
+        kept.push_back(layer);
+    }
+    return kept;
+}
+
+} // namespace
+
+bool SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blend blend, bool uniformRows,
+                            std::span<const Reduced> reduced) {
     const bool store = prepare(at, image.size(), blend);
     if (image.isNull() || (opacity <= 0.002 && !store)) {
-        return;
+        return false;
     }
+    const bool withReduced = !reduced.empty() && store && uniformRows;
+    int hx0 = 0;
+    int hx1 = 0;
+    const std::vector<Reduced> layers =
+        withReduced ? clipped(reduced, m_layer.width(), hx0, hx1) : std::vector<Reduced>{};
+    std::vector<std::uint32_t> widened(static_cast<std::size_t>(std::max(0, hx1 - hx0)));
+    int widenedFor = -1; // the smallest factor's source row the buffer holds
+    bool widenedAny = false;
+    const int smallest =
+        layers.empty()
+            ? 1
+            : std::min_element(layers.begin(), layers.end(), [](const Reduced& a, const Reduced& b) {
+                  return a.factor < b.factor;
+              })->factor;
     const int x0 = std::max(0, at.x());
     const int y0 = std::max(0, at.y());
     const int x1 = std::min(m_layer.width(), at.x() + image.width());
@@ -173,6 +239,17 @@ void SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blen
             const std::uint32_t pixel = alpha >= 256 ? source[x0] : scalePixel(source[x0], alpha);
             if (store) {
                 std::fill(line + x0, line + x1, pixel);
+                if (!widened.empty()) {
+                    if (y / smallest != widenedFor) { // widened once for the rows it covers
+                        widenedFor = y / smallest;
+                        widenedAny = widenedRow(layers, y, hx0, widened);
+                    }
+                    if (widenedAny) {
+                        for (int x = hx0; x < hx1; ++x) {
+                            line[x] = addSaturating(pixel, widened[static_cast<std::size_t>(x - hx0)]);
+                        }
+                    }
+                }
             } else {
                 for (int x = x0; x < x1; ++x) {
                     line[x] = blendPixel(line[x], pixel, blend);
@@ -186,6 +263,20 @@ void SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blen
             }
             continue;
         }
+        if (blend == Blend::add) {
+            // Without branches, so the compiler can work on several pixels at once: adding nothing
+            // leaves a pixel as it was.
+            if (alpha >= 256) {
+                for (int x = x0; x < x1; ++x) {
+                    line[x] = addSaturating(line[x], source[x]);
+                }
+            } else {
+                for (int x = x0; x < x1; ++x) {
+                    line[x] = addSaturating(line[x], scalePixel(source[x], alpha));
+                }
+            }
+            continue;
+        }
         for (int x = x0; x < x1; ++x) {
             const std::uint32_t sample = source[x];
             if (sample == 0) {
@@ -194,27 +285,65 @@ void SpriteCompositor::blit(const QImage& image, QPoint at, double opacity, Blen
             line[x] = blendPixel(line[x], alpha >= 256 ? sample : scalePixel(sample, alpha), blend);
         }
     }
+    return withReduced;
 }
 
-void SpriteCompositor::addDoubled(const QImage& half, QRect area) {
+void SpriteCompositor::addReduced(const Reduced& reduced) {
     prepare({}, {}, Blend::add);
-    area = area.intersected(half.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* source = reinterpret_cast<const std::uint32_t*>(half.constScanLine(y));
-        for (int row = 2 * y; row < std::min(2 * y + 2, m_layer.height()); ++row) {
-            auto* line = reinterpret_cast<std::uint32_t*>(m_layer.scanLine(row));
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const std::uint32_t pixel = source[x];
-                if (pixel == 0) {
-                    continue;
-                }
-                const int column = 2 * x;
-                if (column < m_layer.width()) {
-                    line[column] = addSaturating(line[column], pixel);
-                }
-                if (column + 1 < m_layer.width()) {
-                    line[column + 1] = addSaturating(line[column + 1], pixel);
-                }
+    int x0 = 0;
+    int x1 = 0;
+    const std::vector<Reduced> layers =
+        clipped(std::span<const Reduced>(&reduced, 1), m_layer.width(), x0, x1);
+    if (layers.empty() || x0 >= x1) {
+        return;
+    }
+    const Reduced& layer = layers.front();
+    // Each source row is widened once, then added to the target rows it covers.
+    std::vector<std::uint32_t> widened(static_cast<std::size_t>(x1 - x0));
+    auto* bits = reinterpret_cast<std::uint32_t*>(m_layer.bits());
+    const qsizetype stride = m_layer.bytesPerLine() / 4;
+    for (int y = layer.area.top(); y <= layer.area.bottom(); ++y) {
+        widenedRow(layers, y * layer.factor, x0, widened);
+        for (int row = y * layer.factor; row < std::min((y + 1) * layer.factor, m_layer.height()); ++row) {
+            std::uint32_t* line = bits + static_cast<qsizetype>(row) * stride;
+            for (int x = x0; x < x1; ++x) {
+                line[x] = addSaturating(line[x], widened[static_cast<std::size_t>(x - x0)]);
+            }
+        }
+    }
+}
+
+void SpriteCompositor::stamp(const QImage& mask, QPoint at, QRgb tint, double opacity, Blend blend) {
+    prepare({}, {}, Blend::add);
+    if (mask.isNull() || opacity <= 0.002) {
+        return;
+    }
+    const int x0 = std::max(0, at.x());
+    const int y0 = std::max(0, at.y());
+    const int x1 = std::min(m_layer.width(), at.x() + mask.width());
+    const int y1 = std::min(m_layer.height(), at.y() + mask.height());
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const auto alpha = static_cast<std::uint32_t>(std::lround(std::min(opacity, 1.0) * 256));
+    // The opaque tint as premultiplied channels: red and blue, alpha and green, two to a word.
+    const std::uint32_t color = 0xFF000000u | (tint & 0x00FFFFFFu);
+    auto* bits = reinterpret_cast<std::uint32_t*>(m_layer.bits());
+    const qsizetype stride = m_layer.bytesPerLine() / 4;
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* line = bits + static_cast<qsizetype>(y) * stride;
+        const uchar* coverage = mask.constScanLine(y - at.y()) - at.x();
+        if (blend == Blend::add) {
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t k = coverage[x] * alpha >> 8; // 0...255
+                line[x] = addSaturating(line[x], scalePixel(color, k + (k >> 7)));
+            }
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t k = coverage[x] * alpha >> 8;
+            if (k != 0) {
+                line[x] = blendPixel(line[x], scalePixel(color, k + (k >> 7)), blend);
             }
         }
     }

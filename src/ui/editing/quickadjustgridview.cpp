@@ -1,28 +1,27 @@
 #include "ui/editing/quickadjustgridview.h"
 
+#include "ui/editing/quickadjustcelllabel.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 namespace brisvel::ui {
 
 namespace {
 
-// The main text in medium weight with even digits, the unit in a caption size.
-QString labelHtml(const core::QuickAdjustGrid::Cell& cell) {
-    const auto [main, unit] = cell.label();
-    QString html = QStringLiteral("<span style=\"font-weight:500\">%1</span>")
-                       .arg(QString::fromStdString(main).toHtmlEscaped());
-    if (!unit.empty()) {
-        html += QStringLiteral("<span style=\"font-size:small\">&nbsp;%1</span>")
-                    .arg(QString::fromStdString(unit).toHtmlEscaped());
+// A cell's button, sized by its label: as wide as the label at full size when there is room, and as
+// narrow as the label allows when there is not (the label then shrinks, then cuts).
+class CellButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return QPushButton::sizeHint().expandedTo(layout()->totalSizeHint()); }
+    QSize minimumSizeHint() const override {
+        return layout()->totalMinimumSize().expandedTo(QSize(0, minimumHeight()));
     }
-    return html;
-}
+};
 
 } // namespace
 
@@ -37,22 +36,18 @@ QuickAdjustGridView::QuickAdjustGridView(const core::QuickAdjustGrid& grid, Sele
     for (int row = 0; row < 3; ++row) {
         const QColor tint = row == 0 ? ListStyle::reminderTint() : style.secondary;
         for (int column = 0; column < 4; ++column) {
-            auto* button = new QPushButton(this);
+            auto* button = new CellButton(this);
             button->setObjectName(QStringLiteral("quickAdjust_%1_%2").arg(row).arg(column));
             button->setAutoDefault(false);
             button->setMinimumHeight(40);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             button->setCursor(Qt::PointingHandCursor);
             editingstyle::tintButton(button, tint, style.primary, 40);
-            // The label is a rich-text child so main text and unit take their own sizes.
             auto* inner = new QHBoxLayout(button);
             inner->setContentsMargins(2, 0, 2, 0);
-            auto* label = new QLabel(button);
-            label->setObjectName(QStringLiteral("cellLabel"));
-            label->setTextFormat(Qt::RichText);
-            label->setAlignment(Qt::AlignCenter);
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto* label = new QuickAdjustCellLabel(button);
             inner->addWidget(label);
+            m_labels.push_back(label);
             m_layout->addWidget(button, row, column);
             m_buttons.push_back(button);
             connect(button, &QPushButton::clicked, this, [this, row, column] {
@@ -76,15 +71,17 @@ void QuickAdjustGridView::setGrid(const core::QuickAdjustGrid& grid) {
             QPushButton* b = button(row, column);
             b->setAccessibleName(QString::fromStdString(cell.accessibilityLabel()));
             b->setToolTip(b->accessibleName());
-            if (auto* label = b->findChild<QLabel*>(QStringLiteral("cellLabel"))) {
-                label->setText(labelHtml(cell));
-            }
+            label(row, column)->setCell(cell);
         }
     }
 }
 
 QPushButton* QuickAdjustGridView::button(int row, int column) const {
     return m_buttons.at(static_cast<std::size_t>(row * 4 + column));
+}
+
+QuickAdjustCellLabel* QuickAdjustGridView::label(int row, int column) const {
+    return m_labels.at(static_cast<std::size_t>(row * 4 + column));
 }
 
 } // namespace brisvel::ui

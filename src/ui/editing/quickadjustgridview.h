@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace brisvel::ui {
 
+class QuickAdjustCellLabel;
+
 // The 3 × 4 buttons that move a due date: set a time (in the app's tint), add, subtract. It reports the
 // tapped cell and knows nothing about dates.
 class QuickAdjustGridView final : public QWidget {
@@ -24,12 +26,15 @@ public:
     void setGrid(const core::QuickAdjustGrid& grid);
     // The button of a cell; row 0...2, column 0...3.
     QPushButton* button(int row, int column) const;
+    // The label of a cell.
+    QuickAdjustCellLabel* label(int row, int column) const;
 
 private:
     SelectHandler m_onSelect;
     core::QuickAdjustGrid m_grid;
     QGridLayout* m_layout = nullptr;
     std::vector<QPushButton*> m_buttons;
+    std::vector<QuickAdjustCellLabel*> m_labels;
 };
 
 } // namespace brisvel::ui

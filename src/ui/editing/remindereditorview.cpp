@@ -81,9 +81,8 @@ QPushButton* linkRow(const QString& symbol, const QString& title, QLabel** value
     layout->addWidget(label);
     layout->addStretch(1);
     if (value != nullptr) {
-        *value = new QLabel(button);
+        *value = editingstyle::wrappedLabel(button);
         (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        (*value)->setWordWrap(true);
         (*value)->setAttribute(Qt::WA_TransparentForMouseEvents);
         editingstyle::secondaryLabel(*value);
         layout->addWidget(*value, 2);
@@ -174,7 +173,11 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
     formScroll->setWidgetResizable(true);
     formScroll->setFrameShape(QFrame::NoFrame);
     formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    formScroll->setWidget(buildForm());
+    // The scroll area measures its widget when it takes it: handed over empty, the form is measured
+    // once, when the sheet is shown.
+    auto* form = new QWidget();
+    formScroll->setWidget(form);
+    buildForm(form);
     m_pages->addWidget(formScroll);
 
     // The repeat page is built when it is first opened.
@@ -202,9 +205,8 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
 
 ReminderEditorView::~ReminderEditorView() = default;
 
-QWidget* ReminderEditorView::buildForm() {
+void ReminderEditorView::buildForm(QWidget* form) {
     const ListStyle style = ListStyle::fromApplication();
-    auto* form = new QWidget();
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(16, 8, 16, 20);
     layout->setSpacing(14);
@@ -263,10 +265,9 @@ QWidget* ReminderEditorView::buildForm() {
 
     // 3. Note.
     QWidget* noteCard = editingstyle::card(form);
-    m_noteText = new QLabel(noteCard);
+    m_noteText = editingstyle::wrappedLabel(noteCard);
     m_noteText->setObjectName(QStringLiteral("noteText"));
     m_noteText->setTextFormat(Qt::PlainText);
-    m_noteText->setWordWrap(true);
     m_noteText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     noteCard->layout()->addWidget(m_noteText);
     m_noteLink = linkRow(QStringLiteral("note.text"), QString(), nullptr, noteCard);
@@ -375,7 +376,6 @@ QWidget* ReminderEditorView::buildForm() {
     }
     rebuildChecklistRows();
     fitTitleHeight(m_title);
-    return form;
 }
 
 void ReminderEditorView::rebuildChecklistRows() {

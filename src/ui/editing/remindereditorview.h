@@ -118,7 +118,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildForm();
+    void buildForm(QWidget* form);
     void rebuildChecklistRows();
     void refresh();
     void refreshDue();

@@ -1,5 +1,6 @@
 #include "ui/editing/slidetoconfirm.h"
 
+#include "ui/foundation/roundedrect.h"
 #include "ui/list/listsymbols.h"
 
 #include <QAccessible>
@@ -200,14 +201,11 @@ void SlideToConfirm::paintEvent(QPaintEvent*) {
     const double alpha = enabled ? 1.0 : 0.45;
     QColor track = m_tint;
     track.setAlphaF(static_cast<float>(0.15 * alpha));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(track);
-    painter.drawRoundedRect(QRectF(0, 0, width(), h), radius, radius);
+    fillRoundedRect(painter, QRectF(0, 0, width(), h), radius, track);
 
     QColor fill = m_tint;
     fill.setAlphaF(static_cast<float>(0.35 * alpha));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(0, 0, std::min<double>(width(), m_shownOffset + h), h), radius, radius);
+    fillRoundedRect(painter, QRectF(0, 0, std::min<double>(width(), m_shownOffset + h), h), radius, fill);
 
     const double travel = m_state.travel();
     const double progress = std::clamp(m_shownOffset / travel, 0.0, 1.0);
@@ -224,10 +222,8 @@ void SlideToConfirm::paintEvent(QPaintEvent*) {
 
     QColor knob = m_tint;
     knob.setAlphaF(static_cast<float>(alpha));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(knob);
     const QRectF knobArea = knobRect();
-    painter.drawEllipse(knobArea);
+    fillRoundedRect(painter, knobArea, knobArea.width() / 2, knob); // a circle
     const double symbol = m_state.knob() * 0.38;
     paintListSymbol(
         painter,

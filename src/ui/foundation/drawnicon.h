@@ -13,7 +13,9 @@ namespace brisvel::ui {
 using SymbolPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
 
 // An icon drawn by us at any size and pixel ratio in one colour, so that it looks the same on every
-// desktop and icon theme. A disabled icon is drawn in the colour at `disabledAlpha`.
-QIcon drawnIcon(SymbolPainter paint, const QColor& color, float disabledAlpha);
+// desktop and icon theme. A disabled icon is drawn in the colour at `disabledAlpha`. With a
+// `cacheKey` naming the symbol, its pixmaps are kept in the application's pixmap cache by symbol,
+// colour, size, ratio and mode, so icons made anew for every window are drawn once.
+QIcon drawnIcon(SymbolPainter paint, const QColor& color, float disabledAlpha, const QString& cacheKey = {});
 
 } // namespace brisvel::ui

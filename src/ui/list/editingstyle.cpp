@@ -1,5 +1,6 @@
 #include "ui/list/editingstyle.h"
 
+#include "ui/foundation/roundedrect.h"
 #include "ui/list/liststyle.h"
 
 #include <QEvent>
@@ -8,6 +9,9 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace brisvel::ui::editingstyle {
 
@@ -22,10 +26,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ListStyle style = ListStyle::fromApplication();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(style.card);
-        painter.drawRoundedRect(QRectF(rect()), style.radius, style.radius);
+        fillRoundedRect(painter, QRectF(rect()), style.radius, style.card);
     }
 };
 
@@ -44,9 +45,14 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = m_tint;
         fill.setAlphaF(button->isDown() ? 0.32F : 0.16F);
-        painter.setPen(button->hasFocus() ? QPen(m_tint, 2) : QPen(Qt::NoPen));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(button->rect()).adjusted(1, 1, -1, -1), 8, 8);
+        const QRectF shape = QRectF(button->rect()).adjusted(1, 1, -1, -1);
+        if (button->hasFocus()) {
+            painter.setPen(QPen(m_tint, 2));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(shape, 8, 8);
+        } else {
+            fillRoundedRect(painter, shape, 8, fill);
+        }
         painter.setPen(button->isEnabled()
                            ? button->palette().color(QPalette::ButtonText)
                            : button->palette().color(QPalette::Disabled, QPalette::ButtonText));
@@ -61,6 +67,44 @@ protected:
 
 private:
     QColor m_tint;
+};
+
+class WrappedLabel final : public QLabel {
+public:
+    explicit WrappedLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+
+    int heightForWidth(int width) const override {
+        // The answers hold for one text and one font; a new text or font starts over.
+        if (m_text != text()) {
+            m_text = text();
+            m_count = 0;
+        }
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_heights[i].first == width) {
+                return m_heights[i].second;
+            }
+        }
+        const int height = QLabel::heightForWidth(width);
+        m_heights[m_next] = {width, height};
+        m_next = (m_next + 1) % kRemembered;
+        m_count = std::min(m_count + 1, kRemembered);
+        return height;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            m_count = 0;
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    static constexpr std::size_t kRemembered = 4;
+    mutable QString m_text;
+    mutable std::array<std::pair<int, int>, kRemembered> m_heights{};
+    mutable std::size_t m_count = 0;
+    mutable std::size_t m_next = 0;
 };
 
 } // namespace
@@ -93,6 +137,10 @@ void secondaryLabel(QLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ListStyle::fromApplication().secondary);
     label->setPalette(palette);
+}
+
+QLabel* wrappedLabel(QWidget* parent) {
+    return new WrappedLabel(parent);
 }
 
 QWidget* card(QWidget* parent) {

@@ -18,6 +18,9 @@ void tintButton(QPushButton* button, const QColor& tint, const QColor& text, int
 void linkButton(QPushButton* button, const QColor& tint, bool bold = false);
 // A label in the secondary colour.
 void secondaryLabel(QLabel* label);
+// A word-wrapped label that remembers its height for the last few widths it was asked about (a
+// layout pass asks many times; a selectable label lays its text out twice for every answer).
+QLabel* wrappedLabel(QWidget* parent);
 // A rounded card in the list's card colour; rows go into its layout.
 QWidget* card(QWidget* parent);
 // A section header above a card ("Fecha límite").

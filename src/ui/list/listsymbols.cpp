@@ -440,7 +440,7 @@ QIcon listSymbolIcon(const QString& name, const QColor& color) {
     }
     return drawnIcon([name](QPainter& painter, const QRectF& rect,
                             const QColor& drawn) { paintListSymbol(painter, rect, name, drawn); },
-                     color, 0.35F);
+                     color, 0.35F, QStringLiteral("list-symbol:") + name);
 }
 
 } // namespace brisvel::ui
