@@ -113,6 +113,22 @@ void BM_CSVParser_parseTable(benchmark::State& state) {
 }
 BENCHMARK(BM_CSVParser_parseTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+// The records as the importer reads them now: one at a time, every field a view, nothing kept.
+void BM_CSVParser_forEachRecord(benchmark::State& state) {
+    const std::string& text = fileText();
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    const auto visit = [&bytes](const CSVParser::RecordView& record) { bytes += record.field(0).size(); };
+    CSVParser::forEachRecord(text, std::nullopt, visit); // warm-up, untimed
+    for (auto _ : state) {
+        rows = CSVParser::forEachRecord(text, std::nullopt, visit);
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_CSVParser_forEachRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 // Python's csv module over the same decoded text; the iteration time is the script's own measurement,
 // the mean of three passes after an untimed warm-up pass, as the parser's iterations above.
 void BM_PythonCsv_reader(benchmark::State& state) {

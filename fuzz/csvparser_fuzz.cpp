@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, cut into small chunks, through the text decoding and the CSV parser. Nothing
 // may crash or hang, and the records must hold up: lines rise, no record is one empty field, every field
-// is well-formed UTF-8, and writing the records back quoted and parsing again gives the same fields.
+// is well-formed UTF-8, records read one at a time are those of the table, and writing the records back
+// quoted and parsing again gives the same fields.
 #include "core/foundation/text.h"
 #include "core/importing/csvparser.h"
 #include "core/importing/remindercsvimporter.h"
@@ -26,6 +27,23 @@ void check(std::string_view text) {
     }
     const auto rows = CSVParser::parse(text);
     if (!(CSVParser::parse(text, delimiter) == rows)) {
+        std::abort();
+    }
+    // Records read one at a time are the same.
+    std::size_t streamed = 0;
+    CSVParser::forEachRecord(text, std::nullopt, [&](const CSVParser::RecordView& record) {
+        if (streamed >= rows.size() || record.line() != rows[streamed].line ||
+            record.size() != rows[streamed].fields.size()) {
+            std::abort();
+        }
+        for (std::size_t f = 0; f < record.size(); ++f) {
+            if (record.field(f) != rows[streamed].fields[f]) {
+                std::abort();
+            }
+        }
+        ++streamed;
+    });
+    if (streamed != rows.size()) {
         std::abort();
     }
     std::int64_t previousLine = 0;

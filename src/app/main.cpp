@@ -50,8 +50,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QDBusConnection>
-#include <QDir>
+#include <QMessageBox>
 #include <QStandardPaths>
+#include <cstdio>
 #include <qcoro/qcorotask.h>
 
 using namespace brisvel;
@@ -89,12 +90,26 @@ int main(int argc, char** argv) {
 
     // One instance per user: a later start hands its link over and ends.
     platform::UrlIntake intake(platform::UrlIntake::defaultSocketPath());
-    if (intake.start(url) == platform::UrlIntake::Role::handedOver) {
+    switch (intake.start(url)) {
+    case platform::UrlIntake::Role::handedOver:
         return 0;
+    case platform::UrlIntake::Role::refused:
+        std::fprintf(stderr, "%s\n", platform::UrlIntake::refusalText().toLocal8Bit().constData());
+        return 2;
+    case platform::UrlIntake::Role::primary:
+    case platform::UrlIntake::Role::failed:
+        break;
     }
 
     // The platform services of this desktop.
-    const QString folder = platform::appDataFolder().isEmpty() ? QDir::homePath() : platform::appDataFolder();
+    platform::QtLogger storeLogger(kSubsystem, QStringLiteral("store"));
+    const platform::DataFolder dataFolder = platform::appDataFolder(storeLogger);
+    if (!dataFolder.usable()) {
+        // Nothing can be kept anywhere else without the user losing sight of it.
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), dataFolder.error);
+        return 1;
+    }
+    const QString& folder = dataFolder.path;
     // This is the one instance: no write of its files is under way, so what a killed write left is stale.
     platform::AtomicFile::removeStaleTemporaries(
         folder, {QString::fromUtf8(services::ReminderStore::kFileName),

@@ -3,6 +3,7 @@
 #include "core/foundation/civildate.h"
 #include "core/foundation/hostenvironment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unicode/basictz.h>
@@ -85,7 +86,7 @@ Calendar Calendar::current() {
 
 Calendar::Calendar(const Calendar& other)
     : m_zoneId(other.m_zoneId), m_localeId(other.m_localeId), m_firstWeekday(other.m_firstWeekday),
-      m_calendar(other.m_calendar->clone()) {}
+      m_calendar(other.m_calendar->clone()), m_dayBreaks(other.m_dayBreaks) {}
 
 Calendar& Calendar::operator=(const Calendar& other) {
     if (this != &other) {
@@ -93,6 +94,7 @@ Calendar& Calendar::operator=(const Calendar& other) {
         m_localeId = other.m_localeId;
         m_firstWeekday = other.m_firstWeekday;
         m_calendar.reset(other.m_calendar->clone());
+        m_dayBreaks = other.m_dayBreaks;
     }
     return *this;
 }
@@ -406,6 +408,77 @@ bool Calendar::utcOffsetStaysCongruent(Date from, Date to, double modulus) const
         base = transition.getTime();
     }
     return true;
+}
+
+bool Calendar::wallDaysIntact(Date from, Date to) const {
+    constexpr int kMaxTransitions = 4096;
+    constexpr double kDayMillis = 86400000.0;
+    if (!inRange(from.unixMillis()) || !inRange(to.unixMillis()) || to < from) {
+        return false;
+    }
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&m_calendar->getTimeZone());
+    if (zone == nullptr) {
+        return false;
+    }
+    // Examines the transitions after `start` up to `end`; false when there are too many.
+    const auto scan = [zone, this](double start, double end) {
+        UDate base = start;
+        icu::TimeZoneTransition transition;
+        for (int seen = 0; zone->getNextTransition(base, false, transition); ++seen) {
+            const double at = transition.getTime();
+            if (at > end) {
+                return true;
+            }
+            const icu::TimeZoneRule* before = transition.getFrom();
+            const icu::TimeZoneRule* after = transition.getTo();
+            if (seen >= kMaxTransitions || before == nullptr || after == nullptr) {
+                return false;
+            }
+            const double o1 = before->getRawOffset() + before->getDSTSavings();
+            const double o2 = after->getRawOffset() + after->getDSTSavings();
+            // The wall times skipped or repeated: [low, high) in local milliseconds.
+            const double low = at + std::min(o1, o2);
+            const double high = at + std::max(o1, o2);
+            if (high - low >= kDayMillis ||
+                std::floor(low / kDayMillis) != std::floor((high - 1) / kDayMillis)) {
+                m_dayBreaks.breaks.push_back(at);
+            }
+            base = at;
+        }
+        return true;
+    };
+    DayBreaks& cache = m_dayBreaks;
+    const double start = from.unixMillis();
+    const double end = to.unixMillis();
+    if (!cache.scanned) {
+        if (!scan(start - 1, end)) {
+            cache = {};
+            return false;
+        }
+        cache.scanned = true;
+        cache.from = start;
+        cache.to = end;
+    }
+    if (start < cache.from) {
+        const std::size_t kept = cache.breaks.size();
+        if (!scan(start - 1, cache.from - 1)) {
+            cache.breaks.resize(kept);
+            return false;
+        }
+        std::rotate(cache.breaks.begin(), cache.breaks.begin() + static_cast<std::ptrdiff_t>(kept),
+                    cache.breaks.end());
+        cache.from = start;
+    }
+    if (end > cache.to) {
+        const std::size_t kept = cache.breaks.size();
+        if (!scan(cache.to, end)) {
+            cache.breaks.resize(kept);
+            return false;
+        }
+        cache.to = end;
+    }
+    const auto first = std::lower_bound(cache.breaks.begin(), cache.breaks.end(), start);
+    return first == cache.breaks.end() || *first > end;
 }
 
 bool Calendar::isRepresentable(Date date) {

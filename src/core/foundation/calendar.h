@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unicode/uversion.h>
+#include <vector>
 
 U_NAMESPACE_BEGIN
 class Calendar;
@@ -85,6 +86,11 @@ public:
     // to `to` (both included): a whole-hour daylight-saving change keeps it, a half-hour one does not.
     // False also when it cannot be told (a zone without a transition history, or very many transitions).
     bool utcOffsetStaysCongruent(Date from, Date to, double modulus) const;
+    // True when every wall-clock day from `from` to `to` is whole: no change of the UTC offset in between
+    // skips or repeats wall times across a midnight, or a day or more of them. A wall time of such a day
+    // then always falls on that day. False also when it cannot be told (very many transitions).
+    bool wallDaysIntact(Date from, Date to) const;
+
     // True when the calendar can compute with the date (finite and within ICU's range).
     static bool isRepresentable(Date date);
 
@@ -98,6 +104,14 @@ private:
     std::string m_localeId;
     int m_firstWeekday = 1;
     mutable std::unique_ptr<icu::Calendar> m_calendar;
+    // The span of instants whose transitions were examined, and the ones among them that break days.
+    struct DayBreaks {
+        bool scanned = false;
+        double from = 0;
+        double to = 0;
+        std::vector<double> breaks; // unix milliseconds, ascending
+    };
+    mutable DayBreaks m_dayBreaks;
 };
 
 } // namespace brisvel::core

@@ -81,9 +81,46 @@ std::size_t findStop(const unsigned char* s, std::size_t i, std::size_t n, const
 // case, quoted or not), else of a side buffer where doubled quotes are undone.
 constexpr std::size_t kInBuffer = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
 
-class Splitter {
+// Where the splitter puts fields: a whole table.
+class TableSink {
 public:
-    Splitter(std::string_view text, const std::string& delimiter, CSVParser::Table::Storage& out)
+    explicit TableSink(CSVParser::Table::Storage& storage) : m_storage(storage) {}
+    std::vector<CSVParser::Table::Span>& fields() { return m_storage.fields; }
+    std::string& buffer() { return m_storage.buffer; }
+    void record(std::int64_t line, std::size_t fieldCount) {
+        m_storage.records.push_back({line, m_storage.fields.size() - fieldCount, fieldCount});
+    }
+
+private:
+    CSVParser::Table::Storage& m_storage;
+};
+
+// Where the splitter puts fields: one record at a time, handed on and then forgotten.
+class StreamSink {
+public:
+    StreamSink(std::string_view text, const std::function<void(const CSVParser::RecordView&)>& visit)
+        : m_text(text), m_visit(visit) {}
+    std::vector<CSVParser::Table::Span>& fields() { return m_fields; }
+    std::string& buffer() { return m_buffer; }
+    void record(std::int64_t line, std::size_t fieldCount) {
+        m_visit(CSVParser::RecordView(line, m_text, m_buffer, m_fields.data(), fieldCount));
+        ++m_count;
+        m_fields.clear();
+        m_buffer.clear();
+    }
+    std::size_t count() const { return m_count; }
+
+private:
+    std::string_view m_text;
+    const std::function<void(const CSVParser::RecordView&)>& m_visit;
+    std::vector<CSVParser::Table::Span> m_fields;
+    std::string m_buffer;
+    std::size_t m_count = 0;
+};
+
+template <class Sink> class Splitter {
+public:
+    Splitter(std::string_view text, const std::string& delimiter, Sink& out)
         : m_text(text), m_delimiter(delimiter), m_out(out) {
         const std::array<unsigned char, 2> quotedStops{kQuote, '\n'};
         const std::array<unsigned char, 4> plainStops{kQuote, '\n', '\r',
@@ -170,35 +207,35 @@ private:
             m_begin = at;
         } else if ((m_begin & kInBuffer) == 0 && at != m_begin + m_length) {
             // The field stops being one slice of the text: move it to the buffer.
-            const std::size_t begin = m_out.buffer.size();
-            m_out.buffer.append(m_text.data() + m_begin, m_length);
+            const std::size_t begin = m_out.buffer().size();
+            m_out.buffer().append(m_text.data() + m_begin, m_length);
             m_begin = begin | kInBuffer;
         }
         if ((m_begin & kInBuffer) != 0) {
-            m_out.buffer.append(m_text.data() + at, length);
+            m_out.buffer().append(m_text.data() + at, length);
         }
         m_length += length;
     }
 
     void endField() {
-        m_out.fields.push_back({m_length == 0 ? 0 : m_begin, m_length});
+        m_out.fields().push_back({m_length == 0 ? 0 : m_begin, m_length});
         ++m_fieldCount;
         m_length = 0;
         m_quoted = false;
     }
 
     void endRecord() {
-        if (m_fieldCount == 1 && m_out.fields.back().length == 0) {
-            m_out.fields.pop_back();
+        if (m_fieldCount == 1 && m_out.fields().back().length == 0) {
+            m_out.fields().pop_back();
         } else {
-            m_out.records.push_back({m_startLine, m_out.fields.size() - m_fieldCount, m_fieldCount});
+            m_out.record(m_startLine, m_fieldCount);
         }
         m_fieldCount = 0;
     }
 
     std::string_view m_text;
     const std::string& m_delimiter;
-    CSVParser::Table::Storage& m_out;
+    Sink& m_out;
     std::array<bool, 256> m_quotedStop{};
     std::array<bool, 256> m_plainStop{};
     std::array<std::uint64_t, 2> m_quotedPatterns{};
@@ -231,8 +268,34 @@ CSVParser::Table CSVParser::parseTable(std::string_view text, std::optional<char
     // never touched.
     table.m_storage.fields.reserve(source.size() / 4 + 1);
     table.m_storage.records.reserve(source.size() / 16 + 1);
-    Splitter(source, separator, table.m_storage).run();
+    TableSink sink(table.m_storage);
+    Splitter<TableSink>(source, separator, sink).run();
     return table;
+}
+
+std::size_t CSVParser::forEachRecord(std::string_view text, std::optional<char32_t> delimiter,
+                                     const std::function<void(const RecordView&)>& visit) {
+    std::string repaired;
+    if (!text::isValidUtf8(text)) {
+        repaired = text::validUtf8(text);
+        text = repaired;
+    }
+    const std::string encoded = encodeScalar(delimiter ? *delimiter : detectDelimiter(text));
+    const std::string separator = encoded.empty() ? std::string(1, ',') : encoded;
+    StreamSink sink(text, visit);
+    Splitter<StreamSink>(text, separator, sink).run();
+    return sink.count();
+}
+
+std::string_view CSVParser::RecordView::field(std::size_t index) const {
+    const Table::Span span = m_fields[index];
+    if (span.length == 0) {
+        return {};
+    }
+    if ((span.begin & kInBuffer) != 0) {
+        return m_buffer.substr(span.begin & ~kInBuffer, span.length);
+    }
+    return m_text.substr(span.begin, span.length);
 }
 
 std::string_view CSVParser::Table::field(std::size_t record, std::size_t index) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,24 @@ struct CSVParser {
         bool m_ownsText = false;
     };
 
+    // One record while `forEachRecord` reads it: its fields are views that last until the call returns.
+    class RecordView {
+    public:
+        RecordView(std::int64_t line, std::string_view text, std::string_view buffer,
+                   const Table::Span* fields, std::size_t count)
+            : m_line(line), m_text(text), m_buffer(buffer), m_fields(fields), m_count(count) {}
+        std::int64_t line() const { return m_line; }
+        std::size_t size() const { return m_count; }
+        std::string_view field(std::size_t index) const;
+
+    private:
+        std::int64_t m_line;
+        std::string_view m_text;
+        std::string_view m_buffer;
+        const Table::Span* m_fields;
+        std::size_t m_count;
+    };
+
     CSVParser() = delete;
 
     // The records of the text (UTF-8; invalid sequences are read as U+FFFD), in file order. A leading
@@ -68,6 +87,10 @@ struct CSVParser {
     static std::vector<Row> parse(std::string_view text, std::optional<char32_t> delimiter = std::nullopt);
     // The same records as parse, with no string per field.
     static Table parseTable(std::string_view text, std::optional<char32_t> delimiter = std::nullopt);
+    // The same records as parse, handed one at a time to `visit` in file order, in memory reused from
+    // one record to the next: no table of the whole file is built. Gives the number of records.
+    static std::size_t forEachRecord(std::string_view text, std::optional<char32_t> delimiter,
+                                     const std::function<void(const RecordView&)>& visit);
 
     // ',', ';' or '\t', from the separators counted outside quotes in the first record: ';' when it
     // outnumbers the comma and is at least as frequent as the tab, the tab when it outnumbers both,

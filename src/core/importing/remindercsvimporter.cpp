@@ -246,33 +246,32 @@ std::string ReminderCSVImporter::ImportError::description(Kind kind) {
 
 ReminderCSVImporter::Result ReminderCSVImporter::importRows(std::string_view text, Date now,
                                                             const Calendar& calendar) {
-    const CSVParser::Table rows = CSVParser::parseTable(text);
-    if (rows.size() == 0) {
-        throw ImportError(ImportError::Kind::empty);
-    }
-
     Columns columns;
-    std::size_t firstData = 0;
-    const CSVParser::Row header = rows.row(0);
-    if (const auto detected = detectColumns(header.fields)) {
-        if (detected->title == detected->date) {
-            throw ImportError(ImportError::Kind::missingColumns);
-        }
-        columns = *detected;
-        firstData = 1;
-    } else {
-        columns = Columns{0, 1, header.fields.size() >= 3 ? std::optional<std::size_t>(2) : std::nullopt,
-                          std::nullopt};
-    }
-
+    bool headerRead = false;
     Result result;
-    result.entries.reserve(rows.size() - firstData);
-    for (std::size_t r = firstData; r < rows.size(); ++r) {
+    // Records are read as they are split: no table of the whole file is built.
+    const auto readRecord = [&](const CSVParser::RecordView& record) {
+        if (!headerRead) {
+            headerRead = true;
+            std::vector<std::string> header;
+            header.reserve(record.size());
+            for (std::size_t f = 0; f < record.size(); ++f) {
+                header.emplace_back(record.field(f));
+            }
+            if (const auto detected = detectColumns(header)) {
+                if (detected->title == detected->date) {
+                    throw ImportError(ImportError::Kind::missingColumns);
+                }
+                columns = *detected;
+                return;
+            }
+            columns = Columns{0, 1, header.size() >= 3 ? std::optional<std::size_t>(2) : std::nullopt,
+                              std::nullopt};
+        }
         const auto field = [&](std::optional<std::size_t> column) {
-            return column && *column < rows.fieldCount(r) ? text::trimmed(rows.field(r, *column))
-                                                          : std::string();
+            return column && *column < record.size() ? text::trimmed(record.field(*column)) : std::string();
         };
-        const std::int64_t rowLine = rows.line(r);
+        const std::int64_t rowLine = record.line();
         std::string title = field(columns.title);
         const std::string dateText = field(columns.date);
         std::string repeatText = field(columns.repeat);
@@ -282,14 +281,14 @@ ReminderCSVImporter::Result ReminderCSVImporter::importRows(std::string_view tex
             if (!dateText.empty() || !repeatText.empty()) {
                 result.issues.push_back(Issue{rowLine, Issue::Kind::skipped, {}, "Fila sin título"});
             }
-            continue;
+            return;
         }
         const auto dueDate = parseDate(dateText, calendar);
         if (!dueDate) {
             result.issues.push_back(
                 Issue{rowLine, Issue::Kind::skipped, title,
                       dateText.empty() ? "Sin fecha límite" : "Fecha no reconocida: " + dateText});
-            continue;
+            return;
         }
         const DueRepeatParser::Outcome repeat = DueRepeatParser::parse(repeatText, *dueDate, calendar);
         if (repeat.kind == DueRepeatParser::Outcome::Kind::notRecognized) {
@@ -305,6 +304,9 @@ ReminderCSVImporter::Result ReminderCSVImporter::importRows(std::string_view tex
         reminder.completedAt = parseDate(completedText, calendar);
         reminder.createdAt = now;
         result.entries.push_back(Entry{rowLine, std::move(reminder), std::move(repeatText)});
+    };
+    if (CSVParser::forEachRecord(text, std::nullopt, readRecord) == 0) {
+        throw ImportError(ImportError::Kind::empty);
     }
     return result;
 }

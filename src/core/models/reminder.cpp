@@ -106,6 +106,117 @@ std::optional<std::optional<Date>> strideHourly(const RepeatRule& rule, Date fro
     return Calendar::isRepresentable(next) ? std::optional<Date>(next) : std::nullopt;
 }
 
+// The period of a date that a daily, weekly or monthly rule counts in (its day, its week starting on the
+// calendar's first weekday, or its month), numbered so that consecutive periods differ by one.
+std::optional<std::int64_t> periodIndex(RepeatRule::Frequency frequency, Date date,
+                                        const Calendar& calendar) {
+    if (frequency == RepeatRule::Frequency::monthly) {
+        const auto c = calendar.components(date);
+        if (!c.year || !c.month || *c.year < 1) {
+            return std::nullopt;
+        }
+        return *c.year * 12 + *c.month - 1;
+    }
+    // Day 0 is 1 January 2001 on the wall clock, a Monday.
+    const auto day = static_cast<std::int64_t>(
+        std::floor((date.secondsSinceReference + calendar.utcOffset(date)) / 86400.0));
+    if (frequency == RepeatRule::Frequency::daily) {
+        return day;
+    }
+    const std::int64_t weekday = ((day % 7 + 7) % 7 + 1) % 7 + 1; // 1 = Sunday
+    const std::int64_t intoWeek = (weekday - calendar.firstWeekday() + 7) % 7;
+    return (day - intoWeek) / 7 - (day - intoWeek < 0 && (day - intoWeek) % 7 != 0 ? 1 : 0);
+}
+
+// Position of a date among a weekly rule's weekdays within its week, in the week's order; 0 otherwise.
+std::int64_t positionInPeriod(const RepeatRule& rule, Date date, const Calendar& calendar) {
+    if (rule.frequency != RepeatRule::Frequency::weekly) {
+        return 0;
+    }
+    const auto weekday = calendar.components(date).weekday.value_or(1);
+    const auto intoWeek = [&calendar](std::int64_t day) { return (day - calendar.firstWeekday() + 7) % 7; };
+    return std::count_if(rule.weekdays.begin(), rule.weekdays.end(),
+                         [&](std::int64_t wanted) { return intoWeek(wanted) < intoWeek(weekday); });
+}
+
+// The walk of stepPast for a daily, weekly or monthly rule, done in one jump where that gives the same
+// date as walking. From an occurrence c on a whole wall-clock day, the next one is the rule's first
+// date later in c's period, else its first in the period `interval` periods on: the walk visits every
+// date of the rule in the periods p0, p0 + interval, p0 + 2·interval... (p0 the period of the first
+// occurrence c0) and nothing else. The first of them after the limit is then the rule's next occurrence
+// after the limit, when the limit lies in one of those periods, or after the end of the last of them
+// before it. Counting the dates passed tells whether the walk would have stopped at its budget first.
+// Absent (walk instead) when a day in the span is not whole or a figure cannot be computed.
+std::optional<std::optional<Date>> jumpByPeriods(const RepeatRule& rule, Date first, Date limit,
+                                                 const Calendar& calendar) {
+    constexpr double kExactLimit = 1125899906842624.0; // 2^50 s
+    if (!(std::fabs(limit.secondsSinceReference) < kExactLimit) ||
+        !(std::fabs(first.secondsSinceReference) < kExactLimit)) {
+        return std::nullopt;
+    }
+    RepeatRule walked = rule;
+    if (rule.frequency == RepeatRule::Frequency::weekly && walked.weekdays.empty()) {
+        // Every step asks for the weekday of the occurrence it starts from: that of the first one.
+        const auto weekday = calendar.components(first).weekday;
+        if (!weekday) {
+            return std::nullopt;
+        }
+        walked.weekdays = {*weekday};
+    }
+    const std::int64_t step = rule.interval > 1 ? rule.interval : 1;
+    const auto p0 = periodIndex(rule.frequency, first, calendar);
+    const auto pLimit = periodIndex(rule.frequency, limit, calendar);
+    if (!p0 || !pLimit || *pLimit < *p0) {
+        return std::nullopt;
+    }
+    // The last period of the walk that starts at or before the limit, and the start of the one after it.
+    const std::int64_t passed = (*pLimit - *p0) / step;
+    const auto periodsAfterFirst = checkedAdd(checkedMul(passed, step).value_or(-1), 1);
+    if (!periodsAfterFirst || *periodsAfterFirst <= 0) {
+        return std::nullopt;
+    }
+    std::optional<Date> nextStart;
+    if (rule.frequency == RepeatRule::Frequency::monthly) {
+        const auto month = calendar.dateInterval(CalendarComponent::month, first);
+        nextStart = month ? calendar.adding(CalendarComponent::month, *periodsAfterFirst, month->start)
+                          : std::nullopt;
+    } else {
+        const std::int64_t length = rule.frequency == RepeatRule::Frequency::weekly ? 7 : 1;
+        const auto days = checkedMul(*periodsAfterFirst, length);
+        const auto week = rule.frequency == RepeatRule::Frequency::weekly
+                              ? calendar.dateInterval(CalendarComponent::weekOfYear, first)
+                              : std::optional<DateInterval>(DateInterval{calendar.startOfDay(first), 0});
+        nextStart = days && week ? calendar.adding(CalendarComponent::day, *days, week->start) : std::nullopt;
+    }
+    if (!nextStart) {
+        return std::nullopt;
+    }
+    const Date from = std::min(limit, nextStart->adding(-1));
+    const auto result = walked.nextOccurrence(from, calendar);
+    if (!result || !(*result > limit) ||
+        !calendar.wallDaysIntact(first.adding(-2 * 86400.0), result->adding(2 * 86400.0))) {
+        return std::nullopt;
+    }
+    // Dates the walk passes at or before the limit: whole periods times the dates in each, give or take
+    // the positions of the first and the result within theirs.
+    const auto pResult = periodIndex(rule.frequency, *result, calendar);
+    if (!pResult || (*pResult - *p0) % step != 0) {
+        return std::nullopt;
+    }
+    const auto perPeriod = static_cast<std::int64_t>(
+        walked.frequency == RepeatRule::Frequency::weekly ? walked.weekdays.size() : 1);
+    const auto whole = checkedMul((*pResult - *p0) / step, perPeriod);
+    if (!whole) {
+        return std::nullopt;
+    }
+    const std::int64_t passedDates =
+        *whole + positionInPeriod(walked, *result, calendar) - positionInPeriod(walked, first, calendar);
+    if (passedDates >= Reminder::kStepBudget) {
+        return rule.nextOccurrence(limit, calendar);
+    }
+    return result;
+}
+
 } // namespace
 
 std::optional<Date> Reminder::stepPast(const RepeatRule& rule, Date from, Date limit,
@@ -113,6 +224,16 @@ std::optional<Date> Reminder::stepPast(const RepeatRule& rule, Date from, Date l
     if (rule.frequency == RepeatRule::Frequency::hourly) {
         if (const auto strode = strideHourly(rule, from, limit, calendar)) {
             return *strode;
+        }
+    }
+    if (rule.frequency == RepeatRule::Frequency::daily || rule.frequency == RepeatRule::Frequency::weekly ||
+        rule.frequency == RepeatRule::Frequency::monthly) {
+        const auto first = rule.nextOccurrence(from, calendar);
+        if (!first || *first > limit) {
+            return first;
+        }
+        if (const auto jumped = jumpByPeriods(rule, *first, limit, calendar)) {
+            return *jumped;
         }
     }
     Date current = from;

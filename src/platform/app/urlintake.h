@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 namespace brisvel::platform {
 
@@ -11,8 +12,10 @@ namespace brisvel::platform {
 // The first instance listens on a local socket that only its user can reach (in $XDG_RUNTIME_DIR, a
 // folder of mode 0700). A later start connects, sends its message (a URL such as
 // "brisvel://voice-recording", or nothing to just bring the window up) and exits. A socket left behind
-// by an instance that died is taken over. Messages are cut at 4 KiB; a message must be UTF-8 and end
-// with a newline, or the connection be closed after it.
+// by an instance that died is taken over. A message must be UTF-8, shorter than 4 KiB, and end with a
+// newline, or the connection be closed after it. At most `kMaxConnections` connections are served at
+// once (the rest are closed as they come), and a server that stops listening (the process ran out of
+// descriptors) listens again, so the instance stays the only one and keeps receiving links.
 class UrlIntake final : public QObject {
     Q_OBJECT
 
@@ -21,9 +24,18 @@ public:
         primary,    // this process listens: it is the running instance
         handedOver, // another instance runs and got the message
         failed,     // neither: the socket can be neither reached nor created
+        refused,    // the message is too long to hand over; nothing was sent or started
     };
 
+    // Messages of this size or more (in UTF-8, without the newline) are refused.
     static constexpr qsizetype kMaxMessageBytes = 4096;
+    // Connections served at the same time.
+    static constexpr int kMaxConnections = 16;
+    // How often a primary instance checks that it still listens.
+    static constexpr int kListenCheckMs = 1000;
+
+    // The Spanish text for the user when `start` refuses a message.
+    static QString refusalText();
 
     // The socket in the user's runtime folder.
     static QString defaultSocketPath();
@@ -31,9 +43,13 @@ public:
     explicit UrlIntake(QString socketPath, QObject* parent = nullptr);
     ~UrlIntake() override;
 
-    // Becomes the running instance, or gives `message` to the one that runs.
+    // Becomes the running instance, or gives `message` to the one that runs. A message too long to
+    // reach the other side whole is refused before anything else happens.
     Role start(const QString& message);
     const QString& socketPath() const { return m_socketPath; }
+    bool isListening() const { return m_server.isListening(); }
+    // Connections being read now.
+    int openConnections() const { return m_openConnections; }
 
 signals:
     // A later start's message (empty: just show the window).
@@ -41,10 +57,14 @@ signals:
 
 private:
     bool handOver(const QString& message);
+    bool listen(const QString& message);
     void acceptConnections();
+    void listenAgainIfClosed();
 
     QString m_socketPath;
     QLocalServer m_server;
+    QTimer m_listenCheck;
+    int m_openConnections = 0;
 };
 
 } // namespace brisvel::platform

@@ -35,9 +35,21 @@ platform::Result<QByteArray> CSVFiles::read(const QString& path) {
                       ? QStringLiteral("No se pudo abrir el archivo %1 porque no tienes permiso para verlo.")
                       : QStringLiteral("No se pudo abrir el archivo %1."));
     }
-    QByteArray bytes = file.readAll();
+    const auto tooLarge = [&path] {
+        return readFailure(path,
+                           QStringLiteral("No se pudo abrir el archivo %1 porque es demasiado grande: el "
+                                          "máximo es de 64 MB."));
+    };
+    if (file.size() > kMaxFileBytes) {
+        return tooLarge();
+    }
+    // The file may have grown since its size was read.
+    QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         return readFailure(path, QStringLiteral("No se pudo leer el archivo %1."));
+    }
+    if (bytes.size() > kMaxFileBytes) {
+        return tooLarge();
     }
     return bytes;
 }

@@ -17,8 +17,12 @@ class CSVFiles {
 public:
     CSVFiles() = delete;
 
+    // Files larger than this are refused: reading one would take gigabytes of memory and minutes.
+    static constexpr qint64 kMaxFileBytes = qint64{64} * 1024 * 1024;
+
     // The whole file. Fails for a path that does not exist, that is not a regular file (a folder, a
-    // device or a pipe, which could be read for ever), or that cannot be opened or read.
+    // device or a pipe, which could be read for ever), that is larger than kMaxFileBytes, or that cannot
+    // be opened or read.
     static platform::Result<QByteArray> read(const QString& path);
 
     // Reads the file and runs the import flow with the file's name, `now` and the calendar: the preview,

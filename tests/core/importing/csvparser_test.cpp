@@ -154,3 +154,27 @@ TEST(CSVParser, tableViewsGiveTheSameRecordsAsParse) {
     EXPECT_EQ(table.field(0, 1), "b\"c");
     EXPECT_EQ(table.field(0, 2), "de");
 }
+
+// Records read one at a time are those of parse, with the buffer of one record's rebuilt fields reused
+// by the next, and with the given delimiter.
+TEST(CSVParser, recordsReadOneAtATimeAreThoseOfParse) {
+    for (const std::string& text :
+         {std::string("a,\"b\"\"c\",\"d\"e\r\n\"x\ny\",,\"\"\n\n\"q\"\"\"\"\",z"),
+          std::string("\"a\xFF\",b\xC3\n;c"), std::string(),
+          std::string("\xEF\xBB\xBF\"long field with \"\"quotes\"\" inside, and more\";2\n3;\"4\"\"\"")}) {
+        for (const std::optional<char32_t> delimiter :
+             {std::optional<char32_t>(), std::optional<char32_t>(U';')}) {
+            std::vector<Row> streamed;
+            const std::size_t count =
+                CSVParser::forEachRecord(text, delimiter, [&streamed](const CSVParser::RecordView& record) {
+                    Row row{record.line(), {}};
+                    for (std::size_t f = 0; f < record.size(); ++f) {
+                        row.fields.emplace_back(record.field(f));
+                    }
+                    streamed.push_back(std::move(row));
+                });
+            EXPECT_EQ(streamed, CSVParser::parse(text, delimiter)) << text;
+            EXPECT_EQ(count, streamed.size());
+        }
+    }
+}

@@ -1,9 +1,12 @@
 #include "core/models/reminder.h"
 #include "support/civildate.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;
@@ -373,5 +376,81 @@ TEST(ReminderStepPast, hourlyRulesGiveTheDateOfTheWalk) {
         EXPECT_EQ(Reminder::stepPast(rule, c.from, c.limit, calendar),
                   walkPast(rule, c.from, c.limit, calendar))
             << c.zone << " from " << c.from.secondsSinceReference;
+    }
+}
+
+// Daily, weekly and monthly rules jump over long spans; the date found must be the one the walk finds,
+// for every interval, weekday set, day of the month and ordinal, in zones whose daylight-saving changes
+// fall at midnight or skip a whole day, and from dates with fractions of a second.
+TEST(ReminderStepPast, dailyWeeklyAndMonthlyRulesGiveTheDateOfTheWalk) {
+    const char* zones[] = {"UTC",           "Europe/Madrid", "America/Sao_Paulo",   "America/Havana",
+                           "Pacific/Apia",  "Asia/Tehran",   "Australia/Lord_Howe", "America/Santiago",
+                           "Asia/Kathmandu"};
+    std::mt19937_64 random(20251217);
+    int compared = 0;
+    for (const char* zone : zones) {
+        for (int i = 0; i < 24; ++i) {
+            const Calendar calendar(zone, "es_ES", i % 3 == 0 ? 1 : 2);
+            const std::int64_t interval = std::array<std::int64_t, 6>{1, 1, 2, 3, 5, 13}[random() % 6];
+            const std::int64_t hour = std::array<std::int64_t, 6>{0, 23, 2, 9, 12, 1}[random() % 6];
+            const std::int64_t minute = static_cast<std::int64_t>(random() % 4) * 15;
+            std::set<std::int64_t> weekdays;
+            for (std::int64_t day = 1; day <= 7; ++day) {
+                if (random() % 3 == 0) {
+                    weekdays.insert(day);
+                }
+            }
+            const std::int64_t ordinals[] = {0, 0, 1, 4, -1, -3};
+            const RepeatRule rules[] = {
+                RepeatRule(F::daily, interval, hour, minute, {}, 1, false, 0, 1, 1),
+                RepeatRule(F::weekly, interval, hour, minute, weekdays, 1, false, 0, 1, 1),
+                RepeatRule(F::monthly, interval, hour, minute, {},
+                           static_cast<std::int64_t>(random() % 31) + 1, random() % 4 == 0,
+                           ordinals[random() % std::size(ordinals)],
+                           static_cast<std::int64_t>(random() % 7) + 1, 1),
+            };
+            const RepeatRule& rule = rules[i % 3];
+            // From 1950 to 2026; spans of up to eight years.
+            const double fromSeconds = -1609459200.0 + static_cast<double>(random() % 2398377600);
+            const Date from{fromSeconds + (i % 4 == 0 ? 0.25 : 0)};
+            const Date limit = from.adding(static_cast<double>(random() % (8 * 366 * 86400)));
+            EXPECT_EQ(Reminder::stepPast(rule, from, limit, calendar), walkPast(rule, from, limit, calendar))
+                << zone << " " << rule.toJson().dump() << " from " << from.secondsSinceReference << " past "
+                << limit.secondsSinceReference;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 216);
+
+    // Across the day Samoa skipped and the changes at midnight; walks that reach their step budget just
+    // before, at and after the limit (every second day: the budget's date and the walk's differ), and a
+    // walk that starts where the calendar is Julian.
+    struct Case {
+        const char* zone;
+        RepeatRule rule;
+        Date from;
+        Date limit;
+    };
+    const RepeatRule everySecondDay(F::daily, 2, 0, 30, {}, 1, false, 0, 1, 1);
+    const Date budgetLimit = utcDate(2025, 3, 10, 12);
+    const double budgetSpan = 2.0 * Reminder::kStepBudget * 86400;
+    const Case cases[] = {
+        {"Pacific/Apia", RepeatRule(F::daily, 3, 10, 0, {}, 1, false, 0, 1, 1), utcDate(2011, 12, 1),
+         utcDate(2012, 1, 10)},
+        {"Pacific/Apia", RepeatRule(F::weekly, 1, 10, 0, {6}, 1, false, 0, 1, 1), utcDate(2011, 12, 1),
+         utcDate(2012, 1, 10)},
+        {"America/Sao_Paulo", RepeatRule(F::daily, 2, 0, 15, {}, 1, false, 0, 1, 1), utcDate(2017, 9, 1),
+         utcDate(2019, 3, 1)},
+        {"UTC", everySecondDay, budgetLimit.adding(-budgetSpan - 2 * 86400), budgetLimit},
+        {"UTC", everySecondDay, budgetLimit.adding(-budgetSpan), budgetLimit},
+        {"UTC", everySecondDay, budgetLimit.adding(-budgetSpan + 2 * 86400), budgetLimit},
+        {"Europe/Madrid", RepeatRule(F::monthly, 1, 8, 0, {}, 31, false, 0, 1, 1), utcDate(1500, 1, 1),
+         utcDate(1800, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        const Calendar calendar(c.zone, "es_ES", 2);
+        EXPECT_EQ(Reminder::stepPast(c.rule, c.from, c.limit, calendar),
+                  walkPast(c.rule, c.from, c.limit, calendar))
+            << c.zone << " " << c.rule.toJson().dump() << " from " << c.from.secondsSinceReference;
     }
 }

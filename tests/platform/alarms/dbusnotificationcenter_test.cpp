@@ -94,7 +94,8 @@ protected:
     std::unique_ptr<DBusNotificationCenter> open(const SoundLibrary* sounds = nullptr,
                                                  FakeSoundPlayer* player = nullptr) {
         DBusNotificationCenter::Setup setup;
-        setup.bus = bus.connect();
+        centerBus = bus.connect();
+        setup.bus = centerBus;
         setup.folder = dir.path();
         setup.clock = &clock;
         setup.calendar = utc;
@@ -125,6 +126,7 @@ protected:
     }
 
     PrivateBus bus;
+    QDBusConnection centerBus{QString()}; // the last opened center's connection
     std::unique_ptr<FakeNotificationServer> server;
     QTemporaryDir dir;
     FixedClock clock{kStart};
@@ -422,19 +424,33 @@ TEST_F(DBusNotificationCenterTest, signalsFromAnyoneButTheServerAreIgnored) {
     const uint id = showOne(*center, QStringLiteral("A"));
     QSignalSpy responses(center.get(), &NotificationCenter::responseReceived);
 
+    // Broadcast signals, and signals sent to the center's connection alone, which no match rule of the
+    // bus filters out.
+    const auto signal = [this](const QString& name, const QVariantList& arguments, bool unicast) {
+        const QString path = QStringLiteral("/org/freedesktop/Notifications");
+        const QString interface = QStringLiteral("org.freedesktop.Notifications");
+        QDBusMessage message =
+            unicast ? QDBusMessage::createTargetedSignal(centerBus.baseService(), path, interface, name)
+                    : QDBusMessage::createSignal(path, interface, name);
+        message.setArguments(arguments);
+        return message;
+    };
     QDBusConnection impostor = bus.connect();
-    for (const auto& [name, arguments] :
-         {std::pair{QStringLiteral("ActionInvoked"), QVariantList{id, QStringLiteral("snooze")}},
-          std::pair{QStringLiteral("NotificationClosed"), QVariantList{id, 2u}}}) {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                       QStringLiteral("org.freedesktop.Notifications"), name);
-        signal.setArguments(arguments);
-        ASSERT_TRUE(impostor.send(signal));
+    for (const bool unicast : {false, true}) {
+        ASSERT_TRUE(
+            impostor.send(signal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("snooze")}, unicast)));
+        ASSERT_TRUE(impostor.send(signal(QStringLiteral("NotificationClosed"), {id, 2u}, unicast)));
     }
     waitUntil([] { return false; }, 200ms);
     EXPECT_EQ(responses.count(), 0);
     EXPECT_EQ(identifiers(runTask(center->listDelivered())), QStringList{"A"});
+
+    // The same unicast signal from the server is answered.
+    ASSERT_TRUE(server->connection().send(
+        signal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("snooze")}, true)));
+    ASSERT_TRUE(waitUntil([&] { return responses.count() == 1; }));
+    EXPECT_EQ(responses.first().first().value<NotificationResponse>().actionIdentifier, "snooze");
+    const uint second = showOne(*center, QStringLiteral("B"));
 
     // A new server takes the name: the old one's notifications are gone, and its ids mean nothing.
     server.reset();
@@ -442,9 +458,9 @@ TEST_F(DBusNotificationCenterTest, signalsFromAnyoneButTheServerAreIgnored) {
     ASSERT_TRUE(successor->start());
     ASSERT_TRUE(waitUntil([&] { return center->serverName() == successor->connection().baseService(); }));
     EXPECT_TRUE(runTask(center->listDelivered()).isEmpty());
-    successor->invokeAction(id, QStringLiteral("snooze"));
+    successor->invokeAction(second, QStringLiteral("snooze"));
     waitUntil([] { return false; }, 150ms);
-    EXPECT_EQ(responses.count(), 0);
+    EXPECT_EQ(responses.count(), 1);
 }
 
 TEST_F(DBusNotificationCenterTest, removingDeliveredNotificationsClosesThemOnTheDesktop) {

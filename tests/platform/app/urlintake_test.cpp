@@ -1,5 +1,6 @@
 // One instance per user: a later start hands its message to the running one over a local socket only the
-// user can reach; a socket left behind is taken over; oversized or silent connections are dropped.
+// user can reach; a socket left behind is taken over; oversized or silent connections are dropped; a flood
+// of connections neither holds the descriptors nor ends the listening.
 #include "platform/app/urlintake.h"
 #include "support/eventloop.h"
 #include "support/filemode.h"
@@ -8,7 +9,13 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 using brisvel::platform::UrlIntake;
 using brisvel::testing::waitUntil;
@@ -67,4 +74,91 @@ TEST_F(UrlIntakeTest, oversizedMessagesAreDroppedAndAMessageEndsAtItsNewline) {
     two.waitForBytesWritten(1000);
     ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("brisvel://home"));
+}
+
+TEST_F(UrlIntakeTest, aLinkTooLongToArriveWholeIsRefusedByTheSender) {
+    UrlIntake running(path());
+    ASSERT_EQ(running.start(QString()), UrlIntake::Role::primary);
+    QStringList received;
+    QObject::connect(&running, &UrlIntake::messageReceived, [&received](const QString& m) { received << m; });
+
+    const QString longest = QStringLiteral("brisvel://") + QString(UrlIntake::kMaxMessageBytes - 11, u'a');
+    const QString tooLong = longest + QLatin1Char('a');
+    // Counted in bytes: two-byte letters reach the limit at half the characters.
+    const QString tooLongInBytes = QString(UrlIntake::kMaxMessageBytes / 2, u'ñ');
+
+    for (const QString& message : {tooLong, tooLongInBytes}) {
+        UrlIntake sender(path());
+        EXPECT_EQ(sender.start(message), UrlIntake::Role::refused);
+    }
+    EXPECT_TRUE(UrlIntake::refusalText().contains(QStringLiteral("demasiado largo")));
+
+    UrlIntake sender(path());
+    ASSERT_EQ(sender.start(longest), UrlIntake::Role::handedOver);
+    ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{longest});
+}
+
+TEST_F(UrlIntakeTest, connectionsBeyondTheLimitAreClosedAtOnce) {
+    UrlIntake running(path());
+    ASSERT_EQ(running.start(QString()), UrlIntake::Role::primary);
+    constexpr int kIdle = UrlIntake::kMaxConnections + 24;
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(path());
+        ASSERT_TRUE(idle.back()->waitForConnected(1000));
+    }
+    const auto closed = [&idle] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+            return socket->state() == QLocalSocket::UnconnectedState;
+        });
+    };
+    // Those the server cannot serve are dropped long before an idle connection's time runs out.
+    ASSERT_TRUE(waitUntil([&] { return closed() == kIdle - UrlIntake::kMaxConnections; },
+                          std::chrono::milliseconds(3000)));
+    EXPECT_EQ(running.openConnections(), UrlIntake::kMaxConnections);
+
+    // Once they go, links come through again.
+    QSignalSpy spy(&running, &UrlIntake::messageReceived);
+    idle.clear();
+    ASSERT_TRUE(waitUntil([&] { return running.openConnections() == 0; }));
+    UrlIntake later(path());
+    EXPECT_EQ(later.start(QStringLiteral("brisvel://home")), UrlIntake::Role::handedOver);
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("brisvel://home"));
+}
+
+TEST_F(UrlIntakeTest, theServerListensAgainAfterRunningOutOfDescriptors) {
+    UrlIntake running(path());
+    ASSERT_EQ(running.start(QString()), UrlIntake::Role::primary);
+
+    // Every descriptor taken but one, which the next client uses: the server's accept then fails.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> taken;
+    for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY)) {
+        taken.push_back(fd);
+    }
+    ASSERT_FALSE(taken.empty());
+    ::close(taken.back());
+    taken.pop_back();
+    {
+        QLocalSocket client;
+        client.connectToServer(path());
+        EXPECT_TRUE(waitUntil([&] { return !running.isListening(); }, std::chrono::milliseconds(3000)));
+    }
+    for (const int fd : taken) {
+        ::close(fd);
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    ASSERT_TRUE(waitUntil([&] { return running.isListening(); }));
+    QSignalSpy spy(&running, &UrlIntake::messageReceived);
+    UrlIntake later(path());
+    EXPECT_EQ(later.start(QStringLiteral("brisvel://voice-recording")), UrlIntake::Role::handedOver);
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
 }

@@ -1,6 +1,7 @@
 #include "services/importing/csvfiles.h"
 #include "support/civildate.h"
 #include "support/filemode.h"
+#include "support/otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,9 @@ TEST_F(CSVFilesTest, filesThatCannotBeReadGiveTheirReasonsInSpanish) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("tubería.csv"))).constData(), 0600), 0);
     writeFile(QStringLiteral("vacío.csv"), "");
     writeFile(QStringLiteral("binario.csv"), QByteArray("\x81\x8D\x8F", 3));
+    // Sparse: no disk space is used, yet reading it whole would take the memory it names.
+    writeFile(QStringLiteral("enorme.csv"), "Pagar luz,14/03/2025\n");
+    ASSERT_TRUE(QFile::resize(path(QStringLiteral("enorme.csv")), CSVFiles::kMaxFileBytes + 1));
     struct Case {
         const char* name;
         const char* message;
@@ -65,6 +69,8 @@ TEST_F(CSVFilesTest, filesThatCannotBeReadGiveTheirReasonsInSpanish) {
         {"tubería.csv", "No se pudo abrir «tubería.csv» porque no es un archivo."},
         {"vacío.csv", "El archivo está vacío."},
         {"binario.csv", "No se pudo leer el archivo como texto."},
+        {"enorme.csv",
+         "No se pudo abrir el archivo «enorme.csv» porque es demasiado grande: el máximo es de 64 MB."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(messageOf(CSVFiles::importFile(path(QString::fromUtf8(c.name)), test::utcDate(2025, 3, 10),
@@ -73,15 +79,28 @@ TEST_F(CSVFilesTest, filesThatCannotBeReadGiveTheirReasonsInSpanish) {
     }
 }
 
+TEST_F(CSVFilesTest, aFileOfTheLargestSizeIsStillRead) {
+    writeFile(QStringLiteral("justo.csv"), "Pagar luz,14/03/2025\n");
+    ASSERT_TRUE(QFile::resize(path(QStringLiteral("justo.csv")), CSVFiles::kMaxFileBytes));
+    const auto bytes = CSVFiles::read(path(QStringLiteral("justo.csv")));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes.value().size(), CSVFiles::kMaxFileBytes);
+}
+
 TEST_F(CSVFilesTest, aFileWithoutReadPermissionIsNamedSo) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    }
+    // Root reads any file: the read runs as a user that permissions bind, who may enter the folder.
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadOther | QFile::ExeOther));
     writeFile(QStringLiteral("privado.csv"), "Pagar luz,14/03/2025\n");
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("privado.csv")), QFileDevice::WriteOwner));
-    EXPECT_EQ(messageOf(CSVFiles::importFile(path(QStringLiteral("privado.csv")), test::utcDate(2025, 3, 10),
-                                             m_calendar)),
-              "No se pudo abrir el archivo «privado.csv» porque no tienes permiso para verlo.");
+    const int result = brisvel::testing::runAsUnprivilegedUser([this] {
+        const std::string message = messageOf(CSVFiles::importFile(path(QStringLiteral("privado.csv")),
+                                                                   test::utcDate(2025, 3, 10), m_calendar));
+        return message == "No se pudo abrir el archivo «privado.csv» porque no tienes permiso para verlo."
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(CSVFilesTest, writingReplacesAnEarlierFileWhole) {

@@ -1,7 +1,10 @@
 // A process killed at any moment while the store saves leaves a file that loads and holds either the
-// list before the save or the list after it, never anything else.
+// list before the save or the list after it, never anything else; what the killed write left aside is
+// removed at the next start, so no copy of deleted reminders stays on disk.
+#include "platform/stores/atomicfile.h"
 #include "reminderstorefixture.h"
 
+#include <QDir>
 #include <QProcess>
 #include <chrono>
 #include <csignal>
@@ -31,6 +34,7 @@ TEST_F(ReminderStoreTest, saverKilledAtRandomMomentsLeavesTheOldOrTheNewList) {
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     constexpr int kKills = 200;
     int seen[2] = {0, 0};
+    int leftAside = 0;
     for (int i = 0; i < kKills; ++i) {
         QProcess saver;
         saver.start(QStringLiteral(BRISVEL_TEST_TOOLS_DIR "/reminders_save_loop"), {path()});
@@ -48,7 +52,15 @@ TEST_F(ReminderStoreTest, saverKilledAtRandomMomentsLeavesTheOldOrTheNewList) {
         const bool isTicked = store->reminders() == ticked;
         ASSERT_TRUE(isUnticked || isTicked) << "kill " << i;
         ++seen[isTicked ? 1 : 0];
+
+        // The start of the next instance clears what the killed write left; nothing else is there.
+        leftAside +=
+            platform::AtomicFile::removeStaleTemporaries(folder(), {QStringLiteral("reminders.json")});
+        ASSERT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("reminders.json")})
+            << "kill " << i;
     }
+    RecordProperty("temporariesLeftAside", leftAside);
     // The kills landed at different points of the loop.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -143,4 +144,61 @@ TEST(ReminderRingsAcrossARestart, anAlarmMissedWhileTheAppWasClosedRingsAtTheNex
     ASSERT_EQ(window.cards().size(), 1);
     EXPECT_EQ(window.cards().first()->titleLabel()->text(), QStringLiteral("Regar las plantas"));
     EXPECT_TRUE(window.isVisible());
+}
+
+// With the default follow-up rings: the main ring and several follow-ups pass while the app is closed.
+// The next start rings the reminder once, keeps the follow-ups still to come, and one press of its stop
+// button ends all of its missed rings.
+TEST(ReminderRingsAcrossARestart, severalMissedRingsOfOneReminderRingOnceAndStopTogether) {
+    QTemporaryDir data;
+    core::FixedClock clock(core::SystemClock::shared().now());
+    core::AppSettings settings;
+    settings.ignoresSilentMode = true;
+    ASSERT_TRUE(settings.followUp.isEnabled);
+    RecordingLogger log{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
+    FakeNotificationCenter center;
+    core::Reminder made;
+    made.id = core::Uuid::random();
+    made.title = "Regar las plantas";
+    made.dueDate = clock.now().adding(60);
+    made.createdAt = clock.now();
+    {
+        platform::LocalAlarmService service(data.path(), clock, nullptr, &log);
+        RingWiring wiring(service, center, clock, data.path(), settings);
+        wiring.store->add(made);
+        runTask(wiring.sync->sync());
+        ASSERT_EQ(service.alarms().value().size(), 1 + settings.followUp.count);
+        drainEvents();
+    }
+    // Closed while the main ring and the first five follow-ups come.
+    clock.advance(60 + 5 * 60 + 30);
+
+    platform::LocalAlarmService service(data.path(), clock, nullptr, &log);
+    RingWiring wiring(service, center, clock, data.path(), settings);
+    runTask(wiring.sync->sync());
+    FakeSoundPlayer player;
+    QTemporaryDir sounds;
+    ui::AlarmWindow window(service, player, platform::SoundLibrary({sounds.path()}, {}),
+                           wiring.actions->intentHandler());
+    drainEvents();
+    ASSERT_EQ(window.cards().size(), 1);
+    EXPECT_EQ(window.cards().first()->titleLabel()->text(), QStringLiteral("Regar las plantas"));
+    const auto waiting = [&service] {
+        const auto alarms = service.alarms().value();
+        return std::count_if(alarms.begin(), alarms.end(), [](const auto& alarm) {
+            return alarm.state == platform::AlarmState::scheduled;
+        });
+    };
+    EXPECT_EQ(waiting(), settings.followUp.count - 5);
+
+    QTest::mouseClick(window.cards().first()->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window.cards().isEmpty(); }));
+    EXPECT_FALSE(window.isVisible());
+    const auto* snoozed = wiring.reminder(made.id);
+    ASSERT_NE(snoozed, nullptr);
+    EXPECT_GT(snoozed->dueDate, clock.now());
+    const auto left = service.alarms().value();
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const auto& alarm) {
+        return alarm.state == platform::AlarmState::alerting;
+    }));
 }
