@@ -9,6 +9,7 @@
 #include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/soundlibrary.h"
 #include "platform/alarms/systemtimeevents.h"
+#include "platform/app/terminationsignals.h"
 #include "platform/app/urlintake.h"
 #include "platform/assistant/keychainsecretstore.h"
 #include "platform/calendar/icseventstore.h"
@@ -203,6 +204,20 @@ int main(int argc, char** argv) {
     alarmActions.setBringAppToFront([&app] { app.showWindow(); });
     QObject::connect(&intake, &platform::UrlIntake::messageReceived, &app,
                      &ui::BrisvelRemindersApp::handleMessage);
+
+    // What is not on disk yet is written before the process ends or the machine sleeps: at "Salir", at
+    // logout (the session manager's request, or the SIGTERM that ends the session) and before suspend.
+    const auto writePending = [&] {
+        services.reminders().flush();
+        alarmService.flush();
+        notificationCenter.flush();
+    };
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, writePending);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, writePending);
+    QObject::connect(&timeEvents, &platform::SystemTimeEvents::suspending, writePending);
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &app,
+                     &ui::BrisvelRemindersApp::quit);
 
     app.start(hidden);
     if (!url.isEmpty()) {

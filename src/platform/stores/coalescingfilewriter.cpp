@@ -7,10 +7,23 @@
 
 namespace brisvel::platform {
 
+namespace {
+constexpr int kIdleThreadMilliseconds = 30000;
+} // namespace
+
 CoalescingFileWriter::CoalescingFileWriter(QString path, Serializer serializer, FailureHandler onFailure,
                                            QObject* parent)
-    : QObject(parent), m_path(std::move(path)), m_serializer(std::move(serializer)),
-      m_onFailure(std::move(onFailure)) {
+    : CoalescingFileWriter(std::move(path), Preparer([serializer = std::move(serializer)]() -> Producer {
+                               return [bytes = serializer()] { return Result<QByteArray>(bytes); };
+                           }),
+                           parent) {
+    m_onFailure = std::move(onFailure);
+}
+
+CoalescingFileWriter::CoalescingFileWriter(QString path, Preparer preparer, QObject* parent)
+    : QObject(parent), m_path(std::move(path)), m_preparer(std::move(preparer)), m_write(&AtomicFile::write) {
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(kIdleThreadMilliseconds);
     connect(&m_watcher, &QFutureWatcher<Result<void>>::finished, this, [this] {
         if (m_running) {
             finish(m_future.result());
@@ -32,6 +45,15 @@ void CoalescingFileWriter::requestWrite() {
     QTimer::singleShot(0, this, &CoalescingFileWriter::start);
 }
 
+Result<void> CoalescingFileWriter::produceAndWrite(const WriteFunction& write, const QString& path,
+                                                   const Producer& producer) {
+    const Result<QByteArray> bytes = producer();
+    if (!bytes) {
+        return bytes.error();
+    }
+    return write(path, bytes.value());
+}
+
 void CoalescingFileWriter::start() {
     m_scheduled = false;
     if (m_running || !m_dirty) {
@@ -39,15 +61,20 @@ void CoalescingFileWriter::start() {
     }
     m_dirty = false;
     m_running = true;
-    m_future =
-        QtConcurrent::run([path = m_path, bytes = m_serializer()] { return AtomicFile::write(path, bytes); });
+    m_future = QtConcurrent::run(&m_pool, [write = m_write, path = m_path, producer = m_preparer()] {
+        return produceAndWrite(write, path, producer);
+    });
     m_watcher.setFuture(m_future);
 }
 
 void CoalescingFileWriter::record(const Result<void>& result) {
+    ++m_writesFinished;
     m_lastFailure = result ? std::nullopt : std::optional(result.error());
     if (m_lastFailure && m_onFailure) {
         m_onFailure(*m_lastFailure);
+    }
+    if (m_onOutcome) {
+        m_onOutcome(result);
     }
 }
 
@@ -66,7 +93,7 @@ Result<void> CoalescingFileWriter::flush() {
     }
     if (m_dirty) {
         m_dirty = false;
-        record(AtomicFile::write(m_path, m_serializer()));
+        record(produceAndWrite(m_write, m_path, m_preparer()));
     }
     if (m_lastFailure) {
         return *m_lastFailure;
