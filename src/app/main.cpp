@@ -31,15 +31,19 @@
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/editingsheets.h"
+#include "ui/app/firstframereporter.h"
 #include "ui/app/scenephasesource.h"
 #include "ui/app/systemsettings.h"
 #include "ui/celebration/celebrationpresenter.h"
 #include "ui/foundation/qttranslations.h"
+#include "ui/list/reminderlistmodel.h"
+#include "ui/list/reminderrowsview.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QDBusConnection>
 #include <QDir>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 using namespace brisvel;
@@ -218,6 +222,14 @@ int main(int argc, char** argv) {
     platform::TerminationSignals termination;
     QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &app,
                      &ui::BrisvelRemindersApp::quit);
+
+    // Only when measuring start-up: a line once the first rows are on screen.
+    std::unique_ptr<ui::FirstFrameReporter> firstRows;
+    if (qEnvironmentVariableIsSet(ui::FirstFrameReporter::kVariable)) {
+        firstRows = std::make_unique<ui::FirstFrameReporter>(
+            app.window()->rowsView()->viewport(), QStringLiteral("first-rows"),
+            [&app] { return app.window()->model()->rowCount() > 0; });
+    }
 
     app.start(hidden);
     if (!url.isEmpty()) {

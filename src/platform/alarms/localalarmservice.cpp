@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 namespace brisvel::platform {
 
@@ -209,19 +210,22 @@ void LocalAlarmService::load() {
     QString problem = file.problem;
     if (file.status == VersionedJsonFile::Status::read) {
         const QJsonValue alarms = file.root.value(QStringLiteral("alarms"));
-        QList<AlarmRecord> records;
+        std::vector<AlarmRecord> records;
         std::unordered_set<core::Uuid> ids;
         if (!alarms.isArray()) {
             problem = QStringLiteral("formato desconocido");
         }
-        for (const auto& value : alarms.toArray()) {
-            const auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
+        const QJsonArray array = alarms.toArray();
+        records.reserve(static_cast<std::size_t>(array.size()));
+        ids.reserve(static_cast<std::size_t>(array.size()));
+        for (const auto& value : array) {
+            auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
             if (!record || !ids.insert(record->id).second ||
                 !std::isfinite(record->configuration.fireDate.secondsSinceReference)) {
                 problem = QStringLiteral("alarma ilegible");
                 break;
             }
-            records.append(*record);
+            records.push_back(std::move(*record));
         }
         if (problem.isEmpty()) {
             for (AlarmRecord& record : records) {

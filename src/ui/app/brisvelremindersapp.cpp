@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace brisvel::ui {
 
@@ -74,8 +75,16 @@ void BrisvelRemindersApp::start(bool hidden) {
         });
         m_tray->show();
     }
-    // The alarms are followed from launch on, also when the window starts hidden.
-    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
+    // The alarms are followed from launch on, also when the window starts hidden; but the first painted
+    // frame does not wait for the first alarm pass: it starts once the window has painted (or at the
+    // next turn of the event loop when it starts hidden). Meanwhile the alarm service rings what is due
+    // on its own timer.
+    if (hidden) {
+        QTimer::singleShot(0, this, &BrisvelRemindersApp::startFollowingAlarms);
+    } else {
+        m_waitingForFirstPaint = true;
+        QTimer::singleShot(kFirstPaintWait, this, &BrisvelRemindersApp::startFollowingAlarms);
+    }
     connect(
         m_phase, &ScenePhaseSource::phaseChanged, this, [this] { m_phaseDelivered = true; },
         Qt::SingleShotConnection);
@@ -112,7 +121,21 @@ void BrisvelRemindersApp::quit() {
     QApplication::quit();
 }
 
+void BrisvelRemindersApp::startFollowingAlarms() {
+    m_waitingForFirstPaint = false;
+    if (m_followingAlarms) {
+        return;
+    }
+    m_followingAlarms = true;
+    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
+}
+
 bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Paint && m_waitingForFirstPaint) {
+        // Queued: it runs once this frame is painted and shown.
+        m_waitingForFirstPaint = false;
+        QMetaObject::invokeMethod(this, &BrisvelRemindersApp::startFollowingAlarms, Qt::QueuedConnection);
+    }
     if (watched == m_window && event->type() == QEvent::Close && !m_quitting) {
         // Closing the window keeps the app running, so alarms keep ringing: to the tray when there is
         // one, else to the task bar.
