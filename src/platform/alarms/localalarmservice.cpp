@@ -29,6 +29,7 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
                                                                  QStringLiteral("alarms"))
                                     : nullptr),
       m_logger(logger == nullptr ? m_ownLogger.get() : logger),
+      m_unreadable(m_filePath, QStringLiteral("alarms")),
       m_writer(
           folder.isEmpty() ? QString() : m_filePath, [this] { return serialize(); },
           [this](const Failure& failure) {
@@ -38,6 +39,7 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
     if (folder.isEmpty()) {
         m_filePath.clear();
     }
+    m_writer.setGate([this] { return m_unreadable.allowsWrite(m_clock.now()); });
     connect(&m_timer, &WallClockTimer::due, this, [this] { ringDueAlarms(false); });
     load();
     // Alarms missed while the app was not running ring from the start, so that whoever lists the alarms
@@ -235,9 +237,8 @@ void LocalAlarmService::load() {
         }
     }
     m_logger->error(u"No se pudo leer el archivo de alarmas: %{public}s", {problem});
-    if (const auto copied = VersionedJsonFile::setAside(m_filePath, QStringLiteral("alarms"), m_clock.now());
-        !copied) {
-        // Left in place for a later look; it is overwritten by the next change only.
+    if (const auto copied = m_unreadable.setAside(m_clock.now()); !copied) {
+        // Left in place, never overwritten: every write first tries the copy again.
         m_logger->error(u"No se pudo apartar el archivo de alarmas: %{public}s",
                         {copied.error().description});
         return;

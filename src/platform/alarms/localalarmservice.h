@@ -6,6 +6,7 @@
 #include "platform/alarms/wallclocktimer.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/coalescingfilewriter.h"
+#include "platform/stores/versionedjsonfile.h"
 
 #include <QList>
 #include <QString>
@@ -44,7 +45,8 @@ public:
     static inline const QString kFileName = QStringLiteral("alarms.json");
 
     // Reads the alarms kept in `folder`. An unreadable file is kept aside as
-    // "alarms.corrupt-<unix seconds>.json" and the service starts empty. `events` may be null; `logger`
+    // "alarms.corrupt-<unix seconds>.json" (or "-1" ... "-5" when taken) and the service starts empty;
+    // while no copy can be made, the file is never overwritten (writes fail). `events` may be null; `logger`
     // may be null (then errors go to the "BrisvelReminders.alarms" logging category).
     LocalAlarmService(const QString& folder, const core::Clock& clock, SystemTimeEvents* events,
                       Logger* logger = nullptr, QObject* parent = nullptr);
@@ -99,6 +101,7 @@ private:
     std::uint64_t m_nextOrder = 0;
     // The waiting alarms by fire date: the first is the next due.
     std::set<std::pair<double, core::Uuid>> m_waiting;
+    SetAsideGuard m_unreadable;    // an unreadable file is replaced only once a copy of it is made
     CoalescingFileWriter m_writer; // after m_records: it writes them once more when destroyed
     WallClockTimer m_timer;
 };

@@ -54,6 +54,15 @@ Result<void> CoalescingFileWriter::produceAndWrite(const WriteFunction& write, c
     return write(path, bytes.value());
 }
 
+CoalescingFileWriter::Producer CoalescingFileWriter::prepare() {
+    if (m_gate) {
+        if (const Result<void> open = m_gate(); !open) {
+            return [failure = open.error()] { return Result<QByteArray>(failure); };
+        }
+    }
+    return m_preparer();
+}
+
 void CoalescingFileWriter::start() {
     m_scheduled = false;
     if (m_running || !m_dirty) {
@@ -61,7 +70,7 @@ void CoalescingFileWriter::start() {
     }
     m_dirty = false;
     m_running = true;
-    m_future = QtConcurrent::run(&m_pool, [write = m_write, path = m_path, producer = m_preparer()] {
+    m_future = QtConcurrent::run(&m_pool, [write = m_write, path = m_path, producer = prepare()] {
         return produceAndWrite(write, path, producer);
     });
     m_watcher.setFuture(m_future);
@@ -93,7 +102,7 @@ Result<void> CoalescingFileWriter::flush() {
     }
     if (m_dirty) {
         m_dirty = false;
-        record(produceAndWrite(m_write, m_path, m_preparer()));
+        record(produceAndWrite(m_write, m_path, prepare()));
     }
     if (m_lastFailure) {
         return *m_lastFailure;

@@ -46,6 +46,9 @@ public:
     void setOutcomeHandler(OutcomeHandler handler) { m_onOutcome = std::move(handler); }
     // For tests of a failing disk.
     void setWriteFunction(WriteFunction write) { m_write = std::move(write); }
+    // Asked on the caller's thread before every write; a failure fails the write and leaves the file
+    // as it is (an unreadable file whose copy is not made yet, say).
+    void setGate(std::function<Result<void>()> gate) { m_gate = std::move(gate); }
 
     void requestWrite();
     // Writes now, on the caller's thread, when anything is pending (after a running write ends).
@@ -66,6 +69,7 @@ public:
 
 private:
     void start();
+    Producer prepare();
     void finish(const Result<void>& result);
     void record(const Result<void>& result);
     static Result<void> produceAndWrite(const WriteFunction& write, const QString& path,
@@ -76,6 +80,7 @@ private:
     FailureHandler m_onFailure;
     OutcomeHandler m_onOutcome;
     WriteFunction m_write;
+    std::function<Result<void>()> m_gate;
     bool m_dirty = false;
     bool m_scheduled = false;
     bool m_running = false;

@@ -378,3 +378,42 @@ TEST_F(LocalAlarmServiceTest, anUnreadableFileIsKeptAsideAndTheServiceStartsEmpt
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << c.name;
     }
 }
+
+TEST_F(LocalAlarmServiceTest, anUnreadableFileIsNeverReplacedWithoutACopyUnderTheNextFreeName) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(LocalAlarmService::kFileName);
+    const QString base = folder.filePath(
+        QStringLiteral("alarms.corrupt-%1").arg(static_cast<long long>(kStart.unixSeconds())));
+    const auto writeFile = [](const QString& file, const QByteArray& content) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+    };
+    const auto readFile = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
+    };
+    writeFile(path, "the only copy");
+    // Every name the copy may take is in the way (a folder), but the last.
+    for (int attempt = 0; attempt < VersionedJsonFile::kSetAsideAttempts; ++attempt) {
+        QDir().mkpath(base + (attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt)) +
+                      QStringLiteral(".json"));
+    }
+    {
+        LocalAlarmService service(folder.path(), clock, nullptr, &logger);
+        EXPECT_TRUE(service.alarms().value().isEmpty());
+        // A change cannot replace the file while no copy of it exists.
+        runTask(service.schedule(Uuid::random(), bareAlarm(kStart.adding(60))));
+        EXPECT_FALSE(service.flush());
+        EXPECT_EQ(readFile(path), "the only copy");
+
+        // Once a name is free, the next write makes the copy first, then replaces the file.
+        const QString last = base + QStringLiteral("-%1.json").arg(VersionedJsonFile::kSetAsideAttempts - 1);
+        ASSERT_TRUE(QDir(last).removeRecursively());
+        const Uuid id = Uuid::random();
+        EXPECT_TRUE(runTask(service.schedule(id, bareAlarm(kStart.adding(60)))));
+        ASSERT_TRUE(service.flush());
+        EXPECT_EQ(readFile(last), "the only copy");
+        EXPECT_TRUE(readFile(path).contains(QByteArray::fromStdString(id.toString())));
+    }
+}
