@@ -40,6 +40,13 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
         m_filePath.clear();
     }
     m_writer.setGate([this] { return m_unreadable.allowsWrite(m_clock.now()); });
+    m_writer.setRetryInterval(kSaveRetryInterval);
+    m_writer.setOutcomeHandler([this](const Result<void>& result) {
+        if (m_saveFailing != !result) {
+            m_saveFailing = !result;
+            emit saveFailureChanged();
+        }
+    });
     connect(&m_timer, &WallClockTimer::due, this, [this] { ringDueAlarms(false); });
     load();
     // Alarms missed while the app was not running ring from the start, so that whoever lists the alarms
@@ -78,15 +85,10 @@ QCoro::Task<Result<void, AlarmError>> LocalAlarmService::schedule(core::Uuid id,
         co_return AlarmError{AlarmError::Kind::maximumLimitReached,
                              QStringLiteral("Se alcanzó el máximo de %1 alarmas.").arg(m_capacity)};
     }
-    // A folder that could not be written last time is tried again before anything more is promised.
+    // Without a folder nothing could ever be kept across a restart.
     if (m_filePath.isEmpty()) {
         co_return AlarmError{AlarmError::Kind::other,
                              kSaveFailure + QStringLiteral("no hay carpeta de datos.")};
-    }
-    if (m_writer.lastFailure()) {
-        if (const auto saved = m_writer.writeNow(); !saved) {
-            co_return AlarmError{AlarmError::Kind::other, kSaveFailure + saved.error().description};
-        }
     }
     AlarmRecord record{id, AlarmState::scheduled, std::move(configuration)};
     if (existing != nullptr) {

@@ -59,11 +59,20 @@ public:
     // Another capacity than kCapacity, for tests of a full service; alarms already held stay.
     void setCapacity(int capacity) { m_capacity = capacity; }
     // Fails with `maximumLimitReached` when the capacity is used up and the id is new, and with an
-    // ordinary error when the fire date is not a finite number or the alarms cannot be saved: after a
-    // save failed, each call first tries to save again, and nothing changes while that fails.
+    // ordinary error when the fire date is not a finite number or there is no data folder. An alarm is
+    // taken (and rings) also while the file cannot be written: it is held here, and the write is
+    // retried (every kSaveRetryInterval, and at every change) until it succeeds.
     QCoro::Task<Result<void, AlarmError>> schedule(core::Uuid id, AlarmConfiguration configuration) override;
     // Both remove the alarm, ringing or not. While saving fails the alarm is still removed here and the
     // failure is reported (it would ring again after a restart until a later save succeeds).
+    static constexpr std::chrono::seconds kSaveRetryInterval{30};
+    // Why the alarms file could not be written last time; absent once a write succeeds.
+    const std::optional<Failure>& saveFailure() const { return m_writer.lastFailure(); }
+    void setSaveRetryInterval(std::chrono::milliseconds interval) { m_writer.setRetryInterval(interval); }
+    // For tests of a failing disk: replaces the function that writes the file.
+    void setWriteFunction(CoalescingFileWriter::WriteFunction write) {
+        m_writer.setWriteFunction(std::move(write));
+    }
     Result<void> cancel(core::Uuid id) override;
     Result<void> stop(core::Uuid id) override;
 
@@ -73,8 +82,13 @@ public:
     // Looks at the clock now (as after a resume): rings what is due.
     void checkNow() { m_timer.recheck(); }
     const WallClockTimer& timer() const { return m_timer; }
+
     // Writes what is not on disk yet, now (the destructor does too).
     Result<void> flush() { return m_writer.flush(); }
+
+signals:
+    // The alarms file could not be written, or can be again (see saveFailure).
+    void saveFailureChanged();
 
 private:
     void load();
@@ -95,6 +109,7 @@ private:
     std::unique_ptr<Logger> m_ownLogger;
     Logger* m_logger;
     int m_capacity = kCapacity;
+    bool m_saveFailing = false;
     // The alarms in the order they were first scheduled (the order of the list and of the file).
     std::map<std::uint64_t, AlarmRecord> m_records;
     std::unordered_map<core::Uuid, std::uint64_t> m_order;

@@ -22,6 +22,12 @@ CoalescingFileWriter::CoalescingFileWriter(QString path, Serializer serializer, 
 
 CoalescingFileWriter::CoalescingFileWriter(QString path, Preparer preparer, QObject* parent)
     : QObject(parent), m_path(std::move(path)), m_preparer(std::move(preparer)), m_write(&AtomicFile::write) {
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] {
+        if (m_lastFailure) {
+            requestWrite();
+        }
+    });
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(kIdleThreadMilliseconds);
     connect(&m_watcher, &QFutureWatcher<Result<void>>::finished, this, [this] {
@@ -81,6 +87,11 @@ void CoalescingFileWriter::record(const Result<void>& result) {
     m_lastFailure = result ? std::nullopt : std::optional(result.error());
     if (m_lastFailure && m_onFailure) {
         m_onFailure(*m_lastFailure);
+    }
+    if (m_lastFailure && m_retryInterval.count() > 0) {
+        m_retryTimer.start(m_retryInterval);
+    } else if (!m_lastFailure) {
+        m_retryTimer.stop();
     }
     if (m_onOutcome) {
         m_onOutcome(result);

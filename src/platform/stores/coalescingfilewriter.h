@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -49,6 +51,9 @@ public:
     // Asked on the caller's thread before every write; a failure fails the write and leaves the file
     // as it is (an unreadable file whose copy is not made yet, say).
     void setGate(std::function<Result<void>()> gate) { m_gate = std::move(gate); }
+    // After a failed write, writes again after this long (unless another write comes first), until one
+    // succeeds. Zero (the default): no retry of its own.
+    void setRetryInterval(std::chrono::milliseconds interval) { m_retryInterval = interval; }
 
     void requestWrite();
     // Writes now, on the caller's thread, when anything is pending (after a running write ends).
@@ -81,6 +86,8 @@ private:
     OutcomeHandler m_onOutcome;
     WriteFunction m_write;
     std::function<Result<void>()> m_gate;
+    std::chrono::milliseconds m_retryInterval{0};
+    QTimer m_retryTimer;
     bool m_dirty = false;
     bool m_scheduled = false;
     bool m_running = false;
