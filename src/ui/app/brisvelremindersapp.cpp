@@ -8,6 +8,8 @@
 #include "services/stores/settingsstore.h"
 #include "ui/app/appicon.h"
 #include "ui/app/scenephasesource.h"
+#include "ui/list/reminderlistmodel.h"
+#include "ui/list/reminderrowsview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +37,7 @@ BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hook
     m_window = new ReminderListView(*objects.store, *objects.settings, *objects.alarms, std::move(hooks));
     m_window->setWindowIcon(appIcon());
     m_window->installEventFilter(this);
+    m_window->rowsView()->viewport()->installEventFilter(this);
     m_phase = new ScenePhaseSource(m_window, this);
     connect(m_phase, &ScenePhaseSource::phaseChanged, this, &BrisvelRemindersApp::scenePhaseChanged);
     if (objects.timeEvents != nullptr) {
@@ -56,6 +59,8 @@ BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hook
 }
 
 BrisvelRemindersApp::~BrisvelRemindersApp() {
+    m_window->rowsView()->viewport()->removeEventFilter(this);
+    m_window->removeEventFilter(this);
     delete m_window;
 }
 
@@ -131,7 +136,11 @@ void BrisvelRemindersApp::startFollowingAlarms() {
 }
 
 bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window && event->type() == QEvent::Paint && m_waitingForFirstPaint) {
+    if (event->type() == QEvent::Paint && m_waitingForFirstPaint &&
+        watched == (m_window->model()->rowCount() > 0
+                        ? static_cast<QObject*>(m_window->rowsView()->viewport())
+                        : static_cast<QObject*>(m_window))) {
+        // The first frame that shows what the list holds: its rows, or the window when it has none.
         // Queued: it runs once this frame is painted and shown.
         m_waitingForFirstPaint = false;
         QMetaObject::invokeMethod(this, &BrisvelRemindersApp::startFollowingAlarms, Qt::QueuedConnection);

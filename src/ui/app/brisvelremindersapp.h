@@ -54,7 +54,8 @@ public:
 
     // Shows the window (unless `hidden`: started at login), puts the icon in the tray and runs the work
     // of the first scene phase. Following the alarm service, with its first pass, starts from the event
-    // loop once the window has painted its first frame (at the latest after kFirstPaintWait).
+    // loop once the window has painted its first frame with rows (or its first frame when the list has
+    // none; at the latest after kFirstPaintWait).
     void start(bool hidden);
     static constexpr std::chrono::milliseconds kFirstPaintWait{1000};
     // Brings the window up, in front.

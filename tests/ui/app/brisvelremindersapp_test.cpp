@@ -8,6 +8,7 @@
 #include "support/listenvironment.h"
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/scenephasesource.h"
+#include "ui/list/reminderrowsview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,6 +99,8 @@ TEST_F(AppTest, eachScenePhaseDoesItsWork) {
 }
 
 TEST_F(AppTest, theFirstFrameIsPaintedBeforeTheAlarmsAreFollowedAndARingMeanwhileIsNotLost) {
+    // A list with rows: the alarms are followed once the rows are painted.
+    m_env.store->setReminders({ListEnvironment::reminder("Pan", m_env.at(2025, 12, 15, 12, 0))});
     auto app = makeApp();
     QWidget* painted = nullptr;
     bool followingWhenPainted = true;
@@ -116,7 +119,7 @@ TEST_F(AppTest, theFirstFrameIsPaintedBeforeTheAlarmsAreFollowedAndARingMeanwhil
             followingWhenPainted = m_env.alarms->refreshTimer().isActive();
         }
     };
-    app->window()->installEventFilter(&spy);
+    app->window()->rowsView()->viewport()->installEventFilter(&spy);
 
     app->start(false);
     // start() itself shows the window and leaves the alarm pass to the event loop.
