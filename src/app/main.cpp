@@ -15,6 +15,7 @@
 #include "platform/assistant/gstreameraudiorecorderbackend.h"
 #include "platform/assistant/keychainsecretstore.h"
 #include "platform/assistant/networkhttptransport.h"
+#include "platform/assistant/qtcameracapture.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/logger.h"
@@ -34,6 +35,7 @@
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
 #include "ui/alarms/alarmwindow.h"
+#include "ui/app/assistantsheets.h"
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/editingsheets.h"
@@ -153,6 +155,8 @@ int main(int argc, char** argv) {
     services::DictationEnvironment dictation;
     dictation.makeBackend = [] { return std::make_unique<platform::GStreamerAudioRecorderBackend>(); };
     dictation.clipFolder = clipFolder;
+    // The camera of the photo screen.
+    platform::QtCameraCapture camera;
     dictation.clock = &clock;
     dictation.transcribe = [&assistant](std::string audio, std::string fileName) {
         return assistant.transcribe(std::move(audio), std::move(fileName));
@@ -218,7 +222,23 @@ int main(int argc, char** argv) {
     };
     editing.note.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
     editing.note.openSystemSettings = &ui::openSoundSettings;
-    hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
+    // The voice and photo capture screens; their reviewed reminders go to the store.
+    ui::CaptureDependencies capture;
+    capture.store = &services.reminders();
+    capture.keys = &keys;
+    capture.extract = [&assistant](std::string text, std::vector<QByteArray> photos,
+                                   QPointer<platform::HttpCancellation> cancellation) {
+        return assistant.extractReminderDrafts(std::move(text), std::move(photos), std::move(cancellation));
+    };
+    capture.clock = &clock;
+    capture.camera = &camera;
+    capture.dictation = &dictation;
+    capture.assistantSettings.settings = &services.settings();
+    capture.assistantSettings.keys = &keys;
+    capture.assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+    capture.openSystemSettings = &ui::openSoundSettings;
+    hooks.sheetFactory =
+        ui::AssistantSheets::factory(std::move(capture), ui::EditingSheets::factory(std::move(editing)));
 
     ui::BrisvelRemindersApp::Objects objects;
     objects.store = &services.reminders();

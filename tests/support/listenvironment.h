@@ -8,14 +8,22 @@
 #include "core/models/reminder.h"
 #include "platform/alarms/alarmservice.h"
 #include "services/alarms/alarmsyncservice.h"
+#include "services/assistant/dictationsession.h"
+#include "services/assistant/groqkeystore.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
 #include "support/countingsyncrequester.h"
 #include "support/fakealarmservice.h"
+#include "support/fakeaudiorecorderbackend.h"
+#include "support/fakecameracapture.h"
+#include "support/fakeextraction.h"
 #include "support/fakenotificationcenter.h"
+#include "support/fakesecretstore.h"
+#include "support/faketranscriber.h"
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "ui/app/assistantsheets.h"
 #include "ui/app/editingsheets.h"
 #include "ui/list/reminderlistview.h"
 
@@ -61,6 +69,35 @@ public:
         alarmDependencies.alarmPass = std::make_unique<IdleChannelPass>();
         alarmDependencies.notificationPass = std::make_unique<IdleChannelPass>();
         alarms = std::make_unique<services::AlarmSyncService>(std::move(alarmDependencies));
+        dictation.makeBackend = [this] { return std::make_unique<FakeAudioRecorderBackend>(microphone); };
+        dictation.clipFolder = dir.filePath(QStringLiteral("dictado"));
+        QDir().mkpath(dictation.clipFolder);
+        dictation.clock = &clock;
+        dictation.transcribe = [this](std::string audio, std::string name) {
+            return transcriber.transcribe(std::move(audio), std::move(name));
+        };
+    }
+
+    // The capture screens as the app builds them, over the fakes below (no key stored until a test
+    // stores one).
+    ui::CaptureDependencies captureDependencies() {
+        ui::CaptureDependencies capture;
+        capture.store = store.get();
+        capture.keys = &keys;
+        capture.extract = [this](std::string text, std::vector<QByteArray> photos,
+                                 QPointer<platform::HttpCancellation> cancellation) {
+            return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
+        };
+        capture.clock = &clock;
+        capture.calendar = [this] { return calendar; };
+        capture.camera = &camera;
+        capture.dictation = &dictation;
+        capture.assistantSettings.settings = settings.get();
+        capture.assistantSettings.keys = &keys;
+        capture.assistantSettings.fetchModels = []() -> QCoro::Task<std::vector<std::string>> {
+            co_return {};
+        };
+        return capture;
     }
 
     ui::ReminderListView::Hooks hooks() {
@@ -77,7 +114,8 @@ public:
         editing.celebrate = [this](core::CompletionAnimation animation) {
             sheetCelebrations.push_back(animation);
         };
-        hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
+        hooks.sheetFactory = ui::AssistantSheets::factory(captureDependencies(),
+                                                          ui::EditingSheets::factory(std::move(editing)));
         return hooks;
     }
 
@@ -110,6 +148,13 @@ public:
     std::unique_ptr<services::SettingsStore> settings;
     std::unique_ptr<services::ReminderStore> store;
     std::unique_ptr<services::AlarmSyncService> alarms;
+    FakeSecretStore secrets;
+    services::GroqKeyStore keys{secrets};
+    FakeAudioRecorderBackend::State microphone;
+    FakeTranscriber transcriber;
+    FakeExtraction extraction;
+    FakeCameraCapture camera;
+    services::DictationEnvironment dictation;
     // The completion animations the editor and the action sheet asked for.
     std::vector<core::CompletionAnimation> sheetCelebrations;
 };

@@ -4,6 +4,8 @@
 #include "core/foundation/clock.h"
 #include "core/foundation/date.h"
 #include "core/models/repeatrule.h"
+#include "ui/list/monthlyrepeatfields.h"
+#include "ui/list/weekdaypicker.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -16,41 +18,6 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace brisvel::ui {
-
-// Seven round weekday toggles in the calendar's week order ("L" ... "D" for a week that starts on
-// Monday). A tap adds a day; it removes one unless it is the last selected day.
-class WeekdayPicker final : public QWidget {
-    Q_OBJECT
-
-public:
-    WeekdayPicker(std::set<std::int64_t> selection, const core::Calendar& calendar,
-                  std::function<void(const std::set<std::int64_t>&)> onChange, QWidget* parent = nullptr);
-
-    const std::set<std::int64_t>& selection() const { return m_selection; }
-    // The toggle of a weekday (1 = Sunday).
-    QAbstractButton* button(std::int64_t weekday) const;
-
-private:
-    void tapped(std::int64_t weekday);
-
-    std::set<std::int64_t> m_selection;
-    std::function<void(const std::set<std::int64_t>&)> m_onChange;
-    std::vector<std::pair<std::int64_t, QAbstractButton*>> m_buttons;
-};
-
-// The monthly choice between a day of the month ("Día 1" ... "Último día") and an n-th weekday
-// ("El segundo" "Martes"), with the explanation for weekdays counted from the end.
-class MonthlyRepeatFields final : public QWidget {
-    Q_OBJECT
-
-public:
-    MonthlyRepeatFields(const core::RepeatRule& rule, core::Date dueDate, const core::Calendar& calendar,
-                        std::function<void(const core::RepeatRule&)> onChange, QWidget* parent = nullptr);
-
-private:
-    core::RepeatRule m_rule;
-    std::function<void(const core::RepeatRule&)> m_onChange;
-};
 
 // The form that edits a reminder's optional repeat rule: the frequency ("Nunca" ... "Anual"), then
 // while a rule is there its interval, the fields of its frequency and its summary, and "Próximas

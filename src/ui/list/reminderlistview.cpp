@@ -495,12 +495,6 @@ void ReminderListView::openPendingEvent() {
 
 QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPresenter::Context&,
                                      QWidget* parent) {
-    if (const auto* source = std::get_if<core::AssistantSource>(&sheet)) {
-        return new PlaceholderSheet(*source == core::AssistantSource::voice
-                                        ? QStringLiteral("Nuevo recordatorio con la voz")
-                                        : QStringLiteral("Nuevo recordatorio con una foto"),
-                                    {}, parent);
-    }
     if (const auto* event = std::get_if<core::SyncedCalendarEvent>(&sheet)) {
         return new PlaceholderSheet(QStringLiteral("Evento"),
                                     QString::fromStdString(core::eventDisplayTitle(event->event)), parent);

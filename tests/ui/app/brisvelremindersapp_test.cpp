@@ -159,8 +159,7 @@ TEST_F(AppTest, aLaterStartShowsTheWindowAndFollowsItsLink) {
     brisvel::testing::drainEvents();
     EXPECT_TRUE(app->window()->isVisible());
     ASSERT_NE(app->window()->sheets()->dialog(), nullptr);
-    EXPECT_EQ(app->window()->sheets()->dialog()->windowTitle(),
-              QStringLiteral("Nuevo recordatorio con la voz"));
+    EXPECT_EQ(app->window()->sheets()->dialog()->windowTitle(), QStringLiteral("Nuevo con la voz"));
     app->handleMessage(QString());
     EXPECT_NE(app->window()->sheets()->dialog(), nullptr);
 }

@@ -374,9 +374,9 @@ TEST_F(ListViewTest, menuEmptyStateAndBottomBar) {
 
     // The four buttons of the bar open the search and the three sheets.
     m_view->addBar()->button(1)->click();
-    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio con una foto"));
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo con una foto"));
     m_view->addBar()->button(2)->click();
-    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio con la voz"));
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo con la voz"));
     m_view->addBar()->button(3)->click();
     EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the sheets taken down are gone
@@ -403,7 +403,7 @@ TEST_F(ListViewTest, outsideRequestsWaitForTheActiveScene) {
 
     // While active, at once; two links before activation: only the last counts.
     m_view->handleOpenURL(QStringLiteral("brisvel://voice-recording"));
-    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo recordatorio con la voz"));
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Nuevo con la voz"));
     m_view->setSceneActive(false);
     m_view->handleOpenURL(QStringLiteral("brisvel://voice-recording"));
     m_view->handleOpenURL(QStringLiteral("brisvel://home"));

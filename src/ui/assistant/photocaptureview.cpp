@@ -1,0 +1,574 @@
+#include "ui/assistant/photocaptureview.h"
+
+#include "platform/assistant/cameracapture.h"
+#include "services/assistant/dictationsession.h"
+#include "services/assistant/groqkeystore.h"
+#include "services/stores/reminderstore.h"
+#include "ui/assistant/assistantsettingsview.h"
+#include "ui/assistant/assistantsetupprompt.h"
+#include "ui/assistant/camerapicker.h"
+#include "ui/assistant/dictationrow.h"
+#include "ui/assistant/processbutton.h"
+#include "ui/assistant/reminderreviewview.h"
+#include "ui/list/editingstyle.h"
+#include "ui/list/liststyle.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+
+namespace brisvel::ui {
+
+namespace {
+
+using State = core::PhotoCaptureState;
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// The request runs on its own; the screen may be gone when it ends, and then nothing is written.
+QCoro::Task<> runExtraction(QPointer<PhotoCaptureView> view, CaptureDependencies::Extract extract,
+                            std::uint64_t generation, std::string text, std::vector<QByteArray> photos,
+                            QPointer<platform::HttpCancellation> cancellation) {
+    try {
+        CaptureDependencies::Drafts drafts =
+            co_await extract(std::move(text), std::move(photos), std::move(cancellation));
+        if (view) {
+            view->processSucceeded(generation, std::move(drafts));
+        }
+    } catch (const std::exception& error) {
+        if (view) {
+            view->processFailed(generation, QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+// The file dialog of "Elegir imágenes…": several files of the image types Qt reads, opened without
+// blocking; the files come back when the user accepts.
+void openImageDialog(QWidget* parent, const std::function<void(QStringList)>& chosen) {
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Elegir imágenes"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    }
+    dialog->setNameFilters({QStringLiteral("Imágenes (%1)").arg(patterns.join(QLatin1Char(' ')))});
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
+                     [chosen](const QStringList& files) { chosen(files); });
+    dialog->open();
+}
+
+} // namespace
+
+PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* parent)
+    : QDialog(parent), m_deps(std::move(dependencies)) {
+    if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr) {
+        qFatal("PhotoCaptureView needs a store, a key store, the extraction and dictation");
+    }
+    if (m_deps.clock == nullptr) {
+        m_deps.clock = &core::SystemClock::shared();
+    }
+    if (!m_deps.calendar) {
+        m_deps.calendar = [] { return core::Calendar::current(); };
+    }
+    if (!m_deps.chooseImages) {
+        m_deps.chooseImages = &openImageDialog;
+    }
+    setObjectName(QStringLiteral("photoCapture"));
+    setWindowTitle(qt(State::kTitle));
+    setWindowModality(Qt::WindowModal);
+    resize(440, 680);
+    const ListStyle style = ListStyle::fromApplication();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages);
+
+    m_capturePage = new QWidget(m_pages);
+    auto* pageLayout = new QVBoxLayout(m_capturePage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    auto* bar = new QWidget(m_capturePage);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 8, 12, 8);
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), bar);
+    m_cancel->setObjectName(QStringLiteral("photoCancel"));
+    editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
+    connect(m_cancel, &QPushButton::clicked, this, &PhotoCaptureView::discardAndDismiss);
+    auto* title = new QLabel(qt(State::kTitle), bar);
+    title->setFont(style.headline);
+    barLayout->addWidget(m_cancel);
+    barLayout->addStretch(1);
+    barLayout->addWidget(title);
+    barLayout->addStretch(1);
+    // Balances the cancel button so the title stays centred.
+    barLayout->addSpacing(m_cancel->sizeHint().width());
+    pageLayout->addWidget(bar);
+
+    m_session = new services::DictationSession(*m_deps.dictation, this);
+    connect(m_session, &services::DictationSession::phaseChanged, this,
+            [this](services::DictationSession::Phase phase) {
+                setDictationIdle(phase == services::DictationSession::Phase::idle);
+            });
+    auto* prompt = new AssistantSetupPrompt(m_capturePage);
+    connect(prompt, &AssistantSetupPrompt::addKeyRequested, this, &PhotoCaptureView::openAssistantSettings);
+    m_setup = prompt;
+    pageLayout->addWidget(m_setup, 1);
+    m_form = buildForm(m_capturePage);
+    pageLayout->addWidget(m_form, 1);
+    m_pages->addWidget(m_capturePage);
+
+    connect(m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &PhotoCaptureView::refresh);
+    // The key store answers once; until then neither the form nor the prompt shows.
+    if (!m_deps.keys->hasKey().has_value()) {
+        [](QPointer<PhotoCaptureView> view, services::GroqKeyStore* keys) -> QCoro::Task<> {
+            co_await keys->load();
+            if (view) {
+                view->refresh();
+            }
+        }(this, m_deps.keys);
+    }
+    refresh();
+}
+
+PhotoCaptureView::~PhotoCaptureView() {
+    cleanUp();
+}
+
+QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
+    const ListStyle style = ListStyle::fromApplication();
+    auto* form = new QWidget(parent);
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->setSpacing(0);
+    auto* scroll = new QScrollArea(form);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(style.margin, 4, style.margin, style.margin);
+    layout->setSpacing(6);
+
+    layout->addWidget(editingstyle::sectionHeader(qt(State::kPhotosHeader), content));
+    QWidget* photos = editingstyle::card(content);
+    m_thumbnails = new QWidget(photos);
+    m_thumbnailsLayout = new QHBoxLayout(m_thumbnails);
+    m_thumbnailsLayout->setContentsMargins(0, 4, 0, 4);
+    m_thumbnailsLayout->setSpacing(10);
+    m_thumbnailsLayout->addStretch(1);
+    photos->layout()->addWidget(m_thumbnails);
+    m_addRow = new QWidget(photos);
+    auto* addLayout = new QVBoxLayout(m_addRow);
+    addLayout->setContentsMargins(0, 0, 0, 0);
+    m_camera = new QPushButton(m_addRow);
+    m_camera->setObjectName(QStringLiteral("photoTakePhoto"));
+    m_camera->setFlat(true);
+    m_camera->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 0;"));
+    connect(m_camera, &QPushButton::clicked, this, &PhotoCaptureView::openCamera);
+    m_choose = new QPushButton(QStringLiteral("🖼 ") + qt(State::kChooseImages), m_addRow);
+    m_choose->setObjectName(QStringLiteral("photoChooseImages"));
+    m_choose->setFlat(true);
+    m_choose->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 0;"));
+    connect(m_choose, &QPushButton::clicked, this, &PhotoCaptureView::chooseImages);
+    addLayout->addWidget(m_camera);
+    addLayout->addWidget(m_choose);
+    photos->layout()->addWidget(m_addRow);
+    m_loading = new QLabel(QStringLiteral("⏳ ") + qt(State::kLoadingPhotos), photos);
+    m_loading->setObjectName(QStringLiteral("photoLoading"));
+    editingstyle::secondaryLabel(m_loading);
+    photos->layout()->addWidget(m_loading);
+    m_skipped = new QLabel(photos);
+    m_skipped->setObjectName(QStringLiteral("photoSkipped"));
+    m_skipped->setWordWrap(true);
+    m_skipped->setFont(style.footnote);
+    setTextColor(m_skipped, style.orange);
+    photos->layout()->addWidget(m_skipped);
+    layout->addWidget(photos);
+    m_footer = new QLabel(QString::fromStdString(State::photosFooter()), content);
+    m_footer->setObjectName(QStringLiteral("photoFooter"));
+    m_footer->setWordWrap(true);
+    m_footer->setFont(style.footnote);
+    editingstyle::secondaryLabel(m_footer);
+    layout->addWidget(m_footer);
+
+    layout->addSpacing(12);
+    layout->addWidget(editingstyle::sectionHeader(qt(State::kInstructionsHeader), content));
+    QWidget* instructions = editingstyle::card(content);
+    m_instructions = new QPlainTextEdit(instructions);
+    m_instructions->setObjectName(QStringLiteral("photoInstructions"));
+    m_instructions->setPlaceholderText(qt(State::kInstructionsPlaceholder));
+    m_instructions->setAccessibleName(qt(State::kInstructionsHeader));
+    m_instructions->setTabChangesFocus(true);
+    const int line = m_instructions->fontMetrics().lineSpacing();
+    m_instructions->setMinimumHeight(2 * line + 16);
+    m_instructions->setMaximumHeight(8 * line + 16);
+    connect(m_instructions, &QPlainTextEdit::textChanged, this, [this] {
+        m_state.setInstructions(m_instructions->toPlainText().toStdString());
+        refresh();
+    });
+    instructions->layout()->addWidget(m_instructions);
+    std::function<void()> openSettings = m_deps.openSystemSettings ? m_deps.openSystemSettings : [] {};
+    m_dictationRow = new DictationRow(
+        *m_session, qt(State::kDictateInstructions),
+        [view = QPointer<PhotoCaptureView>(this)](const QString& text) {
+            if (view) {
+                view->appendDictation(text);
+            }
+        },
+        *m_deps.clock, std::move(openSettings), instructions);
+    instructions->layout()->addWidget(m_dictationRow);
+    layout->addWidget(instructions);
+    auto* instructionsFooter = new QLabel(qt(State::kInstructionsFooter), content);
+    instructionsFooter->setWordWrap(true);
+    instructionsFooter->setFont(style.footnote);
+    editingstyle::secondaryLabel(instructionsFooter);
+    layout->addWidget(instructionsFooter);
+
+    m_error = new QLabel(content);
+    m_error->setObjectName(QStringLiteral("photoError"));
+    m_error->setWordWrap(true);
+    m_error->setFont(style.footnote);
+    setTextColor(m_error, style.red);
+    layout->addSpacing(8);
+    layout->addWidget(m_error);
+    layout->addStretch(1);
+    scroll->setWidget(content);
+    formLayout->addWidget(scroll, 1);
+
+    m_process = new ProcessButton(form);
+    m_process->setObjectName(QStringLiteral("photoProcess"));
+    connect(m_process, &QPushButton::clicked, this, &PhotoCaptureView::process);
+    auto* bottom = new QWidget(form);
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(style.margin, 8, style.margin, 8);
+    bottomLayout->addWidget(m_process);
+    formLayout->addWidget(bottom);
+    return form;
+}
+
+bool PhotoCaptureView::hasKey() const {
+    return m_deps.keys->hasKey().value_or(false);
+}
+
+void PhotoCaptureView::openCamera() {
+    if (m_deps.camera == nullptr || !m_deps.camera->hasCamera() || !m_state.showsAddControls() ||
+        !m_state.addControlsEnabled(m_dictationIdle)) {
+        return;
+    }
+    m_state.setShowingCamera(true);
+    m_cameraPicker = new CameraPicker(
+        *m_deps.camera,
+        [view = QPointer<PhotoCaptureView>(this)](std::optional<QImage> image) {
+            if (view) {
+                view->handleCameraResult(image);
+            }
+        },
+        this);
+    m_cameraPicker->setAttribute(Qt::WA_DeleteOnClose);
+    m_cameraPicker->open();
+}
+
+void PhotoCaptureView::handleCameraResult(const std::optional<QImage>& image) {
+    m_state.setShowingCamera(false);
+    if (image) {
+        addLoaded(photoFromImage(*image));
+    }
+    refresh();
+}
+
+void PhotoCaptureView::chooseImages() {
+    if (!m_state.showsAddControls() || !m_state.addControlsEnabled(m_dictationIdle)) {
+        return;
+    }
+    m_deps.chooseImages(this, [view = QPointer<PhotoCaptureView>(this)](const QStringList& files) {
+        if (view) {
+            view->loadFiles(files);
+        }
+    });
+}
+
+void PhotoCaptureView::loadFiles(const QStringList& paths) {
+    if (paths.isEmpty()) {
+        return;
+    }
+    m_skipped->clear();
+    // Files beyond the free places are not even read.
+    const std::size_t wanted = m_state.remainingPhotos();
+    m_state.setLoadingPhotos(true);
+    const std::uint64_t generation = ++m_loadGeneration;
+    auto* watcher = new QFutureWatcher<std::vector<LoadedPhoto>>(this);
+    connect(watcher, &QFutureWatcher<std::vector<LoadedPhoto>>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        filesLoaded(generation, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([paths, wanted] { return loadPhotoFiles(paths, wanted); }));
+    refresh();
+}
+
+void PhotoCaptureView::filesLoaded(std::uint64_t generation, std::vector<LoadedPhoto> photos) {
+    if (generation != m_loadGeneration) {
+        return;
+    }
+    QStringList messages;
+    for (LoadedPhoto& photo : photos) {
+        if (const QString message = skippedMessage(photo); !message.isEmpty()) {
+            messages << message;
+        }
+        addLoaded(std::move(photo));
+    }
+    m_skipped->setText(messages.join(QLatin1Char('\n')));
+    m_state.setLoadingPhotos(false);
+    refresh();
+}
+
+// A photo that is ready joins the grid while there is room; anything else is dropped.
+void PhotoCaptureView::addLoaded(LoadedPhoto photo) {
+    if (photo.status != LoadedPhoto::Status::ok) {
+        return;
+    }
+    const core::Uuid id = core::Uuid::random();
+    if (!m_state.addPhoto(core::CapturedPhoto{id, photo.jpeg.toStdString()})) {
+        return;
+    }
+    m_previews.insert(QString::fromStdString(id.toString()),
+                      QPixmap::fromImage(photo.preview.scaled(192, 192, Qt::KeepAspectRatioByExpanding,
+                                                              Qt::SmoothTransformation)));
+    rebuildThumbnails();
+}
+
+void PhotoCaptureView::removePhoto(const core::Uuid& id) {
+    m_state.removePhoto(id);
+    m_previews.remove(QString::fromStdString(id.toString()));
+    rebuildThumbnails();
+    refresh();
+}
+
+QList<QPushButton*> PhotoCaptureView::removeButtons() const {
+    QList<QPushButton*> buttons;
+    for (int index = 0; index < m_thumbnailsLayout->count(); ++index) {
+        if (QWidget* tile = m_thumbnailsLayout->itemAt(index)->widget();
+            tile != nullptr && tile->isVisibleTo(this)) {
+            if (auto* button = tile->findChild<QPushButton*>(QStringLiteral("photoRemove"))) {
+                buttons << button;
+            }
+        }
+    }
+    return buttons;
+}
+
+// One 96-point square per photo, cropped to fill, with its remove button over the top-right corner.
+void PhotoCaptureView::rebuildThumbnails() {
+    while (m_thumbnailsLayout->count() > 1) {
+        QLayoutItem* item = m_thumbnailsLayout->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    int index = 0;
+    for (const core::CapturedPhoto& photo : m_state.photos()) {
+        const core::Uuid id = photo.id;
+        auto* tile = new QLabel(m_thumbnails);
+        tile->setFixedSize(96, 96);
+        const QPixmap preview = m_previews.value(QString::fromStdString(id.toString()));
+        if (!preview.isNull()) {
+            QPixmap cropped(192, 192);
+            cropped.fill(Qt::transparent);
+            {
+                QPainter painter(&cropped);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QPainterPath clip;
+                clip.addRoundedRect(QRectF(0, 0, 192, 192), 24, 24);
+                painter.setClipPath(clip);
+                painter.drawPixmap((192 - preview.width()) / 2, (192 - preview.height()) / 2, preview);
+            }
+            cropped.setDevicePixelRatio(2.0);
+            tile->setPixmap(cropped);
+        }
+        auto* remove = new QPushButton(QStringLiteral("✕"), tile);
+        remove->setObjectName(QStringLiteral("photoRemove"));
+        remove->setAccessibleName(qt(State::kRemovePhoto));
+        remove->setToolTip(qt(State::kRemovePhoto));
+        remove->setCursor(Qt::PointingHandCursor);
+        remove->setFixedSize(24, 24);
+        remove->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; color: white;"
+                                             " background: rgba(0, 0, 0, 153); font-weight: bold; }"));
+        remove->move(96 - 24 - 4, 4);
+        connect(remove, &QPushButton::clicked, this, [this, id] { removePhoto(id); });
+        m_thumbnailsLayout->insertWidget(index++, tile);
+        tile->show();
+    }
+}
+
+void PhotoCaptureView::appendDictation(const QString& text) {
+    m_state.appendDictation(text.toStdString());
+    m_instructions->setPlainText(QString::fromStdString(m_state.instructions()));
+}
+
+void PhotoCaptureView::setDictationIdle(bool idle) {
+    m_dictationIdle = idle;
+    refresh();
+}
+
+void PhotoCaptureView::process() {
+    if (m_state.isProcessing() || !m_state.canProcess(m_dictationIdle)) {
+        return;
+    }
+    core::PhotoCaptureState::Request request = m_state.process();
+    std::vector<QByteArray> photos;
+    photos.reserve(request.photos.size());
+    for (const std::string& jpeg : request.photos) {
+        photos.push_back(QByteArray::fromStdString(jpeg));
+    }
+    if (m_cancellation) {
+        m_cancellation->deleteLater();
+    }
+    m_cancellation = new platform::HttpCancellation(this);
+    refresh();
+    runExtraction(this, m_deps.extract, request.generation, std::move(request.text), std::move(photos),
+                  m_cancellation);
+}
+
+void PhotoCaptureView::processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) {
+    m_state.processSucceeded(generation, std::move(drafts), core::Uuid::random());
+    if (m_state.review()) {
+        showReview();
+    }
+    refresh();
+}
+
+void PhotoCaptureView::processFailed(std::uint64_t generation, const QString& message) {
+    m_state.processFailed(generation, message.toStdString());
+    refresh();
+}
+
+// The review is pushed over the form; its back button returns to the photos and instructions.
+void PhotoCaptureView::showReview() {
+    closeReview();
+    ReminderReviewView::Dependencies deps{m_deps.clock, m_deps.calendar};
+    m_review = new ReminderReviewView(
+        *m_state.review(), std::nullopt,
+        [view = QPointer<PhotoCaptureView>(this)](const std::vector<core::Reminder>& reminders) {
+            if (view) {
+                view->m_deps.store->addAll(reminders);
+                view->discardAndDismiss();
+            }
+        },
+        deps, m_pages);
+    auto* back = new QPushButton(QStringLiteral("‹ Atrás"));
+    back->setObjectName(QStringLiteral("reviewBack"));
+    editingstyle::linkButton(back, ColorScheme::reminderTint());
+    connect(back, &QPushButton::clicked, this, [this] {
+        m_state.clearReview();
+        closeReview();
+        refresh();
+    });
+    m_review->setLeadingButton(back);
+    m_pages->addWidget(m_review);
+    m_pages->setCurrentWidget(m_review);
+}
+
+void PhotoCaptureView::closeReview() {
+    if (m_review != nullptr) {
+        m_pages->setCurrentWidget(m_capturePage);
+        m_pages->removeWidget(m_review);
+        m_review->hide();
+        m_review->deleteLater();
+        m_review = nullptr;
+    }
+}
+
+void PhotoCaptureView::refresh() {
+    const std::optional<bool> key = m_deps.keys->hasKey();
+    if (m_setup != nullptr) {
+        m_setup->setVisible(key == false);
+    }
+    m_form->setVisible(key == true);
+    const bool showAdd = m_state.showsAddControls();
+    const bool addEnabled = m_state.addControlsEnabled(m_dictationIdle);
+    m_addRow->setVisible(showAdd);
+    m_camera->setVisible(showAdd && m_deps.camera != nullptr && m_deps.camera->hasCamera());
+    m_camera->setText(QStringLiteral("📷 ") + qt(m_state.cameraButtonLabel()));
+    m_camera->setEnabled(addEnabled);
+    m_choose->setEnabled(addEnabled);
+    m_thumbnails->setVisible(!m_state.photos().empty());
+    m_loading->setVisible(m_state.isLoadingPhotos());
+    m_skipped->setVisible(!m_skipped->text().isEmpty());
+    m_error->setVisible(m_state.processError().has_value());
+    m_error->setText(QStringLiteral("⚠ ") + QString::fromStdString(m_state.processError().value_or("")));
+    m_process->setProcessing(m_state.isProcessing());
+    m_process->setEnabled(!m_state.isProcessing() && m_state.canProcess(m_dictationIdle));
+    emit changed();
+}
+
+void PhotoCaptureView::openAssistantSettings() {
+    if (m_settingsPage != nullptr) {
+        return;
+    }
+    m_settingsPage = new AssistantSettingsView(m_deps.assistantSettings, m_pages);
+    m_settingsPage->setBackTitle(qt(State::kTitle));
+    connect(m_settingsPage, &AssistantSettingsView::backRequested, this, [this] {
+        m_pages->setCurrentWidget(m_capturePage);
+        m_pages->removeWidget(m_settingsPage);
+        m_settingsPage->hide();
+        m_settingsPage->deleteLater();
+        m_settingsPage = nullptr;
+        refresh();
+    });
+    m_pages->addWidget(m_settingsPage);
+    m_pages->setCurrentWidget(m_settingsPage);
+}
+
+void PhotoCaptureView::cleanUp() {
+    m_session->discard();
+    if (m_cancellation) {
+        m_cancellation->cancel();
+    }
+    m_state.cancelProcess();
+}
+
+void PhotoCaptureView::discardAndDismiss() {
+    cleanUp();
+    QDialog::reject();
+}
+
+void PhotoCaptureView::reject() {
+    if (m_state.isDismissBlocked(m_dictationIdle)) {
+        return;
+    }
+    discardAndDismiss();
+}
+
+void PhotoCaptureView::closeEvent(QCloseEvent* event) {
+    if (isVisible() && m_state.isDismissBlocked(m_dictationIdle)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace brisvel::ui

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/assistant/photocapturestate.h"
+#include "ui/assistant/camerapicker.h"
+#include "ui/assistant/capturedependencies.h"
+#include "ui/assistant/photofileloader.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+
+class QHBoxLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace brisvel::services {
+class DictationSession;
+}
+
+namespace brisvel::ui {
+
+class AssistantSettingsView;
+class DictationRow;
+class ProcessButton;
+class ReminderReviewView;
+
+// "Nuevo con una foto": up to three photos from the camera or from image files, optional instructions,
+// and "Crear recordatorios", which sends them to the assistant; the drafts are reviewed on a page pushed
+// inside the sheet, and saving there stores them and closes the sheet. Without a key only the setup
+// prompt shows. While anything would be lost, Escape and the close button do not close the sheet.
+class PhotoCaptureView final : public QDialog {
+    Q_OBJECT
+
+public:
+    PhotoCaptureView(CaptureDependencies dependencies, QWidget* parent = nullptr);
+    ~PhotoCaptureView() override;
+
+    const core::PhotoCaptureState& state() const { return m_state; }
+
+    // The operations behind the controls (also reached by tests and screenshots).
+    void openCamera();
+    void handleCameraResult(const std::optional<QImage>& image);
+    void chooseImages();
+    // Loads the chosen files off the main thread and adds those that fit.
+    void loadFiles(const QStringList& paths);
+    void removePhoto(const core::Uuid& id);
+    void appendDictation(const QString& text);
+    void process();
+    void discardAndDismiss();
+    // The dictation of the instructions is running or transcribing (its row reports it).
+    void setDictationIdle(bool idle);
+
+    void reject() override;
+
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* cameraButton() const { return m_camera; }
+    QPushButton* chooseButton() const { return m_choose; }
+    ProcessButton* processButton() const { return m_process; }
+    DictationRow* dictationRow() const { return m_dictationRow; }
+    services::DictationSession* dictation() const { return m_session; }
+    // The assistant settings page while the setup prompt has opened it.
+    AssistantSettingsView* settingsPage() const { return m_settingsPage; }
+    // "Agregar clave": the assistant settings on this sheet's own pages.
+    void openAssistantSettings();
+    QPlainTextEdit* instructionsEdit() const { return m_instructions; }
+    QLabel* loadingRow() const { return m_loading; }
+    QLabel* skippedLabel() const { return m_skipped; }
+    QLabel* errorLabel() const { return m_error; }
+    QLabel* footerLabel() const { return m_footer; }
+    QWidget* setupPrompt() const { return m_setup; }
+    QWidget* form() const { return m_form; }
+    // The review page while one is shown.
+    ReminderReviewView* reviewView() const { return m_review; }
+    CameraPicker* cameraPicker() const { return m_cameraPicker; }
+    // The remove buttons of the thumbnails, in the grid's order.
+    QList<QPushButton*> removeButtons() const;
+
+    // Applies the result of request `generation` (the request coroutine calls these).
+    void processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts);
+    void processFailed(std::uint64_t generation, const QString& message);
+
+signals:
+    // The state changed (tests wait on it).
+    void changed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildForm(QWidget* parent);
+    void addLoaded(LoadedPhoto photo);
+    void filesLoaded(std::uint64_t generation, std::vector<LoadedPhoto> photos);
+    void rebuildThumbnails();
+    void showReview();
+    void closeReview();
+    void refresh();
+    void cleanUp();
+    bool hasKey() const;
+
+    CaptureDependencies m_deps;
+    core::PhotoCaptureState m_state;
+    bool m_dictationIdle = true;
+    std::uint64_t m_loadGeneration = 0;
+    QHash<QString, QPixmap> m_previews; // by photo id
+    QPointer<platform::HttpCancellation> m_cancellation;
+    QPointer<CameraPicker> m_cameraPicker;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_capturePage = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QWidget* m_setup = nullptr;
+    QWidget* m_form = nullptr;
+    QWidget* m_thumbnails = nullptr;
+    QHBoxLayout* m_thumbnailsLayout = nullptr;
+    QWidget* m_addRow = nullptr;
+    QPushButton* m_camera = nullptr;
+    QPushButton* m_choose = nullptr;
+    QLabel* m_loading = nullptr;
+    QLabel* m_skipped = nullptr;
+    QLabel* m_footer = nullptr;
+    QPlainTextEdit* m_instructions = nullptr;
+    QLabel* m_error = nullptr;
+    ProcessButton* m_process = nullptr;
+    services::DictationSession* m_session = nullptr;
+    DictationRow* m_dictationRow = nullptr;
+    AssistantSettingsView* m_settingsPage = nullptr;
+    ReminderReviewView* m_review = nullptr;
+};
+
+} // namespace brisvel::ui

@@ -1,0 +1,549 @@
+#include "ui/assistant/voicecaptureview.h"
+
+#include "services/assistant/dictationsession.h"
+#include "services/assistant/groqkeystore.h"
+#include "services/stores/reminderstore.h"
+#include "ui/assistant/activityspinner.h"
+#include "ui/assistant/assistantsettingsview.h"
+#include "ui/assistant/assistantsetupprompt.h"
+#include "ui/assistant/dictationerrorview.h"
+#include "ui/assistant/elapsedtext.h"
+#include "ui/assistant/recordbutton.h"
+#include "ui/assistant/reminderreviewview.h"
+#include "ui/list/editingstyle.h"
+#include "ui/list/liststyle.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace brisvel::ui {
+
+namespace {
+
+using State = core::VoiceCaptureState;
+using Phase = services::DictationSession::Phase;
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+core::DictationPhase corePhase(Phase phase) {
+    switch (phase) {
+    case Phase::recording:
+        return core::DictationPhase::recording;
+    case Phase::transcribing:
+        return core::DictationPhase::transcribing;
+    case Phase::idle:
+        break;
+    }
+    return core::DictationPhase::idle;
+}
+
+// The request runs on its own; the screen may be gone when it ends, and then nothing is written.
+QCoro::Task<> runExtraction(QPointer<VoiceCaptureView> view, CaptureDependencies::Extract extract,
+                            std::uint64_t generation, std::string text,
+                            QPointer<platform::HttpCancellation> cancellation) {
+    try {
+        CaptureDependencies::Drafts drafts = co_await extract(std::move(text), {}, std::move(cancellation));
+        if (view) {
+            view->processSucceeded(generation, std::move(drafts));
+        }
+    } catch (const std::exception& error) {
+        if (view) {
+            view->processFailed(generation, QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+QCoro::Task<> startSession(QPointer<services::DictationSession> session) {
+    if (session) {
+        co_await session->start();
+    }
+}
+
+// A finished recording's text joins the transcript, unless the screen is gone.
+QCoro::Task<> finishSession(QPointer<VoiceCaptureView> view, QPointer<services::DictationSession> session) {
+    if (!session) {
+        co_return;
+    }
+    const std::optional<QString> text = co_await session->finish();
+    if (view && text) {
+        view->appendTranscript(*text);
+    }
+}
+
+// Waits for the key store's answer before deciding whether to record.
+QCoro::Task<> awaitKeyStore(QPointer<VoiceCaptureView> view, services::GroqKeyStore* keys) {
+    co_await keys->load();
+    if (view) {
+        view->keyStoreAnswered();
+    }
+}
+
+QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    if (prominent) {
+        editingstyle::tintButton(button, ColorScheme::reminderTint(), Qt::white);
+    } else {
+        editingstyle::linkButton(button, ColorScheme::reminderTint());
+    }
+    return button;
+}
+
+} // namespace
+
+VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* parent)
+    : QDialog(parent), m_deps(std::move(dependencies)) {
+    if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr) {
+        qFatal("VoiceCaptureView needs a store, a key store, the extraction and dictation");
+    }
+    if (m_deps.clock == nullptr) {
+        m_deps.clock = &core::SystemClock::shared();
+    }
+    if (!m_deps.calendar) {
+        m_deps.calendar = [] { return core::Calendar::current(); };
+    }
+    if (!m_deps.openSystemSettings) {
+        m_deps.openSystemSettings = [] {};
+    }
+    setObjectName(QStringLiteral("voiceCapture"));
+    setWindowTitle(qt(State::kTitle));
+    setWindowModality(Qt::WindowModal);
+    resize(440, 680);
+    const ListStyle style = ListStyle::fromApplication();
+    m_session = new services::DictationSession(*m_deps.dictation, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages);
+    m_capturePage = new QWidget(m_pages);
+    auto* pageLayout = new QVBoxLayout(m_capturePage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    auto* bar = new QWidget(m_capturePage);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 8, 12, 8);
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), bar);
+    m_cancel->setObjectName(QStringLiteral("voiceCancel"));
+    editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
+    connect(m_cancel, &QPushButton::clicked, this, &VoiceCaptureView::discardAndDismiss);
+    auto* title = new QLabel(qt(State::kTitle), bar);
+    title->setFont(style.headline);
+    barLayout->addWidget(m_cancel);
+    barLayout->addStretch(1);
+    barLayout->addWidget(title);
+    barLayout->addStretch(1);
+    barLayout->addSpacing(m_cancel->sizeHint().width());
+    pageLayout->addWidget(bar);
+
+    m_content = new QStackedWidget(m_capturePage);
+    auto* prompt = new AssistantSetupPrompt(m_content);
+    connect(prompt, &AssistantSetupPrompt::addKeyRequested, this, &VoiceCaptureView::openAssistantSettings);
+    m_setup = prompt;
+    m_processing = new QWidget(m_content);
+    auto* processingLayout = new QVBoxLayout(m_processing);
+    processingLayout->setSpacing(16);
+    processingLayout->addStretch(1);
+    processingLayout->addWidget(new ActivitySpinner(36, m_processing), 0, Qt::AlignHCenter);
+    auto* processingText = new QLabel(qt(State::kProcessing), m_processing);
+    processingText->setFont(style.headline);
+    processingText->setAlignment(Qt::AlignCenter);
+    processingLayout->addWidget(processingText);
+    processingLayout->addStretch(1);
+    m_errorView = buildErrorView(m_content);
+    m_recording = buildRecordingView(m_content);
+    for (QWidget* page : {m_setup, m_processing, m_errorView, m_recording}) {
+        m_content->addWidget(page);
+    }
+    pageLayout->addWidget(m_content, 1);
+    m_pages->addWidget(m_capturePage);
+
+    connect(m_session, &services::DictationSession::phaseChanged, this, &VoiceCaptureView::refresh);
+    connect(m_session, &services::DictationSession::errorChanged, this, &VoiceCaptureView::refresh);
+    connect(&m_session->recorder(), &services::AudioRecorder::levelChanged, m_record,
+            &RecordButton::setLevel);
+    connect(&m_session->recorder(), &services::AudioRecorder::startedAtChanged, this,
+            [this] { m_elapsed->setSince(m_session->recorder().startedAt()); });
+    connect(&m_session->recorder(), &services::AudioRecorder::reachedLimitChanged, this,
+            [this](bool reached) {
+                if (reached) {
+                    limitReached();
+                }
+            });
+    connect(m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &VoiceCaptureView::refresh);
+    refresh();
+    // Recording starts once the key store has answered, and only with a key.
+    awaitKeyStore(this, m_deps.keys);
+}
+
+VoiceCaptureView::~VoiceCaptureView() {
+    cleanUp();
+}
+
+QWidget* VoiceCaptureView::buildRecordingView(QWidget* parent) {
+    const ListStyle style = ListStyle::fromApplication();
+    auto* view = new QWidget(parent);
+    auto* layout = new QVBoxLayout(view);
+    layout->setSpacing(20);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->addStretch(1);
+    m_status = new QLabel(view);
+    m_status->setObjectName(QStringLiteral("voiceStatus"));
+    QFont statusFont = style.headline;
+    statusFont.setPointSizeF(statusFont.pointSizeF() * 1.2);
+    m_status->setFont(statusFont);
+    m_status->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_status);
+    auto* hint = new QLabel(qt(State::kHint), view);
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setFont(style.subheadline);
+    editingstyle::secondaryLabel(hint);
+    layout->addWidget(hint);
+    m_record = new RecordButton(view);
+    connect(m_record, &RecordButton::clicked, this, &VoiceCaptureView::toggleRecording);
+    layout->addWidget(m_record, 0, Qt::AlignHCenter);
+    m_elapsed = new ElapsedText(*m_deps.clock, view);
+    m_elapsed->setFont(style.headline);
+    m_elapsed->setAlignment(Qt::AlignCenter);
+    editingstyle::secondaryLabel(m_elapsed);
+    layout->addWidget(m_elapsed);
+    m_dictationError = new DictationErrorView(
+        *m_session, QString(),
+        [view = QPointer<VoiceCaptureView>(this)](const QString& text) {
+            if (view) {
+                view->appendTranscript(text);
+            }
+        },
+        m_deps.openSystemSettings, view);
+    layout->addWidget(m_dictationError);
+    layout->addStretch(2);
+    return view;
+}
+
+QWidget* VoiceCaptureView::buildErrorView(QWidget* parent) {
+    const ListStyle style = ListStyle::fromApplication();
+    auto* view = new QWidget(parent);
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    auto* symbol = new QLabel(QStringLiteral("⚠"), view);
+    QFont symbolFont = style.largeTitle;
+    symbolFont.setPointSizeF(symbolFont.pointSizeF() * 1.3);
+    symbol->setFont(symbolFont);
+    symbol->setAlignment(Qt::AlignCenter);
+    editingstyle::secondaryLabel(symbol);
+    layout->addWidget(symbol);
+    auto* title = new QLabel(qt(State::kErrorTitle), view);
+    QFont titleFont = style.headline;
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    title->setFont(titleFont);
+    title->setWordWrap(true);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    m_errorText = new QLabel(view);
+    m_errorText->setObjectName(QStringLiteral("voiceErrorText"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    editingstyle::secondaryLabel(m_errorText);
+    layout->addWidget(m_errorText);
+    m_retry = actionButton(qt(State::kRetry), true, view);
+    m_editText = actionButton(qt(State::kEditText), false, view);
+    m_recordAgain = actionButton(qt(State::kRecordAgain), false, view);
+    connect(m_retry, &QPushButton::clicked, this, &VoiceCaptureView::process);
+    connect(m_editText, &QPushButton::clicked, this, &VoiceCaptureView::startEditing);
+    connect(m_recordAgain, &QPushButton::clicked, this, &VoiceCaptureView::recordAgain);
+    for (QPushButton* button : {m_retry, m_editText, m_recordAgain}) {
+        layout->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    layout->addStretch(1);
+    return view;
+}
+
+void VoiceCaptureView::keyStoreAnswered() {
+    refresh();
+    if (m_deps.keys->hasKey().value_or(false)) {
+        startRecording();
+    }
+}
+
+void VoiceCaptureView::startRecording() {
+    startSession(m_session);
+}
+
+void VoiceCaptureView::toggleRecording() {
+    switch (m_session->phase()) {
+    case Phase::idle:
+        startRecording();
+        break;
+    case Phase::recording:
+        finishSession(this, m_session);
+        break;
+    case Phase::transcribing:
+        break;
+    }
+}
+
+// The recorder's time limit ends the recording as the button would, where the button is on screen.
+void VoiceCaptureView::limitReached() {
+    const State::Content content = m_state.content(m_deps.keys->hasKey().value_or(false));
+    if (content == State::Content::recording || content == State::Content::error) {
+        toggleRecording();
+    }
+}
+
+void VoiceCaptureView::appendTranscript(const QString& text) {
+    const State::Request request = m_state.appendTranscript(text.toStdString());
+    if (m_cancellation) {
+        m_cancellation->deleteLater();
+    }
+    m_cancellation = new platform::HttpCancellation(this);
+    refresh();
+    runExtraction(this, m_deps.extract, request.generation, request.text, m_cancellation);
+}
+
+void VoiceCaptureView::process() {
+    if (m_state.isProcessing()) {
+        return;
+    }
+    const State::Request request = m_state.process();
+    closeReview();
+    if (m_cancellation) {
+        m_cancellation->deleteLater();
+    }
+    m_cancellation = new platform::HttpCancellation(this);
+    refresh();
+    runExtraction(this, m_deps.extract, request.generation, request.text, m_cancellation);
+}
+
+void VoiceCaptureView::processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) {
+    m_state.processSucceeded(generation, std::move(drafts), core::Uuid::random());
+    if (m_state.review()) {
+        showReview();
+    }
+    refresh();
+}
+
+void VoiceCaptureView::processFailed(std::uint64_t generation, const QString& message) {
+    m_state.processFailed(generation, message.toStdString());
+    refresh();
+}
+
+// Every review gets a fresh view, with the transcript's actions and "Cancelar" in its bar.
+void VoiceCaptureView::showReview() {
+    closeReview();
+    ReminderReviewView::Dependencies deps{m_deps.clock, m_deps.calendar};
+    TranscriptActions actions{[this] { startEditing(); }, [this] { recordAgain(); },
+                              [this] { recordMore(); }};
+    m_review = new ReminderReviewView(
+        *m_state.review(), actions,
+        [view = QPointer<VoiceCaptureView>(this)](const std::vector<core::Reminder>& reminders) {
+            if (view) {
+                view->m_deps.store->addAll(reminders);
+                view->discardAndDismiss();
+            }
+        },
+        deps, m_pages);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"));
+    cancel->setObjectName(QStringLiteral("reviewCancel"));
+    editingstyle::linkButton(cancel, ColorScheme::reminderTint());
+    connect(cancel, &QPushButton::clicked, this, &VoiceCaptureView::discardAndDismiss);
+    m_review->setLeadingButton(cancel);
+    m_pages->addWidget(m_review);
+    m_pages->setCurrentWidget(m_review);
+}
+
+void VoiceCaptureView::closeReview() {
+    if (m_review != nullptr) {
+        m_pages->setCurrentWidget(m_capturePage);
+        m_pages->removeWidget(m_review);
+        m_review->hide();
+        m_review->deleteLater();
+        m_review = nullptr;
+    }
+}
+
+// The sheet "Editar el texto" over this one: "Listo" re-creates the reminders from a changed text.
+void VoiceCaptureView::startEditing() {
+    m_state.startEditing();
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("voiceEditText"));
+    sheet->setWindowTitle(qt(State::kEditText));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->resize(420, 360);
+    const ListStyle style = ListStyle::fromApplication();
+    auto* layout = new QVBoxLayout(sheet);
+    auto* bar = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), sheet);
+    editingstyle::linkButton(cancel, ColorScheme::reminderTint());
+    auto* title = new QLabel(qt(State::kEditText), sheet);
+    title->setFont(style.headline);
+    m_editDone = new QPushButton(qt(State::kDone), sheet);
+    m_editDone->setObjectName(QStringLiteral("voiceEditDone"));
+    editingstyle::linkButton(m_editDone, ColorScheme::reminderTint(), true);
+    m_editDone->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    bar->addWidget(cancel);
+    bar->addStretch(1);
+    bar->addWidget(title);
+    bar->addStretch(1);
+    bar->addWidget(m_editDone);
+    layout->addLayout(bar);
+    QWidget* card = editingstyle::card(sheet);
+    m_editField = new QPlainTextEdit(card);
+    m_editField->setObjectName(QStringLiteral("voiceEditField"));
+    m_editField->setPlaceholderText(qt(State::kEditPlaceholder));
+    m_editField->setPlainText(QString::fromStdString(m_state.editedText()));
+    const int line = m_editField->fontMetrics().lineSpacing();
+    m_editField->setMinimumHeight(4 * line + 16);
+    m_editField->setMaximumHeight(12 * line + 16);
+    card->layout()->addWidget(m_editField);
+    layout->addWidget(card);
+    auto* footer = new QLabel(qt(State::kEditFooter), sheet);
+    footer->setWordWrap(true);
+    footer->setFont(style.footnote);
+    editingstyle::secondaryLabel(footer);
+    layout->addWidget(footer);
+    layout->addStretch(1);
+    const auto follow = [this] {
+        m_state.setEditedText(m_editField->toPlainText().toStdString());
+        m_editDone->setEnabled(m_state.canApplyEditedText());
+    };
+    connect(m_editField, &QPlainTextEdit::textChanged, sheet, follow);
+    follow();
+    connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
+    connect(sheet, &QDialog::rejected, this, [this] {
+        m_state.cancelEditing();
+        refresh();
+    });
+    connect(m_editDone, &QPushButton::clicked, this, &VoiceCaptureView::applyEditedText);
+    m_editSheet = sheet;
+    sheet->open();
+    m_editField->setFocus(Qt::OtherFocusReason);
+}
+
+void VoiceCaptureView::applyEditedText() {
+    if (!m_state.canApplyEditedText()) {
+        return;
+    }
+    const std::optional<State::Request> request = m_state.applyEditedText();
+    if (m_editSheet) {
+        m_editSheet->disconnect(this);
+        m_editSheet->accept();
+    }
+    if (request) {
+        closeReview();
+        if (m_cancellation) {
+            m_cancellation->deleteLater();
+        }
+        m_cancellation = new platform::HttpCancellation(this);
+        runExtraction(this, m_deps.extract, request->generation, request->text, m_cancellation);
+    }
+    refresh();
+}
+
+void VoiceCaptureView::recordMore() {
+    m_state.recordMore();
+    closeReview();
+    refresh();
+    startRecording();
+}
+
+void VoiceCaptureView::recordAgain() {
+    m_state.recordAgain();
+    closeReview();
+    refresh();
+    startRecording();
+}
+
+void VoiceCaptureView::openAssistantSettings() {
+    if (m_settingsPage != nullptr) {
+        return;
+    }
+    m_settingsPage = new AssistantSettingsView(m_deps.assistantSettings, m_pages);
+    m_settingsPage->setBackTitle(qt(State::kTitle));
+    connect(m_settingsPage, &AssistantSettingsView::backRequested, this, [this] {
+        m_pages->setCurrentWidget(m_capturePage);
+        m_pages->removeWidget(m_settingsPage);
+        m_settingsPage->hide();
+        m_settingsPage->deleteLater();
+        m_settingsPage = nullptr;
+        refresh();
+    });
+    m_pages->addWidget(m_settingsPage);
+    m_pages->setCurrentWidget(m_settingsPage);
+}
+
+void VoiceCaptureView::refresh() {
+    const std::optional<bool> key = m_deps.keys->hasKey();
+    const State::Content content = m_state.content(key.value_or(false));
+    switch (content) {
+    case State::Content::setup:
+        m_content->setCurrentWidget(m_setup);
+        break;
+    case State::Content::processing:
+        m_content->setCurrentWidget(m_processing);
+        break;
+    case State::Content::error:
+        m_content->setCurrentWidget(m_errorView);
+        break;
+    case State::Content::review:
+    case State::Content::recording:
+        m_content->setCurrentWidget(m_recording);
+        break;
+    }
+    // Until the key store answers, neither the prompt nor the recorder shows.
+    m_content->setVisible(key.has_value());
+    m_errorText->setText(QString::fromStdString(m_state.processError().value_or("")));
+    const Phase phase = m_session->phase();
+    m_status->setText(qt(State::statusText(corePhase(phase))));
+    m_record->setPhase(phase);
+    m_elapsed->setVisible(phase == Phase::recording);
+    m_elapsed->setSince(m_session->recorder().startedAt());
+    const std::optional<QString>& error = m_session->error();
+    m_dictationError->setVisible(error.has_value());
+    m_dictationError->setError(error.value_or(QString()));
+}
+
+void VoiceCaptureView::cleanUp() {
+    m_session->discard();
+    if (m_cancellation) {
+        m_cancellation->cancel();
+    }
+    m_state.cancelProcess();
+}
+
+void VoiceCaptureView::discardAndDismiss() {
+    cleanUp();
+    if (m_editSheet) {
+        m_editSheet->disconnect(this);
+        m_editSheet->reject();
+    }
+    QDialog::reject();
+}
+
+void VoiceCaptureView::reject() {
+    if (m_state.isDismissBlocked()) {
+        return;
+    }
+    discardAndDismiss();
+}
+
+void VoiceCaptureView::closeEvent(QCloseEvent* event) {
+    if (isVisible() && m_state.isDismissBlocked()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace brisvel::ui

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/assistant/voicecapturestate.h"
+#include "ui/assistant/capturedependencies.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace brisvel::services {
+class DictationSession;
+}
+
+namespace brisvel::ui {
+
+class AssistantSettingsView;
+class DictationErrorView;
+class ElapsedText;
+class RecordButton;
+class ReminderReviewView;
+
+// "Nuevo con la voz": records one or more reminders spoken in one go, has them transcribed and sent to
+// the assistant at once, and shows the drafts for review in the same sheet; saving stores them and
+// closes it. Recording starts as soon as the sheet opens when a key is stored (after the keyring has
+// answered). The transcript can be edited by hand, extended ("Agregar más") or recorded again. Once
+// there is a transcript, or while processing, Escape and the close button do not close the sheet.
+class VoiceCaptureView final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit VoiceCaptureView(CaptureDependencies dependencies, QWidget* parent = nullptr);
+    ~VoiceCaptureView() override;
+
+    const core::VoiceCaptureState& state() const { return m_state; }
+    services::DictationSession* dictation() const { return m_session; }
+
+    // The operations behind the controls (also reached by tests and screenshots).
+    void toggleRecording();
+    void appendTranscript(const QString& text);
+    void process();
+    void startEditing();
+    void applyEditedText();
+    void recordMore();
+    void recordAgain();
+    void discardAndDismiss();
+    void openAssistantSettings();
+
+    void reject() override;
+
+    QPushButton* cancelButton() const { return m_cancel; }
+    QLabel* statusLabel() const { return m_status; }
+    RecordButton* recordButton() const { return m_record; }
+    ElapsedText* elapsedText() const { return m_elapsed; }
+    DictationErrorView* dictationError() const { return m_dictationError; }
+    QWidget* setupPrompt() const { return m_setup; }
+    QWidget* processingView() const { return m_processing; }
+    QWidget* errorView() const { return m_errorView; }
+    QLabel* errorText() const { return m_errorText; }
+    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* editTextButton() const { return m_editText; }
+    QPushButton* recordAgainButton() const { return m_recordAgain; }
+    QWidget* recordingView() const { return m_recording; }
+    ReminderReviewView* reviewView() const { return m_review; }
+    AssistantSettingsView* settingsPage() const { return m_settingsPage; }
+    // The text-editing sheet while it is open.
+    QDialog* editSheet() const { return m_editSheet; }
+    QPlainTextEdit* editField() const { return m_editField; }
+    QPushButton* editDoneButton() const { return m_editDone; }
+
+    // Applies the result of request `generation` (the request coroutine calls these).
+    void processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts);
+    void processFailed(std::uint64_t generation, const QString& message);
+    // The key store has answered: records at once when a key is stored.
+    void keyStoreAnswered();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildRecordingView(QWidget* parent);
+    QWidget* buildErrorView(QWidget* parent);
+    void showReview();
+    void closeReview();
+    void refresh();
+    void limitReached();
+    void startRecording();
+    void cleanUp();
+
+    CaptureDependencies m_deps;
+    core::VoiceCaptureState m_state;
+    services::DictationSession* m_session = nullptr;
+    QPointer<platform::HttpCancellation> m_cancellation;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_capturePage = nullptr;
+    QStackedWidget* m_content = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QWidget* m_setup = nullptr;
+    QWidget* m_processing = nullptr;
+    QWidget* m_errorView = nullptr;
+    QLabel* m_errorText = nullptr;
+    QPushButton* m_retry = nullptr;
+    QPushButton* m_editText = nullptr;
+    QPushButton* m_recordAgain = nullptr;
+    QWidget* m_recording = nullptr;
+    QLabel* m_status = nullptr;
+    RecordButton* m_record = nullptr;
+    ElapsedText* m_elapsed = nullptr;
+    DictationErrorView* m_dictationError = nullptr;
+    ReminderReviewView* m_review = nullptr;
+    AssistantSettingsView* m_settingsPage = nullptr;
+    QPointer<QDialog> m_editSheet;
+    QPlainTextEdit* m_editField = nullptr;
+    QPushButton* m_editDone = nullptr;
+};
+
+} // namespace brisvel::ui
