@@ -15,8 +15,11 @@ from the same copy of that folder. For each start it measures:
 
 Prints the medians, the ratio app / hello-world, and the load average before and after.
 
-  bench/startup/startup_bench.py --build build/default [--app PATH] [--count 10000] [--runs 7]
-                                 [--display :34]
+  bench/startup/startup_bench.py --build build/default [--app PATH] [--baseline PATH]
+                                 [--count 10000] [--runs 7] [--display :34]
+
+--baseline adds another build of the app (one that prints the same line), started in turn with the
+others from the same folder: a before/after comparison in one run.
 """
 import argparse
 import os
@@ -78,6 +81,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the build folder (build/default)")
     parser.add_argument("--app", help="the app to measure (default: the build's brisvel-reminders)")
+    parser.add_argument("--baseline", help="another build of the app, measured in the same run")
     parser.add_argument("--count", type=int, default=10000)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--display", default=":34")
@@ -125,17 +129,18 @@ def main():
             sys.exit("the app printed no first-rows line")
 
         load_before = os.getloadavg()
-        results = {"app": [], "hello": []}
+        programs = [("app", [app], "first-rows", args.settle), ("hello", [hello], "first-frame", 0.5)]
+        if args.baseline:
+            programs.insert(0, ("baseline", [os.path.abspath(args.baseline)], "first-rows", args.settle))
+        results = {name: [] for name, _, _, _ in programs}
         for index in range(args.runs):
-            folder = os.path.join(work, "run%d" % index)
-            shutil.copytree(template, folder)
-            measured = run_once([app], environment(folder), "first-rows", args.settle)
-            if measured:
-                results["app"].append(measured)
-            measured = run_once([hello], environment(folder), "first-frame", 0.5)
-            if measured:
-                results["hello"].append(measured)
-            shutil.rmtree(folder)
+            for name, command, line, settle in programs:
+                folder = os.path.join(work, "run%d-%s" % (index, name))
+                shutil.copytree(template, folder)
+                measured = run_once(command, environment(folder), line, settle)
+                if measured:
+                    results[name].append(measured)
+                shutil.rmtree(folder)
         load_after = os.getloadavg()
 
         def summary(name):
@@ -149,6 +154,11 @@ def main():
         print("exec -> first frame with rows (median): app %.3f s, hello-world %.3f s, ratio %.2f"
               % (app_time, hello_time, app_time / hello_time))
         print("peak memory (max over runs): app %.1f MiB, hello-world %.1f MiB" % (app_memory, hello_memory))
+        if args.baseline:
+            base_time, base_memory, base_runs = summary("baseline")
+            print("baseline (%d runs): first frame with rows %.3f s, ratio %.2f; peak memory %.1f MiB"
+                  % (base_runs, base_time, base_time / hello_time, base_memory))
+            print("baseline samples (s): " + " ".join("%.3f" % r[0] for r in results["baseline"]))
         print("app samples (s): " + " ".join("%.3f" % r[0] for r in results["app"]))
         print("hello samples (s): " + " ".join("%.3f" % r[0] for r in results["hello"]))
         print("load average before %.1f %.1f %.1f, after %.1f %.1f %.1f" % (load_before + load_after))
