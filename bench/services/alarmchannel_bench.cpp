@@ -5,7 +5,8 @@
 // the list, plans, keeps everything, schedules and cancels nothing and saves nothing.
 // Choosing pass: 10,000 open reminders, and before each pass one reminder moves between the front of the
 // order and a date after every other, so each pass gives a slot to a ring that was left out, cancels the
-// ring that no longer fits, and writes the records back.
+// ring that no longer fits, and writes the records back (the store's part on the UI thread included: the
+// turn of the event loop after the pass, where the store captures the list for its writer thread).
 // Also one pass of the notification channel (which rebuilds its 64 requests on every pass) over 1,000.
 #include "benchreminders.h"
 #include "core/foundation/calendar.h"
@@ -140,6 +141,8 @@ void choosingPass(benchmark::State& state) {
         steady.alarms.clearCalls();
         state.ResumeTiming();
         testing::runTask(steady.service->syncAlarms(steady.settings));
+        // The turn of the event loop that hands the write-back to the store's writer thread.
+        QCoreApplication::processEvents();
         ++passes;
     }
     // The last pass gave slots to the moved reminder's rings (or took them back) and cancelled as many.

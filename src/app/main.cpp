@@ -9,6 +9,7 @@
 #include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/soundlibrary.h"
 #include "platform/alarms/systemtimeevents.h"
+#include "platform/app/terminationsignals.h"
 #include "platform/app/urlintake.h"
 #include "platform/assistant/dictationclipfolder.h"
 #include "platform/assistant/gstreameraudiorecorderbackend.h"
@@ -39,12 +40,15 @@
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/editingsheets.h"
+#include "ui/app/firstframereporter.h"
 #include "ui/app/scenephasesource.h"
 #include "ui/app/settingssheets.h"
 #include "ui/app/systemsettings.h"
 #include "ui/assistant/assistantsettingsview.h"
 #include "ui/celebration/celebrationpresenter.h"
 #include "ui/foundation/qttranslations.h"
+#include "ui/list/reminderlistmodel.h"
+#include "ui/list/reminderrowsview.h"
 #include "ui/settings/soundpreviewplayer.h"
 
 #include <QApplication>
@@ -53,6 +57,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <cstdio>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 using namespace brisvel;
@@ -308,6 +313,28 @@ int main(int argc, char** argv) {
     alarmActions.setBringAppToFront([&app] { app.showWindow(); });
     QObject::connect(&intake, &platform::UrlIntake::messageReceived, &app,
                      &ui::BrisvelRemindersApp::handleMessage);
+
+    // What is not on disk yet is written before the process ends or the machine sleeps: at "Salir", at
+    // logout (the session manager's request, or the SIGTERM that ends the session) and before suspend.
+    const auto writePending = [&] {
+        services.reminders().flush();
+        alarmService.flush();
+        notificationCenter.flush();
+    };
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, writePending);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, writePending);
+    QObject::connect(&timeEvents, &platform::SystemTimeEvents::suspending, writePending);
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &app,
+                     &ui::BrisvelRemindersApp::quit);
+
+    // Only when measuring start-up: a line once the first rows are on screen.
+    std::unique_ptr<ui::FirstFrameReporter> firstRows;
+    if (qEnvironmentVariableIsSet(ui::FirstFrameReporter::kVariable)) {
+        firstRows = std::make_unique<ui::FirstFrameReporter>(
+            app.window()->rowsView()->viewport(), QStringLiteral("first-rows"),
+            [&app] { return app.window()->model()->rowCount() > 0; });
+    }
 
     app.start(hidden);
     if (!url.isEmpty()) {

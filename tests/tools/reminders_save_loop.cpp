@@ -1,6 +1,7 @@
 // Test helper: opens a reminder store on the given file and ticks and unticks the first item of the
-// first checklist as fast as it can (every tick saves the whole file) until it is killed. Prints
-// "ready" once the first save is on disk. Used by the reminder store's kill test.
+// first checklist as fast as it can, running the event loop between ticks as the app does (so the
+// store's writer keeps rewriting the whole file), until it is killed. Prints "ready" once the first
+// save is on disk. Used by the reminder store's kill test.
 //
 //   reminders_save_loop <path>
 #include "core/foundation/calendar.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/logger.h"
 #include "services/stores/reminderstore.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <memory>
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: reminders_save_loop <path>\n");
         return 2;
     }
+    QCoreApplication application(argc, argv);
     services::ReminderStore::Dependencies dependencies;
     dependencies.filePath = QString::fromLocal8Bit(argv[1]);
     dependencies.logger =
@@ -41,14 +44,18 @@ int main(int argc, char** argv) {
     }
     const core::Uuid reminderID = withChecklist->id;
     const core::Uuid itemID = withChecklist->checklist->front().id;
-    for (bool first = true;; first = false) {
+    store.toggleChecklistItem(reminderID, itemID);
+    store.flush();
+    if (store.lastError()) {
+        return 1;
+    }
+    std::puts("ready");
+    std::fflush(stdout);
+    for (;;) {
         store.toggleChecklistItem(reminderID, itemID);
+        QCoreApplication::processEvents();
         if (store.lastError()) {
             return 1;
-        }
-        if (first) {
-            std::puts("ready");
-            std::fflush(stdout);
         }
     }
 }

@@ -92,6 +92,7 @@ DBusNotificationCenter::DBusNotificationCenter(Setup setup, QObject* parent)
       m_logger(setup.logger == nullptr ? m_ownLogger.get() : setup.logger),
       m_appName(std::move(setup.appName)), m_appIcon(std::move(setup.appIcon)),
       m_desktopEntry(std::move(setup.desktopEntry)), m_sounds(setup.sounds), m_player(setup.player),
+      m_unreadable(m_filePath, QStringLiteral("notifications")),
       m_writer(
           m_filePath, [this] { return serialize(); },
           [this](const Failure& failure) {
@@ -100,6 +101,7 @@ DBusNotificationCenter::DBusNotificationCenter(Setup setup, QObject* parent)
           }),
       m_watcher(kServiceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange),
       m_timer(*setup.clock, setup.timeEvents) {
+    m_writer.setGate([this] { return m_unreadable.allowsWrite(m_clock.now()); });
     connect(&m_timer, &WallClockTimer::due, this, &DBusNotificationCenter::showDue);
     connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) { setOwner(owner); });
@@ -557,9 +559,7 @@ void DBusNotificationCenter::load() {
         }
     }
     m_logger->error(u"No se pudo leer el archivo de notificaciones: %{public}s", {problem});
-    if (const auto copied =
-            VersionedJsonFile::setAside(m_filePath, QStringLiteral("notifications"), m_clock.now());
-        !copied) {
+    if (const auto copied = m_unreadable.setAside(m_clock.now()); !copied) {
         m_logger->error(u"No se pudo apartar el archivo de notificaciones: %{public}s",
                         {copied.error().description});
         return;

@@ -7,6 +7,7 @@
 #include "platform/alarms/wallclocktimer.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/coalescingfilewriter.h"
+#include "platform/stores/versionedjsonfile.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -149,6 +150,7 @@ private:
     QList<PendingNotification> m_missed;
     QList<ShownNotification> m_shown;
     QHash<quint64, InFlight> m_inFlight; // by a serial number of our own
+    SetAsideGuard m_unreadable;          // an unreadable file is replaced only once a copy is made
     CoalescingFileWriter m_writer;       // after the lists: it writes them once more when destroyed
     quint64 m_nextSerial = 0;
 

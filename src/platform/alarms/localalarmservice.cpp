@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 namespace brisvel::platform {
 
@@ -28,6 +29,7 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
                                                                  QStringLiteral("alarms"))
                                     : nullptr),
       m_logger(logger == nullptr ? m_ownLogger.get() : logger),
+      m_unreadable(m_filePath, QStringLiteral("alarms")),
       m_writer(
           folder.isEmpty() ? QString() : m_filePath, [this] { return serialize(); },
           [this](const Failure& failure) {
@@ -37,6 +39,14 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
     if (folder.isEmpty()) {
         m_filePath.clear();
     }
+    m_writer.setGate([this] { return m_unreadable.allowsWrite(m_clock.now()); });
+    m_writer.setRetryInterval(kSaveRetryInterval);
+    m_writer.setOutcomeHandler([this](const Result<void>& result) {
+        if (m_saveFailing != !result) {
+            m_saveFailing = !result;
+            emit saveFailureChanged();
+        }
+    });
     connect(&m_timer, &WallClockTimer::due, this, [this] { ringDueAlarms(false); });
     load();
     // Alarms missed while the app was not running ring from the start, so that whoever lists the alarms
@@ -75,15 +85,10 @@ QCoro::Task<Result<void, AlarmError>> LocalAlarmService::schedule(core::Uuid id,
         co_return AlarmError{AlarmError::Kind::maximumLimitReached,
                              QStringLiteral("Se alcanzó el máximo de %1 alarmas.").arg(m_capacity)};
     }
-    // A folder that could not be written last time is tried again before anything more is promised.
+    // Without a folder nothing could ever be kept across a restart.
     if (m_filePath.isEmpty()) {
         co_return AlarmError{AlarmError::Kind::other,
                              kSaveFailure + QStringLiteral("no hay carpeta de datos.")};
-    }
-    if (m_writer.lastFailure()) {
-        if (const auto saved = m_writer.writeNow(); !saved) {
-            co_return AlarmError{AlarmError::Kind::other, kSaveFailure + saved.error().description};
-        }
     }
     AlarmRecord record{id, AlarmState::scheduled, std::move(configuration)};
     if (existing != nullptr) {
@@ -209,19 +214,22 @@ void LocalAlarmService::load() {
     QString problem = file.problem;
     if (file.status == VersionedJsonFile::Status::read) {
         const QJsonValue alarms = file.root.value(QStringLiteral("alarms"));
-        QList<AlarmRecord> records;
+        std::vector<AlarmRecord> records;
         std::unordered_set<core::Uuid> ids;
         if (!alarms.isArray()) {
             problem = QStringLiteral("formato desconocido");
         }
-        for (const auto& value : alarms.toArray()) {
-            const auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
+        const QJsonArray array = alarms.toArray();
+        records.reserve(static_cast<std::size_t>(array.size()));
+        ids.reserve(static_cast<std::size_t>(array.size()));
+        for (const auto& value : array) {
+            auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
             if (!record || !ids.insert(record->id).second ||
                 !std::isfinite(record->configuration.fireDate.secondsSinceReference)) {
                 problem = QStringLiteral("alarma ilegible");
                 break;
             }
-            records.append(*record);
+            records.push_back(std::move(*record));
         }
         if (problem.isEmpty()) {
             for (AlarmRecord& record : records) {
@@ -231,9 +239,8 @@ void LocalAlarmService::load() {
         }
     }
     m_logger->error(u"No se pudo leer el archivo de alarmas: %{public}s", {problem});
-    if (const auto copied = VersionedJsonFile::setAside(m_filePath, QStringLiteral("alarms"), m_clock.now());
-        !copied) {
-        // Left in place for a later look; it is overwritten by the next change only.
+    if (const auto copied = m_unreadable.setAside(m_clock.now()); !copied) {
+        // Left in place, never overwritten: every write first tries the copy again.
         m_logger->error(u"No se pudo apartar el archivo de alarmas: %{public}s",
                         {copied.error().description});
         return;

@@ -6,6 +6,7 @@
 #include "platform/alarms/wallclocktimer.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/coalescingfilewriter.h"
+#include "platform/stores/versionedjsonfile.h"
 
 #include <QList>
 #include <QString>
@@ -44,7 +45,8 @@ public:
     static inline const QString kFileName = QStringLiteral("alarms.json");
 
     // Reads the alarms kept in `folder`. An unreadable file is kept aside as
-    // "alarms.corrupt-<unix seconds>.json" and the service starts empty. `events` may be null; `logger`
+    // "alarms.corrupt-<unix seconds>.json" (or "-1" ... "-5" when taken) and the service starts empty;
+    // while no copy can be made, the file is never overwritten (writes fail). `events` may be null; `logger`
     // may be null (then errors go to the "BrisvelReminders.alarms" logging category).
     LocalAlarmService(const QString& folder, const core::Clock& clock, SystemTimeEvents* events,
                       Logger* logger = nullptr, QObject* parent = nullptr);
@@ -57,11 +59,20 @@ public:
     // Another capacity than kCapacity, for tests of a full service; alarms already held stay.
     void setCapacity(int capacity) { m_capacity = capacity; }
     // Fails with `maximumLimitReached` when the capacity is used up and the id is new, and with an
-    // ordinary error when the fire date is not a finite number or the alarms cannot be saved: after a
-    // save failed, each call first tries to save again, and nothing changes while that fails.
+    // ordinary error when the fire date is not a finite number or there is no data folder. An alarm is
+    // taken (and rings) also while the file cannot be written: it is held here, and the write is
+    // retried (every kSaveRetryInterval, and at every change) until it succeeds.
     QCoro::Task<Result<void, AlarmError>> schedule(core::Uuid id, AlarmConfiguration configuration) override;
     // Both remove the alarm, ringing or not. While saving fails the alarm is still removed here and the
     // failure is reported (it would ring again after a restart until a later save succeeds).
+    static constexpr std::chrono::seconds kSaveRetryInterval{30};
+    // Why the alarms file could not be written last time; absent once a write succeeds.
+    const std::optional<Failure>& saveFailure() const { return m_writer.lastFailure(); }
+    void setSaveRetryInterval(std::chrono::milliseconds interval) { m_writer.setRetryInterval(interval); }
+    // For tests of a failing disk: replaces the function that writes the file.
+    void setWriteFunction(CoalescingFileWriter::WriteFunction write) {
+        m_writer.setWriteFunction(std::move(write));
+    }
     Result<void> cancel(core::Uuid id) override;
     Result<void> stop(core::Uuid id) override;
 
@@ -71,8 +82,13 @@ public:
     // Looks at the clock now (as after a resume): rings what is due.
     void checkNow() { m_timer.recheck(); }
     const WallClockTimer& timer() const { return m_timer; }
+
     // Writes what is not on disk yet, now (the destructor does too).
     Result<void> flush() { return m_writer.flush(); }
+
+signals:
+    // The alarms file could not be written, or can be again (see saveFailure).
+    void saveFailureChanged();
 
 private:
     void load();
@@ -93,12 +109,14 @@ private:
     std::unique_ptr<Logger> m_ownLogger;
     Logger* m_logger;
     int m_capacity = kCapacity;
+    bool m_saveFailing = false;
     // The alarms in the order they were first scheduled (the order of the list and of the file).
     std::map<std::uint64_t, AlarmRecord> m_records;
     std::unordered_map<core::Uuid, std::uint64_t> m_order;
     std::uint64_t m_nextOrder = 0;
     // The waiting alarms by fire date: the first is the next due.
     std::set<std::pair<double, core::Uuid>> m_waiting;
+    SetAsideGuard m_unreadable;    // an unreadable file is replaced only once a copy of it is made
     CoalescingFileWriter m_writer; // after m_records: it writes them once more when destroyed
     WallClockTimer m_timer;
 };

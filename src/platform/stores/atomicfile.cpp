@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +17,10 @@ constexpr auto kOwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwne
 
 Failure failure(const QString& path, const QString& reason) {
     return Failure{QStringLiteral("%1: %2").arg(path, reason)};
+}
+
+QString errnoText(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 // Makes a rename inside the folder durable. A folder that cannot be synced is not an error: the
@@ -32,32 +36,46 @@ void syncFolder(const QString& folder) {
 } // namespace
 
 Result<void> AtomicFile::write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failure(path, file.errorString());
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray target = QFile::encodeName(absolute);
+    // Six random letters or digits after the name and a dot: the names removeStaleTemporaries knows.
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600: never readable by others
+    if (fd < 0) {
+        return failure(path, errnoText(errno));
     }
-    // Applies to the temporary file, so the new content is never readable by others.
-    file.setPermissions(kOwnerReadWrite);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(path, reason);
+    const auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return failure(path, errnoText(code));
+    };
+    const char* data = bytes.constData();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return abandon(errno);
+        }
+        data += written;
+        left -= written;
     }
-    if (!file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(path, reason);
+    // The one sync of the file: its data is on disk before the rename makes it the file.
+    if (::fdatasync(fd) != 0) {
+        return abandon(errno);
     }
-    if (::fsync(file.handle()) != 0) {
+    if (::close(fd) != 0) {
         const int code = errno;
-        file.cancelWriting();
-        return failure(path, QString::fromLocal8Bit(std::strerror(code)));
+        ::unlink(temporary.constData());
+        return failure(path, errnoText(code));
     }
-    // Renames the temporary file over the old one.
-    if (!file.commit()) {
-        return failure(path, file.errorString());
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return failure(path, errnoText(code));
     }
-    syncFolder(QFileInfo(path).absolutePath());
+    syncFolder(QFileInfo(absolute).absolutePath());
     return Result<void>::success();
 }
 

@@ -11,9 +11,10 @@ namespace brisvel::platform {
 // Whole-file writes that never leave a half-written file behind.
 class AtomicFile {
 public:
-    // Replaces the file at `path` by `bytes`: written to a temporary file beside it, flushed,
-    // synced to disk, renamed over the old file, and the folder synced so the rename lasts.
-    // The new file has mode 0600. On failure the old file is left exactly as it was.
+    // Replaces the file at `path` by `bytes`: written to a temporary file beside it, its data synced
+    // once, renamed over the old file, and the folder synced once so the rename lasts. The new file has
+    // mode 0600. On failure the old file is left exactly as it was and no temporary file stays.
+    // Safe to call from any thread.
     static Result<void> write(const QString& path, const QByteArray& bytes);
 
     // Copies a file to a new path that must not exist yet; the copy has mode 0600.

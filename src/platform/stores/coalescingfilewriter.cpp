@@ -7,10 +7,29 @@
 
 namespace brisvel::platform {
 
+namespace {
+constexpr int kIdleThreadMilliseconds = 30000;
+} // namespace
+
 CoalescingFileWriter::CoalescingFileWriter(QString path, Serializer serializer, FailureHandler onFailure,
                                            QObject* parent)
-    : QObject(parent), m_path(std::move(path)), m_serializer(std::move(serializer)),
-      m_onFailure(std::move(onFailure)) {
+    : CoalescingFileWriter(std::move(path), Preparer([serializer = std::move(serializer)]() -> Producer {
+                               return [bytes = serializer()] { return Result<QByteArray>(bytes); };
+                           }),
+                           parent) {
+    m_onFailure = std::move(onFailure);
+}
+
+CoalescingFileWriter::CoalescingFileWriter(QString path, Preparer preparer, QObject* parent)
+    : QObject(parent), m_path(std::move(path)), m_preparer(std::move(preparer)), m_write(&AtomicFile::write) {
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] {
+        if (m_lastFailure) {
+            requestWrite();
+        }
+    });
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(kIdleThreadMilliseconds);
     connect(&m_watcher, &QFutureWatcher<Result<void>>::finished, this, [this] {
         if (m_running) {
             finish(m_future.result());
@@ -32,6 +51,24 @@ void CoalescingFileWriter::requestWrite() {
     QTimer::singleShot(0, this, &CoalescingFileWriter::start);
 }
 
+Result<void> CoalescingFileWriter::produceAndWrite(const WriteFunction& write, const QString& path,
+                                                   const Producer& producer) {
+    const Result<QByteArray> bytes = producer();
+    if (!bytes) {
+        return bytes.error();
+    }
+    return write(path, bytes.value());
+}
+
+CoalescingFileWriter::Producer CoalescingFileWriter::prepare() {
+    if (m_gate) {
+        if (const Result<void> open = m_gate(); !open) {
+            return [failure = open.error()] { return Result<QByteArray>(failure); };
+        }
+    }
+    return m_preparer();
+}
+
 void CoalescingFileWriter::start() {
     m_scheduled = false;
     if (m_running || !m_dirty) {
@@ -39,15 +76,25 @@ void CoalescingFileWriter::start() {
     }
     m_dirty = false;
     m_running = true;
-    m_future =
-        QtConcurrent::run([path = m_path, bytes = m_serializer()] { return AtomicFile::write(path, bytes); });
+    m_future = QtConcurrent::run(&m_pool, [write = m_write, path = m_path, producer = prepare()] {
+        return produceAndWrite(write, path, producer);
+    });
     m_watcher.setFuture(m_future);
 }
 
 void CoalescingFileWriter::record(const Result<void>& result) {
+    ++m_writesFinished;
     m_lastFailure = result ? std::nullopt : std::optional(result.error());
     if (m_lastFailure && m_onFailure) {
         m_onFailure(*m_lastFailure);
+    }
+    if (m_lastFailure && m_retryInterval.count() > 0) {
+        m_retryTimer.start(m_retryInterval);
+    } else if (!m_lastFailure) {
+        m_retryTimer.stop();
+    }
+    if (m_onOutcome) {
+        m_onOutcome(result);
     }
 }
 
@@ -66,7 +113,7 @@ Result<void> CoalescingFileWriter::flush() {
     }
     if (m_dirty) {
         m_dirty = false;
-        record(AtomicFile::write(m_path, m_serializer()));
+        record(produceAndWrite(m_write, m_path, prepare()));
     }
     if (m_lastFailure) {
         return *m_lastFailure;

@@ -1,7 +1,10 @@
 #include "platform/stores/settingsuserdefaults.h"
 
 #include "platform/stores/appdatafolder.h"
+#include "platform/stores/atomicfile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
@@ -20,7 +23,36 @@ QString settingsKey(const QString& key) {
 } // namespace
 
 SettingsUserDefaults::SettingsUserDefaults(const QString& filePath)
-    : m_filePath(filePath), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : m_filePath(filePath), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    if (!QFile::exists(m_filePath) || m_settings->status() == QSettings::NoError) {
+        return;
+    }
+    if (copyUnreadableFile()) {
+        return;
+    }
+    // Kept as it is: this session's changes go to a scratch file until the copy can be made.
+    m_scratch = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<QSettings>(m_scratch->filePath(QStringLiteral("defaults.conf")),
+                                             QSettings::IniFormat);
+}
+
+// Copies the unreadable file aside under the first free name; true when made (or nothing is left to
+// copy).
+bool SettingsUserDefaults::copyUnreadableFile() {
+    if (!QFile::exists(m_filePath)) {
+        return true;
+    }
+    const QFileInfo info(m_filePath);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".corrupt-") +
+                                             QString::number(QDateTime::currentSecsSinceEpoch()));
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        const QString suffix = attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt);
+        if (AtomicFile::copy(m_filePath, stem + suffix + QStringLiteral(".conf"))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 QString SettingsUserDefaults::standardFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
@@ -69,6 +101,20 @@ void SettingsUserDefaults::removeValue(const QString& key) {
 }
 
 void SettingsUserDefaults::commit() {
+    if (m_scratch && copyUnreadableFile()) {
+        // The copy is made: this session's values replace the unreadable file from now on.
+        auto settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+        settings->clear();
+        for (const QString& key : m_settings->allKeys()) {
+            settings->setValue(key, m_settings->value(key));
+        }
+        m_settings = std::move(settings);
+        m_scratch.reset();
+    }
+    if (m_scratch) {
+        m_settings->sync();
+        return;
+    }
     ensurePrivateFolder(QFileInfo(m_filePath).absolutePath());
     m_settings->sync();
     if (QFile::exists(m_filePath)) {

@@ -40,9 +40,33 @@ VersionedJsonFile VersionedJsonFile::read(const QString& path, int version) {
 
 Result<void> VersionedJsonFile::setAside(const QString& path, const QString& stem, core::Date now) {
     const auto stamp = static_cast<long long>(std::floor(now.unixSeconds()));
-    const QString backup =
-        QFileInfo(path).dir().filePath(QStringLiteral("%1.corrupt-%2.json").arg(stem).arg(stamp));
-    return AtomicFile::copy(path, backup);
+    const QDir folder = QFileInfo(path).dir();
+    Result<void> copied = Failure{QStringLiteral("no name to set the file aside under")};
+    for (int attempt = 0; attempt < kSetAsideAttempts && !copied; ++attempt) {
+        const QString suffix = attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt);
+        copied = AtomicFile::copy(
+            path, folder.filePath(QStringLiteral("%1.corrupt-%2%3.json").arg(stem).arg(stamp).arg(suffix)));
+    }
+    return copied;
+}
+
+Result<void> SetAsideGuard::setAside(core::Date now) {
+    m_waiting = true;
+    return allowsWrite(now);
+}
+
+Result<void> SetAsideGuard::allowsWrite(core::Date now) {
+    if (!m_waiting) {
+        return Result<void>::success();
+    }
+    const Result<void> copied = VersionedJsonFile::setAside(m_path, m_stem, now);
+    if (copied || !QFileInfo::exists(m_path)) {
+        m_waiting = false;
+        return Result<void>::success();
+    }
+    return Failure{
+        QStringLiteral("%1: the unreadable file could not be set aside, so it is kept as it is (%2)")
+            .arg(m_path, copied.error().description)};
 }
 
 } // namespace brisvel::platform

@@ -21,8 +21,29 @@ struct VersionedJsonFile {
     // Reads the file at the path; an object of another version is unreadable ("formato desconocido").
     static VersionedJsonFile read(const QString& path, int version);
 
-    // Copies the file next to itself as "<stem>.corrupt-<unix seconds of now>.json" (mode 0600).
+    // Names tried for the copy: "<stem>.corrupt-<unix seconds>.json", then "-1" ... "-5" before ".json".
+    static constexpr int kSetAsideAttempts = 6;
+    // Copies the file next to itself under the first free name of kSetAsideAttempts (mode 0600).
     static Result<void> setAside(const QString& path, const QString& stem, core::Date now);
+};
+
+// Keeps a state file that could not be read from being replaced before a copy of it is set aside: the
+// copy is tried when the file is found unreadable, and again before every write until it is made.
+class SetAsideGuard {
+public:
+    SetAsideGuard(QString path, QString stem) : m_path(std::move(path)), m_stem(std::move(stem)) {}
+
+    // The file could not be read: sets it aside now (see `allowsWrite` when that fails).
+    Result<void> setAside(core::Date now);
+    // Whether the file may be replaced now: nothing unreadable waits for its copy, or the copy is made
+    // now, or the file has gone meanwhile.
+    Result<void> allowsWrite(core::Date now);
+    bool isWaiting() const { return m_waiting; }
+
+private:
+    QString m_path;
+    QString m_stem;
+    bool m_waiting = false;
 };
 
 } // namespace brisvel::platform

@@ -167,6 +167,10 @@ QCoro::Task<> AlarmSyncService::startObserving() {
         m_refreshTimer.setInterval(kRefreshInterval);
         connect(&m_refreshTimer, &QTimer::timeout, this, &AlarmSyncService::requestSync);
         m_refreshTimer.start();
+        // What rang before now counts as ringing from the start: the updates only tell what changes.
+        if (const auto current = m_alarmService->alarms()) {
+            observeAlarmUpdate(current.value());
+        }
     }
     if (m_alarmService->authorizationState() == AlarmAuthorizationState::notDetermined) {
         co_await requestAuthorization();

@@ -132,7 +132,8 @@ public:
     platform::NotificationCenter& notificationCenter() const { return *m_notificationCenter; }
     platform::Logger& logger() const { return *m_logger; }
 
-    // Follows the alarm service's updates (once per instance): the ringing ids, and a sync requested
+    // Follows the alarm service's updates (once per instance, starting from its current list): the
+    // ringing ids, and a sync requested
     // whenever an alarm starts or stops ringing, and every hour (kRefreshInterval). Asks for alarm
     // permission while it is undecided, then runs one pass.
     QCoro::Task<> startObserving();

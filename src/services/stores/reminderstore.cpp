@@ -6,6 +6,7 @@
 #include "core/models/reminderarray.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/atomicfile.h"
+#include "platform/stores/coalescingfilewriter.h"
 #include "services/foundation/syncrequester.h"
 
 #include <QDir>
@@ -47,9 +48,15 @@ ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
       m_clock(dependencies.clock), m_calendar(std::move(dependencies.calendar)),
       m_followUp(std::move(dependencies.followUp)), m_sync(dependencies.sync) {
     load();
+    m_writer = std::make_unique<platform::CoalescingFileWriter>(
+        m_filePath, platform::CoalescingFileWriter::Preparer([this] { return prepareWrite(); }));
+    m_writer->setOutcomeHandler([this](const platform::Result<void>& result) { writeFinished(result); });
 }
 
-ReminderStore::~ReminderStore() = default;
+ReminderStore::~ReminderStore() {
+    flush();
+    m_writer.reset();
+}
 
 // MARK: observable state
 
@@ -58,6 +65,7 @@ void ReminderStore::setReminders(std::vector<core::Reminder> reminders) {
         return;
     }
     m_reminders = std::move(reminders);
+    m_texts.clear(); // every reminder is encoded again at the next write
     emit remindersChanged();
 }
 
@@ -139,65 +147,91 @@ bool ReminderStore::protectUnreadableFile() {
 }
 
 void ReminderStore::save() {
-    QString failure;
-    if (!protectUnreadableFile()) {
-        failure =
-            QStringLiteral("the unreadable reminders file could not be backed up, so it is kept as it is");
-    } else {
-        std::string text;
-        try {
-            text = encodeFile();
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        }
-        if (failure.isEmpty()) {
-            const auto written = platform::AtomicFile::write(m_filePath, QByteArray::fromStdString(text));
-            if (written) {
-                setLastError(std::nullopt);
-                return;
-            }
-            failure = written.error().description;
-        }
-    }
-    setLastError(kSaveFailedMessage);
-    m_logger->error(u"Error al guardar recordatorios: %{public}s", {failure});
+    m_writer->requestWrite();
+}
+
+void ReminderStore::flush() {
+    m_writer->flush();
+}
+
+bool ReminderStore::isSaving() const {
+    return !m_writer->isIdle();
+}
+
+void ReminderStore::markChanged(core::Uuid id) {
+    m_texts[id].changed = true;
 }
 
 // The same text as core::encodeReminderArray of the whole list (an array of the records, each with
-// sorted keys, joined by commas), reusing the text of every reminder that is unchanged since the
-// last save.
-std::string ReminderStore::encodeFile() {
-    std::unordered_map<core::Uuid, EncodedReminder> encoded;
-    encoded.reserve(m_reminders.size());
-    std::string out;
-    out.reserve(m_lastFileSize + m_lastFileSize / 8 + 2);
-    out.push_back('[');
-    bool first = true;
-    for (const core::Reminder& reminder : m_reminders) {
-        const std::string* text = nullptr;
-        if (const auto done = encoded.find(reminder.id);
-            done != encoded.end() && done->second.reminder == reminder) {
-            text = &done->second.text; // the same reminder twice in the list
-        } else if (auto previous = m_encoded.find(reminder.id);
-                   previous != m_encoded.end() && previous->second.reminder == reminder) {
-            text = &encoded.insert_or_assign(reminder.id, std::move(previous->second)).first->second.text;
-            m_encoded.erase(previous);
-        } else {
-            std::string fresh;
-            core::appendReminderRecord(fresh, reminder);
-            text = &encoded.insert_or_assign(reminder.id, EncodedReminder{reminder, std::move(fresh)})
-                        .first->second.text;
-        }
-        if (!first) {
-            out.push_back(',');
-        }
-        first = false;
-        out += *text;
+// sorted keys, joined by commas). Here only the reminders marked changed are encoded; the writer thread
+// joins the texts, which are shared and never changed once made.
+std::function<platform::Result<QByteArray>()> ReminderStore::prepareWrite() {
+    using Outcome = platform::Result<QByteArray>;
+    if (!protectUnreadableFile()) {
+        return [] {
+            return Outcome(platform::Failure{QStringLiteral(
+                "the unreadable reminders file could not be backed up, so it is kept as it is")});
+        };
     }
-    out.push_back(']');
-    m_encoded = std::move(encoded);
-    m_lastFileSize = out.size();
-    return out;
+    const std::uint32_t stamp = ++m_writeStamp;
+    std::vector<std::shared_ptr<const std::string>> pieces;
+    pieces.reserve(m_reminders.size());
+    std::vector<EncodedTexts*> encoded;
+    std::size_t ids = 0;
+    std::size_t bytes = 2;
+    try {
+        for (const core::Reminder& reminder : m_reminders) {
+            EncodedTexts& entry = m_texts[reminder.id];
+            if (entry.stamp != stamp) {
+                entry.stamp = stamp;
+                entry.used = 0;
+                ++ids;
+                if (entry.changed) {
+                    encoded.push_back(&entry);
+                }
+            }
+            const std::uint32_t occurrence = entry.used++;
+            if (entry.changed || occurrence >= entry.texts.size()) {
+                auto text = std::make_shared<std::string>();
+                core::appendReminderRecord(*text, reminder);
+                entry.texts.resize(std::max<std::size_t>(entry.texts.size(), occurrence + 1));
+                entry.texts[occurrence] = std::move(text);
+            }
+            pieces.push_back(entry.texts[occurrence]);
+            bytes += pieces.back()->size() + 1;
+        }
+    } catch (const std::exception& error) {
+        m_texts.clear(); // some texts may be half made
+        return [reason = QString::fromUtf8(error.what())] { return Outcome(platform::Failure{reason}); };
+    }
+    for (EncodedTexts* entry : encoded) {
+        entry->changed = false;
+    }
+    if (m_texts.size() != ids) { // reminders removed since the last write
+        std::erase_if(m_texts, [stamp](const auto& entry) { return entry.second.stamp != stamp; });
+    }
+    return [pieces = std::move(pieces), bytes] {
+        QByteArray out;
+        out.reserve(static_cast<qsizetype>(bytes));
+        out.append('[');
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                out.append(',');
+            }
+            out.append(pieces[i]->data(), static_cast<qsizetype>(pieces[i]->size()));
+        }
+        out.append(']');
+        return Outcome(std::move(out));
+    };
+}
+
+void ReminderStore::writeFinished(const platform::Result<void>& result) {
+    if (result) {
+        setLastError(std::nullopt);
+        return;
+    }
+    setLastError(kSaveFailedMessage);
+    m_logger->error(u"Error al guardar recordatorios: %{public}s", {result.error().description});
 }
 
 // MARK: helpers
@@ -244,6 +278,7 @@ bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs)
             reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
             [&](const core::ScheduledAlarm& alarm) { return ringingAlarmIDs.contains(alarm.id); });
         if (!ringing && reminder.updateRetry(now, followUp, calendar)) {
+            markChanged(reminder.id);
             changed = true;
         }
     }
@@ -253,6 +288,7 @@ bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs)
 // MARK: operations
 
 void ReminderStore::add(core::Reminder reminder) {
+    markChanged(reminder.id);
     m_reminders.push_back(std::move(reminder));
     changedInPlace();
     save();
@@ -269,6 +305,7 @@ void ReminderStore::addAll(std::vector<core::Reminder> reminders) {
                           {}};
     for (const core::Reminder& reminder : reminders) {
         change.added.insert(reminder.id);
+        markChanged(reminder.id);
     }
     setUndoable(std::move(change));
     m_reminders.insert(m_reminders.end(), std::make_move_iterator(reminders.begin()),
@@ -282,6 +319,9 @@ void ReminderStore::addAll(std::vector<core::Reminder> reminders) {
 void ReminderStore::importReminders(std::vector<core::Reminder> reminders) {
     if (reminders.empty()) {
         return;
+    }
+    for (const core::Reminder& reminder : reminders) {
+        markChanged(reminder.id);
     }
     m_reminders.insert(m_reminders.end(), std::make_move_iterator(reminders.begin()),
                        std::make_move_iterator(reminders.end()));
@@ -305,6 +345,7 @@ void ReminderStore::update(core::Reminder edited) {
                                 : QStringLiteral("Recordatorio modificado");
     const core::Uuid id = edited.id;
     recordUndo(message, {id});
+    markChanged(id);
     *find(id) = std::move(edited);
     changedInPlace();
     save();
@@ -319,6 +360,7 @@ void ReminderStore::complete(core::Uuid id) {
     core::Reminder completed = *stored;
     completed.complete(m_clock->now(), m_calendar());
     recordUndo(completionMessage(completed), {id});
+    markChanged(id);
     *find(id) = std::move(completed);
     changedInPlace();
     save();
@@ -330,6 +372,7 @@ void ReminderStore::markPending(core::Uuid id) {
         return;
     }
     recordUndo(QStringLiteral("Marcado como pendiente"), {id});
+    markChanged(id);
     find(id)->completedAt.reset();
     changedInPlace();
     save();
@@ -347,6 +390,7 @@ void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::
     if (reminder == m_reminders.end()) {
         return;
     }
+    markChanged(id);
     reminder->dueDate = amount.added(m_clock->now(), m_calendar());
     reminder->retryFrom.reset();
     changedInPlace();
@@ -386,6 +430,7 @@ void ReminderStore::setChecklist(core::Uuid id, std::optional<std::vector<core::
     if (reminder == m_reminders.end()) {
         return;
     }
+    markChanged(id);
     reminder->checklist = std::move(checklist);
     changedInPlace();
     save();
@@ -398,6 +443,7 @@ void ReminderStore::setNote(core::Uuid id, const std::string& text) {
     if (reminder == m_reminders.end() || reminder->note == note) {
         return;
     }
+    markChanged(id);
     reminder->note = std::move(note);
     changedInPlace();
     save();
@@ -408,6 +454,7 @@ void ReminderStore::mutate(core::Uuid id, const std::function<void(core::Reminde
     if (reminder == m_reminders.end()) {
         return;
     }
+    markChanged(id);
     step(*reminder);
     changedInPlace();
     save();
@@ -447,6 +494,7 @@ bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& it
     const std::string sourceNote = core::text::trimmed(source->note);
     recordUndo(QStringLiteral("Agregado a «") + QString::fromStdString(target->title) + QStringLiteral("»"),
                {sourceID, targetID});
+    markChanged(targetID);
     target->addChecklistItem(itemTitle);
     if (!sourceNote.empty()) {
         const std::string targetNote = core::text::trimmed(target->note);
@@ -471,27 +519,22 @@ void ReminderStore::rearmOverdue(const std::unordered_set<core::Uuid>& ringingAl
 void ReminderStore::applyScheduledAlarms(
     const std::unordered_map<core::Uuid, std::vector<core::ScheduledAlarm>>& alarms) {
     // An empty map still empties every reminder's records; only an empty list has nothing to do.
-    if (m_reminders.empty()) {
-        return;
-    }
     static const std::vector<core::ScheduledAlarm> kNone;
-    const auto wanted = [&](const core::Reminder& reminder) -> const std::vector<core::ScheduledAlarm>& {
+    bool changed = false;
+    // Only the reminders whose records differ are touched, and only they are encoded again.
+    for (core::Reminder& reminder : m_reminders) {
         const auto entry = alarms.find(reminder.id);
-        return entry == alarms.end() ? kNone : entry->second;
-    };
-    // Most passes change nothing: look before copying the list.
-    const auto firstChange =
-        std::find_if(m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) {
-            return reminder.scheduledAlarms != wanted(reminder);
-        });
-    if (firstChange == m_reminders.end()) {
+        const std::vector<core::ScheduledAlarm>& wanted = entry == alarms.end() ? kNone : entry->second;
+        if (reminder.scheduledAlarms != wanted) {
+            reminder.scheduledAlarms = wanted;
+            markChanged(reminder.id);
+            changed = true;
+        }
+    }
+    if (!changed) {
         return;
     }
-    std::vector<core::Reminder> working = m_reminders;
-    for (auto it = working.begin() + (firstChange - m_reminders.begin()); it != working.end(); ++it) {
-        it->scheduledAlarms = wanted(*it);
-    }
-    setReminders(std::move(working));
+    changedInPlace();
     save();
 }
 
@@ -504,6 +547,7 @@ void ReminderStore::undo() {
     std::erase_if(m_reminders,
                   [&](const core::Reminder& reminder) { return change.added.contains(reminder.id); });
     for (const UndoableChange::Previous& entry : change.previous) {
+        markChanged(entry.reminder.id);
         const auto existing = find(entry.reminder.id);
         if (existing != m_reminders.end()) {
             core::Reminder restored = entry.reminder;

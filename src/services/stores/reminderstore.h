@@ -8,10 +8,13 @@
 #include "core/models/reminder.h"
 #include "core/models/scheduledalarm.h"
 #include "core/models/timeamount.h"
+#include "platform/foundation/result.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,8 +24,9 @@
 #include <vector>
 
 namespace brisvel::platform {
+class CoalescingFileWriter;
 class Logger;
-}
+} // namespace brisvel::platform
 
 namespace brisvel::services {
 
@@ -31,6 +35,11 @@ class SyncRequester;
 // Owns every reminder of the user: one ordered list in memory, written whole to the reminders file
 // after every change, with a one-level undo record for the undo banner. After each change it asks the
 // alarm sync to bring the alarms in step.
+//
+// The UI thread never waits for the disk: a change asks for a write, which starts at the next turn of
+// the event loop and runs on a writer thread (the file synced once, its folder once); the changes of a
+// burst share one write. Only the reminders changed since the last write are encoded again. A failed
+// write sets `lastError` when it ends; `flush` writes at once (for quit, suspend and logout).
 //
 // Operations find a reminder by id with a scan from the start (the first match is used); an id that
 // matches nothing makes an operation do nothing at all (no undo record, no save, no sync request),
@@ -73,6 +82,7 @@ public:
 
     // Loads the file (see `lastError` for what happens to an unreadable one).
     explicit ReminderStore(Dependencies dependencies, QObject* parent = nullptr);
+    // Writes what is not on disk yet.
     ~ReminderStore() override;
 
     // Observable state. The setters store the value and notify only when it differs (`setUndoable`
@@ -89,6 +99,11 @@ public:
     void setUndoable(std::optional<UndoableChange> change);
 
     const QString& filePath() const { return m_filePath; }
+    // Waits for a running write and writes any change not yet on disk, on the caller's thread; the
+    // outcome is in `lastError` as after any save.
+    void flush();
+    // A change is not on disk yet (its write is pending or running).
+    bool isSaving() const;
 
     // Appends a reminder (no test for an existing id).
     void add(core::Reminder reminder);
@@ -143,8 +158,13 @@ signals:
 private:
     std::vector<core::Reminder>::iterator find(core::Uuid id);
     void load();
+    // Asks for the list to be written (see the class comment).
     void save();
-    std::string encodeFile();
+    // Marks a reminder as changed since the last write, so the next write encodes it again.
+    void markChanged(core::Uuid id);
+    // On the UI thread, when a write starts: what the writer thread needs to make the file's bytes.
+    std::function<platform::Result<QByteArray>()> prepareWrite();
+    void writeFinished(const platform::Result<void>& result);
     bool protectUnreadableFile();
     bool rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs);
     void recordUndo(const QString& message, const std::unordered_set<core::Uuid>& ids);
@@ -166,14 +186,17 @@ private:
     // The file could not be read and no copy of it could be made: it must not be replaced.
     bool m_unreadableFileUnprotected = false;
     bool m_unreadableFileCopied = false; // a copy of the unreadable file was made at load
-    // The file's text of each reminder as last saved, with the reminder it was made from, so that a
-    // save re-encodes only the reminders that changed.
-    struct EncodedReminder {
-        core::Reminder reminder;
-        std::string text;
+    // The file's text of the reminders with one id as last written (one per occurrence of the id in the
+    // list), so that a write encodes again only the reminders marked changed since.
+    struct EncodedTexts {
+        std::vector<std::shared_ptr<const std::string>> texts;
+        std::uint32_t stamp = 0; // the write that last met the id
+        std::uint32_t used = 0;  // occurrences met in that write
+        bool changed = true;
     };
-    std::unordered_map<core::Uuid, EncodedReminder> m_encoded;
-    std::size_t m_lastFileSize = 0;
+    std::unordered_map<core::Uuid, EncodedTexts> m_texts;
+    std::uint32_t m_writeStamp = 0;
+    std::unique_ptr<platform::CoalescingFileWriter> m_writer; // last: it uses the members above
 };
 
 } // namespace brisvel::services

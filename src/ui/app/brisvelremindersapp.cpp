@@ -8,11 +8,14 @@
 #include "services/stores/settingsstore.h"
 #include "ui/app/appicon.h"
 #include "ui/app/scenephasesource.h"
+#include "ui/list/reminderlistmodel.h"
+#include "ui/list/reminderrowsview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace brisvel::ui {
 
@@ -34,6 +37,7 @@ BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hook
     m_window = new ReminderListView(*objects.store, *objects.settings, *objects.alarms, std::move(hooks));
     m_window->setWindowIcon(appIcon());
     m_window->installEventFilter(this);
+    m_window->rowsView()->viewport()->installEventFilter(this);
     m_phase = new ScenePhaseSource(m_window, this);
     connect(m_phase, &ScenePhaseSource::phaseChanged, this, &BrisvelRemindersApp::scenePhaseChanged);
     if (objects.timeEvents != nullptr) {
@@ -55,6 +59,8 @@ BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hook
 }
 
 BrisvelRemindersApp::~BrisvelRemindersApp() {
+    m_window->rowsView()->viewport()->removeEventFilter(this);
+    m_window->removeEventFilter(this);
     delete m_window;
 }
 
@@ -78,8 +84,16 @@ void BrisvelRemindersApp::start(bool hidden) {
         });
         m_tray->show();
     }
-    // The alarms are followed from launch on, also when the window starts hidden.
-    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
+    // The alarms are followed from launch on, also when the window starts hidden; but the first painted
+    // frame does not wait for the first alarm pass: it starts once the window has painted (or at the
+    // next turn of the event loop when it starts hidden). Meanwhile the alarm service rings what is due
+    // on its own timer.
+    if (hidden) {
+        QTimer::singleShot(0, this, &BrisvelRemindersApp::startFollowingAlarms);
+    } else {
+        m_waitingForFirstPaint = true;
+        QTimer::singleShot(kFirstPaintWait, this, &BrisvelRemindersApp::startFollowingAlarms);
+    }
     connect(
         m_phase, &ScenePhaseSource::phaseChanged, this, [this] { m_phaseDelivered = true; },
         Qt::SingleShotConnection);
@@ -116,7 +130,25 @@ void BrisvelRemindersApp::quit() {
     QApplication::quit();
 }
 
+void BrisvelRemindersApp::startFollowingAlarms() {
+    m_waitingForFirstPaint = false;
+    if (m_followingAlarms) {
+        return;
+    }
+    m_followingAlarms = true;
+    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
+}
+
 bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && m_waitingForFirstPaint &&
+        watched == (m_window->model()->rowCount() > 0
+                        ? static_cast<QObject*>(m_window->rowsView()->viewport())
+                        : static_cast<QObject*>(m_window))) {
+        // The first frame that shows what the list holds: its rows, or the window when it has none.
+        // Queued: it runs once this frame is painted and shown.
+        m_waitingForFirstPaint = false;
+        QMetaObject::invokeMethod(this, &BrisvelRemindersApp::startFollowingAlarms, Qt::QueuedConnection);
+    }
     if (watched == m_window && event->type() == QEvent::Close && !m_quitting) {
         // Closing the window keeps the app running, so alarms keep ringing: to the tray when there is
         // one, else to the task bar.

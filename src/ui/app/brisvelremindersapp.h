@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 
 // moc cannot parse the coroutine headers; it needs only the class declarations.
 #ifndef Q_MOC_RUN
@@ -51,9 +52,12 @@ public:
     BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);
     ~BrisvelRemindersApp() override;
 
-    // Shows the window (unless `hidden`: started at login), puts the icon in the tray, starts following
-    // the alarm service and runs the work of the first scene phase.
+    // Shows the window (unless `hidden`: started at login), puts the icon in the tray and runs the work
+    // of the first scene phase. Following the alarm service, with its first pass, starts from the event
+    // loop once the window has painted its first frame with rows (or its first frame when the list has
+    // none; at the latest after kFirstPaintWait).
     void start(bool hidden);
+    static constexpr std::chrono::milliseconds kFirstPaintWait{1000};
     // Brings the window up, in front.
     void showWindow();
     // What a later start handed over: nothing (show the window) or a URL (show it and follow the link).
@@ -76,6 +80,7 @@ protected:
 
 private:
     bool hasChosenCalendars() const;
+    void startFollowingAlarms();
 
     Objects m_objects;
     ReminderListView* m_window = nullptr;
@@ -84,6 +89,8 @@ private:
     QMenu* m_trayMenu = nullptr;
     bool m_quitting = false;
     bool m_phaseDelivered = false;
+    bool m_waitingForFirstPaint = false;
+    bool m_followingAlarms = false;
 };
 
 } // namespace brisvel::ui

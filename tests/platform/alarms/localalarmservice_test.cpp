@@ -1,5 +1,6 @@
 #include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/systemtimeevents.h"
+#include "platform/stores/atomicfile.h"
 #include "support/eventloop.h"
 #include "support/filemode.h"
 #include "support/recordinglogger.h"
@@ -311,35 +312,47 @@ TEST_F(LocalAlarmServiceTest, aDateThatIsNotANumberIsRefused) {
     EXPECT_TRUE(service->alarms().value().isEmpty());
 }
 
-TEST_F(LocalAlarmServiceTest, whileAlarmsCannotBeSavedNoMoreAreScheduled) {
-    // The data folder is a regular file: nothing can be written below it.
-    const QString blocker = dir.filePath(QStringLiteral("blocker"));
-    QFile(blocker).open(QIODevice::WriteOnly);
-    LocalAlarmService service(blocker, clock, nullptr, &logger);
+TEST_F(LocalAlarmServiceTest, whileAlarmsCannotBeSavedTheyAreHeldRungAndTheWriteIsRetried) {
+    // A full disk, as an injected writer that fails until told otherwise.
+    bool diskFull = true;
+    int attempts = 0;
+    auto service = open();
+    service->setWriteFunction([&](const QString& path, const QByteArray& bytes) -> Result<void> {
+        ++attempts;
+        if (diskFull) {
+            return Failure{QStringLiteral("No queda espacio en el dispositivo")};
+        }
+        return AtomicFile::write(path, bytes);
+    });
+    service->setSaveRetryInterval(20ms);
+    QSignalSpy failureChanges(service.get(), &LocalAlarmService::saveFailureChanged);
     const Uuid first = Uuid::random();
-    // Saving happens after the call; until a save has failed the alarm is taken (and rings here).
-    ASSERT_TRUE(runTask(service.schedule(first, bareAlarm(kStart.adding(60)))));
-    EXPECT_FALSE(service.flush());
+    ASSERT_TRUE(runTask(service->schedule(first, bareAlarm(kStart.adding(60)))));
+    EXPECT_FALSE(service->flush());
+    ASSERT_TRUE(service->saveFailure());
+    EXPECT_EQ(failureChanges.count(), 1);
     ASSERT_FALSE(logger.messages().isEmpty());
     EXPECT_TRUE(logger.messages().first().startsWith(QStringLiteral("No se pudieron guardar las alarmas: ")));
 
-    QSignalSpy updates(&service, &AlarmService::alarmsUpdated);
-    const auto refused = runTask(service.schedule(Uuid::random(), bareAlarm(kStart.adding(30))));
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind, AlarmError::Kind::other);
-    EXPECT_TRUE(
-        refused.error().description.startsWith(QStringLiteral("No se pudieron guardar las alarmas: ")));
-    EXPECT_EQ(ids(service.alarms().value()), QList<Uuid>{first});
-    EXPECT_EQ(*service.timer().deadline(), kStart.adding(60));
-    EXPECT_EQ(updates.count(), 0);
-    // Removing still works here, and says that it could not be saved.
-    EXPECT_FALSE(service.cancel(first));
-    EXPECT_TRUE(service.alarms().value().isEmpty());
+    // Still failing: a snoozed reminder's new alarm is taken all the same, and rings from memory.
+    const Uuid snoozed = Uuid::random();
+    ASSERT_TRUE(runTask(service->schedule(snoozed, bareAlarm(kStart.adding(30)))));
+    EXPECT_EQ(ids(service->alarms().value()), (QList<Uuid>{first, snoozed}));
+    EXPECT_EQ(*service->timer().deadline(), kStart.adding(30));
+    clock.advance(31);
+    service->checkNow();
+    const auto listed = service->alarms().value();
+    EXPECT_EQ(listed.at(1).state, AlarmState::alerting);
+    EXPECT_EQ(failureChanges.count(), 1); // told once, not at every failed write
 
-    // Once the folder can be written again, scheduling works again.
-    QFile::remove(blocker);
-    QDir().mkpath(blocker);
-    EXPECT_TRUE(runTask(service.schedule(Uuid::random(), bareAlarm(kStart.adding(30)))));
+    // The write is retried by itself until the disk has room again.
+    const int before = attempts;
+    diskFull = false;
+    ASSERT_TRUE(brisvel::testing::waitUntil([&] { return !service->saveFailure(); }));
+    EXPECT_GT(attempts, before);
+    EXPECT_EQ(failureChanges.count(), 2);
+    auto reopened = open();
+    EXPECT_EQ(ids(reopened->alarms().value()), (QList<Uuid>{first, snoozed}));
 }
 
 TEST_F(LocalAlarmServiceTest, anUnreadableFileIsKeptAsideAndTheServiceStartsEmpty) {
@@ -376,5 +389,44 @@ TEST_F(LocalAlarmServiceTest, anUnreadableFileIsKeptAsideAndTheServiceStartsEmpt
         LocalAlarmService again(folder.path(), clock, nullptr, &logger);
         EXPECT_TRUE(logger.messages().isEmpty()) << c.name;
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << c.name;
+    }
+}
+
+TEST_F(LocalAlarmServiceTest, anUnreadableFileIsNeverReplacedWithoutACopyUnderTheNextFreeName) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(LocalAlarmService::kFileName);
+    const QString base = folder.filePath(
+        QStringLiteral("alarms.corrupt-%1").arg(static_cast<long long>(kStart.unixSeconds())));
+    const auto writeFile = [](const QString& file, const QByteArray& content) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+    };
+    const auto readFile = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
+    };
+    writeFile(path, "the only copy");
+    // Every name the copy may take is in the way (a folder), but the last.
+    for (int attempt = 0; attempt < VersionedJsonFile::kSetAsideAttempts; ++attempt) {
+        QDir().mkpath(base + (attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt)) +
+                      QStringLiteral(".json"));
+    }
+    {
+        LocalAlarmService service(folder.path(), clock, nullptr, &logger);
+        EXPECT_TRUE(service.alarms().value().isEmpty());
+        // A change cannot replace the file while no copy of it exists.
+        runTask(service.schedule(Uuid::random(), bareAlarm(kStart.adding(60))));
+        EXPECT_FALSE(service.flush());
+        EXPECT_EQ(readFile(path), "the only copy");
+
+        // Once a name is free, the next write makes the copy first, then replaces the file.
+        const QString last = base + QStringLiteral("-%1.json").arg(VersionedJsonFile::kSetAsideAttempts - 1);
+        ASSERT_TRUE(QDir(last).removeRecursively());
+        const Uuid id = Uuid::random();
+        EXPECT_TRUE(runTask(service.schedule(id, bareAlarm(kStart.adding(60)))));
+        ASSERT_TRUE(service.flush());
+        EXPECT_EQ(readFile(last), "the only copy");
+        EXPECT_TRUE(readFile(path).contains(QByteArray::fromStdString(id.toString())));
     }
 }

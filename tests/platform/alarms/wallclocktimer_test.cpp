@@ -4,9 +4,14 @@
 #include "support/privatebus.h"
 
 #include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
 #include <QSignalSpy>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 using brisvel::core::Date;
@@ -128,6 +133,84 @@ TEST(SystemTimeEvents, resumeComesFromLogindOnlyAndOnlyOnWakingUp) {
     ASSERT_TRUE(waitUntil([&] { return resumed.count() >= 1; }, 5s));
     waitUntil([] { return false; }, 200ms);
     EXPECT_EQ(resumed.count(), 1);
+}
+
+namespace {
+// logind's Inhibit on a private bus: hands out the write end of a pipe as the lock, and keeps the read
+// end to tell when every copy of the lock is closed.
+class FakeLogindInhibit final : public QDBusVirtualObject {
+public:
+    FakeLogindInhibit() {
+        if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_pipe[0] = m_pipe[1] = -1;
+        }
+    }
+    ~FakeLogindInhibit() override {
+        for (const int fd : m_pipe) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QStringLiteral("Inhibit")) {
+            return false;
+        }
+        m_what = message.arguments().value(0).toString();
+        m_mode = message.arguments().value(3).toString();
+        connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(m_pipe[1]))));
+        ::close(m_pipe[1]); // the app's copy is the only one left
+        m_pipe[1] = -1;
+        return true;
+    }
+    // Every copy of the lock handed out is closed.
+    bool released() const {
+        char byte = 0;
+        return ::read(m_pipe[0], &byte, 1) == 0;
+    }
+    QString m_what;
+    QString m_mode;
+
+private:
+    int m_pipe[2];
+};
+} // namespace
+
+TEST(SystemTimeEvents, suspendOrShutdownIsAnnouncedWhileLogindWaitsThenTheDelayLockIsLetGo) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning()) << bus.problem().toStdString();
+    QDBusConnection ours = bus.connect();
+    QDBusConnection logind = bus.connect();
+    QDBusConnection impostor = bus.connect();
+    ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
+    FakeLogindInhibit inhibit;
+    ASSERT_TRUE(logind.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &inhibit));
+
+    SystemTimeEvents events(ours);
+    ASSERT_TRUE(waitUntil([&] { return !inhibit.m_mode.isEmpty(); }, 5s));
+    EXPECT_EQ(inhibit.m_what, QStringLiteral("sleep:shutdown"));
+    EXPECT_EQ(inhibit.m_mode, QStringLiteral("delay"));
+    waitUntil([] { return false; }, 200ms); // the reply and the match rules arrive
+    EXPECT_FALSE(inhibit.released());
+
+    std::vector<bool> heldWhileAnnounced;
+    QObject::connect(&events, &SystemTimeEvents::suspending,
+                     [&] { heldWhileAnnounced.push_back(!inhibit.released()); });
+    const auto signal = [](const char* name, bool value) {
+        QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                          QStringLiteral("org.freedesktop.login1.Manager"),
+                                                          QString::fromLatin1(name));
+        message << value;
+        return message;
+    };
+    ASSERT_TRUE(impostor.send(signal("PrepareForSleep", true)));
+    ASSERT_TRUE(impostor.send(signal("PrepareForShutdown", true)));
+    ASSERT_TRUE(logind.send(signal("PrepareForSleep", true)));
+    ASSERT_TRUE(waitUntil([&] { return !heldWhileAnnounced.empty(); }, 5s));
+    waitUntil([] { return false; }, 200ms);
+    EXPECT_EQ(heldWhileAnnounced, std::vector<bool>{true});
+    EXPECT_TRUE(inhibit.released());
 }
 
 TEST(SystemTimeEvents, watchesTheSystemClock) {

@@ -1,6 +1,8 @@
 #include "platform/stores/settingsuserdefaults.h"
 #include "support/filemode.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -51,4 +53,66 @@ TEST(SettingsUserDefaults, standardPathIsInTheXdgConfigFolder) {
     ASSERT_FALSE(config.isEmpty());
     EXPECT_TRUE(SettingsUserDefaults::standardFilePath().startsWith(config + QLatin1Char('/')));
     EXPECT_TRUE(SettingsUserDefaults::standardFilePath().endsWith(QStringLiteral("/defaults.conf")));
+}
+
+TEST_F(SettingsUserDefaultsTest, anUnreadableFileIsCopiedAsideBeforeAChangeReplacesIt) {
+    const QByteArray broken = "[General\nappSettings.v1=whatever\nno equals sign\n";
+    const auto writeBroken = [&] {
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(broken);
+    };
+    const auto read = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
+    };
+    const QDir folder(QFileInfo(path()).absolutePath());
+    const QStringList pattern{QStringLiteral("defaults.corrupt-*")};
+
+    // A free name: the copy is made at once, and a change then replaces the file.
+    writeBroken();
+    {
+        SettingsUserDefaults defaults(path());
+        EXPECT_FALSE(defaults.isWaitingForCopy());
+        defaults.setNumber(QStringLiteral("n"), 1);
+    }
+    QStringList copies = folder.entryList(pattern, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies.front().endsWith(QStringLiteral(".conf")));
+    EXPECT_EQ(read(folder.filePath(copies.front())), broken);
+    EXPECT_EQ(SettingsUserDefaults(path()).number(QStringLiteral("n")), 1.0);
+    QFile::remove(folder.filePath(copies.front()));
+
+    // Every name taken (folders in the way, for any second the test may run in): the file stays as it
+    // is while changes live in this session; once a name is free, the next change makes the copy.
+    writeBroken();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QStringList blockers;
+    for (qint64 second = now; second <= now + 5; ++second) {
+        for (int attempt = 0; attempt < SettingsUserDefaults::kCopyAttempts; ++attempt) {
+            blockers << folder.filePath(
+                QStringLiteral("defaults.corrupt-%1%2.conf")
+                    .arg(second)
+                    .arg(attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt)));
+            QDir().mkpath(blockers.back());
+        }
+    }
+    SettingsUserDefaults defaults(path());
+    EXPECT_TRUE(defaults.isWaitingForCopy());
+    defaults.setData(QStringLiteral("appSettings.v1"), "{}");
+    EXPECT_EQ(defaults.data(QStringLiteral("appSettings.v1")), QByteArray("{}"));
+    EXPECT_EQ(read(path()), broken);
+
+    for (const QString& blocker : blockers) {
+        QDir(blocker).removeRecursively();
+    }
+    defaults.setNumber(QStringLiteral("n"), 2);
+    EXPECT_FALSE(defaults.isWaitingForCopy());
+    copies = folder.entryList(pattern, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(read(folder.filePath(copies.front())), broken);
+    SettingsUserDefaults reopened(path());
+    EXPECT_EQ(reopened.number(QStringLiteral("n")), 2.0);
+    EXPECT_EQ(reopened.data(QStringLiteral("appSettings.v1")), QByteArray("{}"));
 }

@@ -98,6 +98,7 @@ TEST_F(AppServicesTest, storesLiveInTheDataFolderAndChangesReachTheSyncAfterTheD
     ASSERT_TRUE(m_services->settings().stored().ignoresSilentMode); // alarms ring through the alarm channel
     const core::Reminder added = reminder("Compartido");
     store.add(added);
+    ASSERT_TRUE(waitUntil([&] { return !store.isSaving(); })); // written by the store's writer
     EXPECT_TRUE(QFileInfo::exists(store.filePath()));
     store.setNote(added.id, "sin sync");
     m_sleeper->advance(AlarmSyncService::kDebounce - std::chrono::milliseconds(1));

@@ -1,5 +1,6 @@
 // The reminders file: loading, saving, and what happens to a file that cannot be read or written.
 #include "reminderstorefixture.h"
+#include "support/eventloop.h"
 #include "support/filemode.h"
 
 #include <QFileInfo>
@@ -79,6 +80,7 @@ TEST_F(ReminderStoreTest, unreadableFileIsBackedUpReportedAndReplacedOnlyByTheNe
         EXPECT_EQ(fileBytes(), content); // untouched until a change is saved
 
         store->add(reminder("Nuevo", at(12, 10)));
+        store->flush();
         EXPECT_FALSE(store->lastError());
         EXPECT_EQ(fileReminders().size(), 1u);
     }
@@ -122,7 +124,7 @@ TEST_F(ReminderStoreTest, unreadableFileWithoutAnyBackupIsNeverOverwritten) {
     m_logger->clear();
     const Reminder added = reminder("Nuevo", at(12, 10));
     store->add(added);
-    EXPECT_EQ(fileBytes(), "the only copy");
+    EXPECT_EQ(fileBytes(), "the only copy"); // after the write
     EXPECT_EQ(store->lastError(), kSaveFailed);
     EXPECT_EQ(store->reminders(), std::vector<Reminder>{added}); // the change stays in memory
     ASSERT_EQ(m_logger->messages().size(), 1);
@@ -131,6 +133,7 @@ TEST_F(ReminderStoreTest, unreadableFileWithoutAnyBackupIsNeverOverwritten) {
     // Once a backup name is free, the next save makes the copy and then writes the list.
     QDir(blocked.back()).removeRecursively();
     store->toggleChecklistItem(added.id, core::Uuid::random());
+    store->flush();
     EXPECT_FALSE(store->lastError());
     EXPECT_EQ(fileReminders(), std::vector<Reminder>{added});
     QFile copy(blocked.back());
@@ -142,6 +145,7 @@ TEST_F(ReminderStoreTest, failedSaveSetsLastErrorAndTheNextSuccessfulSaveClearsI
     auto store = makeStore();
     const Reminder first = reminder("Uno", at(10, 12));
     store->add(first);
+    store->flush();
     ASSERT_FALSE(store->lastError());
 
     // The data folder turns into a plain file: nothing can be written below it.
@@ -153,6 +157,9 @@ TEST_F(ReminderStoreTest, failedSaveSetsLastErrorAndTheNextSuccessfulSaveClearsI
 
     const Reminder second = reminder("Dos", at(10, 13));
     store->add(second);
+    // The failure reaches the user when the write ends, without anyone waiting for it.
+    EXPECT_FALSE(store->lastError());
+    ASSERT_TRUE(waitUntil([&] { return store->lastError().has_value(); }));
     EXPECT_EQ(store->lastError(), kSaveFailed);
     EXPECT_EQ(store->reminders().size(), 2u);
     EXPECT_EQ(m_logger->messages().size(), 1);
@@ -161,7 +168,65 @@ TEST_F(ReminderStoreTest, failedSaveSetsLastErrorAndTheNextSuccessfulSaveClearsI
     ASSERT_TRUE(QFile::remove(folder()));
     ASSERT_TRUE(QDir().rename(moved, folder()));
     store->setNote(first.id, "  ahora sí  ");
+    store->flush();
     EXPECT_FALSE(store->lastError());
     ASSERT_EQ(fileReminders().size(), 2u);
     EXPECT_EQ(fileReminders().front().note, "ahora sí");
+}
+
+TEST_F(ReminderStoreTest, aChangeIsWrittenFromTheEventLoopAndNothingPendingIsLostWhenTheStoreGoes) {
+    auto store = makeStore();
+    const Reminder first = reminder("Uno", at(10, 12));
+    store->add(first);
+    ASSERT_TRUE(waitUntil([&] { return !store->isSaving(); }));
+    ASSERT_EQ(fileReminders(), std::vector<Reminder>{first});
+
+    // A burst of changes: none is written on the caller's time; the event loop writes the last state.
+    markFile();
+    for (int i = 0; i < 20; ++i) {
+        store->setNote(first.id, "nota " + std::to_string(i));
+    }
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kSentinel);
+    file.close();
+    EXPECT_TRUE(store->isSaving());
+    ASSERT_TRUE(waitUntil([&] { return !store->isSaving(); }));
+    EXPECT_EQ(fileReminders().front().note, "nota 19");
+    EXPECT_EQ(fileMode(path()), 0600);
+
+    // Changed and gone before the event loop ran: the store writes it as it goes.
+    store->setNote(first.id, "la última");
+    store.reset();
+    EXPECT_EQ(fileReminders().front().note, "la última");
+}
+
+TEST_F(ReminderStoreTest, theFileIsTheWholeListAlsoWithRepeatedIds) {
+    // Only changed reminders are encoded again: the file must still be the text of the whole list, also
+    // when two reminders share an id (a hand-edited file, an add of an existing reminder).
+    auto store = makeStore();
+    Reminder one = reminder("Uno", at(10, 12));
+    Reminder two = reminder("Dos", at(10, 13));
+    store->importReminders({one, two});
+    Reminder twin = one;
+    twin.title = "Uno bis";
+    store->add(twin);
+    const auto expectFileIsList = [&](const char* step) {
+        EXPECT_EQ(fileBytes(), QByteArray::fromStdString(core::encodeReminderArray(store->reminders())))
+            << step;
+    };
+    expectFileIsList("add of a twin");
+    store->setNote(one.id, "cambia el primero"); // the first with the id
+    expectFileIsList("note");
+    store->mutate(two.id, [](Reminder& reminder) { reminder.title = "Dos cambiado"; });
+    expectFileIsList("mutate");
+    store->applyScheduledAlarms({{two.id, {{core::Uuid::random(), at(10, 13), "firma"}}}});
+    expectFileIsList("alarms");
+    store->deleteReminders({one.id});
+    expectFileIsList("delete of both twins");
+    store->undo();
+    expectFileIsList("undo");
+    store->setReminders({two});
+    store->snooze(two.id, 10, core::TimeAmount::Unit::minute, true);
+    expectFileIsList("snooze");
 }

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,7 +38,17 @@ protected:
         dependencies.calendar = [] { return calendar(); };
         dependencies.followUp = [this] { return m_followUp; };
         dependencies.sync = &m_sync;
-        return std::make_unique<services::ReminderStore>(std::move(dependencies));
+        auto store = std::make_unique<services::ReminderStore>(std::move(dependencies));
+        m_stores.append(store.get());
+        return store;
+    }
+    // Writes every live store's pending change now: the file helpers below see what the stores saved.
+    void flushStores() const {
+        for (const QPointer<services::ReminderStore>& store : m_stores) {
+            if (store) {
+                store->flush();
+            }
+        }
     }
 
     static core::Calendar calendar() { return core::Calendar("UTC", "es_ES", 2); }
@@ -54,10 +66,12 @@ protected:
     }
 
     QByteArray fileBytes() const {
+        flushStores();
         QFile file(path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     void writeFile(const QByteArray& bytes) const {
+        flushStores();
         QDir().mkpath(folder());
         QFile file(path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -76,6 +90,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QList<QPointer<services::ReminderStore>> m_stores;
     core::FixedClock m_clock{at(10, 9)};
     core::FollowUpSettings m_followUp;
     CountingSyncRequester m_sync;

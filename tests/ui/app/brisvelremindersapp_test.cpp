@@ -8,6 +8,7 @@
 #include "support/listenvironment.h"
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/scenephasesource.h"
+#include "ui/list/reminderrowsview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,6 +96,47 @@ TEST_F(AppTest, eachScenePhaseDoesItsWork) {
     app->showWindow();
     app->window()->hide();
     EXPECT_EQ(m_scheduler.requests().size(), 2);
+}
+
+TEST_F(AppTest, theFirstFrameIsPaintedBeforeTheAlarmsAreFollowedAndARingMeanwhileIsNotLost) {
+    // A list with rows: the alarms are followed once the rows are painted.
+    m_env.store->setReminders({ListEnvironment::reminder("Pan", m_env.at(2025, 12, 15, 12, 0))});
+    auto app = makeApp();
+    QWidget* painted = nullptr;
+    bool followingWhenPainted = true;
+    struct PaintSpy : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && onPaint) {
+                onPaint();
+            }
+            return false;
+        }
+    } spy;
+    spy.onPaint = [&] {
+        if (painted == nullptr) {
+            painted = app->window();
+            followingWhenPainted = m_env.alarms->refreshTimer().isActive();
+        }
+    };
+    app->window()->rowsView()->viewport()->installEventFilter(&spy);
+
+    app->start(false);
+    // start() itself shows the window and leaves the alarm pass to the event loop.
+    EXPECT_TRUE(app->window()->isVisible());
+    EXPECT_FALSE(m_env.alarms->refreshTimer().isActive());
+    EXPECT_TRUE(m_env.alarmService.calls().isEmpty());
+
+    // An alarm that starts ringing before the alarms are followed rings all the same (the alarm service
+    // rings it), and the sync knows it as ringing from its first pass on.
+    const core::Uuid ringing = core::Uuid::random();
+    m_env.alarmService.hold(ringing, platform::AlarmState::alerting);
+    m_env.alarmService.ring({ringing});
+
+    ASSERT_TRUE(brisvel::testing::waitUntil([&] { return m_env.alarms->refreshTimer().isActive(); }));
+    ASSERT_NE(painted, nullptr);
+    EXPECT_FALSE(followingWhenPainted); // the first frame did not wait for the pass
+    EXPECT_TRUE(m_env.alarms->alertingAlarmIDs().contains(ringing));
 }
 
 TEST_F(AppTest, theBackgroundRefreshSyncsAndAsksAgainWhileCalendarsAreChosen) {
