@@ -6,7 +6,6 @@
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 #include "core/models/calendareventalarm.h"
-#include "core/models/reminder.h"
 #include "core/models/scheduledalarm.h"
 
 #include <optional>
@@ -16,6 +15,8 @@
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // The decisions of one pass of the alarm channel: which of the alarm service's alarms stay, which are
 // cancelled, and which rings are missing and in what order they are scheduled. Then it collects what

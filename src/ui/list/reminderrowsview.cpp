@@ -1,6 +1,7 @@
 #include "ui/list/reminderrowsview.h"
 
 #include "core/list/listentry.h"
+#include "core/models/reminder.h"
 #include "ui/list/listsymbols.h"
 #include "ui/list/reminderlistmodel.h"
 
