@@ -61,8 +61,6 @@ public:
     const std::vector<MissingAlarm>& missing() const { return m_missing; }
     // Some rings did not fit in the service's capacity (the latest in the scheduling order).
     bool leftOut() const { return m_leftOut; }
-    // The signature of the pass's reminder alarms, without the title.
-    const std::string& signatureSuffix() const { return m_suffix; }
 
     // Notes that a missing ring is now scheduled: a reminder ring under `alarmID` (a new id), a
     // calendar ring under its own id.

@@ -496,11 +496,6 @@ void ReminderRowsView::settleSwipe() {
     animateSwipeTo(std::copysign(openWidth(swipe.row, swipe.offset), swipe.offset));
 }
 
-void ReminderRowsView::simulateSwipe(int row, double dx) {
-    setSwipe(row, dx);
-    settleSwipe();
-}
-
 void ReminderRowsView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QListView::mousePressEvent(event);
