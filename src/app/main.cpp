@@ -10,7 +10,10 @@
 #include "platform/alarms/soundlibrary.h"
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/urlintake.h"
+#include "platform/assistant/dictationclipfolder.h"
+#include "platform/assistant/gstreameraudiorecorderbackend.h"
 #include "platform/assistant/keychainsecretstore.h"
+#include "platform/assistant/networkhttptransport.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/logger.h"
@@ -22,6 +25,9 @@
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/app/appservices.h"
+#include "services/assistant/assistantoperations.h"
+#include "services/assistant/dictationsession.h"
+#include "services/assistant/groqclient.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/reminderstore.h"
@@ -39,6 +45,7 @@
 #include <QColor>
 #include <QDBusConnection>
 #include <QDir>
+#include <QStandardPaths>
 #include <qcoro/qcorotask.h>
 
 using namespace brisvel;
@@ -130,6 +137,21 @@ int main(int argc, char** argv) {
     // login raises no unlock prompt.
     platform::KeychainSecretStore keyring;
     services::GroqKeyStore keys(keyring);
+    // The speech and language service, and dictation: clips in a private folder of the cache, where the
+    // clips of an earlier run are deleted now.
+    platform::NetworkHttpTransport transport;
+    services::GroqClient groq(transport);
+    services::AssistantOperations assistant(keys, services.settings(), groq, clock);
+    const QString clipFolder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/dictado");
+    platform::DictationClipFolder::prepare(clipFolder);
+    services::DictationEnvironment dictation;
+    dictation.makeBackend = [] { return std::make_unique<platform::GStreamerAudioRecorderBackend>(); };
+    dictation.clipFolder = clipFolder;
+    dictation.clock = &clock;
+    dictation.transcribe = [&assistant](std::string audio, std::string fileName) {
+        return assistant.transcribe(std::move(audio), std::move(fileName));
+    };
 
     // The buttons of ringing alarms run their intents in this process.
     ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
@@ -184,6 +206,13 @@ int main(int argc, char** argv) {
     editing.defaults = &userDefaults;
     editing.clock = &clock;
     editing.celebrate = hooks.celebrate;
+    editing.note.keys = &keys;
+    editing.note.dictation = &dictation;
+    editing.note.correct = [&assistant](std::string text) {
+        return assistant.correctDictatedText(std::move(text));
+    };
+    editing.note.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+    editing.note.openSystemSettings = &ui::openSoundSettings;
     hooks.sheetFactory = ui::EditingSheets::factory(std::move(editing));
 
     ui::BrisvelRemindersApp::Objects objects;

@@ -71,4 +71,11 @@ AssistantOperations::fetchAvailableModels(QPointer<platform::HttpCancellation> c
     co_return co_await m_client.listModels(std::move(key), cancellation);
 }
 
+QCoro::Task<std::string> AssistantOperations::transcribe(std::string audio, std::string fileName) {
+    const core::AssistantSettings settings = m_settings.stored().assistant;
+    std::string key = co_await requireKey();
+    co_return co_await m_client.transcribe(std::move(audio), std::move(fileName), settings.transcriptionModel,
+                                           settings.transcriptionLanguage, std::move(key));
+}
+
 } // namespace brisvel::services

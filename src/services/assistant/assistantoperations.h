@@ -36,6 +36,8 @@ public:
     // The dictated text with punctuation and spelling fixed by the correction model.
     QCoro::Task<std::string> correctDictatedText(std::string text,
                                                  QPointer<platform::HttpCancellation> cancellation = {});
+    // The transcript of a dictation clip, with the transcription model and language of the settings.
+    QCoro::Task<std::string> transcribe(std::string audio, std::string fileName);
     // The ids of the active models of the stored key, sorted.
     QCoro::Task<std::vector<std::string>>
     fetchAvailableModels(QPointer<platform::HttpCancellation> cancellation = {});

@@ -30,8 +30,8 @@ SheetPresenter::Factory EditingSheets::factory(Dependencies dependencies) {
                         stored = *it;
                     }
                 }
-                ReminderEditorView::Dependencies editor{deps.store, deps.settings, deps.clock, deps.calendar,
-                                                        deps.celebrate};
+                ReminderEditorView::Dependencies editor{deps.store,    deps.settings,  deps.clock,
+                                                        deps.calendar, deps.celebrate, deps.note};
                 return new ReminderEditorView(*target, stored, std::move(editor), parent);
             }
             if (const auto* acting = std::get_if<core::ReminderSheetID>(&sheet)) {

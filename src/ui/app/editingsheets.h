@@ -3,6 +3,7 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "core/models/appsettings.h"
+#include "ui/editing/noteeditorview.h"
 #include "ui/list/sheetpresenter.h"
 
 #include <functional>
@@ -27,6 +28,8 @@ struct EditingSheets {
         const core::Clock* clock = nullptr;         // required: the composition root's clock
         std::function<core::Calendar()> calendar;   // the host's current calendar when empty
         std::function<void(core::CompletionAnimation)> celebrate;
+        // Dictation in the note page and the assistant settings it opens.
+        NoteEditorView::Dependencies note = {};
     };
 
     static SheetPresenter::Factory factory(Dependencies dependencies);

@@ -18,19 +18,14 @@ constexpr Candidate kCandidates[] = {{"gnome-control-center", "notifications"},
                                      {"systemsettings5", "kcm_notifications"},
                                      {"xfce4-notifyd-config", nullptr}};
 
-} // namespace
+constexpr Candidate kSoundCandidates[] = {{"gnome-control-center", "sound"},
+                                          {"systemsettings", "kcm_pulseaudio"},
+                                          {"systemsettings5", "kcm_pulseaudio"},
+                                          {"pavucontrol", "--tab=4"}};
 
-bool canOpenNotificationSettings() {
-    for (const auto& candidate : kCandidates) {
-        if (!QStandardPaths::findExecutable(QString::fromLatin1(candidate.program)).isEmpty()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void openNotificationSettings() {
-    for (const auto& candidate : kCandidates) {
+// Starts the first installed program of the list.
+template <std::size_t N> void openFirst(const Candidate (&candidates)[N]) {
+    for (const auto& candidate : candidates) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(candidate.program));
         if (program.isEmpty()) {
             continue;
@@ -43,6 +38,25 @@ void openNotificationSettings() {
             return;
         }
     }
+}
+
+} // namespace
+
+bool canOpenNotificationSettings() {
+    for (const auto& candidate : kCandidates) {
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(candidate.program)).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void openNotificationSettings() {
+    openFirst(kCandidates);
+}
+
+void openSoundSettings() {
+    openFirst(kSoundCandidates);
 }
 
 } // namespace brisvel::ui

@@ -1,7 +1,7 @@
 #include "ui/editing/checklistfullscreenview.h"
 
 #include "core/foundation/text.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 

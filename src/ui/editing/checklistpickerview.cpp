@@ -3,7 +3,7 @@
 #include "core/editing/actionsheetrules.h"
 #include "core/list/datelabels.h"
 #include "services/stores/reminderstore.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 

@@ -1,6 +1,6 @@
 #include "ui/editing/quickadjustgridview.h"
 
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QGridLayout>

@@ -6,8 +6,8 @@
 #include "platform/stores/userdefaults.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
-#include "ui/editing/editingstyle.h"
 #include "ui/editing/slidetoconfirm.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 

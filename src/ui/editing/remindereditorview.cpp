@@ -6,10 +6,11 @@
 #include "services/stores/settingsstore.h"
 #include "ui/editing/checklistfullscreenview.h"
 #include "ui/editing/checklistpickerview.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/editing/notetextview.h"
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/editing/repeatruleeditorview.h"
 #include "ui/editing/slidetoconfirm.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 
@@ -185,15 +186,12 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
     auto* repeatPlaceholder = new QWidget(m_pages);
     m_pages->addWidget(repeatPlaceholder);
 
-    m_noteEdit = new QPlainTextEdit(m_pages);
-    m_noteEdit->setObjectName(QStringLiteral("noteEdit"));
-    m_noteEdit->setPlaceholderText(QStringLiteral("Escribe una nota"));
-    m_noteEdit->setTabChangesFocus(true);
-    m_noteEdit->setFrameShape(QFrame::NoFrame);
-    m_noteEdit->document()->setDocumentMargin(14);
-    connect(m_noteEdit, &QPlainTextEdit::textChanged, this,
-            [this] { updateNote(m_noteEdit->toPlainText()); });
-    m_pages->addWidget(m_noteEdit);
+    NoteEditorView::Dependencies noteDeps = m_deps.note;
+    noteDeps.settings = m_deps.settings;
+    noteDeps.clock = m_deps.clock;
+    m_noteEditor = new NoteEditorView(std::move(noteDeps), m_pages);
+    connect(m_noteEditor, &NoteEditorView::noteChanged, this, &ReminderEditorView::updateNote);
+    m_pages->addWidget(m_noteEditor);
     layout->addWidget(m_pages, 1);
 
     // Ctrl+Return saves from anywhere in the sheet.
@@ -624,9 +622,8 @@ void ReminderEditorView::updateNote(const QString& text) {
     if (!m_draft.target().isNew()) {
         m_deps.store->setNote(m_draft.reminder().id, m_draft.reminder().note);
     }
-    if (m_noteEdit->toPlainText() != text) {
-        const QSignalBlocker blocker(m_noteEdit);
-        m_noteEdit->setPlainText(text);
+    if (m_noteEditor->note() != text) {
+        m_noteEditor->setNote(text);
     }
     refresh();
 }
@@ -762,16 +759,17 @@ void ReminderEditorView::openRepeatEditor() {
 }
 
 void ReminderEditorView::openNoteEditor() {
-    {
-        const QSignalBlocker blocker(m_noteEdit);
-        m_noteEdit->setPlainText(QString::fromStdString(m_draft.reminder().note));
-    }
+    m_noteEditor->setNote(QString::fromStdString(m_draft.reminder().note));
     showPage(Page::note);
-    m_noteEdit->setFocus();
+    m_noteEditor->textView()->setFocus();
 }
 
 void ReminderEditorView::showForm() {
     showPage(Page::form);
+}
+
+QPlainTextEdit* ReminderEditorView::noteEdit() const {
+    return m_noteEditor->textView();
 }
 
 void ReminderEditorView::showPage(Page page) {

@@ -8,6 +8,7 @@
 #include "core/models/quickadjustgrid.h"
 #include "ui/editing/checklistfullscreenview.h"
 #include "ui/editing/checklistpickerview.h"
+#include "ui/editing/noteeditorview.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -51,6 +52,8 @@ public:
         std::function<core::Calendar()> calendar;
         // The completion animation after a slide.
         std::function<void(core::CompletionAnimation)> celebrate;
+        // The note page's dictation and assistant settings (its settings and clock are the editor's).
+        NoteEditorView::Dependencies note = {};
     };
     enum class Page { form, repeat, note };
 
@@ -101,7 +104,8 @@ public:
     QLabel* dueRelativeLabel() const { return m_dueRelative; }
     // The repeat page, built when first opened; null until then.
     RepeatRuleEditorView* repeatEditor() const { return m_repeatEditor; }
-    QPlainTextEdit* noteEdit() const { return m_noteEdit; }
+    QPlainTextEdit* noteEdit() const;
+    NoteEditorView* noteEditor() const { return m_noteEditor; }
     ChecklistPickerView* checklistPicker() const { return m_picker; }
     ChecklistFullScreenView* checklistFullScreen() const { return m_fullScreenView; }
     QDialog* deleteConfirmation() const { return m_deleteDialog; }
@@ -157,7 +161,7 @@ private:
     QPushButton* m_markPending = nullptr;
     QPushButton* m_delete = nullptr;
     RepeatRuleEditorView* m_repeatEditor = nullptr;
-    QPlainTextEdit* m_noteEdit = nullptr;
+    NoteEditorView* m_noteEditor = nullptr;
     QPointer<ChecklistPickerView> m_picker;
     QPointer<ChecklistFullScreenView> m_fullScreenView;
     QPointer<QDialog> m_deleteDialog;

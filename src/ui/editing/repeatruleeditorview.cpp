@@ -2,7 +2,7 @@
 
 #include "core/editing/repeatruleediting.h"
 #include "core/list/datelabels.h"
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <QButtonGroup>

@@ -74,6 +74,7 @@ TEST_F(AssistantOperationsTest, withoutAKeyNothingIsSent) {
     EXPECT_EQ(bt::runTask(failure(operations.extractReminderDrafts("pan", {}))), missing);
     EXPECT_EQ(bt::runTask(failure(operations.correctDictatedText("hola"))), missing);
     EXPECT_EQ(bt::runTask(failure(operations.fetchAvailableModels())), missing);
+    EXPECT_EQ(bt::runTask(failure(operations.transcribe("audio", "dictado-1.m4a"))), missing);
     EXPECT_TRUE(transport.requests().isEmpty());
 }
 
@@ -152,4 +153,17 @@ TEST_F(AssistantOperationsTest, modelsOfTheKey) {
     EXPECT_EQ(bt::runTask(operations.fetchAvailableModels()), (std::vector<std::string>{"A", "b"}));
     EXPECT_EQ(transport.requests().front().method, "GET");
     EXPECT_EQ(transport.requests().front().timeout, std::chrono::seconds(30));
+}
+
+TEST_F(AssistantOperationsTest, transcriptionUsesTheModelAndLanguageOfTheSettings) {
+    core::AppSettings next = settings.stored();
+    next.assistant.transcriptionModel = "whisper-x";
+    next.assistant.transcriptionLanguage = "";
+    settings.update(next);
+    transport.enqueue({200, R"({"text":"  hola  "})"});
+    EXPECT_EQ(bt::runTask(operations.transcribe("audio", "dictado-1.m4a")), "hola");
+    const QByteArray body = transport.requests().front().body;
+    EXPECT_TRUE(body.contains("whisper-x"));
+    EXPECT_TRUE(body.contains("dictado-1.m4a"));
+    EXPECT_FALSE(body.contains("name=\"language\""));
 }

@@ -1,4 +1,4 @@
-#include "ui/editing/editingstyle.h"
+#include "ui/list/editingstyle.h"
 
 #include "ui/list/liststyle.h"
 
