@@ -5,6 +5,7 @@
 #include "core/list/listcontent.h"
 #include "core/list/listentry.h"
 #include "core/list/reminderrowpresentation.h"
+#include "core/models/reminder.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

@@ -34,7 +34,9 @@ def dependencies(entry):
     result = subprocess.run(out, cwd=entry["directory"], capture_output=True, text=True)
     if result.returncode != 0:
         return entry["file"], None
-    return entry["file"], result.stdout.replace("\\\n", " ").split()
+    # Headers are reached through each target's folder of links: name them by their real path.
+    deps = result.stdout.replace("\\\n", " ").split()
+    return entry["file"], [os.path.realpath(os.path.join(entry["directory"], d)) for d in deps]
 
 
 def main():

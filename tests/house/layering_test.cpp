@@ -1,6 +1,7 @@
 // The layers and their folders depend downwards only: the core on nothing of ours, the platform layer
 // on the core, the services on both, the screens on all three; and inside a layer no folder includes
 // another that includes it back (directly or through others). Read from the #include lines of src/.
+// Nothing below the composition root reads the process-wide clock: the clock is passed in.
 
 #include <filesystem>
 #include <fstream>
@@ -108,4 +109,25 @@ TEST(Layering, noFolderDependsOnAFolderThatDependsBackOnIt) {
         }
     }
     EXPECT_TRUE(cycles.empty()) << "folders on a cycle: " << ::testing::PrintToString(cycles);
+}
+
+TEST(Layering, onlyTheCompositionRootChoosesTheSystemClock) {
+    const fs::path root = BRISVEL_SOURCE_DIR;
+    std::vector<std::string> uses;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+        const fs::path relative = fs::relative(entry.path(), root);
+        if (!entry.is_regular_file() || relative.string().rfind("src/core/foundation/clock.", 0) == 0) {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            if (line.find("SystemClock::shared") != std::string::npos) {
+                uses.push_back(relative.string() + ":" + std::to_string(number));
+            }
+        }
+    }
+    EXPECT_TRUE(uses.empty()) << ::testing::PrintToString(uses);
 }

@@ -1,5 +1,7 @@
 #include "core/alarms/alarmactiondecision.h"
 
+#include "core/models/reminder.h"
+
 #include <algorithm>
 
 namespace brisvel::core {

@@ -3,13 +3,14 @@
 #include "core/foundation/date.h"
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
-#include "core/models/reminder.h"
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // What answering a button of a reminder alarm (or the matching notification action) does, decided
 // from the ids the button carries, the reminders and the time:

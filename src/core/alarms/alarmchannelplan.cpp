@@ -1,6 +1,7 @@
 #include "core/alarms/alarmchannelplan.h"
 
 #include "core/alarms/alarmsignature.h"
+#include "core/models/reminder.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,7 +6,6 @@
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 #include "core/models/calendareventalarm.h"
-#include "core/models/reminder.h"
 #include "core/models/scheduledalarm.h"
 
 #include <optional>
@@ -16,6 +15,8 @@
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // The decisions of one pass of the alarm channel: which of the alarm service's alarms stay, which are
 // cancelled, and which rings are missing and in what order they are scheduled. Then it collects what
@@ -60,8 +61,6 @@ public:
     const std::vector<MissingAlarm>& missing() const { return m_missing; }
     // Some rings did not fit in the service's capacity (the latest in the scheduling order).
     bool leftOut() const { return m_leftOut; }
-    // The signature of the pass's reminder alarms, without the title.
-    const std::string& signatureSuffix() const { return m_suffix; }
 
     // Notes that a missing ring is now scheduled: a reminder ring under `alarmID` (a new id), a
     // calendar ring under its own id.

@@ -2,6 +2,7 @@
 
 #include "core/alarms/calendareventalarmmetadata.h"
 #include "core/alarms/reminderalarmmetadata.h"
+#include "core/models/reminder.h"
 
 #include <nlohmann/json.hpp>
 

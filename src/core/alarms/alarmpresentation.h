@@ -4,12 +4,13 @@
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 #include "core/models/calendareventalarm.h"
-#include "core/models/reminder.h"
 
 #include <optional>
 #include <string>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // Which stop control a ringing alarm shows.
 enum class AlarmAlertForm {

@@ -1,8 +1,15 @@
 #include "core/alarms/missingalarm.h"
 
+#include "core/models/reminder.h"
+
 #include <algorithm>
 
 namespace brisvel::core {
+
+bool MissingAlarm::ReminderRing::operator==(const ReminderRing& other) const {
+    return date == other.date && isMain == other.isMain &&
+           (reminder == other.reminder || (reminder && other.reminder && *reminder == *other.reminder));
+}
 
 std::string MissingAlarm::title() const {
     if (const auto* reminderRing = std::get_if<ReminderRing>(&ring)) {

@@ -2,7 +2,6 @@
 
 #include "core/foundation/date.h"
 #include "core/models/calendareventalarm.h"
-#include "core/models/reminder.h"
 
 #include <memory>
 #include <string>
@@ -10,6 +9,8 @@
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // One ring an alarm-channel pass has to schedule: a ring date of an open reminder, or a planned
 // calendar-event ring.
@@ -20,11 +21,8 @@ struct MissingAlarm {
         Date date;
         bool isMain = false; // the ring at the due date itself
 
-        bool operator==(const ReminderRing& other) const {
-            return date == other.date && isMain == other.isMain &&
-                   (reminder == other.reminder ||
-                    (reminder && other.reminder && *reminder == *other.reminder));
-        }
+        // Equal dates and kinds, and the same or equal reminders.
+        bool operator==(const ReminderRing& other) const;
     };
 
     std::variant<ReminderRing, CalendarEventAlarm> ring;

@@ -6,7 +6,6 @@
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 #include "core/models/calendareventalarm.h"
-#include "core/models/reminder.h"
 #include "core/models/scheduledalarm.h"
 
 #include <cstddef>
@@ -15,6 +14,8 @@
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // The decisions of one pass of the notification channel: every ring of every open reminder and every
 // planned calendar ring becomes an item; the items are ordered by fire date (equal dates: reminder

@@ -1,6 +1,7 @@
 #include "core/editing/actionsheetrules.h"
 
 #include "core/editing/timeamountsorting.h"
+#include "core/models/reminder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/foundation/uuid.h"
-#include "core/models/reminder.h"
 #include "core/models/timeamount.h"
 
 #include <optional>
@@ -9,6 +8,8 @@
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // One snooze button of the action sheet.
 struct SnoozeButton {

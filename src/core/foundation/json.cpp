@@ -208,10 +208,6 @@ std::string write(const OrderedJson& value, WriteOptions options) {
     return out;
 }
 
-void writeTo(std::string& out, const OrderedJson& value, WriteOptions options) {
-    writeValue(out, value, options);
-}
-
 void appendString(std::string& out, std::string_view text, WriteOptions options) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
@@ -389,12 +385,6 @@ std::int64_t ObjectReader::requiredInt(std::string_view key) const {
 std::optional<std::int64_t> ObjectReader::optionalInt(std::string_view key) const {
     return read<std::int64_t>(key, false, "un entero", asInt64);
 }
-double ObjectReader::requiredDouble(std::string_view key) const {
-    return *read<double>(key, true, "un número", asDouble);
-}
-std::optional<double> ObjectReader::optionalDouble(std::string_view key) const {
-    return read<double>(key, false, "un número", asDouble);
-}
 bool ObjectReader::requiredBool(std::string_view key) const {
     return *read<bool>(key, true, "un booleano", asBool);
 }
@@ -425,9 +415,6 @@ std::optional<Uuid> asUuid(const Json& value) {
 
 Uuid ObjectReader::requiredUuid(std::string_view key) const {
     return *read<Uuid>(key, true, "un UUID", asUuid);
-}
-std::optional<Uuid> ObjectReader::optionalUuid(std::string_view key) const {
-    return read<Uuid>(key, false, "un UUID", asUuid);
 }
 
 std::string indexPath(const std::string& path, std::size_t index) {

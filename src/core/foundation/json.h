@@ -46,8 +46,6 @@ struct WriteOptions {
 // Compact JSON text. Integral doubles are written without a fraction ("788918400"), others in their
 // shortest round-trip form.
 std::string write(const OrderedJson& value, WriteOptions options = {});
-// The same, appended to `out` (callers that know the size reserve it first).
-void writeTo(std::string& out, const OrderedJson& value, WriteOptions options = {});
 
 // Single values in the writer's form, appended to `out`, for callers that write a known shape without
 // building a tree: each gives the bytes `write` gives for the same value (a date is its double).
@@ -80,8 +78,6 @@ public:
 
     std::int64_t requiredInt(std::string_view key) const;
     std::optional<std::int64_t> optionalInt(std::string_view key) const;
-    double requiredDouble(std::string_view key) const;
-    std::optional<double> optionalDouble(std::string_view key) const;
     bool requiredBool(std::string_view key) const;
     std::optional<bool> optionalBool(std::string_view key) const;
     std::string requiredString(std::string_view key) const;
@@ -89,7 +85,6 @@ public:
     Date requiredDate(std::string_view key) const;
     std::optional<Date> optionalDate(std::string_view key) const;
     Uuid requiredUuid(std::string_view key) const;
-    std::optional<Uuid> optionalUuid(std::string_view key) const;
     // The member, which must be present and not null.
     const Json& required(std::string_view key) const;
 

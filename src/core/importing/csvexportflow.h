@@ -3,12 +3,13 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/date.h"
 #include "core/importing/csvdocument.h"
-#include "core/models/reminder.h"
 
 #include <string>
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // What the list's export writes: the document of all reminders and the file name it proposes.
 struct CSVExportFlow {

@@ -1,6 +1,7 @@
 #include "core/importing/duplicatekeys.h"
 
 #include "core/foundation/text.h"
+#include "core/models/reminder.h"
 #include "core/models/timeamount.h"
 
 #include <cmath>

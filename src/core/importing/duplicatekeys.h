@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/foundation/date.h"
-#include "core/models/reminder.h"
 #include "core/models/repeatrule.h"
 
 #include <cstdint>
@@ -11,6 +10,8 @@
 #include <unordered_set>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // The keys of the reminders seen so far, to tell a reminder the user already has: one with the same
 // title key and either the same due minute or, for repeating reminders, an equal repeat rule.

@@ -5,7 +5,6 @@
 #include "core/importing/importplan.h"
 #include "core/importing/importpreview.h"
 #include "core/importing/remindercsvimporter.h"
-#include "core/models/reminder.h"
 
 #include <optional>
 #include <string>
@@ -13,6 +12,8 @@
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // What the import preview shows, decided here so that the screen only lays it out and draws it: its
 // fixed texts, the counts of a plan, and the texts and tones of an issue's row and a planned reminder's

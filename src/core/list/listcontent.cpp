@@ -1,5 +1,7 @@
 #include "core/list/listcontent.h"
 
+#include "core/models/reminder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>

@@ -8,7 +8,6 @@
 #include "core/list/sectionkind.h"
 #include "core/list/statusbanner.h"
 #include "core/models/calendareventalarm.h"
-#include "core/models/reminder.h"
 #include "core/models/syncedcalendarevent.h"
 
 #include <optional>
@@ -19,6 +18,8 @@
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // The day boundaries that section the list at one moment: the starts of tomorrow, of the day after
 // tomorrow and of the eighth day after today, by the calendar's day arithmetic (a day across a

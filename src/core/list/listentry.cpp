@@ -1,6 +1,7 @@
 #include "core/list/listentry.h"
 
 #include "core/list/sectionrow.h"
+#include "core/models/reminder.h"
 
 namespace brisvel::core {
 

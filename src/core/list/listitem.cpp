@@ -1,5 +1,7 @@
 #include "core/list/listitem.h"
 
+#include "core/models/reminder.h"
+
 namespace brisvel::core {
 
 std::string ListItem::id() const {
@@ -7,6 +9,10 @@ std::string ListItem::id() const {
         return "reminder/" + m_reminder->id.toString();
     }
     return "event/" + m_event->event.occurrenceKey();
+}
+
+Date ListItem::date() const {
+    return m_reminder ? m_reminder->dueDate : m_event->event.startDate;
 }
 
 bool ListItem::operator==(const ListItem& other) const {

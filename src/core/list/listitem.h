@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/foundation/date.h"
-#include "core/models/reminder.h"
 #include "core/models/syncedcalendarevent.h"
 
 #include <string>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // One item of a date section: a reminder or a calendar event occurrence with its rings. The item refers
 // to the value it was built from, which must outlive it (the list rebuilds its items whenever the
@@ -26,7 +27,7 @@ public:
     std::string id() const;
     // The date that sorts and sections the item: a reminder's due date, an event's start. Retry, ring and
     // completion times play no part.
-    Date date() const { return m_reminder ? m_reminder->dueDate : m_event->event.startDate; }
+    Date date() const;
 
     // Equal when they show equal values.
     bool operator==(const ListItem& other) const;

@@ -3,6 +3,7 @@
 #include "core/foundation/dateformat.h"
 #include "core/foundation/hostenvironment.h"
 #include "core/list/datelabels.h"
+#include "core/models/reminder.h"
 
 #include <algorithm>
 

@@ -3,7 +3,6 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/date.h"
 #include "core/foundation/uuid.h"
-#include "core/models/reminder.h"
 
 #include <optional>
 #include <string>
@@ -11,6 +10,8 @@
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // The colour role of a caption of a row.
 enum class CaptionStyle {

@@ -1,6 +1,7 @@
 #include "core/list/swipeactions.h"
 
 #include "core/list/listcontent.h"
+#include "core/models/reminder.h"
 
 namespace brisvel::core {
 

@@ -3,13 +3,14 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/date.h"
 #include "core/models/appsettings.h"
-#include "core/models/reminder.h"
 #include "core/models/syncedcalendarevent.h"
 
 #include <string>
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // What a row button does.
 enum class RowAction { complete, remove, postpone, markPending, edit, acknowledge };

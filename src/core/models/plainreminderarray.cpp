@@ -2,6 +2,7 @@
 
 #include "core/foundation/json.h"
 #include "core/foundation/plainjsonscanner.h"
+#include "core/models/reminder.h"
 
 #include <array>
 #include <cstdint>

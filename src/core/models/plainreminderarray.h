@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/foundation/date.h"
-#include "core/models/reminder.h"
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace brisvel::core {
+
+struct Reminder;
 
 // Decodes a reminders array in one quick scan of the text (json::PlainJsonScanner), without a tree per
 // element, when the text is plainly valid: every element an object whose keys are all different and whose

@@ -7,7 +7,6 @@
 #include "core/models/appsettings.h"
 #include "core/models/calendareventalarm.h"
 #include "core/models/calendareventsnapshot.h"
-#include "core/models/reminder.h"
 #include "platform/alarms/alarmservice.h"
 #include "services/foundation/syncrequester.h"
 
@@ -27,6 +26,10 @@
 #ifndef Q_MOC_RUN
 #include <qcoro/qcorotask.h>
 #endif
+
+namespace brisvel::core {
+struct Reminder;
+}
 
 namespace brisvel::platform {
 class Logger;

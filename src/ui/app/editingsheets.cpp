@@ -10,7 +10,7 @@ namespace brisvel::ui {
 
 SheetPresenter::Factory EditingSheets::factory(Dependencies dependencies) {
     if (dependencies.clock == nullptr) {
-        dependencies.clock = &core::SystemClock::shared();
+        qFatal("EditingSheets needs a clock");
     }
     if (!dependencies.calendar) {
         dependencies.calendar = [] { return core::Calendar::current(); };

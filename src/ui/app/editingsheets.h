@@ -25,7 +25,7 @@ struct EditingSheets {
         services::ReminderStore* store = nullptr;
         services::SettingsStore* settings = nullptr;
         platform::UserDefaults* defaults = nullptr; // keeps the action sheet's measured height
-        const core::Clock* clock = nullptr;         // the system clock when null
+        const core::Clock* clock = nullptr;         // required: the composition root's clock
         std::function<core::Calendar()> calendar;   // the host's current calendar when empty
         std::function<void(core::CompletionAnimation)> celebrate;
         // Dictation in the note page and the assistant settings it opens.

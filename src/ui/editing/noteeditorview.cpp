@@ -21,7 +21,7 @@ NoteEditorView::NoteEditorView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent), m_deps(std::move(dependencies)), m_pages(new QStackedWidget(this)),
       m_text(new NoteTextView) {
     if (m_deps.clock == nullptr) {
-        m_deps.clock = &core::SystemClock::shared();
+        qFatal("NoteEditorView needs a clock");
     }
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -46,7 +46,7 @@ public:
         std::function<QCoro::Task<std::vector<std::string>>()> fetchModels;
         // Opens the desktop's sound settings ("Abrir Configuración").
         std::function<void()> openSystemSettings;
-        const core::Clock* clock = nullptr;
+        const core::Clock* clock = nullptr; // required
     };
 
     explicit NoteEditorView(Dependencies dependencies, QWidget* parent = nullptr);

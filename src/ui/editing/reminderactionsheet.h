@@ -39,7 +39,7 @@ public:
         services::ReminderStore* store = nullptr;
         services::SettingsStore* settings = nullptr;
         platform::UserDefaults* defaults = nullptr; // where the measured height is kept; may be null
-        const core::Clock* clock = nullptr;
+        const core::Clock* clock = nullptr;         // required
         std::function<core::Calendar()> calendar;
         // The completion animation, after the sheet has closed.
         std::function<void(core::CompletionAnimation)> celebrate;

@@ -114,16 +114,21 @@ void fitTitleHeight(QPlainTextEdit* edit) {
     edit->setFixedHeight(lines * metrics.lineSpacing() + margins + 4);
 }
 
+// The clock passed by the composition root: an editor built without one is a wiring fault.
+const core::Clock& requiredClock(const core::Clock* clock) {
+    if (clock == nullptr) {
+        qFatal("ReminderEditorView needs a clock");
+    }
+    return *clock;
+}
+
 } // namespace
 
 ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::optional<core::Reminder>& stored,
                                        Dependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)),
-      m_draft(target, stored, (m_deps.clock != nullptr ? *m_deps.clock : core::SystemClock::shared()).now(),
+      m_draft(target, stored, requiredClock(m_deps.clock).now(),
               m_deps.calendar ? m_deps.calendar() : core::Calendar::current()) {
-    if (m_deps.clock == nullptr) {
-        m_deps.clock = &core::SystemClock::shared();
-    }
     if (!m_deps.calendar) {
         m_deps.calendar = [] { return core::Calendar::current(); };
     }

@@ -48,7 +48,7 @@ public:
     struct Dependencies {
         services::ReminderStore* store = nullptr;
         services::SettingsStore* settings = nullptr;
-        const core::Clock* clock = nullptr;
+        const core::Clock* clock = nullptr; // required
         std::function<core::Calendar()> calendar;
         // The completion animation after a slide.
         std::function<void(core::CompletionAnimation)> celebrate;

@@ -2,6 +2,7 @@
 
 #include "core/list/listentry.h"
 #include "core/list/sectionkind.h"
+#include "core/models/reminder.h"
 #include "core/models/timeamount.h"
 #include "ui/list/listsymbols.h"
 #include "ui/list/reminderlistmodel.h"

@@ -1,6 +1,7 @@
 #include "ui/list/reminderrowsview.h"
 
 #include "core/list/listentry.h"
+#include "core/models/reminder.h"
 #include "ui/list/listsymbols.h"
 #include "ui/list/reminderlistmodel.h"
 
@@ -493,11 +494,6 @@ void ReminderRowsView::settleSwipe() {
         return;
     }
     animateSwipeTo(std::copysign(openWidth(swipe.row, swipe.offset), swipe.offset));
-}
-
-void ReminderRowsView::simulateSwipe(int row, double dx) {
-    setSwipe(row, dx);
-    settleSwipe();
 }
 
 void ReminderRowsView::mousePressEvent(QMouseEvent* event) {

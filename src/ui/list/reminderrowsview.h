@@ -42,9 +42,6 @@ public:
     // Closes an open row.
     void closeSwipe(bool animated = true);
 
-    // For tests and the screenshot tool: a drag of the row by `dx` that is then let go.
-    void simulateSwipe(int row, double dx);
-
     // Whether the keyboard can stop on a row: reminders, events, banners with a button, the completed
     // toggle; not the section headers.
     bool isFocusable(int row) const;

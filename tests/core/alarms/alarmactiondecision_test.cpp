@@ -1,5 +1,6 @@
 // What answering a reminder alarm's button does, for every row of the outcome table.
 #include "core/alarms/alarmactiondecision.h"
+#include "core/models/reminder.h"
 #include "support/civildate.h"
 
 #include <cctype>

@@ -1,6 +1,7 @@
 // The alarm channel's decisions: what stays, what is cancelled, what is missing and in which order.
 #include "core/alarms/alarmchannelplan.h"
 #include "core/alarms/alarmsignature.h"
+#include "core/models/reminder.h"
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "core/alarms/calendareventalarmmetadata.h"
 #include "core/alarms/missingalarm.h"
 #include "core/alarms/reminderalarmmetadata.h"
+#include "core/models/reminder.h"
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>

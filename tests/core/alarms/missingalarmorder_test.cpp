@@ -1,5 +1,6 @@
 // The order in which missing alarms are scheduled: main and calendar rings by date, then follow-ups.
 #include "core/alarms/missingalarm.h"
+#include "core/models/reminder.h"
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>

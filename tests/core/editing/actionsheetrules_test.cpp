@@ -1,4 +1,5 @@
 #include "core/editing/actionsheetrules.h"
+#include "core/models/reminder.h"
 
 #include <gtest/gtest.h>
 
