@@ -101,11 +101,9 @@ QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) 
 
 VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)) {
-    if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr) {
-        qFatal("VoiceCaptureView needs a store, a key store, the extraction and dictation");
-    }
-    if (m_deps.clock == nullptr) {
-        m_deps.clock = &core::SystemClock::shared();
+    if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr ||
+        m_deps.clock == nullptr) {
+        qFatal("VoiceCaptureView needs a store, a key store, the extraction, dictation and a clock");
     }
     if (!m_deps.calendar) {
         m_deps.calendar = [] { return core::Calendar::current(); };
