@@ -123,9 +123,8 @@ public:
             return alarms->acknowledge(event);
         };
         hooks.sheetFactory = ui::AssistantSheets::factory(
-            captureDependencies(),
-            ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
-                                      ui::SettingsSheets::factory(std::move(sheets))));
+            captureDependencies(), ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
+                                                             ui::SettingsSheets::factory(std::move(sheets))));
         return hooks;
     }
 
