@@ -26,6 +26,7 @@
 #include "platform/stores/atomicfile.h"
 #include "platform/stores/settingsuserdefaults.h"
 #include "services/alarms/alarmactions.h"
+#include "services/alarms/alarmsavewarning.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/app/appservices.h"
 #include "services/assistant/assistantoperations.h"
@@ -135,6 +136,12 @@ int main(int argc, char** argv) {
     setup.sounds = &sounds;
     setup.player = &player;
     platform::DBusNotificationCenter notificationCenter(setup);
+    // While the alarms cannot be saved they ring from memory; the user is told once per failure, even
+    // with the window hidden, and the list shows a banner meanwhile.
+    services::AlarmSaveWarning alarmSaveWarning(
+        alarmService, [&notificationCenter](const QString& title, const QString& body) {
+            notificationCenter.showNotice(title, body);
+        });
     platform::TimerRefreshScheduler refreshScheduler(clock);
     platform::QtLogger calendarLogger(kSubsystem, QStringLiteral("calendar"));
     ui::DialogEventAccessPrompt accessPrompt;
@@ -212,6 +219,7 @@ int main(int argc, char** argv) {
 
     ui::ReminderListView::Hooks hooks;
     hooks.clock = &clock;
+    hooks.saveWarning = &alarmSaveWarning;
     hooks.celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
     hooks.acknowledgeEvent = [&alarms](const core::SyncedCalendarEvent& event) {
         acknowledge(alarms, event.event);

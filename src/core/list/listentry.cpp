@@ -15,6 +15,8 @@ std::string_view bannerRaw(StatusBanner::Kind kind) {
         return "alarmsOff";
     case StatusBanner::Kind::notificationsOff:
         return "notificationsOff";
+    case StatusBanner::Kind::alarmsUnsaved:
+        return "alarmsUnsaved";
     case StatusBanner::Kind::limitReached:
         return "limitReached";
     case StatusBanner::Kind::fileError:

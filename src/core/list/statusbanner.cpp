@@ -61,6 +61,15 @@ std::vector<StatusBanner> statusBanners(const StatusBannerInputs& inputs) {
             "uno o activa «Sonar aunque esté en silencio».",
             inputs.canOpenSystemSettings));
     }
+    if (inputs.alarmsUnsaved) {
+        StatusBanner banner;
+        banner.kind = StatusBanner::Kind::alarmsUnsaved;
+        banner.title = kAlarmsUnsavedTitle;
+        banner.symbol = "exclamationmark.triangle";
+        banner.isAlert = true;
+        banner.detail = kAlarmsUnsavedDetail;
+        banners.push_back(std::move(banner));
+    }
     if (inputs.limitReached) {
         banners.push_back(
             footnote(StatusBanner::Kind::limitReached,

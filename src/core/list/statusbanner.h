@@ -6,16 +6,25 @@
 
 namespace brisvel::core {
 
+// What the user is told while the alarms cannot be saved: the banner's title and detail, and the
+// notification's title and body.
+inline constexpr const char* kAlarmsUnsavedTitle = "No se pueden guardar las alarmas";
+inline constexpr const char* kAlarmsUnsavedDetail =
+    "Las alarmas siguen sonando mientras la app esté abierta, pero no se pudieron guardar en el disco. "
+    "Se volverá a intentar.";
+
 // The alarm permission as the banners read it.
 enum class AlarmAuthorization { notDetermined, denied, authorized };
 
-// What the banners depend on: the delivery channel, its permission, the alarm limit and the reminders
-// file's last failure. Nothing else (not the search, not whether the list has items).
+// What the banners depend on: the delivery channel, its permission, whether the alarms can be saved, the
+// alarm limit and the reminders file's last failure. Nothing else (not the search, not whether the list has
+// items).
 struct StatusBannerInputs {
     bool ignoresSilentMode = true; // true: alarm channel; false: notification channel
     AlarmAuthorization alarmAuthorization = AlarmAuthorization::authorized;
     bool notificationsAuthorized = true;
     bool limitReached = false;
+    bool alarmsUnsaved = false; // the alarms file cannot be written (they ring from memory meanwhile)
     std::optional<std::string> fileError;
     // Whether a settings program is there to open; without one a banner offers no button.
     bool canOpenSystemSettings = true;
@@ -25,7 +34,7 @@ struct StatusBannerInputs {
 
 // One warning at the top of the list, with the way out when there is one.
 struct StatusBanner {
-    enum class Kind { allowAlarms, alarmsOff, notificationsOff, limitReached, fileError };
+    enum class Kind { allowAlarms, alarmsOff, notificationsOff, alarmsUnsaved, limitReached, fileError };
     enum class Action { none, requestAlarmAuthorization, openSystemSettings };
 
     Kind kind = Kind::allowAlarms;
@@ -47,8 +56,9 @@ struct StatusBanner {
 //    están desactivadas" when denied; on the notification channel "Las notificaciones están
 //    desactivadas" when no notification server is there to show them (the other channel's permission
 //    is not consulted); either offers the system's settings only when they can be opened;
-// 2. the limit of scheduled alerts;
-// 3. the reminders file's failure, its text shown as is.
+// 2. "No se pueden guardar las alarmas" while the alarms file cannot be written;
+// 3. the limit of scheduled alerts;
+// 4. the reminders file's failure, its text shown as is.
 std::vector<StatusBanner> statusBanners(const StatusBannerInputs& inputs);
 
 } // namespace brisvel::core

@@ -343,6 +343,29 @@ void DBusNotificationCenter::show(PendingNotification pending, bool missed) {
     });
 }
 
+void DBusNotificationCenter::showNotice(const QString& title, const QString& body) {
+    QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue<uchar>(1)}};
+    if (!m_desktopEntry.isEmpty()) {
+        hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
+    }
+    const bool markup = m_capabilities.contains(QStringLiteral("body-markup"));
+    const uint replacesID = (!m_owner.isEmpty() && m_noticeServer == m_owner) ? m_noticeID : 0;
+    QDBusMessage notify = serverCall(QStringLiteral("Notify"));
+    notify << m_appName << replacesID << m_appIcon << title << bodyForServer(body, markup) << QStringList()
+           << hints << -1;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusMessage reply = call->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            m_noticeID = reply.arguments().constFirst().toUInt();
+            m_noticeServer = reply.service();
+        } else {
+            m_logger->error(u"No se pudo mostrar el aviso: %{public}s", {reply.errorMessage()});
+        }
+    });
+}
+
 void DBusNotificationCenter::onShown(quint64 serial, const QDBusMessage& reply) {
     InFlight flight = m_inFlight.take(serial);
     const core::Date now = m_clock.now();

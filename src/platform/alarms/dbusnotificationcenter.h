@@ -88,6 +88,12 @@ public:
     void removeDelivered(const QStringList& identifiers) override;
     void removeAllDelivered() override;
 
+    // Shows a notice of the app itself at once, not a reminder: it is not queued or saved (so it works on
+    // a full disk), never listed as delivered and has no actions. A later notice takes the place of an
+    // earlier one still shown; a notice never replaces, nor is replaced by, a reminder's notification.
+    // Without a server it is dropped, and logged.
+    void showNotice(const QString& title, const QString& body);
+
     const QString& filePath() const { return m_filePath; }
     // The unique bus name of the notification server as last seen (empty: none).
     const QString& serverName() const { return m_owner; }
@@ -159,6 +165,9 @@ private:
     QStringList m_capabilities;
     // After a failed attempt to show, due requests wait until then (or until a server appears).
     std::optional<core::Date> m_retryAfter;
+    // The last notice shown, by the server that showed it (0: none).
+    uint m_noticeID = 0;
+    QString m_noticeServer;
 
     QDBusServiceWatcher m_watcher;
     WallClockTimer m_timer;

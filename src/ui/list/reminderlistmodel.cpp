@@ -2,6 +2,7 @@
 
 #include "core/models/timeamount.h"
 #include "platform/alarms/alarmservice.h"
+#include "services/alarms/alarmsavewarning.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
@@ -49,6 +50,10 @@ ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* p
         connect(alarms, &services::AlarmSyncService::scheduledEventAlarmsChanged, this,
                 &ReminderListModel::rebuild);
     }
+    if (m_sources.saveWarning != nullptr) {
+        connect(m_sources.saveWarning, &services::AlarmSaveWarning::failingChanged, this,
+                &ReminderListModel::rebuild);
+    }
     takeReminders();
     rebuild();
 }
@@ -67,6 +72,7 @@ core::StatusBannerInputs ReminderListModel::bannerInputs() const {
         inputs.notificationsAuthorized = alarms->notificationsAuthorized();
         inputs.limitReached = alarms->limitReached();
     }
+    inputs.alarmsUnsaved = m_sources.saveWarning != nullptr && m_sources.saveWarning->failing();
     inputs.canOpenSystemSettings = m_sources.canOpenSystemSettings && m_sources.canOpenSystemSettings();
     if (const auto& error = m_sources.store->lastError()) {
         inputs.fileError = error->toStdString();

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace brisvel::services {
+class AlarmSaveWarning;
 class AlarmSyncService;
 class ReminderStore;
 class SettingsStore;
@@ -46,6 +47,8 @@ public:
         services::ReminderStore* store = nullptr;
         services::SettingsStore* settings = nullptr;
         services::AlarmSyncService* alarms = nullptr;
+        // Whether the alarms can be saved, for its banner; null: always.
+        services::AlarmSaveWarning* saveWarning = nullptr;
         // The user's current calendar (days and sections are counted in it).
         std::function<core::Calendar()> calendar;
         // The calendar of an event, when it is known.

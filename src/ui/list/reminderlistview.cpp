@@ -73,6 +73,7 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     sources.store = &store;
     sources.settings = &settings;
     sources.alarms = &alarms;
+    sources.saveWarning = m_hooks.saveWarning;
     sources.calendar = m_hooks.calendar;
     sources.calendarLookup = m_hooks.calendarLookup;
     sources.canOpenSystemSettings = [this] {

@@ -23,6 +23,7 @@ class QToolButton;
 class QMenu;
 
 namespace brisvel::services {
+class AlarmSaveWarning;
 class AlarmSyncService;
 class ReminderStore;
 class SettingsStore;
@@ -75,6 +76,8 @@ public:
         QString windowSettingsPath;
         // The screen's available area; empty: that of the window's screen.
         std::function<QRect()> availableGeometry;
+        // Whether the alarms can be saved, for its banner; null: no banner.
+        services::AlarmSaveWarning* saveWarning = nullptr;
         const core::Clock* clock = nullptr;       // required
         std::function<core::Calendar()> calendar; // the host's current calendar when empty
     };

@@ -109,3 +109,26 @@ TEST(StatusBanners, withoutANotificationServerTheBannerSaysSoAndOffersOnlyWhatCa
     inputs.alarmAuthorization = AlarmAuthorization::denied;
     EXPECT_EQ(statusBanners(inputs).front().action, StatusBanner::Action::none);
 }
+
+TEST(StatusBanners, alarmsThatCannotBeSavedAreShownOnEitherChannelAfterThePermission) {
+    StatusBannerInputs inputs;
+    inputs.alarmsUnsaved = true;
+    const auto alone = statusBanners(inputs);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].kind, Kind::alarmsUnsaved);
+    EXPECT_EQ(alone[0].title, "No se pueden guardar las alarmas");
+    EXPECT_EQ(alone[0].detail, "Las alarmas siguen sonando mientras la app esté abierta, pero no se pudieron "
+                               "guardar en el disco. Se volverá a intentar.");
+    EXPECT_TRUE(alone[0].isAlert);
+    EXPECT_EQ(alone[0].action, StatusBanner::Action::none); // nothing the user can press fixes a full disk
+
+    inputs.alarmAuthorization = AlarmAuthorization::denied;
+    inputs.limitReached = true;
+    inputs.fileError = "No se pudieron guardar los recordatorios.";
+    EXPECT_EQ(kindsFor(inputs),
+              (std::vector<Kind>{Kind::alarmsOff, Kind::alarmsUnsaved, Kind::limitReached, Kind::fileError}));
+    inputs.ignoresSilentMode = false;
+    inputs.notificationsAuthorized = false;
+    EXPECT_EQ(kindsFor(inputs), (std::vector<Kind>{Kind::notificationsOff, Kind::alarmsUnsaved,
+                                                   Kind::limitReached, Kind::fileError}));
+}

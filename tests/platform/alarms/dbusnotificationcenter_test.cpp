@@ -585,3 +585,31 @@ TEST_F(DBusNotificationCenterTest, aRequestWithTheKeyOfOneStillShownReplacesIt) 
     EXPECT_EQ(responses.first().first().value<NotificationResponse>().request.identifier,
               QStringLiteral("FOLLOW"));
 }
+
+TEST_F(DBusNotificationCenterTest, aNoticeOfTheAppIsShownAtOnceApartFromTheReminders) {
+    ASSERT_TRUE(server->start());
+    auto center = openReady();
+    const uint reminderID = showOne(*center, QStringLiteral("MAIN"));
+    const auto shownBefore = server->shown().size();
+
+    center->showNotice(QStringLiteral("No se pueden guardar las alarmas"),
+                       QStringLiteral("Se volverá a intentar."));
+    ASSERT_TRUE(waitUntil([&] { return server->shown().size() == shownBefore + 1; }));
+    const FakeNotificationServer::Shown notice = server->shown().last();
+    EXPECT_EQ(notice.summary, QStringLiteral("No se pueden guardar las alarmas"));
+    EXPECT_EQ(notice.body, QStringLiteral("Se volverá a intentar."));
+    EXPECT_TRUE(notice.actions.isEmpty());
+    EXPECT_EQ(notice.replacesID, 0u); // never in a reminder's place
+    EXPECT_NE(notice.id, reminderID);
+    // Not a reminder's notification: neither delivered nor queued, so nothing to save.
+    EXPECT_EQ(identifiers(runTask(center->listDelivered())), QStringList{QStringLiteral("MAIN")});
+    EXPECT_TRUE(runTask(center->pendingRequests()).isEmpty());
+
+    // A reminder shown after it does not take its place (its answer comes after the notice's: the center
+    // knows the notice's id by then); a later notice does.
+    showOne(*center, QStringLiteral("NEXT"));
+    EXPECT_EQ(server->shown().last().replacesID, 0u);
+    center->showNotice(QStringLiteral("Otra vez"), QStringLiteral("Se volverá a intentar."));
+    ASSERT_TRUE(waitUntil([&] { return server->shown().size() == shownBefore + 3; }));
+    EXPECT_EQ(server->shown().last().replacesID, notice.id);
+}

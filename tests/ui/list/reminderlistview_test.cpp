@@ -2,8 +2,12 @@
 // banners' buttons, the menu, the bars, the undo banner, and the sheets opened by the list and by
 // requests from outside.
 #include "core/list/listentry.h"
+#include "platform/alarms/localalarmservice.h"
+#include "platform/stores/atomicfile.h"
+#include "services/alarms/alarmsavewarning.h"
 #include "support/eventloop.h"
 #include "support/listenvironment.h"
+#include "support/runtask.h"
 #include "ui/assistant/photocaptureview.h"
 #include "ui/assistant/voicecaptureview.h"
 #include "ui/editing/reminderactionsheet.h"
@@ -19,9 +23,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -448,4 +454,57 @@ TEST_F(ListViewTest, theAllowAlarmsBannerAsksForPermission) {
         return model().bannerAt(0) != nullptr &&
                model().bannerAt(0)->kind == core::StatusBanner::Kind::alarmsOff;
     }));
+}
+
+TEST_F(ListViewTest, theBannerForAlarmsThatCannotBeSavedLastsWhileTheDiskIsFull) {
+    // The alarm service over a writer that fails like a full disk while `diskFull`.
+    QTemporaryDir folder;
+    std::atomic<bool> diskFull = true;
+    platform::LocalAlarmService alarmService(folder.path(), m_env.clock, nullptr);
+    alarmService.setWriteFunction(
+        [&diskFull](const QString& path, const QByteArray& bytes) -> platform::Result<void> {
+            if (diskFull) {
+                return platform::Failure{QStringLiteral("No queda espacio en el dispositivo")};
+            }
+            return platform::AtomicFile::write(path, bytes);
+        });
+    int notified = 0;
+    services::AlarmSaveWarning warning(alarmService,
+                                       [&notified](const QString&, const QString&) { ++notified; });
+    auto hooks = m_env.hooks();
+    hooks.saveWarning = &warning;
+    show(std::move(hooks));
+    const auto bannerKinds = [this] {
+        std::vector<core::StatusBanner::Kind> kinds;
+        for (int row = 0; row < model().rowCount(); ++row) {
+            if (const auto* banner = model().bannerAt(row)) {
+                kinds.push_back(banner->kind);
+            }
+        }
+        return kinds;
+    };
+    const auto writeAnAlarm = [&alarmService] {
+        platform::AlarmConfiguration configuration;
+        configuration.fireDate = core::Date{800'000'000.0};
+        configuration.title = QStringLiteral("Regar las plantas");
+        EXPECT_TRUE(
+            brisvel::testing::runTask(alarmService.schedule(core::Uuid::random(), std::move(configuration))));
+        return static_cast<bool>(alarmService.flush());
+    };
+    EXPECT_TRUE(bannerKinds().empty());
+
+    ASSERT_FALSE(writeAnAlarm());
+    settle();
+    EXPECT_EQ(bannerKinds(), std::vector{core::StatusBanner::Kind::alarmsUnsaved});
+    EXPECT_EQ(model().bannerAt(0)->title, "No se pueden guardar las alarmas");
+    ASSERT_FALSE(writeAnAlarm()); // a failed retry keeps it, and tells no one again
+    settle();
+    EXPECT_EQ(bannerKinds(), std::vector{core::StatusBanner::Kind::alarmsUnsaved});
+    EXPECT_EQ(notified, 1);
+
+    diskFull = false;
+    ASSERT_TRUE(writeAnAlarm());
+    settle();
+    EXPECT_TRUE(bannerKinds().empty());
+    m_view.reset(); // before the warning it reads
 }
