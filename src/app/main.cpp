@@ -247,7 +247,13 @@ int main(int argc, char** argv) {
     editing.note.correct = [&assistant](std::string text) {
         return assistant.correctDictatedText(std::move(text));
     };
-    editing.note.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+    // The assistant's settings screen, opened from the capture screens and from the settings; its model
+    // list comes from the service.
+    ui::AssistantSettingsView::Dependencies assistantSettings;
+    assistantSettings.settings = &services.settings();
+    assistantSettings.keys = &keys;
+    assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+    editing.note.fetchModels = assistantSettings.fetchModels;
     editing.note.openSystemSettings = &ui::openSoundSettings;
     // The voice and photo capture screens; their reviewed reminders go to the store.
     ui::CaptureDependencies capture;
@@ -260,9 +266,7 @@ int main(int argc, char** argv) {
     capture.clock = &clock;
     capture.camera = &camera;
     capture.dictation = &dictation;
-    capture.assistantSettings.settings = &services.settings();
-    capture.assistantSettings.keys = &keys;
-    capture.assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+    capture.assistantSettings = assistantSettings;
     capture.openSystemSettings = &ui::openSoundSettings;
     // The settings and the event detail. The sound previews play on a player of their own, never on the
     // alarms' player (a preview would silence a ringing alarm).
@@ -274,13 +278,8 @@ int main(int argc, char** argv) {
     sheets.settings.alarms = &alarms;
     sheets.settings.calendarEvents = &calendarEvents;
     sheets.settings.keys = &keys;
-    // The assistant's screen lists the account's models through the service.
-    sheets.settings.assistantSettings = [&services, &keys, &assistant](QWidget* parent) -> QWidget* {
-        ui::AssistantSettingsView::Dependencies deps;
-        deps.settings = &services.settings();
-        deps.keys = &keys;
-        deps.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
-        return new ui::AssistantSettingsView(std::move(deps), parent);
+    sheets.settings.assistantSettings = [assistantSettings](QWidget* parent) -> QWidget* {
+        return new ui::AssistantSettingsView(assistantSettings, parent);
     };
     sheets.settings.soundPreview = [&previewPlayer, &sounds, previewSleeper] {
         return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds, previewSleeper);
