@@ -1,20 +1,26 @@
 // Reading a calendar folder of 5,000 events, one tenth of them recurring, for a window of 7 days, as
-// each sync pass does: the first read of a store (every file read; those that may have occurrences in the
-// window parsed) and the reads after it (files unchanged, parses kept). Every read must find the fixture's
-// occurrences.
+// each sync pass does: the first read of a new process (a child process started for every sample, which
+// builds the store and reads once, as the app does at start), the first read of a new store in a warm
+// process, and the reads after it (nothing changed; the window moved on as the clock does; one file
+// edited since the last read). Every read must find what parsing every file of the folder finds.
 #include "platform/calendar/icseventstore.h"
 #include "platform/foundation/logger.h"
+#include "platform/ical/icsdocument.h"
 #include "platform/stores/userdefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 using namespace brisvel;
 using namespace brisvel::platform;
@@ -23,9 +29,9 @@ namespace {
 
 constexpr int kEvents = 5000;
 constexpr int kRecurringEvery = 10; // one event in ten recurs
-// The occurrences of the fixture in the week read, as a full parse of every file gives them: a faster read
-// that finds a different number is wrong, and the run fails.
-constexpr std::size_t kExpectedOccurrences = 459;
+constexpr double kWeek = 7 * 86400.0;
+// Starts the child process that measures a first read.
+constexpr const char* kChildOption = "--first-read-in";
 bool wrongCount = false; // the program then fails
 
 class MemoryDefaults final : public UserDefaults {
@@ -62,19 +68,23 @@ const char* kZone = "BEGIN:VTIMEZONE\r\nTZID:Europe/Madrid\r\nBEGIN:DAYLIGHT\r\n
                     "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\nDTSTART:19701025T030000\r\n"
                     "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
 
+IcsCalendarRoots rootsIn(const QString& dir) {
+    return {dir + QStringLiteral("/calendars"), dir + QStringLiteral("/evolution/calendar"),
+            dir + QStringLiteral("/evolution/sources")};
+}
+
 // Events spread over 2024 and 2025, in Madrid time with the zone in each file as calendar programs
 // write them; the recurring ones weekly, daily on weekdays or monthly, some ended, some with an
 // exception date.
 struct CalendarFolder {
     QTemporaryDir dir;
-    IcsCalendarRoots roots;
+    IcsCalendarRoots roots = rootsIn(dir.path());
+    std::vector<QByteArray> texts;
+
+    QString eventPath(int i) const { return roots.vdir + QStringLiteral("/personal/event-%1.ics").arg(i); }
 
     CalendarFolder() {
-        roots = {dir.filePath(QStringLiteral("calendars")),
-                 dir.filePath(QStringLiteral("evolution/calendar")),
-                 dir.filePath(QStringLiteral("evolution/sources"))};
-        const QString folder = roots.vdir + QStringLiteral("/personal");
-        QDir().mkpath(folder);
+        QDir().mkpath(roots.vdir + QStringLiteral("/personal"));
         std::uint32_t seed = 12345;
         auto next = [&seed](std::uint32_t bound) {
             seed = seed * 1664525u + 1013904223u;
@@ -115,11 +125,30 @@ struct CalendarFolder {
                         "ATTENDEE;PARTSTAT=NEEDS-ACTION:mailto:luis@example.com\r\n";
             }
             text += "END:VEVENT\r\nEND:VCALENDAR\r\n";
-            QFile file(folder + QStringLiteral("/event-%1.ics").arg(i));
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-                throw std::runtime_error("cannot write the calendar folder");
+            write(i, text);
+            texts.push_back(std::move(text));
+        }
+    }
+
+    void write(int i, const QByteArray& text) const {
+        QFile file(eventPath(i));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+            throw std::runtime_error("cannot write the calendar folder");
+        }
+    }
+
+    // The occurrences touching [from, to], as parsing every file gives them.
+    std::size_t occurrences(core::Date from, core::Date to) const {
+        const core::Calendar madrid("Europe/Madrid", "es_ES");
+        std::size_t count = 0;
+        for (const QByteArray& text : texts) {
+            std::string error;
+            if (const auto document = IcsDocument::parse(
+                    std::string_view(text.constData(), static_cast<std::size_t>(text.size())), error)) {
+                count += document->occurrences(from, to, madrid).size();
             }
         }
+        return count;
     }
 };
 
@@ -131,68 +160,137 @@ CalendarFolder& folder() {
 const core::Date kWindowStart = core::Date::fromUnix(1742774400.0); // Monday 24 March 2025
 const QStringList kChosen = {QStringLiteral("vdir:personal")};
 
-std::unique_ptr<IcsEventStore> makeStore(MemoryDefaults& defaults, SilentLogger& logger, YesPrompt& prompt) {
+std::unique_ptr<IcsEventStore> makeStore(MemoryDefaults& defaults, SilentLogger& logger, YesPrompt& prompt,
+                                         const IcsCalendarRoots& roots) {
     defaults.setData(IcsEventStore::accessKey, "fullAccess");
-    return std::make_unique<IcsEventStore>(defaults, logger, prompt, folder().roots,
+    return std::make_unique<IcsEventStore>(defaults, logger, prompt, roots,
                                            [] { return core::Calendar("Europe/Madrid", "es_ES"); });
 }
 
+// Fails the run when a read found other occurrences than a full parse finds.
+void check(benchmark::State& state, std::size_t found, std::size_t expected) {
+    state.counters["occurrences"] = static_cast<double>(found);
+    if (found != expected) {
+        std::fprintf(stderr, "%zu occurrences found, %zu expected\n", found, expected);
+        wrongCount = true;
+        state.SkipWithError("wrong number of occurrences");
+    }
+}
+
+// The child process: builds a store over the folder and reads the week once; prints the time that took, in
+// nanoseconds, and the occurrences found.
+int firstReadChild(const char* dir) {
+    MemoryDefaults defaults;
+    SilentLogger logger;
+    YesPrompt prompt;
+    QElapsedTimer timer;
+    timer.start();
+    auto store = makeStore(defaults, logger, prompt, rootsIn(QString::fromLocal8Bit(dir)));
+    const auto events = store->events(kWindowStart, kWindowStart.adding(kWeek), kChosen);
+    const qint64 elapsed = timer.nsecsElapsed();
+    std::printf("%lld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(events.size()));
+    return 0;
+}
+
+// The first read of a process, as the app makes it at start: libical's and ICU's zone data and everything
+// else loaded once per process are in it. The store's construction is counted (it sets up the watches).
+void firstReadOfProcess(benchmark::State& state) {
+    const std::size_t expected = folder().occurrences(kWindowStart, kWindowStart.adding(kWeek));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kChildOption), folder().dir.path()});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            break;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2) {
+            state.SkipWithError("the child process said nothing");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(figures[0].toLongLong()) / 1e9);
+        found = static_cast<std::size_t>(figures[1].toLongLong());
+    }
+    check(state, found, expected);
+}
+
+// A new store in a warm process: construction and first read.
 void firstRead(benchmark::State& state) {
+    const std::size_t expected = folder().occurrences(kWindowStart, kWindowStart.adding(kWeek));
     MemoryDefaults defaults;
     SilentLogger logger;
     YesPrompt prompt;
     std::size_t found = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto store = makeStore(defaults, logger, prompt);
-        state.ResumeTiming();
-        const auto events = store->events(kWindowStart, kWindowStart.adding(7 * 86400.0), kChosen);
+        auto store = makeStore(defaults, logger, prompt, folder().roots);
+        const auto events = store->events(kWindowStart, kWindowStart.adding(kWeek), kChosen);
         found = static_cast<std::size_t>(events.size());
         benchmark::DoNotOptimize(events);
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();
     }
-    state.counters["occurrences"] = static_cast<double>(found);
-    if (found != kExpectedOccurrences) {
-        wrongCount = true;
-        state.SkipWithError("wrong number of occurrences");
-    }
+    check(state, found, expected);
 }
 
+// Reads after the first: the same week again (range(0) == 0); a week starting ten minutes later each time,
+// as the sync passes read it (1); the same week after one file was edited (2).
 void laterRead(benchmark::State& state) {
+    const auto kind = state.range(0);
     MemoryDefaults defaults;
     SilentLogger logger;
     YesPrompt prompt;
-    auto store = makeStore(defaults, logger, prompt);
-    store->events(kWindowStart, kWindowStart.adding(7 * 86400.0), kChosen);
+    auto store = makeStore(defaults, logger, prompt, folder().roots);
+    store->events(kWindowStart, kWindowStart.adding(kWeek), kChosen);
+    constexpr int kEdited = 10; // a recurring event with occurrences in the week
+    const QByteArray original = folder().texts[kEdited];
+    QByteArray edited = original;
+    edited.replace("SUMMARY:Evento", "SUMMARY:Evento cambiado");
     std::size_t found = 0;
+    std::size_t expected = folder().occurrences(kWindowStart, kWindowStart.adding(kWeek));
+    core::Date start = kWindowStart;
+    std::int64_t iteration = 0;
     for (auto _ : state) {
-        const auto events = store->events(kWindowStart, kWindowStart.adding(7 * 86400.0), kChosen);
+        if (kind == 1) {
+            start = kWindowStart.adding(600.0 * static_cast<double>(iteration % 144)); // a day of passes
+        } else if (kind == 2) {
+            state.PauseTiming();
+            folder().write(kEdited, iteration % 2 == 0 ? edited : original);
+            state.ResumeTiming();
+        }
+        const auto events = store->events(start, start.adding(kWeek), kChosen);
         found = static_cast<std::size_t>(events.size());
         benchmark::DoNotOptimize(events);
+        ++iteration;
     }
-    state.counters["occurrences"] = static_cast<double>(found);
-    if (found != kExpectedOccurrences) {
-        wrongCount = true;
-        state.SkipWithError("wrong number of occurrences");
+    if (kind == 1) {
+        expected = folder().occurrences(start, start.adding(kWeek));
     }
+    folder().write(kEdited, original);
+    check(state, found, expected);
 }
 
 } // namespace
 
-// One read only, and the first of the process when it runs first (as it does unfiltered): libical's and
-// ICU's zone data and everything else loaded once per process are in it. Sample it by running the program
-// several times.
-BENCHMARK(firstRead)
+BENCHMARK(firstReadOfProcess)
     ->Name("IcsEventStore_events_5000_files_first_read_of_process")
-    ->Iterations(1)
+    ->UseManualTime()
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(firstRead)->Name("IcsEventStore_events_5000_files_first_read")->Unit(benchmark::kMillisecond);
-BENCHMARK(laterRead)->Name("IcsEventStore_events_5000_files_later_read")->Unit(benchmark::kMillisecond);
+BENCHMARK(laterRead)
+    ->Name("IcsEventStore_events_5000_files_later_read")
+    ->ArgName("same0_moved1_edited2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], kChildOption) == 0) {
+        return firstReadChild(argv[2]);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

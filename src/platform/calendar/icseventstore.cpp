@@ -14,9 +14,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <string_view>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -43,12 +43,11 @@ constexpr std::size_t kMinFilesForThreads = 256;
 constexpr std::size_t kLookingThreads = 3;
 // Files are looked at in batches of this many, which bounds the texts held at once before parsing.
 constexpr std::size_t kBatchSize = 1024;
-// Files watched one by one at most; folders are always watched (they report new, removed and
-// replaced files), single files add edits made in place.
-constexpr int kMaxWatchedFiles = 2048;
 // A read in the background covers this much more on either side of the range asked for, so that the
 // passes of the next hours are answered by it.
 constexpr double kReadMargin = 86400.0;
+// The events of a file are expanded this much wider than the range asked for, on either side, and kept.
+constexpr double kExpansionMargin = 86400.0;
 // File events closer together than this are reported as one change.
 constexpr int kChangeDelayMs = 100;
 
@@ -188,10 +187,14 @@ std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64
     return bytes;
 }
 
-// A directory entry that may be an event file: a visible name ending in ".ics", not a folder.
+// The name of an event file: visible, ending in ".ics".
+bool isIcsName(std::string_view name) {
+    return name.size() > 4 && name.ends_with(".ics") && name.front() != '.';
+}
+
+// A directory entry that may be an event file: an event file's name, not a folder.
 bool isIcsEntry(const dirent& entry) {
-    const std::string_view name(entry.d_name);
-    return name.size() > 4 && name.ends_with(".ics") && name.front() != '.' &&
+    return isIcsName(entry.d_name) &&
            (entry.d_type == DT_REG || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN);
 }
 
@@ -273,10 +276,19 @@ struct KnownFile {
     std::optional<IcsFileSpan> span;
 };
 
+// A name of a folder to look at, and whether it may be a link (the listing could not tell).
+struct Listed {
+    std::string name;
+    bool mayBeLink = true;
+    bool isLink = false; // known from the listing
+};
+
 // What a look at one file of a folder found.
 struct FileLook {
     std::optional<KnownFile> known; // given
     bool isRegular = false;
+    bool isLink = false;
+    bool hasOtherNames = false;
     qint64 size = 0;
     qint64 modifiedNs = 0;
     quint64 inode = 0;
@@ -289,12 +301,23 @@ struct FileLook {
 
 // Looks at one file: its state, and for a changed file its text, scanned at once and kept only when the
 // file is to be parsed for [from, to]. Touches nothing but the look: runs on any thread.
-void lookAtFile(int folder, const std::string& name, core::Date from, core::Date to, FileLook& look) {
+void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to, FileLook& look) {
     struct stat status {};
-    if (::fstatat(folder, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) {
+    look.isLink = listed.isLink;
+    if (listed.mayBeLink) {
+        if (::fstatat(folder, listed.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return;
+        }
+        look.isLink = S_ISLNK(status.st_mode);
+    }
+    if ((look.isLink || !listed.mayBeLink) && ::fstatat(folder, listed.name.c_str(), &status, 0) != 0) {
+        return;
+    }
+    if (!S_ISREG(status.st_mode)) {
         return;
     }
     look.isRegular = true;
+    look.hasOtherNames = status.st_nlink > 1;
     look.size = static_cast<qint64>(status.st_size);
     look.modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
     look.inode = static_cast<quint64>(status.st_ino);
@@ -305,7 +328,7 @@ void lookAtFile(int folder, const std::string& name, core::Date from, core::Date
     if ((!look.changed && !look.parseNow) || look.size > kMaxFileSize) {
         return;
     }
-    std::optional<QByteArray> bytes = readFileAt(folder, name, look.size);
+    std::optional<QByteArray> bytes = readFileAt(folder, listed.name, look.size);
     if (!bytes) {
         look.unreadable = true;
         return;
@@ -320,15 +343,14 @@ void lookAtFile(int folder, const std::string& name, core::Date from, core::Date
     look.text = std::move(bytes);
 }
 
-// Runs `look(i)` for every index below `count`, on a few threads for a long list, while this thread runs
-// `take(i)` for each index in order as soon as its look is done (and looks too rather than wait). A short
-// list, or one met when no thread can be started, is done on this thread alone. Calendars of thousands of
-// files spend most of a first read in system calls (a look-up, an open, a read and a close for each file)
-// and in parsing: they run side by side.
+// Runs `look(i)` for every index below `count`, on a few threads of the pool for a long list, while this
+// thread runs `take(i)` for each index in order as soon as its look is done (and looks too rather than
+// wait). A short list, or one met when the pool has no thread free, is done on this thread alone.
+// Calendars of thousands of files spend most of a first read in system calls (a look-up, an open, a read
+// and a close for each file) and in parsing: they run side by side.
 template <typename Look, typename Take>
-void lookAndTake(std::size_t count, const Look& look, const Take& take) {
+void lookAndTake(QThreadPool& pool, std::size_t count, const Look& look, const Take& take) {
     constexpr std::size_t kChunk = 16;
-    const std::size_t helperCount = count < kMinFilesForThreads ? 0 : kLookingThreads;
     std::atomic<std::size_t> next{0};
     std::vector<std::atomic<bool>> done(count);
     auto lookAtChunk = [&] {
@@ -340,17 +362,22 @@ void lookAndTake(std::size_t count, const Look& look, const Take& take) {
         }
         return first < count;
     };
-    std::vector<std::jthread> helpers; // joined before what they use is gone, whatever happens here
-    helpers.reserve(helperCount);
-    try {
-        for (std::size_t i = 0; i < helperCount; ++i) {
-            helpers.emplace_back([&] {
+    // The helpers' count outlives this call as long as a helper holds it: the last one may still be leaving.
+    const auto helpers = std::make_shared<std::atomic<int>>(0);
+    if (count >= kMinFilesForThreads) {
+        for (std::size_t i = 0; i < kLookingThreads; ++i) {
+            helpers->fetch_add(1);
+            const bool started = pool.tryStart([&lookAtChunk, helpers] {
                 while (lookAtChunk()) {
                 }
+                helpers->fetch_sub(1);
+                helpers->notify_all();
             });
+            if (!started) {
+                helpers->fetch_sub(1);
+                break; // the pool is busy: those started, and this thread, do the rest
+            }
         }
-    } catch (const std::system_error&) {
-        // Out of threads: those started, and this one, do the rest.
     }
     for (std::size_t i = 0; i < count; ++i) {
         while (!done[i].load(std::memory_order_acquire)) {
@@ -360,6 +387,39 @@ void lookAndTake(std::size_t count, const Look& look, const Take& take) {
         }
         take(i);
     }
+    // The helpers use what lives here until they leave.
+    for (int left = helpers->load(); left != 0; left = helpers->load()) {
+        helpers->wait(left);
+    }
+}
+
+// One occurrence as the store gives it, for a calendar and the file it comes from.
+StoredEvent storedEvent(const QString& calendarIdentifier, const QSet<QString>& ownerAddresses,
+                        const std::string& fileName, const IcsOccurrence& occurrence) {
+    StoredEvent event;
+    event.calendarItemIdentifier =
+        occurrence.uid.empty() ? calendarIdentifier + QLatin1Char('/') + QFile::decodeName(fileName.c_str()) +
+                                     QLatin1Char('#') + QString::number(occurrence.eventIndex)
+                               : QString::fromStdString(occurrence.uid);
+    event.title = optionalString(occurrence.summary);
+    event.startDate = occurrence.start;
+    event.endDate = occurrence.end;
+    event.isAllDay = occurrence.isAllDay;
+    event.calendarIdentifier = calendarIdentifier;
+    event.status = eventStatus(occurrence.status);
+    for (const IcsAttendee& attendee : occurrence.attendees) {
+        const QString address = QString::fromStdString(attendee.address);
+        event.attendees.append({address, participantStatus(attendee.status),
+                                !address.isEmpty() && ownerAddresses.contains(address)});
+    }
+    event.location = optionalString(occurrence.location);
+    event.notes = optionalString(occurrence.description);
+    return event;
+}
+
+// Whether the occurrence touches [from, to].
+bool touches(const StoredEvent& event, core::Date from, core::Date to) {
+    return *event.startDate <= to && event.endDate.value_or(*event.startDate) >= from;
 }
 
 } // namespace
@@ -383,15 +443,14 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
         updateWatches();
         emit changed();
     });
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &IcsEventStore::scheduleChange);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &IcsEventStore::scheduleChange);
+    // The watcher reports from the thread that took its events: queued to this one then.
+    connect(&m_watcher, &FolderWatcher::changed, this, &IcsEventStore::scheduleChange);
+    m_pool.setMaxThreadCount(static_cast<int>(kLookingThreads) + 1);
     updateWatches();
 }
 
 IcsEventStore::~IcsEventStore() {
-    if (m_worker.joinable()) {
-        m_worker.join(); // it reads the cache and the folders this object owns
-    }
+    m_pool.waitForDone(); // a read uses the cache, the watcher and the folders this object owns
 }
 
 EventAuthorizationStatus IcsEventStore::authorizationStatus() const {
@@ -516,33 +575,65 @@ QList<EventCalendar> IcsEventStore::calendars() const {
     return result;
 }
 
-std::vector<std::pair<std::string, std::vector<IcsOccurrence>>>
-IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to, const core::Calendar& local,
-                           std::vector<FileNote>& log) {
-    std::vector<std::pair<std::string, std::vector<IcsOccurrence>>> result;
+void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date to,
+                               const core::Calendar& local, Read& read) {
+    // Taken before the folder is looked at: whatever changes from now on is in the next take.
+    FolderWatcher::Changes changes = m_watcher.take(source.folder);
     // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
-    // files is read on every sync pass, and whole-path look-ups would dominate.
+    // files is read whole at start, and whole-path look-ups would dominate.
     const int folder =
         ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         m_cache.remove(source.folder);
-        return result;
+        return;
     }
-    std::vector<std::string> names;
-    if (!source.singleFile.isEmpty()) {
-        names.push_back(QFile::encodeName(source.singleFile).toStdString());
-    } else if (DIR* listing = ::fdopendir(::dup(folder))) {
-        while (const dirent* entry = ::readdir(listing)) {
-            if (isIcsEntry(*entry)) {
-                names.emplace_back(entry->d_name);
+    CachedFolder& cache = m_cache[source.folder];
+    QStringList owners(source.ownerAddresses.begin(), source.ownerAddresses.end());
+    owners.sort();
+    const QString sourceKey = source.calendar.calendarIdentifier + QLatin1Char('\n') + owners.join(u'\n');
+    if (cache.sourceKey != sourceKey) {
+        cache.sourceKey = sourceKey;
+        for (auto& [name, file] : cache.files) {
+            file.expansion.reset(); // made for other owners
+        }
+    }
+    const std::uint64_t readNumber = ++m_reads;
+    std::vector<FileNote>& log = read.notes;
+
+    // Checked whole when no watch has seen every change since the last whole check; otherwise only the files
+    // the watch names, those it cannot see, and those left unparsed that the range now reaches.
+    const bool whole = changes.watch == 0 || changes.watch != cache.watch;
+    std::vector<Listed> names;
+    auto isEventFile = [&](const std::string& name) {
+        return source.singleFile.isEmpty() ? isIcsName(name)
+                                           : name == QFile::encodeName(source.singleFile).toStdString();
+    };
+    if (whole) {
+        if (!source.singleFile.isEmpty()) {
+            names.push_back({QFile::encodeName(source.singleFile).toStdString()});
+        } else if (DIR* listing = ::fdopendir(::dup(folder))) {
+            while (const dirent* entry = ::readdir(listing)) {
+                if (isIcsEntry(*entry)) {
+                    names.push_back({entry->d_name, entry->d_type == DT_UNKNOWN, entry->d_type == DT_LNK});
+                }
+            }
+            ::closedir(listing);
+        }
+    } else {
+        for (const std::string& name : changes.names) {
+            if (isEventFile(name)) {
+                names.push_back({name});
             }
         }
-        ::closedir(listing);
-        std::sort(names.begin(), names.end());
+        for (const auto& [name, file] : cache.files) {
+            if ((file.isLink || file.hasOtherNames || file.unreadable ||
+                 (file.document == nullptr && file.span && file.span->mayTouch(from, to))) &&
+                !changes.names.contains(name)) {
+                names.push_back({name, false, file.isLink});
+            }
+        }
     }
-
-    const std::uint64_t read = ++m_reads;
-    std::unordered_map<std::string, CachedFile>& cache = m_cache[source.folder];
+    std::sort(names.begin(), names.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
 
     // In batches, which bound the texts held at once: the batch's files are looked at, on a few threads
     // for a large folder, while this thread brings the cache up to date, parses files and expands their
@@ -553,9 +644,9 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
         // Entries stay where they are while others are added (and while the others look at files).
         std::vector<CachedFile*> entries(batchEnd - batch);
         for (std::size_t i = batch; i < batchEnd; ++i) {
-            CachedFile& cached = cache[names[i]];
+            CachedFile& cached = cache.files[names[i].name];
             entries[i - batch] = &cached;
-            if (cached.seen != 0) {
+            if (cached.seen != 0 && !cached.unreadable) {
                 looks[i - batch].known = KnownFile{cached.size, cached.modifiedNs, cached.inode,
                                                    cached.document != nullptr, cached.span};
             }
@@ -563,10 +654,11 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
         auto lookAt = [&](std::size_t i) { lookAtFile(folder, names[batch + i], from, to, looks[i]); };
         auto take = [&](std::size_t i) {
             FileLook& look = looks[i];
+            const std::string& name = names[batch + i].name;
             if (!look.isRegular) {
+                cache.files.erase(name); // gone, or not a file
                 return;
             }
-            std::string& name = names[batch + i];
             CachedFile& entry = *entries[i];
             if (look.changed || look.parseNow) {
                 auto where = [&] {
@@ -574,13 +666,18 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
                            QFile::decodeName(name.c_str());
                 };
                 if (look.changed) {
-                    entry = CachedFile{look.size, look.modifiedNs, look.inode, look.span, nullptr, 0};
+                    entry = CachedFile{};
+                    entry.size = look.size;
+                    entry.modifiedNs = look.modifiedNs;
+                    entry.inode = look.inode;
+                    entry.span = look.span;
                 }
                 if (look.size > kMaxFileSize) {
                     log.push_back({where(), QStringLiteral("too large"), true});
                 } else if (look.unreadable) {
-                    cache.erase(name);
-                    return; // removed meanwhile, no permission: tried again at the next read
+                    // Removed meanwhile, no permission: tried again at the next read.
+                    entry = CachedFile{};
+                    entry.unreadable = true;
                 } else if (look.text) {
                     const std::string_view text(look.text->constData(),
                                                 static_cast<std::size_t>(look.text->size()));
@@ -601,32 +698,75 @@ IcsEventStore::occurrences(const Source& source, core::Date from, core::Date to,
                         }
                     }
                     entry.document = std::move(document);
+                    entry.expansion.reset();
                     look.text.reset();
                 }
             }
-            entry.seen = read;
+            entry.seen = readNumber;
+            entry.isLink = look.isLink;
+            entry.hasOtherNames = look.hasOtherNames;
             // Expanded here, while the others look at the next files.
-            if (entry.document != nullptr && (!entry.span || entry.span->mayTouch(from, to))) {
-                std::size_t cutShort = 0;
-                std::vector<IcsOccurrence> found = entry.document->occurrences(from, to, local, &cutShort);
-                if (cutShort > 0 && !entry.reportedCutShort) {
-                    entry.reportedCutShort = true;
-                    log.push_back(
-                        {source.calendar.calendarIdentifier + QLatin1Char('/') +
-                             QFile::decodeName(name.c_str()),
-                         QStringLiteral("%1 series cut short: too many occurrences to expand").arg(cutShort),
-                         false});
-                }
-                if (!found.empty()) {
-                    result.emplace_back(std::move(name), std::move(found));
-                }
-            }
+            fileEvents(source, name, entry, from, to, local, log);
         };
-        lookAndTake(looks.size(), lookAt, take);
+        lookAndTake(m_pool, looks.size(), lookAt, take);
     }
     ::close(folder);
-    std::erase_if(cache, [read](const auto& item) { return item.second.seen != read; });
-    return result;
+    if (whole) {
+        std::erase_if(cache.files, [readNumber](const auto& item) { return item.second.seen != readNumber; });
+        cache.watch = changes.watch;
+    }
+    for (auto& [name, file] : cache.files) {
+        if (const QList<StoredEvent>* events = fileEvents(source, name, file, from, to, local, log)) {
+            for (const StoredEvent& event : *events) {
+                if (touches(event, from, to)) {
+                    read.events.append(event);
+                }
+            }
+        }
+    }
+}
+
+const QList<StoredEvent>* IcsEventStore::fileEvents(const Source& source, const std::string& name,
+                                                    CachedFile& file, core::Date from, core::Date to,
+                                                    const core::Calendar& local, std::vector<FileNote>& log) {
+    if (file.document == nullptr || (file.span && !file.span->mayTouch(from, to))) {
+        return nullptr;
+    }
+    if (const std::optional<Expansion>& kept = file.expansion; kept && kept->from <= from && to <= kept->to &&
+                                                               kept->zone == local.timeZoneId() &&
+                                                               (kept->complete || kept->read == m_reads)) {
+        return &kept->events;
+    }
+    // Expanded a day wider on either side, so that the next reads, whose ranges move with the clock, find
+    // their events here; a series cut short is expanded over the range alone, and for this read only.
+    Expansion expansion{
+        from.adding(-kExpansionMargin), to.adding(kExpansionMargin), local.timeZoneId(), {}, true, m_reads};
+    std::size_t cutShort = 0;
+    std::vector<IcsOccurrence> found;
+    if (!file.cutsShort) {
+        found = file.document->occurrences(expansion.from, expansion.to, local, &cutShort);
+        file.cutsShort = cutShort > 0;
+    }
+    if (file.cutsShort) {
+        expansion.from = from;
+        expansion.to = to;
+        expansion.complete = false;
+        cutShort = 0;
+        found = file.document->occurrences(from, to, local, &cutShort);
+        if (cutShort > 0 && !file.reportedCutShort) {
+            file.reportedCutShort = true;
+            log.push_back(
+                {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
+                 QStringLiteral("%1 series cut short: too many occurrences to expand").arg(cutShort), false});
+        }
+    }
+    expansion.events.reserve(static_cast<qsizetype>(found.size()));
+    for (const IcsOccurrence& occurrence : found) {
+        expansion.events.append(
+            storedEvent(source.calendar.calendarIdentifier, source.ownerAddresses, name, occurrence));
+    }
+    file.expansion = std::move(expansion);
+    return &file.expansion->events;
 }
 
 QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
@@ -686,10 +826,7 @@ void IcsEventStore::requestRead(const QSet<QString>& wanted, core::Date start, c
     m_reading = true;
     const std::uint64_t generation = m_generation;
     core::Calendar local = m_localCalendar();
-    if (m_worker.joinable()) {
-        m_worker.join(); // the last read has handed its result over already
-    }
-    m_worker = std::thread([this, request = std::move(request), generation, local = std::move(local)] {
+    m_pool.start([this, request = std::move(request), generation, local = std::move(local)] {
         auto read = std::make_shared<Read>(readEvents(request.from, request.to, request.calendars, local));
         QMetaObject::invokeMethod(
             this,
@@ -735,51 +872,48 @@ void IcsEventStore::logNotes(const std::vector<FileNote>& notes) {
 IcsEventStore::Read IcsEventStore::readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
                                               const core::Calendar& local) {
     Read read;
-    QList<StoredEvent>& result = read.events;
     QSet<QString> readFolders;
     for (const Source& source : discover()) {
         if (!wanted.contains(source.calendar.calendarIdentifier)) {
             continue;
         }
         readFolders.insert(source.folder);
-        for (const auto& [name, found] : occurrences(source, start, end, local, read.notes)) {
-            for (const IcsOccurrence& occurrence : found) {
-                StoredEvent event;
-                event.calendarItemIdentifier = occurrence.uid.empty()
-                                                   ? source.calendar.calendarIdentifier + QLatin1Char('/') +
-                                                         QFile::decodeName(name.c_str()) + QLatin1Char('#') +
-                                                         QString::number(occurrence.eventIndex)
-                                                   : QString::fromStdString(occurrence.uid);
-                event.title = optionalString(occurrence.summary);
-                event.startDate = occurrence.start;
-                event.endDate = occurrence.end;
-                event.isAllDay = occurrence.isAllDay;
-                event.calendarIdentifier = source.calendar.calendarIdentifier;
-                event.status = eventStatus(occurrence.status);
-                for (const IcsAttendee& attendee : occurrence.attendees) {
-                    const QString address = QString::fromStdString(attendee.address);
-                    event.attendees.append({address, participantStatus(attendee.status),
-                                            !address.isEmpty() && source.ownerAddresses.contains(address)});
-                }
-                event.location = optionalString(occurrence.location);
-                event.notes = optionalString(occurrence.description);
-                result.append(std::move(event));
-            }
-        }
+        readFolder(source, start, end, local, read);
     }
     // Calendars no longer chosen or gone: their parsed files are not kept.
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         it = readFolders.contains(it.key()) ? std::next(it) : m_cache.erase(it);
     }
-    std::stable_sort(result.begin(), result.end(),
+    std::stable_sort(read.events.begin(), read.events.end(),
                      [](const StoredEvent& a, const StoredEvent& b) { return *a.startDate < *b.startDate; });
     return read;
 }
 
 QStringList IcsEventStore::watchedPaths() const {
-    QStringList paths = m_watcher.directories() + m_watcher.files();
+    QStringList paths = m_watcher.folders();
+    const QSet<QString> folders(paths.begin(), paths.end());
+    // A folder's watch reports the changes of every file in it.
+    for (const Source& source : discover()) {
+        if (!folders.contains(source.folder)) {
+            continue;
+        }
+        const QStringList files =
+            source.singleFile.isEmpty()
+                ? QDir(source.folder)
+                      .entryList({kIcsPattern, QStringLiteral("displayname"), QStringLiteral("color")},
+                                 QDir::Files, QDir::Name)
+                : QDir(source.folder).entryList({source.singleFile}, QDir::Files);
+        for (const QString& name : files) {
+            paths.append(source.folder + QLatin1Char('/') + name);
+        }
+    }
     paths.sort();
     return paths;
+}
+
+void IcsEventStore::setMaxWatchedFolders(int folders) {
+    m_watcher.setMaxFolders(folders);
+    updateWatches();
 }
 
 void IcsEventStore::scheduleChange() {
@@ -789,13 +923,6 @@ void IcsEventStore::scheduleChange() {
 void IcsEventStore::updateWatches() {
     QSet<QString> wanted;
     if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
-        int files = 0;
-        auto watchFile = [&](const QString& path) {
-            if (files < kMaxWatchedFiles) {
-                wanted.insert(path);
-                ++files;
-            }
-        };
         // A missing root is watched through its parent, so that its creation is noticed.
         for (const QString& root : {m_roots.vdir, m_roots.evolutionCalendars, m_roots.evolutionSources}) {
             const QFileInfo info(root);
@@ -810,41 +937,12 @@ void IcsEventStore::updateWatches() {
         }
         for (const Source& source : discover()) {
             wanted.insert(source.folder);
-            if (!source.singleFile.isEmpty()) {
-                watchFile(source.folder + QLatin1Char('/') + source.singleFile);
-                continue;
-            }
-            for (const QString& name :
-                 QDir(source.folder)
-                     .entryList({kIcsPattern, QStringLiteral("displayname"), QStringLiteral("color")},
-                                QDir::Files, QDir::Name)) {
-                watchFile(source.folder + QLatin1Char('/') + name);
-            }
         }
         for (const QString& name : subfolders(m_roots.evolutionCalendars)) {
             wanted.insert(m_roots.evolutionCalendars + QLatin1Char('/') + name);
         }
     }
-    const QStringList watched = m_watcher.directories() + m_watcher.files();
-    QStringList stale;
-    for (const QString& path : watched) {
-        if (!wanted.contains(path)) {
-            stale.append(path);
-        }
-    }
-    if (!stale.isEmpty()) {
-        m_watcher.removePaths(stale);
-    }
-    const QSet<QString> present(watched.begin(), watched.end());
-    QStringList added;
-    for (const QString& path : wanted) {
-        if (!present.contains(path)) {
-            added.append(path);
-        }
-    }
-    if (!added.isEmpty()) {
-        m_watcher.addPaths(added);
-    }
+    m_watcher.setFolders(wanted);
 }
 
 } // namespace brisvel::platform

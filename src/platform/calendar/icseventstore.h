@@ -3,20 +3,20 @@
 #include "core/foundation/calendar.h"
 #include "platform/calendar/eventaccessprompt.h"
 #include "platform/calendar/eventstore.h"
+#include "platform/calendar/folderwatcher.h"
 #include "platform/ical/icsfilespan.h"
 #include "platform/ical/icsoccurrence.h"
 
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,13 +45,20 @@ struct IcsCalendarRoots {
 // The event store of the Linux desktop: the iCalendar files of the user's calendars, read with libical.
 //
 // Access is a consent the app asks for once (through the prompt) and keeps in the user defaults; until
-// the user answers it is "not determined", then full access or denied. With access, the calendar files
-// and folders are watched and every change is reported through `changed`, a burst of file events
-// as one signal. Parsed files are kept and read again only when their size, time or identity changes.
-// A plainly simple file (see IcsFileSpan) is only scanned until a range may touch its events, and parsed
-// then. A file that is not iCalendar is skipped with one log line per version of it, at the read that
-// first finds that version; the other files and calendars are read as usual. Large folders are looked at
-// on a few threads (system calls and the scan only; libical is used on the reading thread alone).
+// the user answers it is "not determined", then full access or denied. With access, the calendar folders
+// are watched and every change is reported through `changed`, a burst of file events as one signal.
+//
+// A read trusts the watches: a folder checked whole under its watch is looked at again only where the
+// watch names a file created, written, renamed or removed. Where a watch cannot see every change (a folder
+// left unwatched at the watch limit or on a network file system, a file reached through a link or with
+// other names) the files are checked at every read and read again when their size, time or identity
+// changes. Each file is parsed once per version, and its events are kept for the range last expanded
+// (the range asked for and a day on either side), so a later read in that range expands nothing. A
+// plainly simple file (see IcsFileSpan) is only scanned until a range may touch its events, and parsed
+// then. A file that is not iCalendar is skipped with one log line per version of it, at the read that first
+// finds that version; the other files and calendars are read as usual. Large folders are looked at on a
+// few threads of the store's pool (system calls and the scan only; libical is used on the reading thread
+// alone).
 //
 // In the app, reads run in the background (setReadsInBackground): `events` answers at once from the last
 // finished read and starts a new one when files changed or the range or calendars are not covered;
@@ -93,8 +100,11 @@ public:
     // A read runs in the background now.
     bool isReading() const;
 
-    // The paths being watched, for tests.
+    // The folders watched, and the calendar files in them whose changes their watches report; for tests.
     QStringList watchedPaths() const;
+    // Watches at most this many folders (by default as many as the system allows); the others are checked
+    // at every read.
+    void setMaxWatchedFolders(int folders);
 
 signals:
     // A read in the background has finished (whether or not it found anything new).
@@ -131,6 +141,16 @@ private:
         QString singleFile; // Evolution: the one file of the calendar; vdir: empty (every .ics file)
         QSet<QString> ownerAddresses; // normalised; an attendee with one of them is the user
     };
+    // The events of a file over a range, for the user's zone, as `events` gives them.
+    struct Expansion {
+        core::Date from;
+        core::Date to;
+        std::string zone;
+        QList<StoredEvent> events;
+        // Every series was expanded whole; otherwise the events serve only the read that made them.
+        bool complete = true;
+        std::uint64_t read = 0;
+    };
     // What was read from one file, and the state of the file it was read from.
     struct CachedFile {
         qint64 size = -1;
@@ -143,15 +163,33 @@ private:
         std::shared_ptr<const IcsDocument> document;
         std::uint64_t seen = 0; // the read that last found the file
         bool reportedCutShort = false;
+        bool cutsShort = false; // some series ran out of budget: its events are not kept
+        // Its changes may escape the folder's watch: a link, or a file with other names. Checked at every
+        // read.
+        bool isLink = false;
+        bool hasOtherNames = false;
+        bool unreadable = false; // tried again at the next read
+        std::optional<Expansion> expansion;
+    };
+    struct CachedFolder {
+        // The watch under which the folder was last checked whole; 0 when it was not watched.
+        std::uint64_t watch = 0;
+        // The calendar and owners its events were made for.
+        QString sourceKey;
+        std::map<std::string, CachedFile> files; // by name
     };
 
     QList<Source> discover() const;
-    // The occurrences touching [from, to] of one calendar's files, file by file in file name order (files
-    // without any left out). Files are parsed anew where they changed, and for the first range that may
-    // touch a file left unparsed.
-    std::vector<std::pair<std::string, std::vector<IcsOccurrence>>>
-    occurrences(const Source& source, core::Date from, core::Date to, const core::Calendar& local,
-                std::vector<FileNote>& log);
+    // Appends the events of one calendar's files touching [from, to], file by file in file name order. Files
+    // are looked at where their folder's watch reports them or cannot be trusted, parsed anew where they
+    // changed, and for the first range that may touch a file left unparsed.
+    void readFolder(const Source& source, core::Date from, core::Date to, const core::Calendar& local,
+                    Read& read);
+    // The events of a parsed file for [from, to], from its expansion when that covers the range (after
+    // expanding it again when not); null when the file has no events there.
+    const QList<StoredEvent>* fileEvents(const Source& source, const std::string& name, CachedFile& file,
+                                         core::Date from, core::Date to, const core::Calendar& local,
+                                         std::vector<FileNote>& log);
     // The events of the wanted calendars touching [start, end], in order of start. Uses the cache and the
     // files alone: it runs on the reading thread.
     Read readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
@@ -169,10 +207,10 @@ private:
     EventAccessPrompt& m_prompt;
     IcsCalendarRoots m_roots;
     std::function<core::Calendar()> m_localCalendar;
-    QFileSystemWatcher m_watcher;
+    FolderWatcher m_watcher;
     QTimer m_changeTimer;
-    // Folder -> file name -> what was read from it.
-    QHash<QString, std::unordered_map<std::string, CachedFile>> m_cache;
+    // Folder -> what was read from it.
+    QHash<QString, CachedFolder> m_cache;
     std::uint64_t m_reads = 0;
 
     bool m_readsInBackground = false;
@@ -181,7 +219,8 @@ private:
     std::optional<FinishedRead> m_finished;
     std::optional<PendingRead> m_nextRead;
     bool m_reading = false;
-    std::thread m_worker;
+    // Runs the reads in the background and looks at large folders; waited for before the store goes.
+    QThreadPool m_pool;
 };
 
 } // namespace brisvel::platform
