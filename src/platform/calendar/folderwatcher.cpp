@@ -10,6 +10,7 @@
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace brisvel::platform {
 
@@ -67,6 +68,14 @@ FolderWatcher::~FolderWatcher() {
 void FolderWatcher::setMaxFolders(int maxFolders) {
     const std::lock_guard lock(m_mutex);
     m_maxFolders = maxFolders;
+    if (maxFolders >= 0 && m_folders.size() > maxFolders) {
+        // Given up whole: the next setFolders watches those that fit, in path order, under new watches.
+        for (const Folder& folder : std::as_const(m_folders)) {
+            ::inotify_rm_watch(m_fd, folder.descriptor);
+        }
+        m_folders.clear();
+        m_byDescriptor.clear();
+    }
 }
 
 void FolderWatcher::setFolders(const QSet<QString>& folders) {

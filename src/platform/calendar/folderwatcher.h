@@ -36,6 +36,7 @@ public:
 
     // Watches exactly these folders from now on, as far as they can be watched; they are added in path order.
     void setFolders(const QSet<QString>& folders);
+    // Lowering the limit below the folders watched gives up every watch until the next setFolders.
     void setMaxFolders(int maxFolders);
     // The folders watched, in path order.
     QStringList folders() const;

@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace brisvel;
 using namespace brisvel::platform;
@@ -474,4 +476,143 @@ TEST_F(IcsEventStoreTest, readsInTheBackgroundAnswerFromTheLastFinishedRead) {
     EXPECT_TRUE(store->events(utcDate(2025, 4, 2), to, personal).isEmpty());
     EXPECT_FALSE(store->hasRead(from, to, {QStringLiteral("vdir:work")}));
     EXPECT_TRUE(m_logger.messages().join(u'\n').contains(QStringLiteral("seventh-friday.ics")));
+}
+
+// What the store keeps between reads must never show: after every kind of change, and for ranges that move
+// on, cut an occurrence at either end or reach an occurrence moved into them, a store that has read before
+// gives what a new store gives. With the folders watched, and with none (past the watch limit every read
+// checks the files). No event is handled between a change and the read, as when a read follows at once.
+TEST_F(IcsEventStoreTest, aStoreThatReadBeforeGivesWhatANewStoreGives) {
+    const QString kNoUid =
+        vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("SUMMARY:Sin nombre"),
+                   QStringLiteral("DTSTART:20250402T070000Z"), QStringLiteral("DTEND:20250402T073000Z"),
+                   QStringLiteral("END:VEVENT")});
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "past the watch limit");
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        std::string zone = "Europe/Madrid";
+        auto local = [&zone] { return core::Calendar(zone, "es_ES"); };
+        m_defaults.setData(IcsEventStore::accessKey, "fullAccess");
+        const QString personal = vdir(QStringLiteral("personal"));
+        const QString outside = m_dir.filePath(QStringLiteral("outside"));
+        writeFile(personal + QStringLiteral("/weekly.ics"), kWeeklyMadrid);
+        writeFile(personal + QStringLiteral("/cancelled.ics"), kCancelled);
+        writeFile(personal + QStringLiteral("/invitation.ics"), kDeclined);
+        writeFile(personal + QStringLiteral("/nouid.ics"), kNoUid);
+        writeFile(outside + QStringLiteral("/linked.ics"), kAllDay);
+        writeFile(outside + QStringLiteral("/shared.ics"), kCancelled);
+        // Files whose changes can be made where the folder's watch does not see them.
+        ASSERT_TRUE(
+            QFile::link(outside + QStringLiteral("/linked.ics"), personal + QStringLiteral("/linked.ics")));
+        ASSERT_EQ(::link(QFile::encodeName(outside + QStringLiteral("/shared.ics")).constData(),
+                         QFile::encodeName(personal + QStringLiteral("/shared.ics")).constData()),
+                  0);
+
+        IcsEventStore store(m_defaults, m_logger, m_prompt, roots(), local);
+        if (!watched) {
+            store.setMaxWatchedFolders(0);
+        }
+        EXPECT_EQ(store.watchedPaths().contains(personal + QStringLiteral("/weekly.ics")), watched);
+        const QStringList calendars = {QStringLiteral("vdir:personal"), QStringLiteral("vdir:nueva")};
+        const std::pair<core::Date, core::Date> ranges[] = {
+            {utcDate(2025, 3, 17, 9), utcDate(2025, 4, 10, 14)}, // both ends touch an occurrence
+            // Half an hour on: within what the first expanded; cuts the 17 March occurrence.
+            {utcDate(2025, 3, 17, 9, 30), utcDate(2025, 4, 10, 14, 30)},
+            {utcDate(2025, 3, 31, 8, 30), utcDate(2025, 4, 3, 9, 30)}, // cuts two occurrences
+            {utcDate(2025, 4, 8), utcDate(2025, 4, 11)},               // the 7 April occurrence moved in
+            {utcDate(2025, 6, 30), utcDate(2025, 7, 6)},
+        };
+        auto check = [&](const char* after) {
+            SCOPED_TRACE(after);
+            for (const auto& [from, to] : ranges) {
+                // A new store for each range: one that has read nothing else.
+                IcsEventStore fresh(m_defaults, m_logger, m_prompt, roots(), local);
+                const QList<StoredEvent> expected = fresh.events(from, to, calendars);
+                EXPECT_EQ(store.events(from, to, calendars), expected);
+                if (from == ranges[0].first) {
+                    EXPECT_FALSE(expected.isEmpty());
+                }
+            }
+        };
+        auto edit = [](const QString& path, const QString& from, const QString& to) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QString text = QString::fromUtf8(file.readAll());
+            ASSERT_TRUE(text.contains(from));
+            text.replace(from, to);
+            ASSERT_TRUE(file.seek(0));
+            ASSERT_TRUE(file.resize(0));
+            file.write(text.toUtf8()); // in place: the same file
+        };
+        check("the first reads");
+
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            bool seenOnlyByAWatch = false; // the same size and perhaps the same time: only a watch tells
+        };
+        const Step steps[] = {
+            {"edited in place, same size",
+             [&] {
+                 edit(personal + QStringLiteral("/cancelled.ics"), QStringLiteral("SUMMARY:Dentista"),
+                      QStringLiteral("SUMMARY:Dentisto"));
+             },
+             true},
+            {"edited in place",
+             [&] {
+                 edit(personal + QStringLiteral("/weekly.ics"), QStringLiteral("SUMMARY:Equipo (jueves)"),
+                      QStringLiteral("SUMMARY:Equipo (movido)"));
+             }},
+            {"new file", [&] { writeFile(personal + QStringLiteral("/new.ics"), kAllDay); }},
+            {"file removed",
+             [&] { ASSERT_TRUE(QFile::remove(personal + QStringLiteral("/invitation.ics"))); }},
+            {"renamed: events without a UID are named after their file",
+             [&] {
+                 ASSERT_TRUE(QFile::rename(personal + QStringLiteral("/nouid.ics"),
+                                           personal + QStringLiteral("/renamed.ics")));
+             }},
+            {"replaced by a file saved beside it and renamed over it",
+             [&] {
+                 QString text = kWeeklyMadrid;
+                 text.replace(QStringLiteral("EXDATE;TZID=Europe/Madrid:20250324T100000"),
+                              QStringLiteral("EXDATE;TZID=Europe/Madrid:20250331T100000"));
+                 writeFile(personal + QStringLiteral("/.weekly.ics.tmp"), text);
+                 ASSERT_TRUE(
+                     ::rename(QFile::encodeName(personal + QStringLiteral("/.weekly.ics.tmp")).constData(),
+                              QFile::encodeName(personal + QStringLiteral("/weekly.ics")).constData()) == 0);
+             }},
+            {"edited through its other name",
+             [&] {
+                 edit(outside + QStringLiteral("/shared.ics"), QStringLiteral("SUMMARY:Dentista"),
+                      QStringLiteral("SUMMARY:Dentista de guardia"));
+             }},
+            {"the file a link leads to edited",
+             [&] {
+                 edit(outside + QStringLiteral("/linked.ics"), QStringLiteral("SUMMARY:Fiesta"),
+                      QStringLiteral("SUMMARY:Fiesta local"));
+             }},
+            {"new calendar folder",
+             [&] {
+                 writeFile(vdir(QStringLiteral("nueva/x.ics")), kDeclined);
+                 if (watched) { // its own watch, before the next steps
+                     ASSERT_TRUE(waitUntil(
+                         [&] { return store.watchedPaths().contains(vdir(QStringLiteral("nueva"))); }));
+                 }
+             }},
+            {"calendar folder removed and made again",
+             [&] {
+                 ASSERT_TRUE(QDir(vdir(QStringLiteral("nueva"))).removeRecursively());
+                 writeFile(vdir(QStringLiteral("nueva/y.ics")), kCancelled);
+             }},
+            {"the user's zone changed: all-day events move", [&] { zone = "America/New_York"; }},
+        };
+        for (const Step& step : steps) {
+            if (step.seenOnlyByAWatch && !watched) {
+                continue;
+            }
+            step.change();
+            check(step.what);
+        }
+    }
 }
