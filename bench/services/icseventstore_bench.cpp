@@ -21,6 +21,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 
 using namespace brisvel;
 using namespace brisvel::platform;
@@ -177,18 +178,29 @@ void check(benchmark::State& state, std::size_t found, std::size_t expected) {
     }
 }
 
+std::int64_t cpuNs(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
 // The child process: builds a store over the folder and reads the week once; prints the time that took, in
-// nanoseconds, and the occurrences found.
+// nanoseconds, the occurrences found, and the processor time spent by all threads and by the reading one.
 int firstReadChild(const char* dir) {
     MemoryDefaults defaults;
     SilentLogger logger;
     YesPrompt prompt;
     QElapsedTimer timer;
+    const std::int64_t processStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const std::int64_t threadStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);
     timer.start();
     auto store = makeStore(defaults, logger, prompt, rootsIn(QString::fromLocal8Bit(dir)));
     const auto events = store->events(kWindowStart, kWindowStart.adding(kWeek), kChosen);
     const qint64 elapsed = timer.nsecsElapsed();
-    std::printf("%lld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(events.size()));
+    std::printf("%lld %lld %lld %lld\n", static_cast<long long>(elapsed),
+                static_cast<long long>(events.size()),
+                static_cast<long long>(cpuNs(CLOCK_PROCESS_CPUTIME_ID) - processStart),
+                static_cast<long long>(cpuNs(CLOCK_THREAD_CPUTIME_ID) - threadStart));
     return 0;
 }
 
@@ -197,6 +209,8 @@ int firstReadChild(const char* dir) {
 void firstReadOfProcess(benchmark::State& state) {
     const std::size_t expected = folder().occurrences(kWindowStart, kWindowStart.adding(kWeek));
     std::size_t found = 0;
+    double processorNs = 0;
+    double readingThreadNs = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -206,13 +220,19 @@ void firstReadOfProcess(benchmark::State& state) {
             break;
         }
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 2) {
+        if (figures.size() != 4) {
             state.SkipWithError("the child process said nothing");
             break;
         }
         state.SetIterationTime(static_cast<double>(figures[0].toLongLong()) / 1e9);
         found = static_cast<std::size_t>(figures[1].toLongLong());
+        processorNs += static_cast<double>(figures[2].toLongLong());
+        readingThreadNs += static_cast<double>(figures[3].toLongLong());
     }
+    // Processor time per read, in milliseconds: less sensitive to the load than the time that passed.
+    const double reads = static_cast<double>(state.iterations());
+    state.counters["cpu_all_threads_ms"] = processorNs / reads / 1e6;
+    state.counters["cpu_reading_thread_ms"] = readingThreadNs / reads / 1e6;
     check(state, found, expected);
 }
 

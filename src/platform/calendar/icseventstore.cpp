@@ -152,13 +152,9 @@ QString firstLine(const QString& path) {
     return QString::fromUtf8(file.readLine()).trimmed();
 }
 
-// The contents of a file of the folder, of about the expected size; absent when it cannot be read. A file
-// of the expected size takes one read: calendars of thousands of files are read whole at start.
-std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64 expectedSize) {
-    const int file = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
-        return std::nullopt;
-    }
+// The contents of an open file, of about the expected size; absent when it cannot be read. A file of the
+// expected size takes one read: calendars of thousands of files are read whole at start.
+std::optional<QByteArray> readOpenFile(int file, qint64 expectedSize) {
     QByteArray bytes(std::clamp<qint64>(expectedSize, 0, kMaxFileSize) + 1, Qt::Uninitialized);
     qint64 total = 0;
     while (total <= kMaxFileSize) {
@@ -171,7 +167,6 @@ std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64
             continue;
         }
         if (count < 0) {
-            ::close(file);
             return std::nullopt;
         }
         if (count == 0) {
@@ -182,9 +177,26 @@ std::optional<QByteArray> readFileAt(int folder, const std::string& name, qint64
             break; // the file as it was found, whole
         }
     }
-    ::close(file);
     bytes.truncate(total);
     return bytes;
+}
+
+// Closes the file it is given, if open, whatever way the scope ends.
+struct FileCloser {
+    const int& file;
+    explicit FileCloser(const int& open) : file(open) {}
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() {
+        if (file >= 0) {
+            ::close(file);
+        }
+    }
+};
+
+// A file of the folder opened for reading; -1 when it cannot be. Never waits for a writer (a pipe).
+int openAt(int folder, const std::string& name) {
+    return ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 // The name of an event file: visible, ending in ".ics".
@@ -276,11 +288,12 @@ struct KnownFile {
     std::optional<IcsFileSpan> span;
 };
 
-// A name of a folder to look at, and whether it may be a link (the listing could not tell).
+// A name of a folder to look at, and what the listing told of it.
 struct Listed {
     std::string name;
-    bool mayBeLink = true;
-    bool isLink = false; // known from the listing
+    bool mayBeLink = true; // the listing could not tell
+    bool isLink = false;
+    bool isRegular = false; // a plain file when listed: opened at once, without a look-up first
 };
 
 // What a look at one file of a folder found.
@@ -304,13 +317,24 @@ struct FileLook {
 void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to, FileLook& look) {
     struct stat status {};
     look.isLink = listed.isLink;
-    if (listed.mayBeLink) {
-        if (::fstatat(folder, listed.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    // A new plain file is read whole: opened first and its state taken from the open file, which spares a
+    // look-up of the name (thousands of them at the first read of a large calendar).
+    int file = -1;
+    if (listed.isRegular && !look.known) {
+        file = openAt(folder, listed.name);
+    } else {
+        if (listed.mayBeLink) {
+            if (::fstatat(folder, listed.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                return;
+            }
+            look.isLink = S_ISLNK(status.st_mode);
+        }
+        if ((look.isLink || !listed.mayBeLink) && ::fstatat(folder, listed.name.c_str(), &status, 0) != 0) {
             return;
         }
-        look.isLink = S_ISLNK(status.st_mode);
     }
-    if ((look.isLink || !listed.mayBeLink) && ::fstatat(folder, listed.name.c_str(), &status, 0) != 0) {
+    const FileCloser closer{file};
+    if (listed.isRegular && !look.known && (file < 0 || ::fstat(file, &status) != 0)) {
         return;
     }
     if (!S_ISREG(status.st_mode)) {
@@ -328,7 +352,10 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
     if ((!look.changed && !look.parseNow) || look.size > kMaxFileSize) {
         return;
     }
-    std::optional<QByteArray> bytes = readFileAt(folder, listed.name, look.size);
+    if (file < 0) {
+        file = openAt(folder, listed.name);
+    }
+    std::optional<QByteArray> bytes = file >= 0 ? readOpenFile(file, look.size) : std::nullopt;
     if (!bytes) {
         look.unreadable = true;
         return;
@@ -614,7 +641,8 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         } else if (DIR* listing = ::fdopendir(::dup(folder))) {
             while (const dirent* entry = ::readdir(listing)) {
                 if (isIcsEntry(*entry)) {
-                    names.push_back({entry->d_name, entry->d_type == DT_UNKNOWN, entry->d_type == DT_LNK});
+                    names.push_back({entry->d_name, entry->d_type == DT_UNKNOWN, entry->d_type == DT_LNK,
+                                     entry->d_type == DT_REG});
                 }
             }
             ::closedir(listing);
