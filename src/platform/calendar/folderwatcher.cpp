@@ -164,7 +164,7 @@ bool FolderWatcher::drainLocked() {
         return false;
     }
     bool any = false;
-    alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
+    alignas(inotify_event) std::array<char, std::size_t{64} * 1024> buffer{};
     for (;;) {
         const ssize_t count = ::read(m_fd, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR) {
