@@ -136,7 +136,6 @@ bool after(const Candidate& ring, const RingKey& key) {
 // Every ring date of a reminder from the beginning of time. alarmDates builds each date without looking
 // at now and keeps those later than now: filtered by a pass's now, these are the reminder's ring dates.
 struct RingDates {
-    Uuid id;
     Date dueDate;
     std::optional<Date> retryFrom;
     bool known = false;
@@ -182,9 +181,7 @@ struct AlarmChannelPlan::Memo::State {
     // The ring dates of the open reminder at place r, computed when not known for its current dates.
     const std::vector<Date>& ringDatesOf(std::size_t r, const Reminder& reminder, const Calendar& calendar) {
         RingDates& known = ringDates[r];
-        if (!known.known || !sameID(known.id, reminder.id) || !(known.dueDate == reminder.dueDate) ||
-            known.retryFrom != reminder.retryFrom) {
-            known.id = reminder.id;
+        if (!known.known || !(known.dueDate == reminder.dueDate) || known.retryFrom != reminder.retryFrom) {
             known.dueDate = reminder.dueDate;
             known.retryFrom = reminder.retryFrom;
             known.dates = reminder.alarmDates(kBeginningOfTime, *followUp, calendar);
@@ -427,6 +424,10 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
                 }
             }
         }
+    }
+    // A pass that collected every ring leaves a buffer far larger than the passes after it need.
+    if (state.candidates.capacity() > 4 * state.candidates.size() + 4096) {
+        state.candidates.shrink_to_fit();
     }
     return plan;
 }

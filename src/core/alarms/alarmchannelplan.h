@@ -49,7 +49,7 @@ public:
     };
 
     // What a channel keeps from one pass to the next, so that a pass in which little changed does
-    // little: each reminder's ring dates, computed again only when its id, due date or retry time, the
+    // little: each reminder's ring dates, computed again only when its due date or retry time, the
     // follow-up settings or the calendar change; where the last pass drew the line between the rings
     // that fit and the rest (the next pass sets aside the rings after it, unless too few remain
     // before it); and the working buffers. A plan made with a memo equals the plan made without one.

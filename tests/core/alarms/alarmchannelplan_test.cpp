@@ -454,7 +454,8 @@ TEST(AlarmChannelPlanMemo, everyChangeBetweenPassesGivesThePlanMadeAfresh) {
              r.dueDate = w.now.adding(300);
              r.retryFrom.reset();
          }},
-        {"a retry time, the due date kept", [](World& w) { named(w, "R2").retryFrom = w.now.adding(120); }},
+        {"a retry time after the due date, the due date kept",
+         [](World& w) { named(w, "R2").retryFrom = named(w, "R2").dueDate.adding(7200); }},
         {"the follow-up count changed", [](World& w) { w.settings.followUp.count = 2; }},
         {"the follow-up interval changed",
          [](World& w) {
