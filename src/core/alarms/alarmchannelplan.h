@@ -8,6 +8,7 @@
 #include "core/models/calendareventalarm.h"
 #include "core/models/scheduledalarm.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -37,7 +38,8 @@ struct Reminder;
 //
 // A pass costs O(n log k) for n rings and k slots: rings are compared as small keys that refer to their
 // reminder, and only those that fit are ordered; a reminder is copied once, when one of its rings is
-// missing.
+// missing. With a memo, a pass where nothing changed computes no ring date and orders only the rings
+// near the line between those that fit and the rest.
 class AlarmChannelPlan {
 public:
     // One alarm of the service's list.
@@ -46,14 +48,34 @@ public:
         bool isAlerting = false;
     };
 
+    // What a channel keeps from one pass to the next, so that a pass in which little changed does
+    // little: each reminder's ring dates, computed again only when its due date or retry time, the
+    // follow-up settings or the calendar change; where the last pass drew the line between the rings
+    // that fit and the rest (the next pass sets aside the rings after it, unless too few remain
+    // before it); and the working buffers. A plan made with a memo equals the plan made without one.
+    // One pass at a time.
+    class Memo {
+    public:
+        Memo();
+        ~Memo();
+        Memo(const Memo&) = delete;
+        Memo& operator=(const Memo&) = delete;
+
+    private:
+        friend class AlarmChannelPlan;
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
+
     // `now` is read once, after the alarm list. Completed reminders are skipped entirely (their alarms
     // are cancelled, their records emptied by the write-back). `capacity`: how many alarms the service
-    // holds at most (absent: no known limit).
+    // holds at most (absent: no known limit). `memo`: what the channel's earlier passes left (absent:
+    // nothing is kept).
     static AlarmChannelPlan make(const std::vector<ExistingAlarm>& existing,
                                  const std::vector<Reminder>& reminders,
                                  const std::vector<CalendarEventAlarm>& plannedRings, Date now,
                                  const AppSettings& settings, const Calendar& calendar,
-                                 std::optional<std::size_t> capacity = std::nullopt);
+                                 std::optional<std::size_t> capacity = std::nullopt, Memo* memo = nullptr);
 
     // Alarms to cancel, in the order of the service's list.
     const std::vector<Uuid>& cancelled() const { return m_cancelled; }

@@ -94,11 +94,3 @@ void Uuid::writeText(char* out) const {
 }
 
 } // namespace brisvel::core
-
-std::size_t std::hash<brisvel::core::Uuid>::operator()(const brisvel::core::Uuid& uuid) const noexcept {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (const auto b : uuid.bytes()) {
-        h = (h ^ b) * 1099511628211ULL;
-    }
-    return static_cast<std::size_t>(h);
-}

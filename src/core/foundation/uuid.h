@@ -3,6 +3,7 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,18 @@ private:
 
 } // namespace brisvel::core
 
+// Mixes the two 64-bit halves of the id: a few operations, inlined, for the hash tables of thousands of
+// ids that every alarm pass fills (random ids are uniform already; the mix spreads hand-made ones).
 template <> struct std::hash<brisvel::core::Uuid> {
-    std::size_t operator()(const brisvel::core::Uuid& uuid) const noexcept;
+    std::size_t operator()(const brisvel::core::Uuid& uuid) const noexcept {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        std::memcpy(&high, uuid.bytes().data(), sizeof high);
+        std::memcpy(&low, uuid.bytes().data() + sizeof high, sizeof low);
+        std::uint64_t h = high ^ (low * 0x9E3779B97F4A7C15ULL);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 29;
+        return static_cast<std::size_t>(h);
+    }
 };

@@ -37,24 +37,36 @@ QCoro::Task<> AlarmChannel::run(AlarmSyncService& service, core::AppSettings set
         service.setScheduledEventAlarms({});
         co_return;
     }
+    const QList<platform::Alarm>& alarms = listed.value();
     std::vector<core::AlarmChannelPlan::ExistingAlarm> existing;
-    existing.reserve(static_cast<std::size_t>(listed.value().size()));
-    std::unordered_set<core::Uuid> existingIDs;
-    existingIDs.reserve(existing.capacity());
-    for (const platform::Alarm& alarm : listed.value()) {
+    existing.reserve(static_cast<std::size_t>(alarms.size()));
+    for (const platform::Alarm& alarm : alarms) {
         existing.push_back({alarm.id, alarm.state == platform::AlarmState::alerting});
-        existingIDs.insert(alarm.id);
+    }
+    // The ring planner's set of ids, built again only when the list holds other ids than last time.
+    if (!m_existingIDs ||
+        !std::equal(m_listedIDs.begin(), m_listedIDs.end(), existing.begin(), existing.end(),
+                    [](const core::Uuid& id, const auto& alarm) { return id == alarm.id; })) {
+        m_listedIDs.clear();
+        m_listedIDs.reserve(existing.size());
+        m_existingIDs.emplace();
+        m_existingIDs->reserve(existing.size());
+        for (const auto& alarm : existing) {
+            m_listedIDs.push_back(alarm.id);
+            m_existingIDs->insert(alarm.id);
+        }
     }
 
     const core::Date now = m_dependencies.clock->now();
     const std::vector<core::CalendarEventAlarm> planned =
-        m_dependencies.planRings(service, settings, std::optional(std::move(existingIDs)), now);
+        m_dependencies.planRings(service, settings, m_existingIDs, now);
     ReminderStore& store = *m_dependencies.reminders;
     const std::optional<int> capacity = alarmService.capacity();
     core::AlarmChannelPlan plan = core::AlarmChannelPlan::make(
         existing, store.reminders(), planned, now, settings, m_dependencies.calendar(),
         capacity ? std::optional<std::size_t>(static_cast<std::size_t>(std::max(0, *capacity)))
-                 : std::nullopt);
+                 : std::nullopt,
+        &m_memo);
 
     for (const core::Uuid& id : plan.cancelled()) {
         alarmService.cancel(id); // a failure is ignored

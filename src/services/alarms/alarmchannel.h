@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/alarms/alarmchannelplan.h"
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "services/alarms/alarmsyncservice.h"
 
 #include <functional>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace brisvel::services {
 
@@ -35,6 +39,10 @@ public:
 
 private:
     Dependencies m_dependencies;
+    // Kept from pass to pass: what lets a pass in which nothing changed do little.
+    core::AlarmChannelPlan::Memo m_memo;
+    std::vector<core::Uuid> m_listedIDs;                         // the ids of the last list read, in order
+    std::optional<std::unordered_set<core::Uuid>> m_existingIDs; // the same ids, for the ring planner
 };
 
 } // namespace brisvel::services

@@ -355,3 +355,178 @@ TEST(AlarmChannelPlan, ringingAlarmsKeepTheirSlotsAndTiesAtTheEdgeGoByCollection
     EXPECT_TRUE(none.missing().empty());
     EXPECT_TRUE(none.leftOut());
 }
+
+// A plan made with a memo must equal the plan made without one, pass after pass, whatever changed in
+// between: the memo keeps ring dates and the last pass's line between the rings that fit and the rest.
+namespace {
+
+// The reminders, the service's alarms and the planned calendar rings, as the channel leaves them.
+struct World {
+    std::vector<Reminder> reminders;
+    std::vector<Existing> alarms;
+    std::vector<CalendarEventAlarm> planned;
+    Date now;
+    AppSettings settings;
+    Calendar calendar{"Europe/Madrid", "es_ES", 2};
+    std::size_t capacity = 24;
+};
+
+// One pass with the memo, checked against a plan made afresh, then applied as the channel does:
+// cancels, schedules what is missing, writes the records back. Returns the memo's plan's counts.
+struct PassResult {
+    std::size_t cancelled = 0;
+    std::size_t missing = 0;
+    bool leftOut = false;
+};
+
+PassResult passAndCompare(World& world, AlarmChannelPlan::Memo& memo) {
+    AlarmChannelPlan kept = AlarmChannelPlan::make(world.alarms, world.reminders, world.planned, world.now,
+                                                   world.settings, world.calendar, world.capacity, &memo);
+    AlarmChannelPlan fresh = AlarmChannelPlan::make(world.alarms, world.reminders, world.planned, world.now,
+                                                    world.settings, world.calendar, world.capacity);
+    EXPECT_EQ(kept.cancelled(), fresh.cancelled());
+    EXPECT_EQ(kept.missing(), fresh.missing());
+    EXPECT_EQ(kept.leftOut(), fresh.leftOut());
+    const PassResult result{kept.cancelled().size(), kept.missing().size(), kept.leftOut()};
+    if (kept.missing() != fresh.missing()) {
+        return result;
+    }
+
+    std::erase_if(world.alarms, [&](const Existing& alarm) {
+        return std::find(kept.cancelled().begin(), kept.cancelled().end(), alarm.id) !=
+               kept.cancelled().end();
+    });
+    const std::vector<MissingAlarm> missing = kept.missing();
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        const auto* event = std::get_if<CalendarEventAlarm>(&missing[i].ring);
+        const Uuid id = event != nullptr ? event->id : Uuid::random();
+        kept.recordScheduled(missing[i], id);
+        fresh.recordScheduled(fresh.missing()[i], id);
+        world.alarms.push_back({id, false});
+    }
+    EXPECT_EQ(kept.scheduledRings(world.planned), fresh.scheduledRings(world.planned));
+    const auto records = kept.takeScheduledAlarms();
+    EXPECT_EQ(records, fresh.takeScheduledAlarms());
+    if (records) {
+        for (Reminder& reminder : world.reminders) {
+            const auto found = records->find(reminder.id);
+            reminder.scheduledAlarms =
+                found != records->end() ? found->second : std::vector<ScheduledAlarm>{};
+        }
+    }
+    return result;
+}
+
+Reminder& named(World& world, const std::string& title) {
+    const auto found = std::find_if(world.reminders.begin(), world.reminders.end(),
+                                    [&](const Reminder& r) { return r.title == title; });
+    EXPECT_NE(found, world.reminders.end()) << title;
+    return *found;
+}
+
+// Thirty reminders an hour apart from 20:00 UTC on the eve of the spring change in Madrid (01:00 UTC),
+// three follow-ups each: more rings than the slots, and more than the memo's line holds.
+World worldAcrossTheSpringChange() {
+    World world;
+    world.now = utcDate(2025, 3, 29, 19);
+    world.settings.followUp = {true, {10, TimeAmount::Unit::minute}, 3};
+    for (int i = 0; i < 30; ++i) {
+        std::string title = "R";
+        title += std::to_string(i);
+        world.reminders.push_back(due(title, utcDate(2025, 3, 29, 20).adding(i * 3600.0)));
+    }
+    world.planned = {calendarRing(utcDate(2025, 3, 29, 22, 30)), calendarRing(utcDate(2025, 3, 30, 3, 30))};
+    return world;
+}
+
+} // namespace
+
+TEST(AlarmChannelPlanMemo, everyChangeBetweenPassesGivesThePlanMadeAfresh) {
+    using Step = void (*)(World&);
+    const std::vector<std::pair<std::string, Step>> steps{
+        {"nothing changed", [](World&) {}},
+        {"a reminder edited to an earlier time",
+         [](World& w) { named(w, "R20").dueDate = w.now.adding(600); }},
+        {"a reminder renamed", [](World& w) { named(w, "R1").title = "R1 bis"; }},
+        {"a snooze",
+         [](World& w) {
+             Reminder& r = named(w, "R3");
+             r.dueDate = w.now.adding(300);
+             r.retryFrom.reset();
+         }},
+        {"a retry time after the due date, the due date kept",
+         [](World& w) { named(w, "R2").retryFrom = named(w, "R2").dueDate.adding(7200); }},
+        {"the follow-up count changed", [](World& w) { w.settings.followUp.count = 2; }},
+        {"the follow-up interval changed",
+         [](World& w) {
+             w.settings.followUp.interval = {7, TimeAmount::Unit::minute};
+         }},
+        {"follow-ups counted in days",
+         [](World& w) {
+             w.settings.followUp = {true, {1, TimeAmount::Unit::day}, 2};
+         }},
+        {"the alarm settings' signature changed", [](World& w) { w.settings.sound = AlarmSound::marimba; }},
+        {"a reminder added at the front",
+         [](World& w) { w.reminders.insert(w.reminders.begin(), due("Nuevo", w.now.adding(900))); }},
+        {"two reminders swapped places", [](World& w) { std::swap(w.reminders[1], w.reminders[2]); }},
+        {"a reminder moved after every other",
+         [](World& w) { named(w, "R5").dueDate = utcDate(2025, 4, 30); }},
+        {"half the reminders completed",
+         [](World& w) {
+             for (std::size_t i = 0; i < w.reminders.size(); i += 2) {
+                 w.reminders[i].completedAt = w.now;
+             }
+         }},
+        {"a completed reminder reopened", [](World& w) { w.reminders[0].completedAt.reset(); }},
+        {"the time zone changed", [](World& w) { w.calendar = Calendar("America/New_York", "es_ES", 2); }},
+        {"a ringing alarm",
+         [](World& w) {
+             const auto ringing = std::find_if(w.reminders.begin(), w.reminders.end(), [](const Reminder& r) {
+                 return !r.isCompleted() && !r.scheduledAlarms.empty();
+             });
+             ASSERT_NE(ringing, w.reminders.end());
+             w.now = ringing->dueDate.adding(30);
+             for (Existing& alarm : w.alarms) {
+                 alarm.isAlerting = alarm.id == ringing->scheduledAlarms.front().id;
+             }
+         }},
+        {"the room grew", [](World& w) { w.capacity = 200; }},
+        {"the room shrank", [](World& w) { w.capacity = 5; }},
+    };
+    World world = worldAcrossTheSpringChange();
+    AlarmChannelPlan::Memo memo;
+    passAndCompare(world, memo);
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step(world);
+        passAndCompare(world, memo);
+        // The next pass finds the steady state: nothing to cancel or schedule.
+        const PassResult steady = passAndCompare(world, memo);
+        EXPECT_EQ(steady.cancelled, 0u);
+        EXPECT_EQ(steady.missing, 0u);
+    }
+}
+
+// Time passing: rings fall due and leave, the slots go to the rings after the last pass's line (at
+// first within it, then, as many leave at once, from beyond it), across the change to summer time, with
+// follow-ups in minutes and in days (ring dates kept from before the change, where a day is 23 hours,
+// must be the dates computed after it).
+TEST(AlarmChannelPlanMemo, timePassingAcrossTheDaylightSavingChangeGivesThePlanMadeAfresh) {
+    for (const TimeAmount interval :
+         {TimeAmount{10, TimeAmount::Unit::minute}, TimeAmount{1, TimeAmount::Unit::day}}) {
+        SCOPED_TRACE(interval.id());
+        World world = worldAcrossTheSpringChange();
+        world.settings.followUp.interval = interval;
+        AlarmChannelPlan::Memo memo;
+        std::size_t rounds = 0;
+        std::size_t leftOut = 0;
+        for (double minutes : {0.0, 7.0, 7.0, 60.0, 1.0, 180.0, 600.0, 1440.0, 2880.0}) {
+            world.now = world.now.adding(minutes * 60);
+            const PassResult result = passAndCompare(world, memo);
+            leftOut += result.leftOut ? 1 : 0;
+            ++rounds;
+        }
+        EXPECT_GT(leftOut, 0u);     // the room really was short
+        EXPECT_LT(leftOut, rounds); // and, at the end, every ring fitted
+    }
+}

@@ -68,6 +68,17 @@ TEST_F(AlarmChannelTest, schedulesEveryRingWithItsConfigurationThenLeavesASteady
     EXPECT_EQ(m_alarms.calls(), QStringList{QStringLiteral("alarms")});
     EXPECT_EQ(m_store->reminders(), before);
     EXPECT_EQ(m_plannerCalls[1].existingAlarmIDs->size(), 4u);
+
+    // An alarm gone from the service between passes: planning is given the list as read then, and the
+    // ring is scheduled again.
+    const core::Uuid gone = before.front().scheduledAlarms.back().id;
+    m_alarms.cancel(gone);
+    pass();
+    ASSERT_EQ(m_plannerCalls.size(), 3u);
+    EXPECT_EQ(m_plannerCalls[2].existingAlarmIDs->size(), 3u);
+    EXPECT_FALSE(m_plannerCalls[2].existingAlarmIDs->contains(gone));
+    EXPECT_EQ(recordDates(reminder(id)), (std::vector{at(10), at(10, 5), at(10, 10)}));
+    EXPECT_EQ(m_alarms.held().size(), 4);
 }
 
 TEST_F(AlarmChannelTest, withoutPermissionOnlyTheEventRingsAreEmptied) {
