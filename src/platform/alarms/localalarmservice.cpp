@@ -32,11 +32,8 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
                                     : nullptr),
       m_logger(logger == nullptr ? m_ownLogger.get() : logger),
       m_unreadable(m_filePath, QStringLiteral("alarms")),
-      m_writer(
-          folder.isEmpty() ? QString() : m_filePath, [this] { return serialize(); },
-          [this](const Failure& failure) {
-              m_logger->error(u"No se pudieron guardar las alarmas: %{public}s", {failure.description});
-          }),
+      m_writer(folder.isEmpty() ? QString() : m_filePath,
+               CoalescingFileWriter::Preparer([this] { return prepareWrite(); })),
       m_timer(clock, events) {
     if (folder.isEmpty()) {
         m_filePath.clear();
@@ -44,6 +41,9 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
     m_writer.setGate([this] { return m_unreadable.allowsWrite(m_clock.now()); });
     m_writer.setRetryInterval(kSaveRetryInterval);
     m_writer.setOutcomeHandler([this](const Result<void>& result) {
+        if (!result) {
+            m_logger->error(u"No se pudieron guardar las alarmas: %{public}s", {result.error().description});
+        }
         if (m_saveFailing != !result) {
             m_saveFailing = !result;
             emit saveFailureChanged();
@@ -294,9 +294,20 @@ void LocalAlarmService::adopt(Loaded loaded) {
         this, [this] { ringDueAlarms(true); }, Qt::QueuedConnection);
 }
 
-QByteArray LocalAlarmService::serialize() const {
-    QJsonArray alarms;
+// The alarms are copied here (their texts are shared, not copied) and turned into the file's text on the
+// writer's thread: thousands of alarms take a while to write out.
+CoalescingFileWriter::Producer LocalAlarmService::prepareWrite() const {
+    std::vector<AlarmRecord> records;
+    records.reserve(m_records.size());
     for (const auto& [order, record] : m_records) {
+        records.push_back(record);
+    }
+    return [records = std::move(records)] { return Result<QByteArray>(serialize(records)); };
+}
+
+QByteArray LocalAlarmService::serialize(const std::vector<AlarmRecord>& records) {
+    QJsonArray alarms;
+    for (const AlarmRecord& record : records) {
         alarms.append(toJson(record));
     }
     const QJsonObject root{{QStringLiteral("version"), kFileVersion}, {QStringLiteral("alarms"), alarms}};

@@ -120,7 +120,8 @@ private:
     // service holds the file's alarms from construction on; only when they arrive is deferred.
     void ensureLoaded() const;
     void adopt(Loaded loaded);
-    QByteArray serialize() const;
+    CoalescingFileWriter::Producer prepareWrite() const;
+    static QByteArray serialize(const std::vector<AlarmRecord>& records);
     Result<void> remove(core::Uuid id);
     // Every waiting alarm whose date has come starts ringing; reports whether any did.
     bool markDueAlarms();
