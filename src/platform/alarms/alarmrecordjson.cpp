@@ -1,9 +1,13 @@
 #include "platform/alarms/alarmrecordjson.h"
 
+#include "core/foundation/plainjsonscanner.h"
+
 #include <QJsonValue>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace brisvel::platform {
@@ -195,6 +199,151 @@ std::optional<AlarmRecord> alarmRecordFromJson(const QJsonObject& object) {
         return std::nullopt;
     }
     return record;
+}
+
+namespace {
+
+// Builds one small object per record from the scanner's events and hands it to alarmRecordFromJson, so
+// both readers decide alike; the whole document is never held at once. Gives up (returns false) on every
+// shape an alarms file written by the service never has.
+class QuickAlarmsReader {
+public:
+    explicit QuickAlarmsReader(int version) : m_version(version) {}
+
+    bool startObject() {
+        if (m_level == Level::outside) {
+            m_level = Level::root;
+            return true;
+        }
+        if (m_level == Level::alarms) {
+            m_level = Level::record;
+            m_objects.assign(1, QJsonObject());
+            m_keys.clear();
+            return true;
+        }
+        if (m_level == Level::record && m_objects.size() < kMaxNesting) {
+            m_keys.push_back(std::move(m_key));
+            m_objects.emplace_back();
+            return true;
+        }
+        return false;
+    }
+
+    bool endObject() {
+        if (m_level == Level::root) {
+            m_level = Level::done;
+            return m_sawAlarms && m_sawVersion;
+        }
+        if (m_level != Level::record) {
+            return false;
+        }
+        QJsonObject finished = std::move(m_objects.back());
+        m_objects.pop_back();
+        if (!m_objects.empty()) {
+            const QString key = std::move(m_keys.back());
+            m_keys.pop_back();
+            return insert(key, finished);
+        }
+        m_level = Level::alarms;
+        auto record = alarmRecordFromJson(finished);
+        if (!record || !std::isfinite(record->configuration.fireDate.secondsSinceReference) ||
+            !m_ids.insert(record->id).second) {
+            return false;
+        }
+        m_records.push_back(std::move(*record));
+        return true;
+    }
+
+    bool startArray() {
+        if (m_level != Level::root || m_key != QLatin1String("alarms") || m_sawAlarms) {
+            return false;
+        }
+        m_sawAlarms = true;
+        m_level = Level::alarms;
+        return true;
+    }
+
+    bool endArray() {
+        if (m_level != Level::alarms) {
+            return false;
+        }
+        m_level = Level::root;
+        return true;
+    }
+
+    bool key(std::string& name) {
+        m_key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        return true;
+    }
+
+    bool string(std::string& value) {
+        return m_level == Level::record &&
+               insert(m_key, QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+    }
+
+    bool scalar(const core::json::Json& value) {
+        if (m_level == Level::root) {
+            // The version, a number equal to the one expected.
+            if (m_key != QLatin1String("version") || m_sawVersion || !value.is_number() ||
+                value.get<double>() != m_version) {
+                return false;
+            }
+            m_sawVersion = true;
+            return true;
+        }
+        if (m_level != Level::record) {
+            return false;
+        }
+        if (value.is_boolean()) {
+            return insert(m_key, value.get<bool>());
+        }
+        if (value.is_number_float()) {
+            return insert(m_key, value.get<double>());
+        }
+        if (value.is_number_unsigned()) {
+            return insert(m_key, static_cast<double>(value.get<std::uint64_t>()));
+        }
+        if (value.is_number_integer()) {
+            return insert(m_key, static_cast<double>(value.get<std::int64_t>()));
+        }
+        return false; // null: a record never holds one
+    }
+
+    std::vector<AlarmRecord> take() { return std::move(m_records); }
+    bool finished() const { return m_level == Level::done; }
+
+private:
+    enum class Level { outside, root, alarms, record, done };
+    static constexpr std::size_t kMaxNesting = 3; // record, button, colour
+
+    bool insert(const QString& key, const QJsonValue& value) {
+        QJsonObject& object = m_objects.back();
+        if (object.contains(key)) {
+            return false; // a repeated member: the general reader decides which one counts
+        }
+        object.insert(key, value);
+        return true;
+    }
+
+    int m_version;
+    Level m_level = Level::outside;
+    bool m_sawAlarms = false;
+    bool m_sawVersion = false;
+    QString m_key;
+    std::vector<QJsonObject> m_objects; // the record and the members being read inside it
+    std::vector<QString> m_keys;        // the key of each of those members
+    std::vector<AlarmRecord> m_records;
+    std::unordered_set<core::Uuid> m_ids;
+};
+
+} // namespace
+
+std::optional<std::vector<AlarmRecord>> quickAlarmRecords(std::string_view text, int version) {
+    QuickAlarmsReader reader(version);
+    if (!core::json::PlainJsonScanner<QuickAlarmsReader>(text, reader).scan() || !reader.finished()) {
+        return std::nullopt;
+    }
+    return reader.take();
 }
 
 } // namespace brisvel::platform

@@ -9,8 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -30,11 +32,8 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
                                     : nullptr),
       m_logger(logger == nullptr ? m_ownLogger.get() : logger),
       m_unreadable(m_filePath, QStringLiteral("alarms")),
-      m_writer(
-          folder.isEmpty() ? QString() : m_filePath, [this] { return serialize(); },
-          [this](const Failure& failure) {
-              m_logger->error(u"No se pudieron guardar las alarmas: %{public}s", {failure.description});
-          }),
+      m_writer(folder.isEmpty() ? QString() : m_filePath,
+               CoalescingFileWriter::Preparer([this] { return prepareWrite(); })),
       m_timer(clock, events) {
     if (folder.isEmpty()) {
         m_filePath.clear();
@@ -42,23 +41,18 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
     m_writer.setGate([this] { return m_unreadable.allowsWrite(m_clock.now()); });
     m_writer.setRetryInterval(kSaveRetryInterval);
     m_writer.setOutcomeHandler([this](const Result<void>& result) {
+        if (!result) {
+            m_logger->error(u"No se pudieron guardar las alarmas: %{public}s", {result.error().description});
+        }
         if (m_saveFailing != !result) {
             m_saveFailing = !result;
             emit saveFailureChanged();
         }
     });
     connect(&m_timer, &WallClockTimer::due, this, [this] { ringDueAlarms(false); });
-    load();
-    // Alarms missed while the app was not running ring from the start, so that whoever lists the alarms
-    // first (the alarm window, the first sync pass) finds them ringing rather than overdue and replaceable.
-    if (markDueAlarms()) {
-        m_writer.requestWrite();
-    }
-    rearm();
-    // They are announced from the event loop, once whoever created the service has connected to its
-    // signals; alarms still ringing from before a restart are announced then too.
-    QMetaObject::invokeMethod(
-        this, [this] { ringDueAlarms(true); }, Qt::QueuedConnection);
+    // Taken in from the event loop once read, unless a caller needs the alarms before.
+    connect(&m_loading, &QFutureWatcher<Loaded>::finished, this, [this] { ensureLoaded(); });
+    m_loading.setFuture(QtConcurrent::run(&LocalAlarmService::read, m_filePath));
 }
 
 LocalAlarmService::~LocalAlarmService() = default;
@@ -72,11 +66,13 @@ QCoro::Task<Result<AlarmAuthorizationState>> LocalAlarmService::requestAuthoriza
 }
 
 Result<QList<Alarm>> LocalAlarmService::alarms() const {
+    ensureLoaded();
     return list();
 }
 
 QCoro::Task<Result<void, AlarmError>> LocalAlarmService::schedule(core::Uuid id,
                                                                   AlarmConfiguration configuration) {
+    ensureLoaded();
     if (!std::isfinite(configuration.fireDate.secondsSinceReference)) {
         co_return AlarmError{AlarmError::Kind::other, QStringLiteral("La fecha de la alarma no es válida.")};
     }
@@ -113,6 +109,7 @@ Result<void> LocalAlarmService::stop(core::Uuid id) {
 }
 
 Result<void> LocalAlarmService::remove(core::Uuid id) {
+    ensureLoaded();
     const auto order = m_order.find(id);
     if (order == m_order.end()) {
         return Failure{QStringLiteral("No hay ninguna alarma con ese identificador.")};
@@ -131,6 +128,7 @@ Result<void> LocalAlarmService::remove(core::Uuid id) {
 }
 
 std::optional<AlarmConfiguration> LocalAlarmService::configuration(core::Uuid id) const {
+    ensureLoaded();
     if (const AlarmRecord* record = find(id)) {
         return record->configuration;
     }
@@ -187,6 +185,7 @@ bool LocalAlarmService::markDueAlarms() {
 }
 
 void LocalAlarmService::ringDueAlarms(bool announce) {
+    ensureLoaded();
     const bool changed = markDueAlarms();
     rearm();
     const bool ringing =
@@ -206,52 +205,109 @@ void LocalAlarmService::rearm() {
                                           : std::optional(core::Date{m_waiting.begin()->first}));
 }
 
-void LocalAlarmService::load() {
-    const VersionedJsonFile file = VersionedJsonFile::read(m_filePath, kFileVersion);
-    if (file.status == VersionedJsonFile::Status::missing) {
-        return;
+// Runs on a worker thread: touches nothing of the service.
+LocalAlarmService::Loaded LocalAlarmService::read(const QString& path) {
+    Loaded loaded;
+    QFile in(path);
+    if (path.isEmpty() || !in.exists()) {
+        return loaded;
     }
-    QString problem = file.problem;
-    if (file.status == VersionedJsonFile::Status::read) {
-        const QJsonValue alarms = file.root.value(QStringLiteral("alarms"));
-        std::vector<AlarmRecord> records;
-        std::unordered_set<core::Uuid> ids;
-        if (!alarms.isArray()) {
-            problem = QStringLiteral("formato desconocido");
-        }
-        const QJsonArray array = alarms.toArray();
-        records.reserve(static_cast<std::size_t>(array.size()));
-        ids.reserve(static_cast<std::size_t>(array.size()));
-        for (const auto& value : array) {
-            auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
-            if (!record || !ids.insert(record->id).second ||
-                !std::isfinite(record->configuration.fireDate.secondsSinceReference)) {
-                problem = QStringLiteral("alarma ilegible");
-                break;
-            }
-            records.push_back(std::move(*record));
-        }
-        if (problem.isEmpty()) {
-            for (AlarmRecord& record : records) {
-                insert(std::move(record));
-            }
-            return;
-        }
+    loaded.status = VersionedJsonFile::Status::unreadable;
+    if (!in.open(QIODevice::ReadOnly)) {
+        loaded.problem = in.errorString();
+        return loaded;
     }
-    m_logger->error(u"No se pudo leer el archivo de alarmas: %{public}s", {problem});
-    if (const auto copied = m_unreadable.setAside(m_clock.now()); !copied) {
-        // Left in place, never overwritten: every write first tries the copy again.
-        m_logger->error(u"No se pudo apartar el archivo de alarmas: %{public}s",
-                        {copied.error().description});
-        return;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    // The file as the service writes it is read without building its document; anything else takes the
+    // general reader, which decides what it holds.
+    if (auto records = quickAlarmRecords(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), kFileVersion)) {
+        loaded.status = VersionedJsonFile::Status::read;
+        loaded.records = std::move(*records);
+        return loaded;
     }
-    // Kept aside: an empty list replaces it, so the next start does not set it aside again.
-    m_writer.requestWrite();
+    const VersionedJsonFile file = VersionedJsonFile::parse(bytes, kFileVersion);
+    loaded.status = file.status;
+    loaded.problem = file.problem;
+    if (file.status != VersionedJsonFile::Status::read) {
+        return loaded;
+    }
+    const QJsonValue alarms = file.root.value(QStringLiteral("alarms"));
+    if (!alarms.isArray()) {
+        loaded.status = VersionedJsonFile::Status::unreadable;
+        loaded.problem = QStringLiteral("formato desconocido");
+        return loaded;
+    }
+    const QJsonArray array = alarms.toArray();
+    std::unordered_set<core::Uuid> ids;
+    loaded.records.reserve(static_cast<std::size_t>(array.size()));
+    ids.reserve(static_cast<std::size_t>(array.size()));
+    for (const auto& value : array) {
+        auto record = value.isObject() ? alarmRecordFromJson(value.toObject()) : std::nullopt;
+        if (!record || !ids.insert(record->id).second ||
+            !std::isfinite(record->configuration.fireDate.secondsSinceReference)) {
+            loaded.status = VersionedJsonFile::Status::unreadable;
+            loaded.problem = QStringLiteral("alarma ilegible");
+            loaded.records.clear();
+            return loaded;
+        }
+        loaded.records.push_back(std::move(*record));
+    }
+    return loaded;
 }
 
-QByteArray LocalAlarmService::serialize() const {
-    QJsonArray alarms;
+void LocalAlarmService::ensureLoaded() const {
+    if (m_loaded) {
+        return;
+    }
+    auto* self = const_cast<LocalAlarmService*>(this);
+    self->m_loaded = true;
+    self->adopt(self->m_loading.future().takeResult());
+}
+
+// Alarms missed while the app was not running, or due while the file was read, ring from here on, so that
+// whoever lists the alarms first (the alarm window, the first sync pass) finds them ringing rather than
+// overdue and replaceable. They are announced from the event loop, once whoever created the service has
+// connected to its signals; alarms still ringing from before a restart are announced then too.
+void LocalAlarmService::adopt(Loaded loaded) {
+    if (loaded.status == VersionedJsonFile::Status::read) {
+        for (AlarmRecord& record : loaded.records) {
+            insert(std::move(record));
+        }
+    } else if (loaded.status == VersionedJsonFile::Status::unreadable) {
+        m_logger->error(u"No se pudo leer el archivo de alarmas: %{public}s", {loaded.problem});
+        if (const auto copied = m_unreadable.setAside(m_clock.now()); !copied) {
+            // Left in place, never overwritten: every write first tries the copy again.
+            m_logger->error(u"No se pudo apartar el archivo de alarmas: %{public}s",
+                            {copied.error().description});
+        } else {
+            // Kept aside: an empty list replaces it, so the next start does not set it aside again.
+            m_writer.requestWrite();
+        }
+    }
+    if (markDueAlarms()) {
+        m_writer.requestWrite();
+    }
+    rearm();
+    QMetaObject::invokeMethod(
+        this, [this] { ringDueAlarms(true); }, Qt::QueuedConnection);
+}
+
+// The alarms are copied here (their texts are shared, not copied) and turned into the file's text on the
+// writer's thread: thousands of alarms take a while to write out.
+CoalescingFileWriter::Producer LocalAlarmService::prepareWrite() const {
+    std::vector<AlarmRecord> records;
+    records.reserve(m_records.size());
     for (const auto& [order, record] : m_records) {
+        records.push_back(record);
+    }
+    return [records = std::move(records)] { return Result<QByteArray>(serialize(records)); };
+}
+
+QByteArray LocalAlarmService::serialize(const std::vector<AlarmRecord>& records) {
+    QJsonArray alarms;
+    for (const AlarmRecord& record : records) {
         alarms.append(toJson(record));
     }
     const QJsonObject root{{QStringLiteral("version"), kFileVersion}, {QStringLiteral("alarms"), alarms}};

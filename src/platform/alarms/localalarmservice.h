@@ -8,6 +8,7 @@
 #include "platform/stores/coalescingfilewriter.h"
 #include "platform/stores/versionedjsonfile.h"
 
+#include <QFutureWatcher>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <set>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace brisvel::platform {
 
@@ -32,6 +34,11 @@ class SystemTimeEvents;
 // machine slept, rings as soon as the service sees it, once: it is ringing from then on (also across
 // restarts) until it is stopped or cancelled, and a stopped or cancelled alarm is gone. Every alarm is
 // one-shot. Showing and sounding ringing alarms is the alarm window's job.
+//
+// The file is read on a worker thread from construction on, so that a large file does not hold up the
+// app's first frame. Every member that needs the alarms waits for that read (at most its remaining
+// time); otherwise the alarms are taken in from the event loop as soon as the read ends, and only then
+// does the timer wait for the next one due. An alarm that came due meanwhile rings at once.
 //
 // It holds kCapacity alarms, room for the rings of hundreds of reminders with their follow-ups; finding
 // an alarm and the next one due stays cheap at that size (indexes by id and by date).
@@ -80,19 +87,41 @@ public:
     std::optional<AlarmConfiguration> configuration(core::Uuid id) const;
     const QString& filePath() const { return m_filePath; }
     // Looks at the clock now (as after a resume): rings what is due.
-    void checkNow() { m_timer.recheck(); }
-    const WallClockTimer& timer() const { return m_timer; }
+    void checkNow() {
+        ensureLoaded();
+        m_timer.recheck();
+    }
+    const WallClockTimer& timer() const {
+        ensureLoaded();
+        return m_timer;
+    }
 
     // Writes what is not on disk yet, now (the destructor does too).
-    Result<void> flush() { return m_writer.flush(); }
+    Result<void> flush() {
+        ensureLoaded();
+        return m_writer.flush();
+    }
+    // Whether the file has been read and its alarms taken in; never waits.
+    bool isLoaded() const { return m_loaded; }
 
 signals:
     // The alarms file could not be written, or can be again (see saveFailure).
     void saveFailureChanged();
 
 private:
-    void load();
-    QByteArray serialize() const;
+    // What the worker thread read from the file.
+    struct Loaded {
+        VersionedJsonFile::Status status = VersionedJsonFile::Status::missing;
+        QString problem;
+        std::vector<AlarmRecord> records;
+    };
+    static Loaded read(const QString& path);
+    // Waits for the read when it has not ended, then takes its alarms in (once). Logically const: the
+    // service holds the file's alarms from construction on; only when they arrive is deferred.
+    void ensureLoaded() const;
+    void adopt(Loaded loaded);
+    CoalescingFileWriter::Producer prepareWrite() const;
+    static QByteArray serialize(const std::vector<AlarmRecord>& records);
     Result<void> remove(core::Uuid id);
     // Every waiting alarm whose date has come starts ringing; reports whether any did.
     bool markDueAlarms();
@@ -110,6 +139,8 @@ private:
     Logger* m_logger;
     int m_capacity = kCapacity;
     bool m_saveFailing = false;
+    bool m_loaded = false;
+    QFutureWatcher<Loaded> m_loading;
     // The alarms in the order they were first scheduled (the order of the list and of the file).
     std::map<std::uint64_t, AlarmRecord> m_records;
     std::unordered_map<core::Uuid, std::uint64_t> m_order;

@@ -22,8 +22,14 @@ VersionedJsonFile VersionedJsonFile::read(const QString& path, int version) {
         result.problem = file.errorString();
         return result;
     }
+    return parse(file.readAll(), version);
+}
+
+VersionedJsonFile VersionedJsonFile::parse(const QByteArray& bytes, int version) {
+    VersionedJsonFile result;
+    result.status = Status::unreadable;
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         result.problem = parseError.errorString();
         return result;

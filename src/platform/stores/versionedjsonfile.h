@@ -3,6 +3,7 @@
 #include "core/foundation/date.h"
 #include "platform/foundation/result.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -20,6 +21,8 @@ struct VersionedJsonFile {
 
     // Reads the file at the path; an object of another version is unreadable ("formato desconocido").
     static VersionedJsonFile read(const QString& path, int version);
+    // The same for a file's bytes already read: `read` or `unreadable`.
+    static VersionedJsonFile parse(const QByteArray& bytes, int version);
 
     // Names tried for the copy: "<stem>.corrupt-<unix seconds>.json", then "-1" ... "-5" before ".json".
     static constexpr int kSetAsideAttempts = 6;

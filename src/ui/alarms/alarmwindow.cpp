@@ -49,8 +49,12 @@ AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPl
     setFixedWidth(kWidth);
 
     connect(&m_service, &platform::AlarmService::alarmsUpdated, this, &AlarmWindow::refresh);
-    if (const auto alarms = m_service.alarms()) {
-        refresh(alarms.value());
+    // While the service still reads its file, its announcement of the ringing alarms is yet to come:
+    // the window does not wait for it here.
+    if (m_service.isLoaded()) {
+        if (const auto alarms = m_service.alarms()) {
+            refresh(alarms.value());
+        }
     }
 }
 

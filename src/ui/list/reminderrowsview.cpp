@@ -28,9 +28,11 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
     // Rows are measured a batch at a time between events, so a long list shows its first screen at once.
+    // A batch of 40 rows is taller than a screen, and no more is measured before the first frame (where
+    // the first batch is measured twice: again once the scroll bar takes its width).
     // A list scrolled away from its top is laid out in one pass (see doItemsLayout).
     setLayoutMode(QListView::Batched);
-    setBatchSize(150);
+    setBatchSize(40);
     setSpacing(0);
     // The model comes last: every setting above would otherwise lay the rows out again.
     setItemDelegate(m_delegate);

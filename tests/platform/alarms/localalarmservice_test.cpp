@@ -24,6 +24,7 @@ using brisvel::testing::drainEvents;
 using brisvel::testing::fileMode;
 using brisvel::testing::RecordingLogger;
 using brisvel::testing::runTask;
+using brisvel::testing::waitForEvent;
 using brisvel::testing::waitUntil;
 
 namespace {
@@ -73,11 +74,17 @@ QList<Uuid> ids(const QList<Alarm>& alarms) {
     return out;
 }
 
+// Lets a new service read its file and take a first look at the clock, as it does from the event loop.
+void started(LocalAlarmService& service) {
+    waitForEvent([&] { return service.isLoaded(); });
+    drainEvents();
+}
+
 class LocalAlarmServiceTest : public ::testing::Test {
 protected:
     std::unique_ptr<LocalAlarmService> open() {
         auto service = std::make_unique<LocalAlarmService>(dir.path(), clock, nullptr, &logger);
-        drainEvents(); // the first look at the clock
+        started(*service);
         return service;
     }
 
@@ -154,7 +161,7 @@ TEST_F(LocalAlarmServiceTest, anAlarmStartsRingingAtItsDateAndRingsUntilStopped)
     service.reset();
     service = std::make_unique<LocalAlarmService>(dir.path(), clock, nullptr, &logger);
     QSignalSpy announced(service.get(), &AlarmService::alarmsUpdated);
-    drainEvents();
+    started(*service);
     ASSERT_EQ(announced.count(), 1);
     EXPECT_EQ(stateOf(announced.first().first().value<QList<Alarm>>(), early), AlarmState::alerting);
 
@@ -233,10 +240,36 @@ TEST_F(LocalAlarmServiceTest, anAlarmMissedWhileTheAppWasNotRunningRingsOnceAtSt
     EXPECT_EQ(updates.count(), 1);
 }
 
+TEST_F(LocalAlarmServiceTest, theFileIsReadOffTheCallersThreadAndAnAlarmDueMeanwhileRings) {
+    const Uuid due = Uuid::random();
+    const Uuid ahead = Uuid::random();
+    {
+        auto service = open();
+        ASSERT_TRUE(runTask(service->schedule(due, bareAlarm(kStart.adding(60)))));
+        ASSERT_TRUE(runTask(service->schedule(ahead, bareAlarm(kStart.adding(3600)))));
+    }
+
+    LocalAlarmService service(dir.path(), clock, nullptr, &logger);
+    QSignalSpy updates(&service, &AlarmService::alarmsUpdated);
+    EXPECT_FALSE(service.isLoaded()); // construction does not wait for the file
+    clock.advance(90);                // the first alarm comes due while the app starts
+    started(service);
+    ASSERT_EQ(updates.count(), 1);
+    const auto announced = updates.first().first().value<QList<Alarm>>();
+    EXPECT_EQ(stateOf(announced, due), AlarmState::alerting);
+    EXPECT_EQ(stateOf(announced, ahead), AlarmState::scheduled);
+    EXPECT_EQ(service.timer().deadline(), kStart.adding(3600)); // armed for the next one once read
+
+    // The ring is kept: after another restart it is still ringing, not due again.
+    ASSERT_TRUE(service.flush());
+    LocalAlarmService again(dir.path(), clock, nullptr, &logger);
+    EXPECT_EQ(stateOf(again.alarms().value(), due), AlarmState::alerting);
+}
+
 TEST_F(LocalAlarmServiceTest, anAlarmMissedAcrossAClockJumpRingsOnceWhenTheClockChanges) {
     SystemTimeEvents events(QDBusConnection(QStringLiteral("not connected")));
     LocalAlarmService service(dir.path(), clock, &events, &logger);
-    drainEvents();
+    started(service);
     const Uuid id = Uuid::random();
     ASSERT_TRUE(runTask(service.schedule(id, bareAlarm(kStart.adding(3600)))));
     QSignalSpy updates(&service, &AlarmService::alarmsUpdated);
@@ -353,6 +386,29 @@ TEST_F(LocalAlarmServiceTest, whileAlarmsCannotBeSavedTheyAreHeldRungAndTheWrite
     EXPECT_EQ(failureChanges.count(), 2);
     auto reopened = open();
     EXPECT_EQ(ids(reopened->alarms().value()), (QList<Uuid>{first, snoozed}));
+}
+
+TEST_F(LocalAlarmServiceTest, aFileWrittenByHandWithUnusualTextIsStillRead) {
+    const Uuid id = Uuid::random();
+    {
+        auto service = open();
+        ASSERT_TRUE(
+            runTask(service->schedule(id, reminderAlarm(QStringLiteral("Regar"), kStart.adding(60)))));
+    }
+    QFile file(dir.filePath(LocalAlarmService::kFileName));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    // An unknown member, an escaped letter and indentation.
+    text.replace("\"version\"", "\"note\": [1, 2],\n  \"version\"").replace("Regar", "R\\u0065gar");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+
+    auto service = open();
+    EXPECT_EQ(ids(service->alarms().value()), QList<Uuid>{id});
+    EXPECT_EQ(service->configuration(id), reminderAlarm(QStringLiteral("Regar"), kStart.adding(60)));
+    EXPECT_TRUE(logger.messages().isEmpty());
 }
 
 TEST_F(LocalAlarmServiceTest, anUnreadableFileIsKeptAsideAndTheServiceStartsEmpty) {

@@ -24,6 +24,7 @@ using brisvel::testing::drainEvents;
 using brisvel::testing::FakeSoundPlayer;
 using brisvel::testing::RecordingLogger;
 using brisvel::testing::runTask;
+using brisvel::testing::waitForEvent;
 using brisvel::ui::AlarmCard;
 using brisvel::ui::AlarmWindow;
 
@@ -78,6 +79,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
         service = std::make_unique<LocalAlarmService>(data.path(), clock, nullptr, &logger);
+        waitForEvent([&] { return service->isLoaded(); });
         drainEvents();
     }
 
@@ -228,10 +230,17 @@ TEST_F(AlarmWindowTest, alarmsStillRingingFromBeforeARestartAreShownAtOnce) {
     ring(id, reminderAlarm(QStringLiteral("De antes"), kStart.adding(1), id));
     service.reset();
     service = std::make_unique<LocalAlarmService>(data.path(), clock, nullptr, &logger);
+    // Opened while the service still reads its file: the cards come as soon as it has read it.
     auto window = openWindow();
+    waitForEvent([&] { return service->isLoaded(); });
+    drainEvents();
     ASSERT_EQ(window->cards().size(), 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(player.isPlaying());
+    // Opened once the file is read: at once.
+    auto later = openWindow();
+    EXPECT_EQ(later->cards().size(), 1);
+    EXPECT_TRUE(later->isVisible());
 }
 
 TEST_F(AlarmWindowTest, cannotBeClosedWhileAnAlarmRings) {
