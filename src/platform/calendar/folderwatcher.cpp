@@ -84,35 +84,64 @@ void FolderWatcher::setFolders(const QSet<QString>& folders) {
         const std::lock_guard lock(m_mutex);
         drained = drainLocked();
         QStringList gone;
+        QStringList kept;
         for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it) {
-            if (!folders.contains(it.key())) {
-                gone.append(it.key());
-            }
+            (folders.contains(it.key()) ? kept : gone).append(it.key());
         }
         for (const QString& path : gone) {
             const int descriptor = m_folders.value(path).descriptor;
             ::inotify_rm_watch(m_fd, descriptor);
             forgetLocked(descriptor);
         }
+        for (const QString& path : kept) {
+            recheckLocked(path);
+        }
         QStringList added(folders.begin(), folders.end());
         added.sort();
         for (const QString& path : added) {
-            if (m_fd < 0 || m_folders.contains(path) ||
-                (m_maxFolders >= 0 && m_folders.size() >= m_maxFolders) || !changesAreAllSeen(path)) {
-                continue;
-            }
-            const int descriptor = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), kEvents);
-            // A second path to a folder already watched (a link) shares its watch: it is left to be checked.
-            if (descriptor < 0 || m_byDescriptor.contains(descriptor)) {
-                continue;
-            }
-            m_folders.insert(path, Folder{descriptor, ++m_lastWatch, {}});
-            m_byDescriptor.insert(descriptor, path);
+            watchLocked(path);
         }
     }
     if (drained) {
         emit changed();
     }
+}
+
+void FolderWatcher::watchLocked(const QString& path) {
+    if (m_fd < 0 || m_folders.contains(path) || (m_maxFolders >= 0 && m_folders.size() >= m_maxFolders) ||
+        !changesAreAllSeen(path)) {
+        return;
+    }
+    const int descriptor = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), kEvents);
+    // A second path to a folder already watched (a link) shares its watch: it is left to be checked.
+    if (descriptor < 0 || m_byDescriptor.contains(descriptor)) {
+        return;
+    }
+    m_folders.insert(path, Folder{descriptor, ++m_lastWatch, false, {}});
+    m_byDescriptor.insert(descriptor, path);
+}
+
+void FolderWatcher::recheckLocked(const QString& path) {
+    const auto it = m_folders.constFind(path);
+    if (it == m_folders.cend()) {
+        return;
+    }
+    const int before = it->descriptor;
+    const int now = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), kEvents);
+    if (now == before) {
+        return; // still the folder watched
+    }
+    ::inotify_rm_watch(m_fd, before);
+    forgetLocked(before);
+    if (now < 0 || m_byDescriptor.contains(now)) {
+        return; // gone, or now a second path to a folder watched: left to be checked
+    }
+    if (!changesAreAllSeen(path)) {
+        ::inotify_rm_watch(m_fd, now);
+        return;
+    }
+    m_folders.insert(path, Folder{now, ++m_lastWatch, false, {}});
+    m_byDescriptor.insert(now, path);
 }
 
 QStringList FolderWatcher::folders() const {
@@ -128,16 +157,27 @@ FolderWatcher::Changes FolderWatcher::take(const QString& folder) {
     {
         const std::lock_guard lock(m_mutex);
         drained = drainLocked();
+        recheckLocked(folder);
         const auto it = m_folders.find(folder);
         if (it != m_folders.end()) {
             changes.watch = it->watch;
             changes.names.swap(it->names);
+            it->taken = true;
         }
     }
     if (drained) {
         emit changed();
     }
     return changes;
+}
+
+std::size_t FolderWatcher::pendingNames() const {
+    const std::lock_guard lock(m_mutex);
+    std::size_t count = 0;
+    for (const Folder& folder : m_folders) {
+        count += folder.names.size();
+    }
+    return count;
 }
 
 void FolderWatcher::onReadable() {
@@ -180,10 +220,16 @@ bool FolderWatcher::drainLocked() {
             const char* name = buffer.data() + offset + sizeof event;
             offset += sizeof event + event.len;
             if ((event.mask & IN_Q_OVERFLOW) != 0) {
-                // Events were lost: no watch can be trusted to have reported everything.
+                // Events were lost: no watch can be trusted to have reported everything, nor to follow its
+                // path still (its folder may have gone, the end of its watch among the events lost).
                 for (Folder& folder : m_folders) {
                     folder.watch = ++m_lastWatch;
+                    folder.taken = false;
                     folder.names.clear();
+                }
+                const QStringList paths = m_folders.keys();
+                for (const QString& path : paths) {
+                    recheckLocked(path);
                 }
                 continue;
             }
@@ -198,7 +244,17 @@ bool FolderWatcher::drainLocked() {
             if (path == m_byDescriptor.constEnd() || event.len == 0) {
                 continue;
             }
-            m_folders[*path].names.emplace(name, ::strnlen(name, event.len));
+            Folder& folder = m_folders[*path];
+            std::string entry(name, ::strnlen(name, event.len));
+            if (folder.names.size() >= (folder.taken ? kMaxNames : kMaxNamesUntaken) &&
+                !folder.names.contains(entry)) {
+                // Too many to keep: the reader checks the whole folder instead.
+                folder.watch = ++m_lastWatch;
+                folder.taken = false;
+                folder.names.clear();
+                continue;
+            }
+            folder.names.insert(std::move(entry));
         }
     }
 }

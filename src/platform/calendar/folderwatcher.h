@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -21,6 +22,16 @@ namespace brisvel::platform {
 // Some folders are left unwatched, and their readers have to check them themselves: one on a network or
 // user-space file system (changes made elsewhere would escape the watch), one past `maxFolders` or the
 // system's limit of watches, one that cannot be opened.
+//
+// A watch follows the folder it was set on, not its path: where the path comes to lead to another folder
+// (the folder or one above it renamed and made again, a link repointed), the watch is set anew, under a
+// new number. Paths are checked so at every setFolders, at every take of the folder and whenever events
+// were lost.
+//
+// The names kept for a folder are bounded: a folder whose names run over gets a new watch number instead, so
+// that its reader checks it whole. Few are kept for a folder not taken under its watch yet (a reader that
+// has not taken that number checks the folder whole anyway): folders no reader takes (roots, accounts, the
+// parent of a missing folder) hold little however busy they are.
 //
 // `take` may be called on any thread: it first takes what the kernel has queued, so a change finished
 // before the call is in its answer. `changed` follows every batch of events, on whichever thread took them.
@@ -50,6 +61,14 @@ public:
         std::set<std::string> names;
     };
     Changes take(const QString& folder);
+    // The names kept for every folder, awaiting their `take`, of the events taken from the kernel so far; for
+    // tests.
+    std::size_t pendingNames() const;
+
+    // Names kept per folder before its reader is sent to check it whole; for a folder not taken under its
+    // watch yet, and for one that is.
+    static constexpr std::size_t kMaxNamesUntaken = 64;
+    static constexpr std::size_t kMaxNames = 4096;
 
 signals:
     void changed();
@@ -58,6 +77,8 @@ private:
     struct Folder {
         int descriptor = -1;
         std::uint64_t watch = 0;
+        // Taken under this watch number.
+        bool taken = false;
         std::set<std::string> names;
     };
 
@@ -65,6 +86,11 @@ private:
     // the lock held.
     bool drainLocked();
     void forgetLocked(int descriptor);
+    // Watches `path` unless it is, or cannot be, watched; under a new number.
+    void watchLocked(const QString& path);
+    // Sets the folder's watch anew where its path no longer leads to the folder watched (adding a watch to a
+    // folder already watched gives its descriptor back; another folder gets another one).
+    void recheckLocked(const QString& path);
     void onReadable();
 
     mutable std::mutex m_mutex;

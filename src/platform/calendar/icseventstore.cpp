@@ -199,6 +199,11 @@ int openAt(int folder, const std::string& name) {
     return ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
+// A failure that says nothing of the folder or file: the process or the system ran short for the moment.
+bool isPassing(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR || error == EAGAIN;
+}
+
 // The name of an event file: visible, ending in ".ics".
 bool isIcsName(std::string_view name) {
     return name.size() > 4 && name.ends_with(".ics") && name.front() != '.';
@@ -283,6 +288,7 @@ EventStatus eventStatus(IcsEventStatus status) {
 struct KnownFile {
     qint64 size = 0;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
     quint64 inode = 0;
     bool isParsed = false;
     std::optional<IcsFileSpan> span;
@@ -294,6 +300,7 @@ struct Listed {
     bool mayBeLink = true; // the listing could not tell
     bool isLink = false;
     bool isRegular = false; // a plain file when listed: opened at once, without a look-up first
+    bool named = false;     // named by the folder's watch: read again, whatever its state says
 };
 
 // What a look at one file of a folder found.
@@ -304,8 +311,9 @@ struct FileLook {
     bool hasOtherNames = false;
     qint64 size = 0;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
     quint64 inode = 0;
-    bool changed = false;  // new, or no longer as known
+    bool changed = false;  // new, named by the watch, or no longer as known
     bool parseNow = false; // unchanged, left unparsed so far, and the range may touch its events
     bool unreadable = false;
     std::optional<IcsFileSpan> span; // of a changed file
@@ -322,6 +330,13 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
     int file = -1;
     if (listed.isRegular && !look.known) {
         file = openAt(folder, listed.name);
+        if (file < 0 && errno != ENOENT && errno != ENOTDIR) {
+            // There, but not to be opened now (no descriptor left, no permission): tried again later.
+            look.isRegular = true;
+            look.changed = true;
+            look.unreadable = true;
+            return;
+        }
     } else {
         if (listed.mayBeLink) {
             if (::fstatat(folder, listed.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -344,9 +359,13 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
     look.hasOtherNames = status.st_nlink > 1;
     look.size = static_cast<qint64>(status.st_size);
     look.modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    look.changedNs = static_cast<qint64>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec;
     look.inode = static_cast<quint64>(status.st_ino);
     const std::optional<KnownFile>& known = look.known;
-    look.changed = !known || known->size != look.size || known->modifiedNs != look.modifiedNs ||
+    // The time of the last change of any kind is compared too: a copy keeping the times, or a write in the
+    // same tick of the file system's clock, keeps the size and the time of modification.
+    look.changed = listed.named || !known || known->size != look.size ||
+                   known->modifiedNs != look.modifiedNs || known->changedNs != look.changedNs ||
                    known->inode != look.inode;
     look.parseNow = !look.changed && !known->isParsed && known->span && known->span->mayTouch(from, to);
     if ((!look.changed && !look.parseNow) || look.size > kMaxFileSize) {
@@ -610,7 +629,7 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
     // files is read whole at start, and whole-path look-ups would dominate.
     const int folder =
         ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
+    if (folder < 0 && !isPassing(errno)) {
         m_cache.remove(source.folder);
         return;
     }
@@ -630,34 +649,54 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
     // Checked whole when no watch has seen every change since the last whole check; otherwise only the files
     // the watch names, those it cannot see, and those left unparsed that the range now reaches.
     const bool whole = changes.watch == 0 || changes.watch != cache.watch;
+    // The folder could be looked at as asked: listed, when checked whole. Otherwise what was read from it
+    // before is kept and given, and the next read checks it whole.
+    bool checked = folder >= 0;
     std::vector<Listed> names;
     auto isEventFile = [&](const std::string& name) {
         return source.singleFile.isEmpty() ? isIcsName(name)
                                            : name == QFile::encodeName(source.singleFile).toStdString();
     };
-    if (whole) {
+    if (!checked) {
+        // Nothing to look at.
+    } else if (whole) {
         if (!source.singleFile.isEmpty()) {
             names.push_back({QFile::encodeName(source.singleFile).toStdString()});
-        } else if (DIR* listing = ::fdopendir(::dup(folder))) {
-            while (const dirent* entry = ::readdir(listing)) {
-                if (isIcsEntry(*entry)) {
-                    names.push_back({entry->d_name, entry->d_type == DT_UNKNOWN, entry->d_type == DT_LNK,
-                                     entry->d_type == DT_REG});
+        } else {
+            const int copy = ::dup(folder);
+            DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+            if (listing == nullptr) {
+                if (copy >= 0) {
+                    ::close(copy);
                 }
+                checked = false;
+            } else {
+                for (;;) {
+                    errno = 0;
+                    const dirent* entry = ::readdir(listing);
+                    if (entry == nullptr) {
+                        checked = errno == 0; // the end, rather than a failure
+                        break;
+                    }
+                    if (isIcsEntry(*entry)) {
+                        names.push_back({entry->d_name, entry->d_type == DT_UNKNOWN, entry->d_type == DT_LNK,
+                                         entry->d_type == DT_REG});
+                    }
+                }
+                ::closedir(listing);
             }
-            ::closedir(listing);
         }
     } else {
         for (const std::string& name : changes.names) {
             if (isEventFile(name)) {
-                names.push_back({name});
+                names.push_back({name, true, false, false, true});
             }
         }
         for (const auto& [name, file] : cache.files) {
             if ((file.isLink || file.hasOtherNames || file.unreadable ||
                  (file.document == nullptr && file.span && file.span->mayTouch(from, to))) &&
                 !changes.names.contains(name)) {
-                names.push_back({name, false, file.isLink});
+                names.push_back({name, false, file.isLink, false, false});
             }
         }
     }
@@ -675,8 +714,8 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
             CachedFile& cached = cache.files[names[i].name];
             entries[i - batch] = &cached;
             if (cached.seen != 0 && !cached.unreadable) {
-                looks[i - batch].known = KnownFile{cached.size, cached.modifiedNs, cached.inode,
-                                                   cached.document != nullptr, cached.span};
+                looks[i - batch].known = KnownFile{cached.size,  cached.modifiedNs,          cached.changedNs,
+                                                   cached.inode, cached.document != nullptr, cached.span};
             }
         }
         auto lookAt = [&](std::size_t i) { lookAtFile(folder, names[batch + i], from, to, looks[i]); };
@@ -697,6 +736,7 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
                     entry = CachedFile{};
                     entry.size = look.size;
                     entry.modifiedNs = look.modifiedNs;
+                    entry.changedNs = look.changedNs;
                     entry.inode = look.inode;
                     entry.span = look.span;
                 }
@@ -738,8 +778,12 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         };
         lookAndTake(m_pool, looks.size(), lookAt, take);
     }
-    ::close(folder);
-    if (whole) {
+    if (folder >= 0) {
+        ::close(folder);
+    }
+    if (!checked) {
+        cache.watch = 0; // the changes taken were not looked at: checked whole next time
+    } else if (whole) {
         std::erase_if(cache.files, [readNumber](const auto& item) { return item.second.seen != readNumber; });
         cache.watch = changes.watch;
     }
@@ -937,6 +981,10 @@ QStringList IcsEventStore::watchedPaths() const {
     }
     paths.sort();
     return paths;
+}
+
+std::size_t IcsEventStore::pendingChangeNames() const {
+    return m_watcher.pendingNames();
 }
 
 void IcsEventStore::setMaxWatchedFolders(int folders) {

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,6 +103,8 @@ public:
 
     // The folders watched, and the calendar files in them whose changes their watches report; for tests.
     QStringList watchedPaths() const;
+    // The names of changed entries the watches keep for reads to take; for tests.
+    std::size_t pendingChangeNames() const;
     // Watches at most this many folders (by default as many as the system allows); the others are checked
     // at every read.
     void setMaxWatchedFolders(int folders);
@@ -155,6 +158,7 @@ private:
     struct CachedFile {
         qint64 size = -1;
         qint64 modifiedNs = -1;
+        qint64 changedNs = -1; // of the last change of any kind (ctime)
         quint64 inode = 0;
         // Where the file's events lie, for a plainly simple file: it is parsed only once a range may touch
         // them.

@@ -12,9 +12,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace brisvel;
 using namespace brisvel::platform;
@@ -615,4 +620,124 @@ TEST_F(IcsEventStoreTest, aStoreThatReadBeforeGivesWhatANewStoreGives) {
             check(step.what);
         }
     }
+}
+
+// The calendar root moved away and made again with the same calendar folder: the calendar's path now leads to
+// another folder, which its old watch does not follow.
+TEST_F(IcsEventStoreTest, aCalendarUnderARootReplacedIsReadFromTheNewFolder) {
+    writeFile(vdir(QStringLiteral("work/a.ics")), kCancelled);
+    auto store = makeStore();
+    const QStringList calendars{QStringLiteral("vdir:work")};
+    const core::Date from = utcDate(2025, 3, 31);
+    const core::Date to = utcDate(2025, 4, 5);
+    ASSERT_EQ(identifiersOf(store->events(from, to, calendars)), QStringList{QStringLiteral("cancelled")});
+
+    ASSERT_TRUE(QDir().rename(roots().vdir, m_dir.filePath(QStringLiteral("calendars.old"))));
+    writeFile(vdir(QStringLiteral("work/b.ics")), kDeclined);
+    ChangeCounter changed(store.get());
+    ASSERT_TRUE(waitUntil([&] { return changed.count > 0; })); // the store has seen the change and re-watched
+
+    IcsEventStore fresh(m_defaults, m_logger, m_prompt, roots(),
+                        [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+    const QStringList expected = identifiersOf(fresh.events(from, to, calendars));
+    ASSERT_EQ(expected, QStringList{QStringLiteral("invitation")});
+    EXPECT_EQ(identifiersOf(store->events(from, to, calendars)), expected);
+
+    // And later changes in the new folder.
+    writeFile(vdir(QStringLiteral("work/c.ics")), kAllDay);
+    IcsEventStore fresh2(m_defaults, m_logger, m_prompt, roots(),
+                         [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+    EXPECT_EQ(identifiersOf(store->events(from, to, calendars)),
+              identifiersOf(fresh2.events(from, to, calendars)));
+}
+
+// A file edited in place to the same size keeping its time (a copy that keeps times, or two writes within one
+// tick of the file system's clock): the folder's watch names it, and it must be read again.
+TEST_F(IcsEventStoreTest, aFileTheWatchNamesIsReadAgainEvenWithItsSizeAndTimeKept) {
+    const QString file = vdir(QStringLiteral("work/a.ics"));
+    writeFile(file, kCancelled);
+    auto store = makeStore();
+    ASSERT_TRUE(store->watchedPaths().contains(file));
+    const QStringList calendars{QStringLiteral("vdir:work")};
+    const core::Date from = utcDate(2025, 3, 31);
+    const core::Date to = utcDate(2025, 4, 5);
+    const auto before = store->events(from, to, calendars);
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_EQ(before.front().title, std::optional<QString>(QStringLiteral("Dentista")));
+
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QString text = kCancelled;
+    text.replace(QStringLiteral("Dentista"), QStringLiteral("Dentisto"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite)); // in place: the same file
+        ASSERT_EQ(out.write(text.toUtf8()), text.toUtf8().size());
+    }
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+
+    const auto after = store->events(from, to, calendars);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after.front().title, std::optional<QString>(QStringLiteral("Dentisto")));
+}
+
+// A read that cannot list its folder (no descriptor left for the moment) must not be taken for one that found
+// the folder empty: the next read, with descriptors again and nothing changed, still gives the events.
+TEST_F(IcsEventStoreTest, aFolderThatCouldNotBeListedIsNotTakenForEmpty) {
+    writeFile(vdir(QStringLiteral("work/a.ics")), kCancelled);
+    auto store = makeStore();
+    const QStringList calendars{QStringLiteral("vdir:work")};
+    const core::Date from = utcDate(2025, 3, 31);
+    const core::Date to = utcDate(2025, 4, 5);
+    ASSERT_TRUE(store->watchedPaths().contains(vdir(QStringLiteral("work")))); // watched; not read yet
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    std::vector<int> fillers;
+    {
+        rlimit low = old;
+        int highest = 0;
+        for (int fd = 0; fd < 4096; ++fd) {
+            if (::fcntl(fd, F_GETFD) != -1) {
+                highest = fd;
+            }
+        }
+        low.rlim_cur = static_cast<rlim_t>(highest + 2);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            fillers.push_back(fd);
+        }
+        ASSERT_FALSE(fillers.empty());
+        ::close(fillers.back()); // exactly one descriptor left
+        fillers.pop_back();
+    }
+    store->events(from, to, calendars); // whatever it gives while starved
+    for (const int fd : fillers) {
+        ::close(fd);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+    EXPECT_EQ(store->events(from, to, calendars).size(), 1)
+        << "the calendar stays empty until a file changes";
+}
+
+// Another program saving its file atomically, through temporary names, next to a calendar root not made yet:
+// the root's parent is watched, and no read ever takes its changes. What the watches keep stays bounded.
+TEST_F(IcsEventStoreTest, namesOfFoldersNoReadTakesAreNotKeptForever) {
+    writeFile(evolution(QStringLiteral("system/calendar.ics")), vcalendar({}));
+    auto store = makeStore();
+    ASSERT_FALSE(QFileInfo::exists(roots().vdir));
+    ASSERT_TRUE(store->watchedPaths().contains(m_dir.path()));
+    const QStringList calendars{QStringLiteral("evolution:system")};
+    const QByteArray saved = QFile::encodeName(m_dir.filePath(QStringLiteral("recently-used.xbel")));
+    for (int i = 0; i < 300; ++i) {
+        const QString temporary = m_dir.filePath(QStringLiteral("recently-used.xbel.%1").arg(i));
+        writeFile(temporary, QStringLiteral("x"));
+        ASSERT_EQ(std::rename(QFile::encodeName(temporary).constData(), saved.constData()), 0);
+        if (i % 100 == 0) {
+            store->events(utcDate(2025, 3, 1), utcDate(2025, 3, 2), calendars);
+        }
+    }
+    store->events(utcDate(2025, 3, 1), utcDate(2025, 3, 2), calendars);
+    EXPECT_LT(store->pendingChangeNames(), 100U) << "names kept for a folder whose changes no read takes";
 }
