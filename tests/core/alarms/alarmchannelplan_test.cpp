@@ -5,6 +5,7 @@
 #include "support/civildate.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace brisvel::core;
 using brisvel::test::utcDate;
@@ -528,5 +529,77 @@ TEST(AlarmChannelPlanMemo, timePassingAcrossTheDaylightSavingChangeGivesThePlanM
         }
         EXPECT_GT(leftOut, 0u);     // the room really was short
         EXPECT_LT(leftOut, rounds); // and, at the end, every ring fitted
+    }
+}
+
+std::string numbered(const char* prefix, int n) {
+    std::string title =
+        prefix; // appended, not concatenated: GCC 12 warns wrongly on "X" + std::string at -O3
+    title += std::to_string(n);
+    return title;
+}
+
+// Random edits and clock moves, forwards and backwards, with few or many slots: the plan made with the
+// memo always equals the plan made afresh.
+TEST(AlarmChannelPlanMemo, randomPassesMatchFreshPlans) {
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+        const auto minutes = [&](std::size_t n) { return static_cast<double>(pick(n)) * 60.0; };
+        World world = worldAcrossTheSpringChange();
+        world.capacity = 1 + pick(60);
+        for (int i = 0; i < 60; ++i) {
+            world.reminders.push_back(due(numbered("X", i), world.now.adding(minutes(600) * 5.0)));
+        }
+        for (int i = 0; i < 20; ++i) {
+            world.planned.push_back(calendarRing(world.now.adding(minutes(200) * 10.0)));
+        }
+        AlarmChannelPlan::Memo memo;
+        for (int pass = 0; pass < 30 && !::testing::Test::HasFailure(); ++pass) {
+            const auto some = [&]() -> Reminder& { return world.reminders[pick(world.reminders.size())]; };
+            switch (pick(9)) {
+            case 0:
+                world.now = world.now.adding(minutes(400));
+                break;
+            case 1:
+                world.now = world.now.adding(-minutes(400));
+                break;
+            case 2:
+                some().dueDate = world.now.adding((minutes(200) - 50 * 60.0) * 5.0);
+                break;
+            case 3:
+                some().retryFrom = world.now.adding(minutes(100));
+                break;
+            case 4: {
+                Reminder& r = some();
+                if (r.completedAt) {
+                    r.completedAt.reset();
+                } else {
+                    r.completedAt = world.now;
+                }
+                break;
+            }
+            case 5:
+                world.capacity = pick(120);
+                break;
+            case 6: {
+                const auto at = static_cast<std::ptrdiff_t>(pick(world.reminders.size() + 1));
+                world.reminders.insert(world.reminders.begin() + at,
+                                       due(numbered("N", pass), world.now.adding(minutes(300) * 2.0)));
+                break;
+            }
+            case 7:
+                world.reminders.erase(world.reminders.begin() +
+                                      static_cast<std::ptrdiff_t>(pick(world.reminders.size())));
+                break;
+            case 8:
+                if (!world.alarms.empty()) {
+                    world.alarms[pick(world.alarms.size())].isAlerting = true;
+                }
+                break;
+            }
+            passAndCompare(world, memo);
+        }
     }
 }
