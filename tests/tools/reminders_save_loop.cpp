@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     dependencies.filePath = QString::fromLocal8Bit(argv[1]);
     dependencies.logger =
         std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-    dependencies.clock = &core::SystemClock::shared();
+    const core::SystemClock clock;
+    dependencies.clock = &clock;
     dependencies.calendar = [] { return core::Calendar("UTC", "es_ES"); };
     dependencies.followUp = [] { return core::FollowUpSettings(); };
     services::ReminderStore store(std::move(dependencies));

@@ -46,7 +46,7 @@ protected:
     PrivateBus m_bus;
     std::unique_ptr<FakeNotificationServer> m_server;
     QTemporaryDir m_data;
-    const core::Clock& m_clock = core::SystemClock::shared();
+    const core::SystemClock m_clock;
     core::AppSettings m_settings;
     RecordingLogger m_centerLog{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
     FakeAlarmService m_alarms;

@@ -45,7 +45,7 @@ protected:
 
     QTemporaryDir m_data;
     QTemporaryDir m_sounds;
-    const core::Clock& m_clock = core::SystemClock::shared();
+    const core::SystemClock m_clock;
     core::AppSettings m_settings;
     RecordingLogger m_alarmLog{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
     platform::LocalAlarmService m_service{m_data.path(), m_clock, nullptr, &m_alarmLog};
@@ -113,7 +113,7 @@ TEST_F(ReminderRingsTest, aReminderDueInASecondRingsInTheWindowAndItsStopButtonS
 
 TEST(ReminderRingsAcrossARestart, anAlarmMissedWhileTheAppWasClosedRingsAtTheNextStartDespiteTheFirstSync) {
     QTemporaryDir data;
-    const core::Clock& clock = core::SystemClock::shared();
+    const core::SystemClock clock;
     core::AppSettings settings;
     settings.followUp.isEnabled = false;
     RecordingLogger log{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
@@ -151,7 +151,7 @@ TEST(ReminderRingsAcrossARestart, anAlarmMissedWhileTheAppWasClosedRingsAtTheNex
 // button ends all of its missed rings.
 TEST(ReminderRingsAcrossARestart, severalMissedRingsOfOneReminderRingOnceAndStopTogether) {
     QTemporaryDir data;
-    core::FixedClock clock(core::SystemClock::shared().now());
+    core::FixedClock clock(core::SystemClock().now());
     core::AppSettings settings;
     settings.ignoresSilentMode = true;
     ASSERT_TRUE(settings.followUp.isEnabled);
