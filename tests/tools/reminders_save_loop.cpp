@@ -6,6 +6,7 @@
 //   reminders_save_loop <path>
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
+#include "core/models/reminder.h"
 #include "platform/foundation/logger.h"
 #include "services/stores/reminderstore.h"
 

@@ -3,6 +3,7 @@
 // screen reaches the next sync pass, a calendar chosen on the screen makes its events ring and show in
 // the list, and "Enterado" confirms one.
 #include "core/alarms/alarmsignature.h"
+#include "core/models/reminder.h"
 #include "platform/calendar/icseventstore.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/app/appservices.h"
