@@ -3,6 +3,7 @@
 // of the test's own on a private bus. The user's snooze goes back through the notification answers.
 #include "core/alarms/notificationpresentation.h"
 #include "core/foundation/clock.h"
+#include "core/models/reminder.h"
 #include "platform/alarms/dbusnotificationcenter.h"
 #include "support/eventloop.h"
 #include "support/fakealarmservice.h"

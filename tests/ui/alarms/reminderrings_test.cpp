@@ -2,6 +2,7 @@
 // the system clock and its wall-clock timer, the alarm window and the button actions, wired as the app
 // wires them. Only the sound player is a fake.
 #include "core/foundation/clock.h"
+#include "core/models/reminder.h"
 #include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/soundlibrary.h"
 #include "support/eventloop.h"
