@@ -48,7 +48,7 @@ QCoro::Task<bool> scheduleRange(LocalAlarmService* service, const std::vector<st
 void ringingLatency(benchmark::State& state) {
     for (auto _ : state) {
         QTemporaryDir folder;
-        const auto& clock = SystemClock::shared();
+        const SystemClock clock;
         LocalAlarmService service(folder.path(), clock, nullptr);
         QCoreApplication::processEvents();
 

@@ -73,12 +73,15 @@ private:
 
 enum class Disk { quiet, busy, ram };
 
+// The stores' clock: the real one, for the life of the benchmark.
+const core::SystemClock systemClock;
+
 std::unique_ptr<services::ReminderStore> makeStore(const QString& path) {
     services::ReminderStore::Dependencies dependencies;
     dependencies.filePath = path;
     dependencies.logger =
         std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-    dependencies.clock = &core::SystemClock::shared();
+    dependencies.clock = &systemClock;
     dependencies.calendar = [] { return core::Calendar("Europe/Madrid", "es_ES"); };
     dependencies.followUp = [] { return core::FollowUpSettings(); };
     return std::make_unique<services::ReminderStore>(std::move(dependencies));

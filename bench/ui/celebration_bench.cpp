@@ -66,6 +66,12 @@ int peakFrame() {
     return frame;
 }
 
+// The textures, kept warm across the benchmarks as the app keeps them across shows.
+ui::CelebrationTextures& textures() {
+    static ui::CelebrationTextures kept;
+    return kept;
+}
+
 QImage backdrop() {
     QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(242, 242, 247));
@@ -101,10 +107,9 @@ void BM_FireworksPeakSimulation(benchmark::State& state) {
 
 void BM_FireworksPeakPaint(benchmark::State& state) {
     QImage image = backdrop();
-    ui::CelebrationTextures& textures = ui::CelebrationTextures::shared();
     atPeak(state, [&](PeakShow& show) {
         QPainter painter(&image);
-        ui::paintCelebrationScene(painter, *show.scene, textures);
+        ui::paintCelebrationScene(painter, *show.scene, textures());
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
         // Hold the state: the paint is measured on the same frame again.
@@ -114,12 +119,11 @@ void BM_FireworksPeakPaint(benchmark::State& state) {
 void BM_FireworksPeakFrame(benchmark::State& state) {
     QImage image = backdrop();
     const QImage clean = backdrop();
-    ui::CelebrationTextures& textures = ui::CelebrationTextures::shared();
     atPeak(state, [&](PeakShow& show) {
         show.step();
         image = clean; // the window's pixels before the overlay paints (shared, copied on write)
         QPainter painter(&image);
-        ui::paintCelebrationScene(painter, *show.scene, textures);
+        ui::paintCelebrationScene(painter, *show.scene, textures());
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     });

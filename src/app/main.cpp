@@ -47,6 +47,7 @@
 #include "ui/app/systemsettings.h"
 #include "ui/assistant/assistantsettingsview.h"
 #include "ui/celebration/celebrationpresenter.h"
+#include "ui/celebration/celebrationtextures.h"
 #include "ui/foundation/qttranslations.h"
 #include "ui/list/reminderlistmodel.h"
 #include "ui/list/reminderrowsview.h"
@@ -191,8 +192,12 @@ int main(int argc, char** argv) {
     // The buttons of ringing alarms run their intents in this process.
     ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
 
-    // Completion celebrations over the app's topmost window, with the desktop's motion settings.
+    // Completion celebrations over the app's topmost window, with the desktop's motion settings. Their
+    // random draws come from the system's secure source; their textures are painted when first drawn and
+    // shared by the presenter and the animation picker.
     platform::MotionPreferences motion(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+    core::SystemRandomSource celebrationRandom;
+    ui::CelebrationTextures celebrationTextures;
     ui::ReminderListView* listWindow = nullptr;
     ui::CelebrationPresenter::Dependencies celebration;
     celebration.hostWindow = [&listWindow]() -> QWidget* {
@@ -215,6 +220,8 @@ int main(int argc, char** argv) {
         return motion.reducedMotion();
     };
     celebration.lowPowerMode = [&motion] { return motion.lowPowerMode(); };
+    celebration.random = &celebrationRandom;
+    celebration.textures = &celebrationTextures;
     ui::CelebrationPresenter presenter(std::move(celebration));
 
     ui::ReminderListView::Hooks hooks;
@@ -285,6 +292,7 @@ int main(int argc, char** argv) {
         return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds, previewSleeper);
     };
     sheets.settings.previewAnimation = hooks.celebrate;
+    sheets.settings.textures = &celebrationTextures;
     sheets.settings.openSystemSettings = &ui::openNotificationSettings;
     sheets.settings.version = BRISVEL_VERSION;
     if (const std::string commit = BRISVEL_COMMIT; !commit.empty()) {

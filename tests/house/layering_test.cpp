@@ -1,13 +1,15 @@
 // The layers and their folders depend downwards only: the core on nothing of ours, the platform layer
 // on the core, the services on both, the screens on all three; and inside a layer no folder includes
 // another that includes it back (directly or through others). Read from the #include lines of src/.
-// Nothing below the composition root reads the process-wide clock: the clock is passed in.
+// No class offers a process-wide instance (a `shared()` accessor) to fall back on: the composition root
+// builds the clock, the random source, the textures and every other shared object once and passes them.
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,21 +113,25 @@ TEST(Layering, noFolderDependsOnAFolderThatDependsBackOnIt) {
     EXPECT_TRUE(cycles.empty()) << "folders on a cycle: " << ::testing::PrintToString(cycles);
 }
 
-TEST(Layering, onlyTheCompositionRootChoosesTheSystemClock) {
+TEST(Layering, noClassOffersAProcessWideInstance) {
+    // A declaration or a call of a `shared()` accessor, as in SystemClock::shared(); std::shared_ptr and
+    // std::make_shared do not match.
+    const std::regex accessor(R"(\bshared\s*\()");
     const fs::path root = BRISVEL_SOURCE_DIR;
     std::vector<std::string> uses;
     for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-        const fs::path relative = fs::relative(entry.path(), root);
-        if (!entry.is_regular_file() || relative.string().rfind("src/core/foundation/clock.", 0) == 0) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) {
             continue;
         }
+        const fs::path relative = fs::relative(entry.path(), root);
         std::ifstream in(entry.path());
         std::string line;
         int number = 0;
         while (std::getline(in, line)) {
             ++number;
-            if (line.find("SystemClock::shared") != std::string::npos) {
-                uses.push_back(relative.string() + ":" + std::to_string(number));
+            if (std::regex_search(line, accessor)) {
+                uses.push_back(relative.string() + ":" + std::to_string(number) + ": " + line);
             }
         }
     }

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/celebrations");
     QDir().mkpath(folder);
     const QSize size(960, 600);
+    ui::CelebrationTextures textures;
     for (const bool dark : {false, true}) {
         // A contact sheet of the appearance: one row per animation, the three moments at a third size.
         const QSize cell = size / 3;
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
                                      dark ? QColor(44, 44, 46) : Qt::white);
                     painter.fillRect(QRect(40, 120, size.width() - 80, 60),
                                      dark ? QColor(44, 44, 46) : Qt::white);
-                    ui::paintCelebrationScene(painter, *run.scene, ui::CelebrationTextures::shared());
+                    ui::paintCelebrationScene(painter, *run.scene, textures);
                     painter.end();
                     const auto raw = core::toRaw(animation);
                     const QString file =

@@ -9,6 +9,7 @@
 #include "support/listenvironment.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "ui/celebration/celebrationtextures.h"
 #include "ui/settings/calendareventdetailview.h"
 #include "ui/settings/calendarsettingsview.h"
 #include "ui/settings/formpage.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     deps.settings = env.settings.get();
     deps.alarms = env.alarms.get();
     deps.calendarEvents = &calendars;
+    ui::CelebrationTextures textures;
+    deps.textures = &textures;
     deps.assistantSettings = [](QWidget* parent) { return new QWidget(parent); };
     deps.openSystemSettings = [] {};
     deps.version = "0.1.0";

@@ -5,6 +5,7 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "core/models/appsettings.h"
+#include "core/models/reminder.h"
 #include "platform/alarms/alarmservice.h"
 #include "platform/alarms/notificationcenter.h"
 #include "services/alarms/alarmactions.h"

@@ -6,6 +6,7 @@
 //   reminders_save_loop <path>
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
+#include "core/models/reminder.h"
 #include "platform/foundation/logger.h"
 #include "services/stores/reminderstore.h"
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     dependencies.filePath = QString::fromLocal8Bit(argv[1]);
     dependencies.logger =
         std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-    dependencies.clock = &core::SystemClock::shared();
+    const core::SystemClock clock;
+    dependencies.clock = &clock;
     dependencies.calendar = [] { return core::Calendar("UTC", "es_ES"); };
     dependencies.followUp = [] { return core::FollowUpSettings(); };
     services::ReminderStore store(std::move(dependencies));

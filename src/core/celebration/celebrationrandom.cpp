@@ -34,11 +34,6 @@ std::uint64_t SystemRandomSource::next() {
     return m_block[m_used++];
 }
 
-SystemRandomSource& SystemRandomSource::shared() {
-    static SystemRandomSource source;
-    return source;
-}
-
 std::uint64_t SeededRandomSource::next() {
     m_state += 0x9E3779B97F4A7C15ULL;
     std::uint64_t z = m_state;

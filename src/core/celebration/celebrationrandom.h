@@ -21,8 +21,6 @@ public:
 class SystemRandomSource final : public RandomSource {
 public:
     std::uint64_t next() override;
-    // The process-wide instance (main thread only).
-    static SystemRandomSource& shared();
 
 private:
     std::array<std::uint64_t, 256> m_block{};

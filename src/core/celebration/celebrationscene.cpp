@@ -1,13 +1,17 @@
 #include "core/celebration/celebrationscene.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace brisvel::core {
 
 CelebrationScene::CelebrationScene(Vec2 size, CelebrationEnvironment environment)
-    : m_size(size), m_environment(std::move(environment)),
-      m_random(m_environment.random != nullptr ? m_environment.random : &SystemRandomSource::shared()),
-      m_alive(std::make_shared<int>(0)) {}
+    : m_size(size), m_environment(std::move(environment)), m_random(m_environment.random),
+      m_alive(std::make_shared<int>(0)) {
+    if (m_random == nullptr) {
+        throw std::invalid_argument("CelebrationScene needs a random source");
+    }
+}
 
 CelebrationScene::~CelebrationScene() = default;
 

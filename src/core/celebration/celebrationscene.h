@@ -12,9 +12,9 @@ namespace brisvel::core {
 // The haptic styles the scenes ask for. The desktop plays none; the requests stay in the timelines.
 enum class HapticStyle { light, medium, soft, rigid };
 
-// What a scene takes from its surroundings. Every member may be left empty.
+// What a scene takes from its surroundings. Every member but the random source may be left empty.
 struct CelebrationEnvironment {
-    // Every random draw; the system's secure source when null.
+    // Every random draw; required (the app passes the system's secure source, tests a seeded one).
     RandomSource* random = nullptr;
     // Low power mode, read at each configure; off when empty.
     std::function<bool()> lowPowerMode;
@@ -47,6 +47,7 @@ private:
 // like a game loop. Scenes are owned through shared pointers; blocks posted for later hold them weakly.
 class CelebrationScene : public SceneNode {
 public:
+    // Throws std::invalid_argument when the environment has no random source.
     CelebrationScene(Vec2 size, CelebrationEnvironment environment);
     ~CelebrationScene() override;
 

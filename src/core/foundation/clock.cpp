@@ -10,9 +10,4 @@ Date SystemClock::now() const {
     return Date::fromUnix(static_cast<double>(micros) / 1e6);
 }
 
-const SystemClock& SystemClock::shared() {
-    static const SystemClock clock;
-    return clock;
-}
-
 } // namespace brisvel::core

@@ -17,7 +17,6 @@ public:
 class SystemClock final : public Clock {
 public:
     Date now() const override;
-    static const SystemClock& shared();
 };
 
 // A clock that reads whatever the test sets.

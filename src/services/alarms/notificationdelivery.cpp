@@ -1,5 +1,6 @@
 #include "services/alarms/notificationdelivery.h"
 
+#include "core/alarms/notificationitem.h"
 #include "core/alarms/notificationpresentation.h"
 #include "core/alarms/notificationroute.h"
 #include "services/alarms/alarmactions.h"

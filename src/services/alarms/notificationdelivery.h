@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/alarms/notificationitem.h"
 #include "core/foundation/calendar.h"
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
@@ -17,6 +16,10 @@
 #ifndef Q_MOC_RUN
 #include <qcoro/qcorotask.h>
 #endif
+
+namespace brisvel::core {
+struct NotificationItem;
+} // namespace brisvel::core
 
 namespace brisvel::services {
 

@@ -3,11 +3,13 @@
 #include "core/foundation/json.h"
 #include "core/foundation/text.h"
 #include "core/list/datelabels.h"
+#include "core/models/reminder.h"
 #include "core/models/reminderarray.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/atomicfile.h"
 #include "platform/stores/coalescingfilewriter.h"
 #include "services/foundation/syncrequester.h"
+#include "services/stores/undoablechange.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +48,8 @@ QString backupPath(const QString& filePath, std::int64_t seconds, int attempt) {
 ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_filePath(std::move(dependencies.filePath)), m_logger(std::move(dependencies.logger)),
       m_clock(dependencies.clock), m_calendar(std::move(dependencies.calendar)),
-      m_followUp(std::move(dependencies.followUp)), m_sync(dependencies.sync) {
+      m_followUp(std::move(dependencies.followUp)), m_sync(dependencies.sync),
+      m_undoable(std::make_unique<std::optional<UndoableChange>>()) {
     load();
     m_writer = std::make_unique<platform::CoalescingFileWriter>(
         m_filePath, platform::CoalescingFileWriter::Preparer([this] { return prepareWrite(); }));
@@ -85,8 +88,12 @@ void ReminderStore::setLastError(std::optional<QString> error) {
     emit lastErrorChanged();
 }
 
+const std::optional<ReminderStore::UndoableChange>& ReminderStore::undoable() const {
+    return *m_undoable;
+}
+
 void ReminderStore::setUndoable(std::optional<UndoableChange> change) {
-    m_undoable = std::move(change);
+    *m_undoable = std::move(change);
     emit undoableChanged();
 }
 
@@ -539,10 +546,10 @@ void ReminderStore::applyScheduledAlarms(
 }
 
 void ReminderStore::undo() {
-    if (!m_undoable) {
+    if (!*m_undoable) {
         return;
     }
-    const UndoableChange change = std::move(*m_undoable);
+    const UndoableChange change = std::move(**m_undoable);
     setUndoable(std::nullopt);
     std::erase_if(m_reminders,
                   [&](const core::Reminder& reminder) { return change.added.contains(reminder.id); });
@@ -567,7 +574,7 @@ void ReminderStore::undo() {
 }
 
 void ReminderStore::dismissUndo(core::Uuid recordID) {
-    if (m_undoable && m_undoable->id == recordID) {
+    if (*m_undoable && (*m_undoable)->id == recordID) {
         setUndoable(std::nullopt);
     }
 }

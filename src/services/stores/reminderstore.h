@@ -5,7 +5,6 @@
 #include "core/foundation/uuid.h"
 #include "core/models/checklistitem.h"
 #include "core/models/followupsettings.h"
-#include "core/models/reminder.h"
 #include "core/models/scheduledalarm.h"
 #include "core/models/timeamount.h"
 #include "platform/foundation/result.h"
@@ -22,6 +21,10 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+namespace brisvel::core {
+struct Reminder;
+} // namespace brisvel::core
 
 namespace brisvel::platform {
 class CoalescingFileWriter;
@@ -45,26 +48,16 @@ class SyncRequester;
 // matches nothing makes an operation do nothing at all (no undo record, no save, no sync request),
 // unless stated otherwise. No operation reports an error to its caller: load and save failures are
 // logged and published in `lastError`.
+//
+// This header needs only a declaration of the reminder type, so that the many files that use the store
+// without reading reminders are not rebuilt when it changes: code that reads the reminders includes
+// "core/models/reminder.h", and code that reads the undo record "services/stores/undoablechange.h".
 class ReminderStore : public QObject {
     Q_OBJECT
 
 public:
-    // The one change that can be undone.
-    struct UndoableChange {
-        struct Previous {
-            std::size_t index = 0; // position in the list just before the change
-            core::Reminder reminder;
-
-            bool operator==(const Previous&) const = default;
-        };
-
-        core::Uuid id; // fresh for every record
-        QString message;
-        std::vector<Previous> previous;       // copies as they were, ascending by position
-        std::unordered_set<core::Uuid> added; // ids the change inserted
-
-        bool operator==(const UndoableChange&) const = default;
-    };
+    // The one change that can be undone (defined in "services/stores/undoablechange.h").
+    struct UndoableChange;
 
     struct Dependencies {
         QString filePath;
@@ -95,7 +88,7 @@ public:
     // The text of the last failed load or save; cleared by the next successful save.
     const std::optional<QString>& lastError() const { return m_lastError; }
     void setLastError(std::optional<QString> error);
-    const std::optional<UndoableChange>& undoable() const { return m_undoable; }
+    const std::optional<UndoableChange>& undoable() const;
     void setUndoable(std::optional<UndoableChange> change);
 
     const QString& filePath() const { return m_filePath; }
@@ -182,7 +175,7 @@ private:
     std::vector<core::Reminder> m_reminders;
     std::optional<core::Uuid> m_pendingOptionsReminderID;
     std::optional<QString> m_lastError;
-    std::optional<UndoableChange> m_undoable;
+    std::unique_ptr<std::optional<UndoableChange>> m_undoable; // never null
     // The file could not be read and no copy of it could be made: it must not be replaced.
     bool m_unreadableFileUnprotected = false;
     bool m_unreadableFileCopied = false; // a copy of the unreadable file was made at load

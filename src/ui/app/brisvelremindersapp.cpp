@@ -1,5 +1,6 @@
 #include "ui/app/brisvelremindersapp.h"
 
+#include "core/models/reminder.h"
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/foundation/backgroundrefreshscheduler.h"
 #include "services/alarms/alarmsyncservice.h"

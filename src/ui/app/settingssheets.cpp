@@ -9,7 +9,8 @@ SheetPresenter::Factory SettingsSheets::factory(Dependencies dependencies) {
             return new CalendarEventDetailView(*event, deps.event, parent);
         }
         if (std::holds_alternative<core::SettingsSheet>(sheet) && deps.settings.settings != nullptr &&
-            deps.settings.alarms != nullptr && deps.settings.calendarEvents != nullptr) {
+            deps.settings.alarms != nullptr && deps.settings.calendarEvents != nullptr &&
+            deps.settings.textures != nullptr) {
             return new SettingsView(deps.settings, parent);
         }
         return nullptr;

@@ -12,7 +12,11 @@
 namespace brisvel::ui {
 
 CelebrationPresenter::CelebrationPresenter(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_dependencies(std::move(dependencies)) {}
+    : QObject(parent), m_dependencies(std::move(dependencies)) {
+    if (m_dependencies.random == nullptr || m_dependencies.textures == nullptr) {
+        qFatal("CelebrationPresenter needs a random source and the textures");
+    }
+}
 
 CelebrationPresenter::~CelebrationPresenter() {
     dismiss();
@@ -52,9 +56,7 @@ void CelebrationPresenter::show(core::CompletionAnimation animation) {
     if (!scene) {
         return;
     }
-    CelebrationTextures& textures =
-        m_dependencies.textures != nullptr ? *m_dependencies.textures : CelebrationTextures::shared();
-    auto* overlay = new CelebrationOverlay(host, scene, textures);
+    auto* overlay = new CelebrationOverlay(host, scene, *m_dependencies.textures);
     m_overlay = overlay;
     m_animation = animation;
     applyInteraction(mode);

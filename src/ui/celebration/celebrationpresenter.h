@@ -33,8 +33,8 @@ public:
         std::function<core::FireworksInteraction()> fireworksInteraction;
         std::function<bool()> reducedMotion;     // off when empty
         std::function<bool()> lowPowerMode;      // off when empty
-        core::RandomSource* random = nullptr;    // the system's source when null
-        CelebrationTextures* textures = nullptr; // the shared textures when null
+        core::RandomSource* random = nullptr;    // required
+        CelebrationTextures* textures = nullptr; // required
         double framesPerSecond = 0;              // the host screen's refresh rate when 0
         // False: no frame clock runs; the caller steps the scene (tests).
         bool runsClock = true;

@@ -275,11 +275,6 @@ void drawSky(QPainter& p, QSizeF size) {
 
 } // namespace
 
-CelebrationTextures& CelebrationTextures::shared() {
-    static CelebrationTextures textures;
-    return textures;
-}
-
 QSizeF CelebrationTextures::canvasSize(TextureKind kind) {
     switch (kind) {
     case TextureKind::none:

@@ -14,14 +14,11 @@ class QPainter;
 namespace brisvel::ui {
 
 // The celebrations' drawn textures: each is painted once, at scale 2, on first use, and kept for the
-// life of the process. A tinted copy (a white texture multiplied by a colour) is cached by its colour
-// quantised to 5 bits a channel, and by a power-of-two size level so that a small sprite is drawn from
-// a small image.
+// life of the object (the app builds one and hands it to every screen that draws them). A tinted copy (a
+// white texture multiplied by a colour) is cached by its colour quantised to 5 bits a channel, and by a
+// power-of-two size level so that a small sprite is drawn from a small image.
 class CelebrationTextures {
 public:
-    // The shared instance (main thread only).
-    static CelebrationTextures& shared();
-
     // The texture as drawn, at scale 2; a null image for `none`.
     const QImage& image(core::TextureRef texture);
     // The texture's canvas in points.

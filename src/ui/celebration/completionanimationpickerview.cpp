@@ -16,7 +16,7 @@ namespace {
 const QColor kTint = QColor::fromRgbF(0.95f, 0.38f, 0.20f);
 
 // A small picture of each animation, drawn from its own textures.
-QPixmap animationIcon(core::CompletionAnimation animation) {
+QPixmap animationIcon(core::CompletionAnimation animation, CelebrationTextures& textures) {
     using core::TextureKind;
     QPixmap pixmap(56, 56);
     pixmap.setDevicePixelRatio(2);
@@ -24,7 +24,6 @@ QPixmap animationIcon(core::CompletionAnimation animation) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    auto& textures = CelebrationTextures::shared();
     const auto draw = [&](core::TextureRef texture, QRectF rect, QRgb tint = qRgb(255, 255, 255)) {
         painter.drawImage(rect, textures.tinted(texture, tint, rect.width() * 2));
     };
@@ -76,8 +75,8 @@ QPixmap animationIcon(core::CompletionAnimation animation) {
 } // namespace
 
 CompletionAnimationPickerView::CompletionAnimationPickerView(
-    core::CompletionAnimation selection, std::function<void(core::CompletionAnimation)> preview,
-    QWidget* parent)
+    core::CompletionAnimation selection, CelebrationTextures& textures,
+    std::function<void(core::CompletionAnimation)> preview, QWidget* parent)
     : QWidget(parent), m_selection(selection), m_preview(std::move(preview)) {
     setWindowTitle(QStringLiteral("Animación al completar"));
     auto* layout = new QVBoxLayout(this);
@@ -103,7 +102,7 @@ CompletionAnimationPickerView::CompletionAnimationPickerView(
         rowLayout->setContentsMargins(8, 4, 8, 4);
         rowLayout->setSpacing(12);
         auto* icon = new QLabel(row);
-        icon->setPixmap(animationIcon(animation));
+        icon->setPixmap(animationIcon(animation, textures));
         icon->setFixedWidth(32);
         icon->setAlignment(Qt::AlignCenter);
         rowLayout->addWidget(icon);

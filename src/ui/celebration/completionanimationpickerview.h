@@ -11,14 +11,17 @@ class QLabel;
 
 namespace brisvel::ui {
 
+class CelebrationTextures;
+
 // "Animación al completar": the ten choices, each with an icon, its name and one line about it; a
 // click selects the row and plays the animation at once as a preview. Exactly one row is marked.
 class CompletionAnimationPickerView final : public QWidget {
     Q_OBJECT
 
 public:
-    // `preview` plays an animation (the presenter's show); `selected` reports the new choice.
-    CompletionAnimationPickerView(core::CompletionAnimation selection,
+    // `preview` plays an animation (the presenter's show); `selected` reports the new choice. The icons are
+    // drawn from `textures`.
+    CompletionAnimationPickerView(core::CompletionAnimation selection, CelebrationTextures& textures,
                                   std::function<void(core::CompletionAnimation)> preview,
                                   QWidget* parent = nullptr);
 

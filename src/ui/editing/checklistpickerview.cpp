@@ -2,6 +2,7 @@
 
 #include "core/editing/actionsheetrules.h"
 #include "core/list/datelabels.h"
+#include "core/models/reminder.h"
 #include "services/stores/reminderstore.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"

@@ -3,6 +3,7 @@
 #include "core/editing/actionsheetrules.h"
 #include "core/list/datelabels.h"
 #include "core/list/listscreen.h"
+#include "core/models/reminder.h"
 #include "platform/stores/userdefaults.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"

@@ -1,5 +1,6 @@
 #include "ui/list/reminderlistmodel.h"
 
+#include "core/models/reminder.h"
 #include "core/models/timeamount.h"
 #include "platform/alarms/alarmservice.h"
 #include "services/alarms/alarmsavewarning.h"

@@ -98,6 +98,10 @@ QCoro::Task<> requestAlarmPermission(QPointer<services::AlarmSyncService> alarms
 
 SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)) {
+    if (m_deps.settings == nullptr || m_deps.alarms == nullptr || m_deps.calendarEvents == nullptr ||
+        m_deps.textures == nullptr) {
+        qFatal("SettingsView needs the settings, the alarms, the calendar events and the textures");
+    }
     setWindowTitle(QStringLiteral("Configuración"));
     resize(480, 760);
     auto* layout = new QVBoxLayout(this);
@@ -551,7 +555,7 @@ void SettingsView::openSound() {
 
 void SettingsView::openAnimation() {
     auto* picker = new CompletionAnimationPickerView(m_deps.settings->stored().completionAnimation,
-                                                     m_deps.previewAnimation, m_pages);
+                                                     *m_deps.textures, m_deps.previewAnimation, m_pages);
     connect(picker, &CompletionAnimationPickerView::selectionChanged, this,
             [this](core::CompletionAnimation animation) {
                 core::AppSettings next = m_deps.settings->stored();

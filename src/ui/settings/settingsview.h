@@ -25,6 +25,7 @@ class SettingsStore;
 
 namespace brisvel::ui {
 
+class CelebrationTextures;
 class FormPage;
 class QuickAdjustGridView;
 class SoundPreviewPlayer;
@@ -50,6 +51,7 @@ public:
         std::function<std::unique_ptr<SoundPreviewPlayer>()> soundPreview;
         // Plays an animation chosen in the animation picker.
         std::function<void(core::CompletionAnimation)> previewAnimation;
+        CelebrationTextures* textures = nullptr; // required: the animation picker's icons
         // Opens the system's settings for the alarm permission; empty: no button.
         std::function<void()> openSystemSettings;
         // The build text's parts.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
+#include <stdexcept>
 
 using namespace brisvel::core;
 using brisvel::core::testing::CelebrationHarness;
@@ -280,5 +281,17 @@ TEST(ParticleScenes, everyAnimationFinishesOnceAndLeavesAnEmptyScene) {
         if (animation != CompletionAnimation::fireworks) {
             EXPECT_TRUE(scene->children().empty()) << toRaw(animation);
         }
+    }
+}
+
+// Every scene draws from the random source it is given; without one it is not built at all.
+TEST(CelebrationScenes, everySceneRefusesAnEnvironmentWithoutARandomSource) {
+    for (const auto animation : allCompletionAnimations) {
+        if (animation == CompletionAnimation::off) {
+            continue;
+        }
+        EXPECT_THROW(makeCelebrationScene(animation, {400, 300}, CelebrationEnvironment{}),
+                     std::invalid_argument)
+            << toRaw(animation);
     }
 }

@@ -285,7 +285,7 @@ TEST_F(LocalAlarmServiceTest, anAlarmMissedAcrossAClockJumpRingsOnceWhenTheClock
 }
 
 TEST_F(LocalAlarmServiceTest, ringsAtTheRealTime) {
-    const auto& realClock = SystemClock::shared();
+    const SystemClock realClock;
     LocalAlarmService service(dir.path(), realClock, nullptr, &logger);
     const Uuid id = Uuid::random();
     const Date fireDate = realClock.now().adding(0.2);

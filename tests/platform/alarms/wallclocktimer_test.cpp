@@ -78,7 +78,7 @@ TEST(WallClockTimer, aPassedDeadlineIsReportedFromTheEventLoopNotFromSetDeadline
 }
 
 TEST(WallClockTimer, firesAtTheWallClockDateNotBefore) {
-    const auto& clock = SystemClock::shared();
+    const SystemClock clock;
     WallClockTimer timer(clock, nullptr);
     const Date deadline = clock.now().adding(0.12);
     std::optional<Date> firedAt;

@@ -4,6 +4,7 @@
 #include "services/alarms/calendareventringstopintent.h"
 #include "services/alarms/snoozeoptionsintent.h"
 #include "services/alarms/snoozereminderintent.h"
+#include "services/stores/undoablechange.h"
 
 using namespace brisvel;
 using namespace brisvel::testing;

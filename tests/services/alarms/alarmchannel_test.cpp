@@ -1,6 +1,7 @@
 // The alarm channel's pass against the fake alarm service: what it schedules (and with which
 // configuration), keeps, cancels and writes back, and how it reports limits and failures.
 #include "channelfixture.h"
+#include "core/models/reminder.h"
 
 using namespace brisvel;
 using namespace brisvel::testing;

@@ -93,8 +93,9 @@ protected:
     FakeRefreshScheduler m_scheduler;
     std::shared_ptr<RecordingLogger> m_logger =
         std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("calendar"));
-    CalendarEventSource m_source{{&m_store, &m_sync, &m_scheduler, m_logger, &core::SystemClock::shared(),
-                                  [] { return std::string("es_ES"); }}};
+    const core::SystemClock m_clock;
+    CalendarEventSource m_source{
+        {&m_store, &m_sync, &m_scheduler, m_logger, &m_clock, [] { return std::string("es_ES"); }}};
     int m_nextID = 0;
     CalendarRingPlanner m_planner{m_rings,
                                   [this](const auto& calendars, Date from, Date to) {

@@ -8,6 +8,7 @@
 #include "core/alarms/alarmsignature.h"
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
+#include "core/models/reminder.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmchannel.h"
 #include "services/alarms/alarmsyncservice.h"

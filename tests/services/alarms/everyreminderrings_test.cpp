@@ -3,6 +3,7 @@
 // lowered so that forty reminders with their follow-ups fill it.
 #include "core/alarms/missingalarm.h"
 #include "core/foundation/clock.h"
+#include "core/models/reminder.h"
 #include "platform/alarms/localalarmservice.h"
 #include "support/civildate.h"
 #include "support/eventloop.h"

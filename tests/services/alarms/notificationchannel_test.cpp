@@ -1,6 +1,7 @@
 // The notification channel's pass against the fake notification center: permission, the 64 earliest
 // rings as requests, the write-back, and the clean-up of delivered notifications.
 #include "channelfixture.h"
+#include "core/models/reminder.h"
 
 using namespace brisvel;
 using namespace brisvel::testing;

@@ -1,6 +1,7 @@
 // Answers to notifications reach the handlers of the matching alarm buttons; delivered notifications
 // of closed reminders are removed.
 #include "channelfixture.h"
+#include "core/models/reminder.h"
 
 using namespace brisvel;
 using namespace brisvel::testing;

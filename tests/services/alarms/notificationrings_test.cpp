@@ -3,6 +3,7 @@
 // of the test's own on a private bus. The user's snooze goes back through the notification answers.
 #include "core/alarms/notificationpresentation.h"
 #include "core/foundation/clock.h"
+#include "core/models/reminder.h"
 #include "platform/alarms/dbusnotificationcenter.h"
 #include "support/eventloop.h"
 #include "support/fakealarmservice.h"
@@ -46,7 +47,7 @@ protected:
     PrivateBus m_bus;
     std::unique_ptr<FakeNotificationServer> m_server;
     QTemporaryDir m_data;
-    const core::Clock& m_clock = core::SystemClock::shared();
+    const core::SystemClock m_clock;
     core::AppSettings m_settings;
     RecordingLogger m_centerLog{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
     FakeAlarmService m_alarms;

@@ -1,6 +1,7 @@
 // The stores and services as the app builds them, over fakes of the platform: one instance of each,
 // built in order, the store changes reaching the sync after its debounce, and the standard channels,
 // actions and notification delivery working together.
+#include "core/models/reminder.h"
 #include "platform/alarms/notificationcenter.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"

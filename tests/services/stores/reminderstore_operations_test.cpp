@@ -1,6 +1,7 @@
 // The operations of the reminder store: what each changes, records for undo, saves and requests.
 #include "core/list/datelabels.h"
 #include "reminderstorefixture.h"
+#include "services/stores/undoablechange.h"
 #include "support/signalcounter.h"
 
 using namespace brisvel;

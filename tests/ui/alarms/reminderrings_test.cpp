@@ -2,6 +2,7 @@
 // the system clock and its wall-clock timer, the alarm window and the button actions, wired as the app
 // wires them. Only the sound player is a fake.
 #include "core/foundation/clock.h"
+#include "core/models/reminder.h"
 #include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/soundlibrary.h"
 #include "support/eventloop.h"
@@ -45,7 +46,7 @@ protected:
 
     QTemporaryDir m_data;
     QTemporaryDir m_sounds;
-    const core::Clock& m_clock = core::SystemClock::shared();
+    const core::SystemClock m_clock;
     core::AppSettings m_settings;
     RecordingLogger m_alarmLog{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
     platform::LocalAlarmService m_service{m_data.path(), m_clock, nullptr, &m_alarmLog};
@@ -113,7 +114,7 @@ TEST_F(ReminderRingsTest, aReminderDueInASecondRingsInTheWindowAndItsStopButtonS
 
 TEST(ReminderRingsAcrossARestart, anAlarmMissedWhileTheAppWasClosedRingsAtTheNextStartDespiteTheFirstSync) {
     QTemporaryDir data;
-    const core::Clock& clock = core::SystemClock::shared();
+    const core::SystemClock clock;
     core::AppSettings settings;
     settings.followUp.isEnabled = false;
     RecordingLogger log{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
@@ -151,7 +152,7 @@ TEST(ReminderRingsAcrossARestart, anAlarmMissedWhileTheAppWasClosedRingsAtTheNex
 // button ends all of its missed rings.
 TEST(ReminderRingsAcrossARestart, severalMissedRingsOfOneReminderRingOnceAndStopTogether) {
     QTemporaryDir data;
-    core::FixedClock clock(core::SystemClock::shared().now());
+    core::FixedClock clock(core::SystemClock().now());
     core::AppSettings settings;
     settings.ignoresSilentMode = true;
     ASSERT_TRUE(settings.followUp.isEnabled);

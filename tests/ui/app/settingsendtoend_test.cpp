@@ -3,6 +3,7 @@
 // screen reaches the next sync pass, a calendar chosen on the screen makes its events ring and show in
 // the list, and "Enterado" confirms one.
 #include "core/alarms/alarmsignature.h"
+#include "core/models/reminder.h"
 #include "platform/calendar/icseventstore.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/app/appservices.h"
@@ -20,6 +21,7 @@
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
 #include "ui/app/settingssheets.h"
+#include "ui/celebration/celebrationtextures.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/list/reminderlistmodel.h"
 #include "ui/list/reminderlistview.h"
@@ -117,12 +119,14 @@ protected:
         deps.settings = &m_services->settings();
         deps.alarms = &m_services->alarms();
         deps.calendarEvents = &m_services->calendarEvents();
+        deps.textures = &m_textures;
         return deps;
     }
 
     QTemporaryDir m_folder;
     core::Calendar m_calendar{"UTC", "es_ES", 2};
     MovableClock m_clock;
+    ui::CelebrationTextures m_textures;
     FakeUserDefaults m_defaults;
     FakeAlarmService m_alarms;
     FakeNotificationCenter m_center;

@@ -4,6 +4,7 @@
 #include "core/celebration/particlecelebrationscene.h"
 #include "ui/celebration/celebrationoverlay.h"
 #include "ui/celebration/celebrationpresenter.h"
+#include "ui/celebration/celebrationtextures.h"
 #include "ui/celebration/completionanimationpickerview.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@ protected:
         dependencies.hostWindow = [this]() -> QWidget* { return m_foreground ? &m_host : nullptr; };
         dependencies.fireworksInteraction = [this] { return m_interaction; };
         dependencies.random = &m_random;
+        dependencies.textures = &m_textures;
         dependencies.runsClock = false;
         m_presenter = std::make_unique<ui::CelebrationPresenter>(std::move(dependencies));
     }
@@ -43,6 +45,7 @@ protected:
     }
 
     core::SeededRandomSource m_random;
+    ui::CelebrationTextures m_textures;
     QWidget m_host;
     bool m_foreground = true;
     FireworksInteraction m_interaction = FireworksInteraction::blocksApp;
@@ -151,9 +154,11 @@ TEST_F(PresenterTest, everyShowEndsByItself_andTheOverlayGoes) {
 
 TEST(CompletionAnimationPicker, clickSelectsAndPreviews_oneRowMarked) {
     std::vector<CompletionAnimation> previews;
+    ui::CelebrationTextures textures;
     ui::CompletionAnimationPickerView picker(
-        CompletionAnimation::fireworks,
+        CompletionAnimation::fireworks, textures,
         [&](CompletionAnimation animation) { previews.push_back(animation); });
+    EXPECT_GT(textures.cachedCount(), 0); // the icons are drawn from the textures it was given
     picker.resize(420, 800);
     picker.show();
     const auto markedRows = [&picker] {

@@ -13,7 +13,7 @@ using namespace brisvel;
 using core::TextureKind;
 
 TEST(CelebrationTextures, drawnOnceWithTransparentBackgrounds) {
-    auto& textures = ui::CelebrationTextures::shared();
+    ui::CelebrationTextures textures;
     const QImage& coin = textures.image({TextureKind::coinFace, 0});
     ASSERT_EQ(coin.size(), QSize(128, 128)); // 64 points at scale 2
     EXPECT_EQ(qAlpha(coin.pixel(0, 0)), 0);
@@ -32,7 +32,7 @@ TEST(CelebrationTextures, drawnOnceWithTransparentBackgrounds) {
 }
 
 TEST(CelebrationTextures, emojiAreCentred) {
-    auto& textures = ui::CelebrationTextures::shared();
+    ui::CelebrationTextures textures;
     for (int i = 0; i < static_cast<int>(core::celebrationEmoji().size()); ++i) {
         const QImage& image = textures.image({TextureKind::emoji, i});
         int left = image.width();
@@ -51,7 +51,7 @@ TEST(CelebrationTextures, emojiAreCentred) {
 }
 
 TEST(CelebrationTextures, tintedCopiesMultiplyTheColourAndShrinkForSmallSprites) {
-    auto& textures = ui::CelebrationTextures::shared();
+    ui::CelebrationTextures textures;
     const QImage& red = textures.tinted({TextureKind::softDot, 0}, qRgb(255, 0, 0), 128);
     const QRgb centre = red.pixel(red.width() / 2, red.height() / 2);
     EXPECT_GT(qRed(centre), 200);
@@ -63,6 +63,7 @@ TEST(CelebrationTextures, tintedCopiesMultiplyTheColourAndShrinkForSmallSprites)
 
 // Each animation, a third into its show, changes the pixels of a plain backdrop.
 TEST(CelebrationRenderer, everyAnimationDrawsOverTheBackdrop) {
+    ui::CelebrationTextures textures;
     for (const auto animation : core::allCompletionAnimations) {
         if (animation == core::CompletionAnimation::off) {
             continue;
@@ -80,7 +81,7 @@ TEST(CelebrationRenderer, everyAnimationDrawsOverTheBackdrop) {
         QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(242, 242, 247));
         QPainter painter(&image);
-        ui::paintCelebrationScene(painter, *scene, ui::CelebrationTextures::shared());
+        ui::paintCelebrationScene(painter, *scene, textures);
         painter.end();
         int changed = 0;
         for (int y = 0; y < image.height(); y += 2) {

@@ -50,7 +50,7 @@ QImage tintedFromMask(const QImage& mask, QRgb tint) {
 } // namespace
 
 TEST(SpriteCompositor, aStampedDotDrawsWhatItsTintedTextureDraws) {
-    auto& textures = ui::CelebrationTextures::shared();
+    ui::CelebrationTextures textures;
     const QImage& mask = textures.mask({core::TextureKind::sparkDot, 0}, QSize(17, 17));
     ASSERT_EQ(mask.size(), QSize(17, 17));
     ASSERT_EQ(mask.format(), QImage::Format_Alpha8);

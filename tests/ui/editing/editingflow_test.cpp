@@ -1,6 +1,7 @@
 // The editing screens from the list, end to end: a reminder created with a title, a checklist, a note and
 // a monthly "last Friday" rule, reopened, moved through the grid, snoozed from the action sheet and
 // completed by sliding, with the store checked after each step.
+#include "services/stores/undoablechange.h"
 #include "support/listenvironment.h"
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/editing/reminderactionsheet.h"

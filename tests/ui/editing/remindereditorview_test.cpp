@@ -1,5 +1,6 @@
 // The reminder editor offscreen: what it stores at once and what waits for "Guardar", the controls a blank
 // title disables, the keyboard, deleting, and moving into another reminder's checklist.
+#include "services/stores/undoablechange.h"
 #include "support/listenvironment.h"
 #include "ui/editing/checklistfullscreenview.h"
 #include "ui/editing/checklistpickerview.h"

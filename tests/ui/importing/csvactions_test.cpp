@@ -1,5 +1,6 @@
 #include "core/importing/csvexportflow.h"
 #include "services/importing/importplanner.h"
+#include "services/stores/undoablechange.h"
 #include "support/eventloop.h"
 #include "support/signalcounter.h"
 #include "ui/foundation/alertdialog.h"

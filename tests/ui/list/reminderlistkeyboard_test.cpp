@@ -2,6 +2,7 @@
 // list run from the keyboard, the window inside a small screen and a readable width when maximised, the
 // colours following a light/dark switch, "Salir", and sheets that are dialogs.
 #include "core/list/listentry.h"
+#include "services/stores/undoablechange.h"
 #include "support/eventloop.h"
 #include "support/listenvironment.h"
 #include "ui/foundation/colorscheme.h"

@@ -5,6 +5,7 @@
 #include "platform/alarms/localalarmservice.h"
 #include "platform/stores/atomicfile.h"
 #include "services/alarms/alarmsavewarning.h"
+#include "services/stores/undoablechange.h"
 #include "support/eventloop.h"
 #include "support/listenvironment.h"
 #include "support/runtask.h"

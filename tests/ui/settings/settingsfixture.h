@@ -5,6 +5,7 @@
 #include "support/fakerefreshscheduler.h"
 #include "support/listenvironment.h"
 #include "support/recordinglogger.h"
+#include "ui/celebration/celebrationtextures.h"
 #include "ui/settings/settingsview.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ public:
         deps.settings = env.settings.get();
         deps.alarms = env.alarms.get();
         deps.calendarEvents = calendars.get();
+        deps.textures = &textures;
         deps.version = "1.2";
         deps.build = "abc1234";
         return deps;
@@ -44,6 +46,7 @@ public:
     FakeEventStore events;
     FakeRefreshScheduler scheduler;
     std::unique_ptr<services::CalendarEventSource> calendars;
+    ui::CelebrationTextures textures;
 };
 
 } // namespace brisvel::testing

@@ -1,6 +1,7 @@
 #include "core/settings/settingsscreen.h"
 #include "settingsfixture.h"
 #include "support/eventloop.h"
+#include "ui/celebration/completionanimationpickerview.h"
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/settings/calendarsettingsview.h"
@@ -267,6 +268,14 @@ TEST_F(SettingsViewTest, rowsSummariseTheirScreens) {
     EXPECT_NE(qobject_cast<ui::CalendarSettingsView*>(m_view->currentPage()), nullptr);
     m_view->back();
     EXPECT_EQ(m_view->currentPage(), static_cast<QWidget*>(m_view->form()));
+
+    // The animation screen draws its icons from the app's textures, and stores the choice.
+    m_view->openAnimation();
+    auto* animations = qobject_cast<ui::CompletionAnimationPickerView*>(m_view->currentPage());
+    ASSERT_NE(animations, nullptr);
+    EXPECT_GT(m_fixture.textures.cachedCount(), 0);
+    animations->rowButton(core::CompletionAnimation::hearts)->click();
+    EXPECT_EQ(m_fixture.stored().completionAnimation, core::CompletionAnimation::hearts);
 }
 
 TEST_F(SettingsViewTest, alarmPermissionRowsFollowTheService) {
