@@ -15,7 +15,6 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -33,22 +32,6 @@ QLabel* selectable(const QString& value, QWidget* parent) {
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return label;
-}
-
-QLabel* colorDot(const QString& color, int size, QWidget* parent) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(color).isValid() ? QColor(color) : ListStyle::fromApplication().gray);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(0, 0, size, size));
-    painter.end();
-    auto* label = new QLabel(parent);
-    label->setPixmap(pixmap);
-    label->setFixedSize(size, size);
     return label;
 }
 
@@ -140,7 +123,7 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
             auto* valueLayout = new QHBoxLayout(value);
             valueLayout->setContentsMargins(0, 0, 0, 0);
             valueLayout->setSpacing(6);
-            valueLayout->addWidget(colorDot(found->color, 10, value));
+            valueLayout->addWidget(FormPage::colorDot(found->color, 10, value));
             valueLayout->addWidget(new QLabel(found->title, value));
             value->setAccessibleName(found->title);
             date.rows->addWidget(FormPage::separator(page));

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,24 +37,6 @@ core::calendarsettings::Access accessOf(EventAuthorizationStatus status) {
     default:
         return core::calendarsettings::Access::refused;
     }
-}
-
-// A calendar's colour dot; gray when the calendar has none.
-QLabel* colorDot(const QString& color, int size, QWidget* parent) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = QColor(color).isValid() ? QColor(color) : ListStyle::fromApplication().gray;
-    painter.setBrush(fill);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(0, 0, size, size));
-    painter.end();
-    auto* label = new QLabel(parent);
-    label->setPixmap(pixmap);
-    label->setFixedSize(size, size);
-    return label;
 }
 
 QLabel* stateLabel(const QString& value, bool good, QWidget* parent) {
@@ -212,7 +193,7 @@ void CalendarSettingsView::rebuild() {
                                                 : calendar.title);
                 auto* rowLayout = new QHBoxLayout(row);
                 rowLayout->setContentsMargins(4, 2, 4, 2);
-                rowLayout->addWidget(colorDot(calendar.color, 12, row));
+                rowLayout->addWidget(FormPage::colorDot(calendar.color, 12, row));
                 auto* title = new QLabel(calendar.title, row);
                 rowLayout->addWidget(title, 1);
                 auto* mark = new QLabel(row);

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace brisvel::ui {
@@ -128,6 +130,22 @@ QWidget* FormPage::headerBar(QWidget* leading, const QString& title, QWidget* tr
         *heading = label;
     }
     return header;
+}
+
+QLabel* FormPage::colorDot(const QString& color, int size, QWidget* parent) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(color).isValid() ? QColor(color) : ListStyle::fromApplication().gray);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setFixedSize(size, size);
+    return label;
 }
 
 } // namespace brisvel::ui

@@ -38,6 +38,8 @@ public:
     // through `heading` when asked.
     static QWidget* headerBar(QWidget* leading, const QString& title, QWidget* trailing, QWidget* parent,
                               QLabel** heading = nullptr);
+    // A calendar's colour dot `size` points across; gray when `color` is not a valid colour.
+    static QLabel* colorDot(const QString& color, int size, QWidget* parent);
 
 private:
     QVBoxLayout* m_layout = nullptr;
