@@ -34,6 +34,7 @@
 #include "services/assistant/groqclient.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
+#include "services/stores/reminderfileread.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
 #include "ui/alarms/alarmwindow.h"
@@ -56,9 +57,12 @@
 #include <QApplication>
 #include <QColor>
 #include <QDBusConnection>
+#include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <cstdio>
+#include <exception>
+#include <future>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -76,6 +80,16 @@ QCoro::Task<> acknowledge(services::AlarmSyncService& alarms, core::CalendarEven
 } // namespace
 
 int main(int argc, char** argv) {
+    // The reminders file is read and decoded on a thread of its own while the application connects to
+    // the display and loads its plugins, fonts and styles; the store takes that reading when it is built
+    // (or reads the file again itself when the folder or the file turn out different).
+    QCoreApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
+    std::future<services::ReminderFileRead> readAhead = std::async(
+        std::launch::async, [path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                        .filePath(QString::fromUtf8(services::ReminderStore::kFileName))] {
+            return services::ReminderFileRead::read(path, core::SystemClock().now());
+        });
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brisvel"));
@@ -163,6 +177,14 @@ int main(int argc, char** argv) {
         return std::make_shared<platform::QtLogger>(kSubsystem, category);
     };
     servicePlatform.sleeper = std::make_shared<platform::QtSleeper>();
+    // A reading that failed in an unexpected way is simply not used: the store reads the file itself.
+    servicePlatform.readAhead = [&readAhead]() -> services::ReminderFileRead {
+        try {
+            return readAhead.get();
+        } catch (const std::exception&) {
+            return {};
+        }
+    };
     services::AppServices services(std::move(servicePlatform));
     services::AlarmSyncService& alarms = services.alarms();
     services::CalendarEventSource& calendarEvents = services.calendarEvents();

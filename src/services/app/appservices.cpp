@@ -11,6 +11,7 @@
 #include "services/calendar/calendareventsource.h"
 #include "services/foundation/syncrequester.h"
 #include "services/stores/calendareventringstore.h"
+#include "services/stores/reminderfileread.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
 
@@ -38,6 +39,7 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
     store.calendar = calendar;
     store.followUp = [settings = m_settings.get()] { return settings->stored().followUp; };
     store.sync = m_sync.get();
+    store.readAhead = std::move(platform.readAhead);
     m_reminders = std::make_unique<ReminderStore>(std::move(store));
 
     m_rings = std::make_unique<CalendarEventRingStore>(*platform.defaults);

@@ -27,6 +27,7 @@ class CalendarRingPlanner;
 class ForwardingSyncRequester;
 class NotificationDelivery;
 class ReminderStore;
+struct ReminderFileRead;
 class SettingsStore;
 
 // The app's stores and services, built once, in order, over the platform objects the caller owns, and
@@ -49,9 +50,11 @@ public:
         // The logger of a category ("store", "alarms", "calendar") of the app's subsystem.
         std::function<std::shared_ptr<platform::Logger>(const QString& category)> logger;
         std::shared_ptr<platform::Sleeper> sleeper;
+        // Optional: a reading of the reminders file started earlier (ReminderStore::Dependencies).
+        std::function<ReminderFileRead()> readAhead;
     };
 
-    // Every member of `platform` is required; the platform objects must outlive this.
+    // Every member of `platform` but `readAhead` is required; the platform objects must outlive this.
     explicit AppServices(Platform platform);
     ~AppServices();
     AppServices(const AppServices&) = delete;

@@ -9,6 +9,7 @@
 #include "platform/stores/atomicfile.h"
 #include "platform/stores/coalescingfilewriter.h"
 #include "services/foundation/syncrequester.h"
+#include "services/stores/reminderfileread.h"
 #include "services/stores/undoablechange.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
       m_clock(dependencies.clock), m_calendar(std::move(dependencies.calendar)),
       m_followUp(std::move(dependencies.followUp)), m_sync(dependencies.sync),
       m_undoable(std::make_unique<std::optional<UndoableChange>>()) {
-    load();
+    load(dependencies.readAhead);
     m_writer = std::make_unique<platform::CoalescingFileWriter>(
         m_filePath, platform::CoalescingFileWriter::Preparer([this] { return prepareWrite(); }));
     m_writer->setOutcomeHandler([this](const platform::Result<void>& result) { writeFinished(result); });
@@ -103,28 +104,24 @@ void ReminderStore::changedInPlace() {
 
 // MARK: file
 
-void ReminderStore::load() {
-    QFile file(m_filePath);
-    if (!file.exists()) {
+void ReminderStore::load(const std::function<ReminderFileRead()>& readAhead) {
+    ReminderFileRead read;
+    if (readAhead) {
+        read = readAhead();
+    }
+    if (!read.decodedAndCurrent(m_filePath)) {
+        read = ReminderFileRead::read(m_filePath, m_clock->now());
+    }
+    switch (read.outcome) {
+    case ReminderFileRead::Outcome::missing:
         return;
+    case ReminderFileRead::Outcome::decoded:
+        setReminders(std::move(read.reminders));
+        return;
+    case ReminderFileRead::Outcome::failed:
+        break;
     }
-    QString failure;
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = file.errorString();
-    } else {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            failure = file.errorString();
-        } else {
-            auto decoded = core::decodeReminderArray(
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), m_clock->now());
-            if (decoded.succeeded()) {
-                setReminders(std::move(decoded.reminders));
-                return;
-            }
-            failure = QString::fromStdString(decoded.firstErrorDescription());
-        }
-    }
+    const QString& failure = read.failure;
     // Unreadable: keep a copy before anything may replace it.
     m_unreadableFileUnprotected = true;
     m_unreadableFileCopied = false;

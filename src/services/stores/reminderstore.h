@@ -34,6 +34,7 @@ class Logger;
 namespace brisvel::services {
 
 class SyncRequester;
+struct ReminderFileRead;
 
 // Owns every reminder of the user: one ordered list in memory, written whole to the reminders file
 // after every change, with a one-level undo record for the undo banner. After each change it asks the
@@ -68,6 +69,10 @@ public:
         // The follow-up settings in force, asked once per re-arm.
         std::function<core::FollowUpSettings()> followUp;
         SyncRequester* sync = nullptr;
+        // A reading of the file started earlier (on another thread, while the app starts); called once,
+        // at construction. Used only when it decoded the same path and the file has not changed since;
+        // otherwise, or when empty, the store reads the file itself.
+        std::function<ReminderFileRead()> readAhead;
     };
 
     static constexpr const char* kFileName = "reminders.json";
@@ -150,7 +155,7 @@ signals:
 
 private:
     std::vector<core::Reminder>::iterator find(core::Uuid id);
-    void load();
+    void load(const std::function<ReminderFileRead()>& readAhead);
     // Asks for the list to be written (see the class comment).
     void save();
     // Marks a reminder as changed since the last write, so the next write encodes it again.

@@ -230,3 +230,59 @@ TEST_F(ReminderStoreTest, theFileIsTheWholeListAlsoWithRepeatedIds) {
     store->snooze(two.id, 10, core::TimeAmount::Unit::minute, true);
     expectFileIsList("snooze");
 }
+
+// A reading made ahead (while the app starts) stands in for reading the file only while it is a
+// successful reading of this very file as it still is; in every other case the store reads the file
+// itself, so a changed file or a failure is met exactly as without it.
+TEST_F(ReminderStoreTest, readAheadIsUsedOnlyWhileItDecodedTheFileAsItStillIs) {
+    const Reminder onDisk = reminder("En el archivo", at(10, 9));
+    const Reminder fromReading = reminder("De la lectura anticipada", at(10, 10));
+    const auto readingOf = [this](const QString& filePath, std::vector<Reminder> reminders) {
+        services::ReminderFileRead read = services::ReminderFileRead::read(filePath, m_clock.now());
+        read.reminders = std::move(reminders); // tells which reading the store took
+        return read;
+    };
+
+    struct Case {
+        const char* name;
+        std::function<services::ReminderFileRead()> readAhead;
+        std::vector<Reminder> expected;
+    };
+    writeFile(QByteArray::fromStdString(core::encodeReminderArray({onDisk})));
+    const services::ReminderFileRead current = readingOf(path(), {fromReading});
+    ASSERT_EQ(current.outcome, services::ReminderFileRead::Outcome::decoded);
+    services::ReminderFileRead otherPath = current;
+    otherPath.path = path() + QStringLiteral(".other");
+    services::ReminderFileRead failed = current;
+    failed.outcome = services::ReminderFileRead::Outcome::failed;
+    const Case cases[] = {
+        {"current", [current] { return current; }, {fromReading}},
+        {"another path", [otherPath] { return otherPath; }, {onDisk}},
+        {"failed", [failed] { return failed; }, {onDisk}},
+        {"empty", [] { return services::ReminderFileRead{}; }, {onDisk}},
+    };
+    for (const Case& c : cases) {
+        auto store = makeStore(c.readAhead);
+        EXPECT_EQ(store->reminders(), c.expected) << c.name;
+        EXPECT_FALSE(store->lastError()) << c.name;
+    }
+
+    // The file written after the reading (another instance's last write at quit): the file wins.
+    const services::ReminderFileRead stale = readingOf(path(), {fromReading});
+    const Reminder newer = reminder("Escrito después", at(10, 11));
+    writeFile(QByteArray::fromStdString(core::encodeReminderArray({onDisk, newer})));
+    auto store = makeStore([stale] { return stale; });
+    EXPECT_EQ(store->reminders(), (std::vector<Reminder>{onDisk, newer}));
+}
+
+// A file that cannot be decoded is met as without a reading ahead: backed up and reported.
+TEST_F(ReminderStoreTest, unreadableFileReadAheadIsBackedUpAndReported) {
+    writeFile("not json at all");
+    const services::ReminderFileRead read = services::ReminderFileRead::read(path(), m_clock.now());
+    EXPECT_EQ(read.outcome, services::ReminderFileRead::Outcome::failed);
+    EXPECT_FALSE(read.failure.isEmpty());
+    auto store = makeStore([read] { return read; });
+    EXPECT_TRUE(store->reminders().empty());
+    EXPECT_EQ(store->lastError(), kUnreadable);
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("reminders.corrupt-*.json")}).size(), 1);
+}

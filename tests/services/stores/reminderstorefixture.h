@@ -4,6 +4,7 @@
 #include "core/foundation/clock.h"
 #include "core/models/reminder.h"
 #include "core/models/reminderarray.h"
+#include "services/stores/reminderfileread.h"
 #include "services/stores/reminderstore.h"
 #include "support/civildate.h"
 #include "support/countingsyncrequester.h"
@@ -14,6 +15,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -29,7 +31,8 @@ protected:
     QString folder() const { return m_dir.path() + QStringLiteral("/data"); }
     QString path() const { return folder() + QStringLiteral("/reminders.json"); }
 
-    std::unique_ptr<services::ReminderStore> makeStore() {
+    std::unique_ptr<services::ReminderStore>
+    makeStore(std::function<services::ReminderFileRead()> readAhead = nullptr) {
         QDir().mkpath(folder());
         services::ReminderStore::Dependencies dependencies;
         dependencies.filePath = path();
@@ -38,6 +41,7 @@ protected:
         dependencies.calendar = [] { return calendar(); };
         dependencies.followUp = [this] { return m_followUp; };
         dependencies.sync = &m_sync;
+        dependencies.readAhead = std::move(readAhead);
         auto store = std::make_unique<services::ReminderStore>(std::move(dependencies));
         m_stores.append(store.get());
         return store;

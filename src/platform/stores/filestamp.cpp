@@ -1,0 +1,22 @@
+#include "platform/stores/filestamp.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace brisvel::platform {
+
+std::optional<FileStamp> FileStamp::of(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    FileStamp stamp;
+    stamp.device = static_cast<std::uint64_t>(status.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(status.st_ino);
+    stamp.size = static_cast<std::int64_t>(status.st_size);
+    stamp.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
+                                static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return stamp;
+}
+
+} // namespace brisvel::platform

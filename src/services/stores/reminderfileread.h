@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/foundation/date.h"
+#include "core/models/reminder.h"
+#include "platform/stores/filestamp.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace brisvel::services {
+
+// The reminders file as one reading found it: missing, unreadable (with the reason, for the log), or
+// its reminders when every element decoded. It needs nothing but the file, so it may be made on any
+// thread, ahead of the store that uses it (see ReminderStore::Dependencies::readAhead).
+struct ReminderFileRead {
+    enum class Outcome { missing, failed, decoded };
+
+    QString path;
+    Outcome outcome = Outcome::missing;
+    // The file as it was before reading it; a reading is trusted later only while the file still has it.
+    std::optional<platform::FileStamp> stamp;
+    std::vector<core::Reminder> reminders; // when decoded
+    QString failure;                       // when failed: why, without any of the file's values
+
+    // Reads and decodes the file at `path`; `decodingTime` is the createdAt of records without one.
+    static ReminderFileRead read(const QString& path, core::Date decodingTime);
+    // Whether this reading of `path` decoded and the file has not changed since.
+    bool decodedAndCurrent(const QString& path) const;
+};
+
+} // namespace brisvel::services
