@@ -14,8 +14,8 @@
 #include "platform/assistant/dictationclipfolder.h"
 #include "platform/assistant/gstreameraudiorecorderbackend.h"
 #include "platform/assistant/keychainsecretstore.h"
+#include "platform/assistant/modulecameracapture.h"
 #include "platform/assistant/networkhttptransport.h"
-#include "platform/assistant/qtcameracapture.h"
 #include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
@@ -204,8 +204,8 @@ int main(int argc, char** argv) {
     services::DictationEnvironment dictation;
     dictation.makeBackend = [] { return std::make_unique<platform::GStreamerAudioRecorderBackend>(); };
     dictation.clipFolder = clipFolder;
-    // The camera of the photo screen.
-    platform::QtCameraCapture camera;
+    // The camera of the photo screen, from its module when first needed.
+    platform::ModuleCameraCapture camera(platform::ModuleCameraCapture::standardFolders());
     dictation.clock = &clock;
     dictation.transcribe = [&assistant](std::string audio, std::string fileName) {
         return assistant.transcribe(std::move(audio), std::move(fileName));

@@ -17,7 +17,7 @@ public:
     int starts = 0;
 
     bool hasCamera() const override { return present; }
-    void start(QVideoSink*) override {
+    void start() override {
         running = true;
         ++starts;
     }

@@ -6,9 +6,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 namespace brisvel::ui {
 
@@ -20,8 +20,12 @@ CameraPicker::CameraPicker(platform::CameraCapture& camera,
     setWindowModality(Qt::WindowModal);
     resize(parent != nullptr ? parent->size() : QSize(440, 600));
     auto* layout = new QVBoxLayout(this);
-    m_video = new QVideoWidget(this);
+    m_video = new QLabel(this);
+    m_video->setObjectName(QStringLiteral("cameraPreview"));
     m_video->setMinimumSize(320, 240);
+    m_video->setAlignment(Qt::AlignCenter);
+    m_video->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_video->setStyleSheet(QStringLiteral("background: black;"));
     layout->addWidget(m_video, 1);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("cameraError"));
@@ -47,17 +51,26 @@ CameraPicker::CameraPicker(platform::CameraCapture& camera,
 
     connect(&m_camera, &platform::CameraCapture::captured, this,
             [this](const QImage& image) { finish(image); });
+    connect(&m_camera, &platform::CameraCapture::frame, this, &CameraPicker::showFrame);
     connect(&m_camera, &platform::CameraCapture::failed, this, [this](const QString& message) {
         m_error->setText(message);
         m_error->show();
     });
-    m_camera.start(m_video->videoSink());
+    m_camera.start();
 }
 
 CameraPicker::~CameraPicker() {
     if (!m_finished) {
         m_camera.stop();
     }
+}
+
+void CameraPicker::showFrame(const QImage& image) {
+    if (image.isNull()) {
+        return;
+    }
+    m_video->setPixmap(
+        QPixmap::fromImage(image.scaled(m_video->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void CameraPicker::reject() {

@@ -7,7 +7,6 @@
 
 class QLabel;
 class QPushButton;
-class QVideoWidget;
 
 namespace brisvel::platform {
 class CameraCapture;
@@ -27,14 +26,16 @@ public:
 
     QPushButton* shutterButton() const { return m_shutter; }
     QLabel* errorLabel() const { return m_error; }
+    QLabel* preview() const { return m_video; }
     void reject() override;
 
 private:
     void finish(std::optional<QImage> image);
+    void showFrame(const QImage& image);
 
     platform::CameraCapture& m_camera;
     std::function<void(std::optional<QImage>)> m_onFinish;
-    QVideoWidget* m_video = nullptr;
+    QLabel* m_video = nullptr; // the live picture, scaled to fit
     QPushButton* m_shutter = nullptr;
     QLabel* m_error = nullptr;
     bool m_finished = false;

@@ -147,6 +147,11 @@ TEST_F(PhotoCaptureFixture, cameraAndFilesFillUpToThreePhotos) {
     view->cameraButton()->click();
     ASSERT_NE(view->cameraPicker(), nullptr);
     EXPECT_TRUE(camera.running);
+    // The live picture shows as it comes.
+    QImage live(640, 480, QImage::Format_RGB32);
+    live.fill(Qt::blue);
+    emit camera.frame(live);
+    EXPECT_FALSE(view->cameraPicker()->preview()->pixmap().isNull());
     view->cameraPicker()->reject();
     EXPECT_FALSE(camera.running);
     EXPECT_TRUE(view->state().photos().empty());

@@ -1,0 +1,100 @@
+#include "platform/assistant/modulecameracapture.h"
+
+#include "platform/assistant/camerabackend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace brisvel::platform {
+
+namespace {
+
+const char* const kMissingModule =
+    "No se puede usar la cámara: falta el módulo de la cámara en esta instalación.";
+const char* const kBrokenModule =
+    "No se puede usar la cámara: no se pudo cargar el módulo de la cámara (%1).";
+
+} // namespace
+
+ModuleCameraCapture::ModuleCameraCapture(QStringList folders, QObject* parent)
+    : CameraCapture(parent), m_folders(std::move(folders)) {}
+
+ModuleCameraCapture::~ModuleCameraCapture() {
+    if (m_backend) {
+        m_backend->stop();
+    }
+    // The library stays loaded: objects it made may still be queued for deletion.
+    m_backend.reset();
+}
+
+QStringList ModuleCameraCapture::standardFolders() {
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    return {executableFolder, QDir(executableFolder).filePath(QStringLiteral(BRISVEL_MODULE_DIR_FROM_BIN))};
+}
+
+CameraBackend* ModuleCameraCapture::backend() const {
+    if (m_tried) {
+        return m_backend.get();
+    }
+    m_tried = true;
+    const QString fileName = QStringLiteral("%1.so").arg(QString::fromUtf8(kModuleName));
+    QString found;
+    for (const QString& folder : m_folders) {
+        const QString candidate = QDir(folder).filePath(fileName);
+        if (QFileInfo::exists(candidate)) {
+            found = QFileInfo(candidate).absoluteFilePath();
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        m_loadError = QString::fromUtf8(kMissingModule);
+        return nullptr;
+    }
+    m_library = std::make_unique<QLibrary>(found);
+    const auto factory =
+        reinterpret_cast<CameraBackendFactory>(m_library->resolve(kCameraBackendFactoryName));
+    if (factory == nullptr) {
+        m_loadError = QString::fromUtf8(kBrokenModule).arg(m_library->errorString());
+        return nullptr;
+    }
+    m_backend.reset(factory());
+    CameraBackend::Callbacks callbacks;
+    auto* self = const_cast<ModuleCameraCapture*>(this);
+    callbacks.frame = [self](const QImage& image) { emit self->frame(image); };
+    callbacks.captured = [self](const QImage& image) { emit self->captured(image); };
+    callbacks.failed = [self](const QString& message) { emit self->failed(message); };
+    m_backend->setCallbacks(std::move(callbacks));
+    return m_backend.get();
+}
+
+bool ModuleCameraCapture::hasCamera() const {
+    CameraBackend* camera = backend();
+    return camera == nullptr || camera->hasCamera();
+}
+
+void ModuleCameraCapture::start() {
+    CameraBackend* camera = backend();
+    if (camera == nullptr) {
+        emit failed(m_loadError);
+        return;
+    }
+    camera->start();
+}
+
+void ModuleCameraCapture::capture() {
+    if (CameraBackend* camera = backend()) {
+        camera->capture();
+    } else {
+        emit failed(m_loadError);
+    }
+}
+
+void ModuleCameraCapture::stop() {
+    if (m_backend) {
+        m_backend->stop();
+    }
+}
+
+} // namespace brisvel::platform
