@@ -50,6 +50,7 @@ ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_filePath(std::move(dependencies.filePath)), m_logger(std::move(dependencies.logger)),
       m_clock(dependencies.clock), m_calendar(std::move(dependencies.calendar)),
       m_followUp(std::move(dependencies.followUp)), m_sync(dependencies.sync),
+      m_reminders(std::make_shared<std::vector<core::Reminder>>()),
       m_undoable(std::make_unique<std::optional<UndoableChange>>()) {
     load(dependencies.readAhead);
     m_writer = std::make_unique<platform::CoalescingFileWriter>(
@@ -65,10 +66,10 @@ ReminderStore::~ReminderStore() {
 // MARK: observable state
 
 void ReminderStore::setReminders(std::vector<core::Reminder> reminders) {
-    if (reminders == m_reminders) {
+    if (reminders == *m_reminders) {
         return;
     }
-    m_reminders = std::move(reminders);
+    m_reminders = std::make_shared<std::vector<core::Reminder>>(std::move(reminders));
     m_texts.clear(); // every reminder is encoded again at the next write
     emit remindersChanged();
 }
@@ -179,12 +180,12 @@ std::function<platform::Result<QByteArray>()> ReminderStore::prepareWrite() {
     }
     const std::uint32_t stamp = ++m_writeStamp;
     std::vector<std::shared_ptr<const std::string>> pieces;
-    pieces.reserve(m_reminders.size());
+    pieces.reserve(m_reminders->size());
     std::vector<EncodedTexts*> encoded;
     std::size_t ids = 0;
     std::size_t bytes = 2;
     try {
-        for (const core::Reminder& reminder : m_reminders) {
+        for (const core::Reminder& reminder : *m_reminders) {
             EncodedTexts& entry = m_texts[reminder.id];
             if (entry.stamp != stamp) {
                 entry.stamp = stamp;
@@ -240,9 +241,22 @@ void ReminderStore::writeFinished(const platform::Result<void>& result) {
 
 // MARK: helpers
 
-std::vector<core::Reminder>::iterator ReminderStore::find(core::Uuid id) {
-    return std::find_if(m_reminders.begin(), m_reminders.end(),
-                        [&](const core::Reminder& reminder) { return reminder.id == id; });
+std::vector<core::Reminder>& ReminderStore::edit() {
+    if (m_reminders.use_count() > 1) {
+        m_reminders = std::make_shared<std::vector<core::Reminder>>(*m_reminders);
+    }
+    return *m_reminders;
+}
+
+core::Reminder* ReminderStore::find(core::Uuid id) {
+    const std::vector<core::Reminder>& list = *m_reminders;
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const core::Reminder& reminder) { return reminder.id == id; });
+    if (found == list.end()) {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(found - list.begin());
+    return &edit()[index];
 }
 
 void ReminderStore::requestSync() {
@@ -253,9 +267,10 @@ void ReminderStore::requestSync() {
 
 void ReminderStore::recordUndo(const QString& message, const std::unordered_set<core::Uuid>& ids) {
     std::vector<UndoableChange::Previous> previous;
-    for (std::size_t index = 0; index < m_reminders.size(); ++index) {
-        if (ids.contains(m_reminders[index].id)) {
-            previous.push_back({index, m_reminders[index]});
+    const std::vector<core::Reminder>& list = *m_reminders;
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        if (ids.contains(list[index].id)) {
+            previous.push_back({index, list[index]});
         }
     }
     if (previous.empty()) {
@@ -277,7 +292,7 @@ bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs)
     const core::Date now = m_clock->now();
     const core::Calendar calendar = m_calendar();
     bool changed = false;
-    for (core::Reminder& reminder : m_reminders) {
+    for (core::Reminder& reminder : edit()) {
         const bool ringing = std::any_of(
             reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
             [&](const core::ScheduledAlarm& alarm) { return ringingAlarmIDs.contains(alarm.id); });
@@ -293,7 +308,7 @@ bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs)
 
 void ReminderStore::add(core::Reminder reminder) {
     markChanged(reminder.id);
-    m_reminders.push_back(std::move(reminder));
+    edit().push_back(std::move(reminder));
     changedInPlace();
     save();
     requestSync();
@@ -312,8 +327,9 @@ void ReminderStore::addAll(std::vector<core::Reminder> reminders) {
         markChanged(reminder.id);
     }
     setUndoable(std::move(change));
-    m_reminders.insert(m_reminders.end(), std::make_move_iterator(reminders.begin()),
-                       std::make_move_iterator(reminders.end()));
+    std::vector<core::Reminder>& list = edit();
+    list.insert(list.end(), std::make_move_iterator(reminders.begin()),
+                std::make_move_iterator(reminders.end()));
     rearm({});
     changedInPlace();
     save();
@@ -327,8 +343,9 @@ void ReminderStore::importReminders(std::vector<core::Reminder> reminders) {
     for (const core::Reminder& reminder : reminders) {
         markChanged(reminder.id);
     }
-    m_reminders.insert(m_reminders.end(), std::make_move_iterator(reminders.begin()),
-                       std::make_move_iterator(reminders.end()));
+    std::vector<core::Reminder>& list = edit();
+    list.insert(list.end(), std::make_move_iterator(reminders.begin()),
+                std::make_move_iterator(reminders.end()));
     rearm({});
     changedInPlace();
     save();
@@ -336,8 +353,8 @@ void ReminderStore::importReminders(std::vector<core::Reminder> reminders) {
 }
 
 void ReminderStore::update(core::Reminder edited) {
-    const auto stored = find(edited.id);
-    if (stored == m_reminders.end()) {
+    const core::Reminder* stored = find(edited.id);
+    if (stored == nullptr) {
         return;
     }
     edited.scheduledAlarms = stored->scheduledAlarms;
@@ -357,8 +374,8 @@ void ReminderStore::update(core::Reminder edited) {
 }
 
 void ReminderStore::complete(core::Uuid id) {
-    const auto stored = find(id);
-    if (stored == m_reminders.end()) {
+    const core::Reminder* stored = find(id);
+    if (stored == nullptr) {
         return;
     }
     core::Reminder completed = *stored;
@@ -372,7 +389,7 @@ void ReminderStore::complete(core::Uuid id) {
 }
 
 void ReminderStore::markPending(core::Uuid id) {
-    if (find(id) == m_reminders.end()) {
+    if (find(id) == nullptr) {
         return;
     }
     recordUndo(QStringLiteral("Marcado como pendiente"), {id});
@@ -390,8 +407,8 @@ void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::
                        QString::fromStdString(amount.unitLabel()),
                    {id});
     }
-    const auto reminder = find(id);
-    if (reminder == m_reminders.end()) {
+    core::Reminder* reminder = find(id);
+    if (reminder == nullptr) {
         return;
     }
     markChanged(id);
@@ -405,13 +422,13 @@ void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::
 void ReminderStore::deleteReminders(const std::vector<core::Uuid>& ids) {
     const std::unordered_set<core::Uuid> set(ids.begin(), ids.end());
     const auto count = static_cast<std::size_t>(
-        std::count_if(m_reminders.begin(), m_reminders.end(),
+        std::count_if(m_reminders->begin(), m_reminders->end(),
                       [&](const core::Reminder& reminder) { return set.contains(reminder.id); }));
     if (count == 0) {
         return;
     }
     recordUndo(countMessage(count, "Recordatorio eliminado", " recordatorios eliminados"), set);
-    std::erase_if(m_reminders, [&](const core::Reminder& reminder) { return set.contains(reminder.id); });
+    std::erase_if(edit(), [&](const core::Reminder& reminder) { return set.contains(reminder.id); });
     changedInPlace();
     save();
     requestSync();
@@ -419,7 +436,7 @@ void ReminderStore::deleteReminders(const std::vector<core::Uuid>& ids) {
 
 void ReminderStore::deleteCompleted() {
     std::vector<core::Uuid> ids;
-    for (const core::Reminder& reminder : m_reminders) {
+    for (const core::Reminder& reminder : *m_reminders) {
         if (reminder.completedAt) {
             ids.push_back(reminder.id);
         }
@@ -430,8 +447,8 @@ void ReminderStore::deleteCompleted() {
 }
 
 void ReminderStore::setChecklist(core::Uuid id, std::optional<std::vector<core::ChecklistItem>> checklist) {
-    const auto reminder = find(id);
-    if (reminder == m_reminders.end()) {
+    core::Reminder* reminder = find(id);
+    if (reminder == nullptr) {
         return;
     }
     markChanged(id);
@@ -443,8 +460,8 @@ void ReminderStore::setChecklist(core::Uuid id, std::optional<std::vector<core::
 
 void ReminderStore::setNote(core::Uuid id, const std::string& text) {
     std::string note = core::text::trimmed(text);
-    const auto reminder = find(id);
-    if (reminder == m_reminders.end() || reminder->note == note) {
+    core::Reminder* reminder = find(id);
+    if (reminder == nullptr || reminder->note == note) {
         return;
     }
     markChanged(id);
@@ -454,8 +471,8 @@ void ReminderStore::setNote(core::Uuid id, const std::string& text) {
 }
 
 void ReminderStore::mutate(core::Uuid id, const std::function<void(core::Reminder&)>& step) {
-    const auto reminder = find(id);
-    if (reminder == m_reminders.end()) {
+    core::Reminder* reminder = find(id);
+    if (reminder == nullptr) {
         return;
     }
     markChanged(id);
@@ -484,27 +501,30 @@ bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& it
     if (sourceID == targetID) {
         return false;
     }
-    const auto source = find(sourceID);
-    if (source == m_reminders.end() || source->checklist) {
+    const std::vector<core::Reminder>& list = *m_reminders;
+    const auto source = std::find_if(list.begin(), list.end(),
+                                     [&](const core::Reminder& reminder) { return reminder.id == sourceID; });
+    if (source == list.end() || source->checklist) {
         return false;
     }
-    const auto target =
-        std::find_if(m_reminders.begin(), m_reminders.end(), [&](const core::Reminder& reminder) {
-            return reminder.id == targetID && reminder.checklist;
-        });
-    if (target == m_reminders.end()) {
+    const auto found = std::find_if(list.begin(), list.end(), [&](const core::Reminder& reminder) {
+        return reminder.id == targetID && reminder.checklist;
+    });
+    if (found == list.end()) {
         return false;
     }
+    const auto targetIndex = static_cast<std::size_t>(found - list.begin());
     const std::string sourceNote = core::text::trimmed(source->note);
-    recordUndo(QStringLiteral("Agregado a «") + QString::fromStdString(target->title) + QStringLiteral("»"),
+    recordUndo(QStringLiteral("Agregado a «") + QString::fromStdString(found->title) + QStringLiteral("»"),
                {sourceID, targetID});
     markChanged(targetID);
+    core::Reminder* target = &edit()[targetIndex];
     target->addChecklistItem(itemTitle);
     if (!sourceNote.empty()) {
         const std::string targetNote = core::text::trimmed(target->note);
         target->note = targetNote.empty() ? sourceNote : targetNote + "\n\n" + sourceNote;
     }
-    std::erase_if(m_reminders, [&](const core::Reminder& reminder) { return reminder.id == sourceID; });
+    std::erase_if(edit(), [&](const core::Reminder& reminder) { return reminder.id == sourceID; });
     changedInPlace();
     save();
     requestSync();
@@ -526,12 +546,14 @@ void ReminderStore::applyScheduledAlarms(
     static const std::vector<core::ScheduledAlarm> kNone;
     bool changed = false;
     // Only the reminders whose records differ are touched, and only they are encoded again.
-    for (core::Reminder& reminder : m_reminders) {
+    for (std::size_t index = 0; index < m_reminders->size(); ++index) {
+        const core::Reminder& reminder = (*m_reminders)[index];
         const auto entry = alarms.find(reminder.id);
         const std::vector<core::ScheduledAlarm>& wanted = entry == alarms.end() ? kNone : entry->second;
         if (reminder.scheduledAlarms != wanted) {
-            reminder.scheduledAlarms = wanted;
-            markChanged(reminder.id);
+            core::Reminder& changing = edit()[index];
+            changing.scheduledAlarms = wanted;
+            markChanged(changing.id);
             changed = true;
         }
     }
@@ -548,21 +570,20 @@ void ReminderStore::undo() {
     }
     const UndoableChange change = std::move(**m_undoable);
     setUndoable(std::nullopt);
-    std::erase_if(m_reminders,
-                  [&](const core::Reminder& reminder) { return change.added.contains(reminder.id); });
+    std::erase_if(edit(), [&](const core::Reminder& reminder) { return change.added.contains(reminder.id); });
     for (const UndoableChange::Previous& entry : change.previous) {
         markChanged(entry.reminder.id);
-        const auto existing = find(entry.reminder.id);
-        if (existing != m_reminders.end()) {
+        core::Reminder* existing = find(entry.reminder.id);
+        if (existing != nullptr) {
             core::Reminder restored = entry.reminder;
             restored.scheduledAlarms = existing->scheduledAlarms;
             *existing = std::move(restored);
         } else {
             core::Reminder restored = entry.reminder;
             restored.scheduledAlarms.clear();
-            const std::size_t position = std::min(entry.index, m_reminders.size());
-            m_reminders.insert(m_reminders.begin() + static_cast<std::ptrdiff_t>(position),
-                               std::move(restored));
+            std::vector<core::Reminder>& list = edit();
+            const std::size_t position = std::min(entry.index, list.size());
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), std::move(restored));
         }
     }
     changedInPlace();

@@ -85,7 +85,10 @@ public:
 
     // Observable state. The setters store the value and notify only when it differs (`setUndoable`
     // always notifies); they neither save nor ask for a sync.
-    const std::vector<core::Reminder>& reminders() const { return m_reminders; }
+    const std::vector<core::Reminder>& reminders() const { return *m_reminders; }
+    // The list as it is now, shared and never changed: a later change of the store makes a new list
+    // (copy on write), so a reader may keep this as long as it likes without copying it.
+    std::shared_ptr<const std::vector<core::Reminder>> snapshot() const { return m_reminders; }
     void setReminders(std::vector<core::Reminder> reminders);
     // The reminder whose action sheet the list opens next; the list clears it.
     const std::optional<core::Uuid>& pendingOptionsReminderID() const { return m_pendingOptionsReminderID; }
@@ -154,7 +157,10 @@ signals:
     void undoableChanged();
 
 private:
-    std::vector<core::Reminder>::iterator find(core::Uuid id);
+    // The first reminder with the id, ready to be changed; null when none has it.
+    core::Reminder* find(core::Uuid id);
+    // The list, ready to be changed: copied first when a snapshot of it is held elsewhere.
+    std::vector<core::Reminder>& edit();
     void load(const std::function<ReminderFileRead()>& readAhead);
     // Asks for the list to be written (see the class comment).
     void save();
@@ -177,7 +183,7 @@ private:
     std::function<core::FollowUpSettings()> m_followUp;
     SyncRequester* m_sync;
 
-    std::vector<core::Reminder> m_reminders;
+    std::shared_ptr<std::vector<core::Reminder>> m_reminders; // never null
     std::optional<core::Uuid> m_pendingOptionsReminderID;
     std::optional<QString> m_lastError;
     std::unique_ptr<std::optional<UndoableChange>> m_undoable; // never null

@@ -62,7 +62,7 @@ ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* p
 ReminderListModel::~ReminderListModel() = default;
 
 void ReminderListModel::takeReminders() {
-    m_reminders = m_sources.store->reminders();
+    m_reminders = m_sources.store->snapshot();
 }
 
 core::StatusBannerInputs ReminderListModel::bannerInputs() const {
@@ -88,7 +88,7 @@ void ReminderListModel::rebuild() {
         m_calendar = m_sources.calendar();
     }
     core::ListInputs inputs;
-    inputs.reminders = &m_reminders;
+    inputs.reminders = m_reminders.get();
     inputs.eventAlarms = m_sources.alarms ? &m_sources.alarms->scheduledEventAlarms() : &kNoAlarms;
     inputs.alertingIDs = m_sources.alarms ? &m_sources.alarms->alertingAlarmIDs() : &kNoIDs;
     inputs.searchText = m_searchUtf8;
@@ -367,7 +367,7 @@ std::size_t ReminderListModel::heightStamp(const core::SyncedCalendarEvent& even
 }
 
 bool ReminderListModel::hasCompletedReminders() const {
-    return std::any_of(m_reminders.begin(), m_reminders.end(),
+    return std::any_of(m_reminders->begin(), m_reminders->end(),
                        [](const core::Reminder& reminder) { return reminder.isCompleted(); });
 }
 

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,8 +32,9 @@ namespace brisvel::ui {
 // reminders, the settings, the alarm state or the search change. One row per drawn line; the delegate
 // asks for the presentation of the rows it paints.
 //
-// The model keeps its own copy of the reminders, taken when the store reports a change, so the rows
-// never point into a list that is being changed.
+// The model holds the store's snapshot of the reminders, taken when the store reports a change: the
+// store never changes a snapshot (it changes a copy of its own), so the rows never point into a list
+// that is being changed, and taking one copies nothing.
 class ReminderListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -107,7 +109,7 @@ public:
     std::size_t heightStamp(const core::SyncedCalendarEvent& event) const;
 
     // Counts the empty state and the menu read.
-    std::size_t storedReminderCount() const { return m_reminders.size(); }
+    std::size_t storedReminderCount() const { return m_reminders->size(); }
     bool hasCompletedReminders() const;
 
 signals:
@@ -126,8 +128,8 @@ private:
     bool m_showCompleted = false;
 
     core::Calendar m_calendar;
-    double m_dayStamp = 0.0; // the start of the clock's day
-    std::vector<core::Reminder> m_reminders;
+    double m_dayStamp = 0.0;                                        // the start of the clock's day
+    std::shared_ptr<const std::vector<core::Reminder>> m_reminders; // never null
     core::ListContent m_content;
     std::vector<core::ListEntry> m_rows;
     mutable std::unordered_map<int, core::ReminderRowPresentation> m_reminderRows;

@@ -469,3 +469,39 @@ TEST_F(ReminderStoreOperations, settersNotifyOnlyRealChanges) {
     m_store->mutate(m_a.id, [](Reminder&) {});
     EXPECT_EQ(reminders.take(), 1);
 }
+
+// A snapshot is the list as it was when taken: every kind of change (in place, appended, removed,
+// written back by the sync, undone) leaves it as it was and shows in the store's list; a snapshot taken
+// with no change between is the very same list, not a copy.
+TEST_F(ReminderStoreOperations, aSnapshotNeverChangesAndCostsNoCopyWithoutAChange) {
+    const std::vector<Reminder> before = m_store->reminders();
+    const auto first = m_store->snapshot();
+    EXPECT_EQ(m_store->snapshot(), first);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"complete", [&] { m_store->complete(m_a.id); }},
+        {"setNote", [&] { m_store->setNote(m_b.id, "nota"); }},
+        {"snooze", [&] { m_store->snooze(m_c.id, 10, core::TimeAmount::Unit::minute, true); }},
+        {"add", [&] { m_store->add(reminder("E", at(10, 14))); }},
+        {"delete", [&] { m_store->deleteReminders({m_d.id}); }},
+        {"undo", [&] { m_store->undo(); }},
+        {"applyScheduledAlarms",
+         [&] {
+             m_store->applyScheduledAlarms({{m_a.id, {alarm(at(10, 10))}}});
+         }},
+        {"mutate", [&] { m_store->mutate(m_b.id, [](Reminder& reminder) { reminder.title = "B2"; }); }},
+    };
+    for (const Case& c : cases) {
+        const auto held = m_store->snapshot();
+        const std::vector<Reminder> copy = *held;
+        c.change();
+        EXPECT_EQ(*held, copy) << c.name;
+        EXPECT_NE(m_store->reminders(), copy) << c.name;
+        EXPECT_EQ(*m_store->snapshot(), m_store->reminders()) << c.name;
+    }
+    EXPECT_EQ(*first, before);
+}
