@@ -35,6 +35,8 @@ ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* p
     auto* store = m_sources.store;
     auto* alarms = m_sources.alarms;
     connect(store, &services::ReminderStore::remindersChanged, this, [this] {
+        // The rows being replaced point into the list taken before: it lives until they are gone.
+        const std::shared_ptr<const std::vector<core::Reminder>> previous = m_reminders;
         takeReminders();
         rebuild();
     });
