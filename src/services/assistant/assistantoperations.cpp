@@ -1,5 +1,6 @@
 #include "services/assistant/assistantoperations.h"
 
+#include "core/assistant/extractiondraft.h"
 #include "core/assistant/dictationcorrection.h"
 #include "services/assistant/groqclient.h"
 #include "services/assistant/groqkeystore.h"
