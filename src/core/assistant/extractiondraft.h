@@ -19,9 +19,7 @@ struct ReminderExtraction::Draft {
         std::optional<std::string> text; // the date text, or the repeat phrase
 
         static Note missingDate() { return {Kind::missingDate, std::nullopt}; }
-        static Note unrecognizedDate(std::string text) {
-            return {Kind::unrecognizedDate, std::move(text)};
-        }
+        static Note unrecognizedDate(std::string text) { return {Kind::unrecognizedDate, std::move(text)}; }
         static Note unrecognizedRepeat(std::optional<std::string> text) {
             return {Kind::unrecognizedRepeat, std::move(text)};
         }
