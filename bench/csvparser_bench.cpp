@@ -2,6 +2,7 @@
 // breaks, accents), side by side with Python's csv module reading the same file (bench/csv_python.py,
 // run as a child process; it times only its own parsing). Also the whole import of that file.
 #include "core/foundation/calendar.h"
+#include "core/importing/csvimportresult.h"
 #include "core/importing/csvparser.h"
 #include "core/importing/remindercsvimporter.h"
 

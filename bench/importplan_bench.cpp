@@ -4,6 +4,7 @@
 // against. Also reading the file's rows, which happens once per import, and the whole import of a
 // mebibyte of rows whose repeats fell due centuries ago (goal: under a second).
 #include "benchreminders.h"
+#include "core/importing/csvimportresult.h"
 #include "core/importing/importplan.h"
 #include "core/importing/remindercsvimporter.h"
 #include "importfile.h"

@@ -1,6 +1,7 @@
 // Reads arbitrary text as the language model's reply. Nothing may crash or hang; a reply either fails
 // with the extraction error or gives drafts with a title, rules within the model's ranges, and notes
 // that carry text only where the note has one.
+#include "core/assistant/extractiondraft.h"
 #include "core/assistant/reminderextraction.h"
 #include "core/foundation/text.h"
 

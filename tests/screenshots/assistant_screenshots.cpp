@@ -3,6 +3,8 @@
 // review), photo capture (setup, empty, with photos and instructions, processing, error, the
 // review with notes and warnings) and the draft editor with each repeat frequency. Run by
 // tools/assistant-screenshots.sh (offscreen, Spanish locale, Madrid time).
+#include "core/assistant/photocapturestate.h"
+#include "core/assistant/voicecapturestate.h"
 #include "services/assistant/dictationsession.h"
 #include "support/listenvironment.h"
 #include "support/runtask.h"

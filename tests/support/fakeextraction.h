@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/assistant/reminderextraction.h"
+#include "core/assistant/extractiondraft.h"
 #include "platform/assistant/httptransport.h"
 
 #include <QByteArray>

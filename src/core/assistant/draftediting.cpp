@@ -1,5 +1,6 @@
 #include "core/assistant/draftediting.h"
 
+#include "core/assistant/extractiondraft.h"
 #include "core/editing/repeatruleediting.h"
 #include "core/models/timeamount.h"
 

@@ -1,5 +1,6 @@
 #include "core/assistant/reminderextraction.h"
 
+#include "core/assistant/extractiondraft.h"
 #include "core/foundation/json.h"
 #include "core/foundation/text.h"
 #include "core/importing/duerepeatparser.h"

@@ -2,7 +2,6 @@
 
 #include "core/foundation/calendar.h"
 #include "core/foundation/date.h"
-#include "core/models/reminder.h"
 
 #include <array>
 #include <exception>
@@ -33,31 +32,9 @@ struct ReminderExtraction {
     // "UTC+01:00", "UTC−05:00" (U+2212 minus) for the calendar's zone at the date.
     static std::string utcOffsetText(const Calendar& calendar, Date date);
 
-    // A reminder made from one item of the reply, with notes on what could not be read.
-    struct Draft {
-        struct Note {
-            enum class Kind { missingDate, unrecognizedDate, unrecognizedRepeat };
-            Kind kind = Kind::missingDate;
-            std::optional<std::string> text; // the date text, or the repeat phrase
-
-            static Note missingDate() { return {Kind::missingDate, std::nullopt}; }
-            static Note unrecognizedDate(std::string text) {
-                return {Kind::unrecognizedDate, std::move(text)};
-            }
-            static Note unrecognizedRepeat(std::optional<std::string> text) {
-                return {Kind::unrecognizedRepeat, std::move(text)};
-            }
-            // The Spanish text shown on the review screen.
-            std::string message() const;
-            bool operator==(const Note&) const = default;
-        };
-
-        Reminder reminder;
-        std::vector<Note> notes; // the date note first, then the repetition note
-
-        const Uuid& id() const { return reminder.id; }
-        bool operator==(const Draft&) const = default;
-    };
+    // A reminder made from one item of the reply, with notes on what could not be read; defined in
+    // core/assistant/extractiondraft.h, so that the prompts do not need the reminder type.
+    struct Draft;
 
     // The reply held no JSON that reads as reminders.
     class ExtractionError : public std::exception {

@@ -1,6 +1,7 @@
 #include "core/importing/csvexportflow.h"
 
 #include "core/importing/remindercsvimporter.h"
+#include "core/models/reminder.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/foundation/uuid.h"
-#include "core/importing/remindercsvimporter.h"
+#include "core/importing/csvimportresult.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "core/importing/remindercsvimporter.h"
 
 #include "core/foundation/text.h"
+#include "core/importing/csvimportresult.h"
 #include "core/importing/csvparser.h"
 #include "core/importing/duerepeatparser.h"
 #include "core/importing/internetdate.h"

@@ -2,7 +2,6 @@
 
 #include "core/foundation/calendar.h"
 #include "core/foundation/date.h"
-#include "core/models/reminder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,20 +15,17 @@
 
 namespace brisvel::core {
 
+struct Reminder;
+
 // Reads CSV files chosen by the user into new reminders, and writes reminders as CSV. Touches no store,
 // file or setting; pure apart from the fresh identifiers of new reminders.
 struct ReminderCSVImporter {
     ReminderCSVImporter() = delete;
 
-    // One importable row.
-    struct Entry {
-        std::int64_t line = 0;
-        Reminder reminder;
-        std::string repeatText; // trimmed; empty when the file has no repeat column
-
-        const Uuid& id() const { return reminder.id; }
-        bool operator==(const Entry&) const = default;
-    };
+    // One importable row, and what a file gave: defined in core/importing/csvimportresult.h, with the
+    // reminder type they hold.
+    struct Entry;
+    struct Result;
 
     // A problem found in one row; a row gives at most one.
     struct Issue {
@@ -45,13 +41,6 @@ struct ReminderCSVImporter {
         // The line in decimal, "-" and the message: "4-Sin fecha límite".
         std::string id() const;
         bool operator==(const Issue&) const = default;
-    };
-
-    struct Result {
-        std::vector<Entry> entries; // file order
-        std::vector<Issue> issues;  // file order
-        std::vector<Reminder> reminders() const;
-        bool operator==(const Result&) const = default;
     };
 
     // Why a file gave no result at all; what() is the Spanish text shown to the user.
@@ -123,9 +112,6 @@ struct ReminderCSVImporter {
 
 } // namespace brisvel::core
 
-template <> struct std::hash<brisvel::core::ReminderCSVImporter::Entry> {
-    std::size_t operator()(const brisvel::core::ReminderCSVImporter::Entry& entry) const noexcept;
-};
 template <> struct std::hash<brisvel::core::ReminderCSVImporter::Issue> {
     std::size_t operator()(const brisvel::core::ReminderCSVImporter::Issue& issue) const noexcept;
 };

@@ -1,6 +1,7 @@
 #include "services/assistant/assistantoperations.h"
 
 #include "core/assistant/dictationcorrection.h"
+#include "core/assistant/extractiondraft.h"
 #include "services/assistant/groqclient.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/settingsstore.h"

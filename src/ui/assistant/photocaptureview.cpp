@@ -1,5 +1,6 @@
 #include "ui/assistant/photocaptureview.h"
 
+#include "core/assistant/photocapturestate.h"
 #include "platform/assistant/cameracapture.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
@@ -82,7 +83,7 @@ void openImageDialog(QWidget* parent, const std::function<void(QStringList)>& ch
 } // namespace
 
 PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* parent)
-    : QDialog(parent), m_deps(std::move(dependencies)) {
+    : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::PhotoCaptureState>()) {
     if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr ||
         m_deps.clock == nullptr) {
         qFatal("PhotoCaptureView needs a store, a key store, the extraction, dictation and a clock");
@@ -224,7 +225,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
     m_instructions->setMinimumHeight(2 * line + 16);
     m_instructions->setMaximumHeight(8 * line + 16);
     connect(m_instructions, &QPlainTextEdit::textChanged, this, [this] {
-        m_state.setInstructions(m_instructions->toPlainText().toStdString());
+        m_state->setInstructions(m_instructions->toPlainText().toStdString());
         refresh();
     });
     instructions->layout()->addWidget(m_instructions);
@@ -272,11 +273,11 @@ bool PhotoCaptureView::hasKey() const {
 }
 
 void PhotoCaptureView::openCamera() {
-    if (m_deps.camera == nullptr || !m_deps.camera->hasCamera() || !m_state.showsAddControls() ||
-        !m_state.addControlsEnabled(m_dictationIdle)) {
+    if (m_deps.camera == nullptr || !m_deps.camera->hasCamera() || !m_state->showsAddControls() ||
+        !m_state->addControlsEnabled(m_dictationIdle)) {
         return;
     }
-    m_state.setShowingCamera(true);
+    m_state->setShowingCamera(true);
     m_cameraPicker = new CameraPicker(
         *m_deps.camera,
         [view = QPointer<PhotoCaptureView>(this)](std::optional<QImage> image) {
@@ -290,7 +291,7 @@ void PhotoCaptureView::openCamera() {
 }
 
 void PhotoCaptureView::handleCameraResult(const std::optional<QImage>& image) {
-    m_state.setShowingCamera(false);
+    m_state->setShowingCamera(false);
     if (image) {
         addLoaded(photoFromImage(*image));
     }
@@ -298,7 +299,7 @@ void PhotoCaptureView::handleCameraResult(const std::optional<QImage>& image) {
 }
 
 void PhotoCaptureView::chooseImages() {
-    if (!m_state.showsAddControls() || !m_state.addControlsEnabled(m_dictationIdle)) {
+    if (!m_state->showsAddControls() || !m_state->addControlsEnabled(m_dictationIdle)) {
         return;
     }
     m_deps.chooseImages(this, [view = QPointer<PhotoCaptureView>(this)](const QStringList& files) {
@@ -314,8 +315,8 @@ void PhotoCaptureView::loadFiles(const QStringList& paths) {
     }
     m_skipped->clear();
     // Files beyond the free places are not even read.
-    const std::size_t wanted = m_state.remainingPhotos();
-    m_state.setLoadingPhotos(true);
+    const std::size_t wanted = m_state->remainingPhotos();
+    m_state->setLoadingPhotos(true);
     const std::uint64_t generation = ++m_loadGeneration;
     auto* watcher = new QFutureWatcher<std::vector<LoadedPhoto>>(this);
     connect(watcher, &QFutureWatcher<std::vector<LoadedPhoto>>::finished, this, [this, watcher, generation] {
@@ -338,7 +339,7 @@ void PhotoCaptureView::filesLoaded(std::uint64_t generation, std::vector<LoadedP
         addLoaded(std::move(photo));
     }
     m_skipped->setText(messages.join(QLatin1Char('\n')));
-    m_state.setLoadingPhotos(false);
+    m_state->setLoadingPhotos(false);
     refresh();
 }
 
@@ -348,7 +349,7 @@ void PhotoCaptureView::addLoaded(LoadedPhoto photo) {
         return;
     }
     const core::Uuid id = core::Uuid::random();
-    if (!m_state.addPhoto(core::CapturedPhoto{id, photo.jpeg.toStdString()})) {
+    if (!m_state->addPhoto(core::CapturedPhoto{id, photo.jpeg.toStdString()})) {
         return;
     }
     m_previews.insert(QString::fromStdString(id.toString()),
@@ -358,7 +359,7 @@ void PhotoCaptureView::addLoaded(LoadedPhoto photo) {
 }
 
 void PhotoCaptureView::removePhoto(const core::Uuid& id) {
-    m_state.removePhoto(id);
+    m_state->removePhoto(id);
     m_previews.remove(QString::fromStdString(id.toString()));
     rebuildThumbnails();
     refresh();
@@ -388,7 +389,7 @@ void PhotoCaptureView::rebuildThumbnails() {
         delete item;
     }
     int index = 0;
-    for (const core::CapturedPhoto& photo : m_state.photos()) {
+    for (const core::CapturedPhoto& photo : m_state->photos()) {
         const core::Uuid id = photo.id;
         auto* tile = new QLabel(m_thumbnails);
         tile->setFixedSize(96, 96);
@@ -423,8 +424,8 @@ void PhotoCaptureView::rebuildThumbnails() {
 }
 
 void PhotoCaptureView::appendDictation(const QString& text) {
-    m_state.appendDictation(text.toStdString());
-    m_instructions->setPlainText(QString::fromStdString(m_state.instructions()));
+    m_state->appendDictation(text.toStdString());
+    m_instructions->setPlainText(QString::fromStdString(m_state->instructions()));
 }
 
 void PhotoCaptureView::setDictationIdle(bool idle) {
@@ -433,10 +434,10 @@ void PhotoCaptureView::setDictationIdle(bool idle) {
 }
 
 void PhotoCaptureView::process() {
-    if (m_state.isProcessing() || !m_state.canProcess(m_dictationIdle)) {
+    if (m_state->isProcessing() || !m_state->canProcess(m_dictationIdle)) {
         return;
     }
-    core::PhotoCaptureState::Request request = m_state.process();
+    core::PhotoCaptureState::Request request = m_state->process();
     std::vector<QByteArray> photos;
     photos.reserve(request.photos.size());
     for (const std::string& jpeg : request.photos) {
@@ -452,15 +453,15 @@ void PhotoCaptureView::process() {
 }
 
 void PhotoCaptureView::processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) {
-    m_state.processSucceeded(generation, std::move(drafts), core::Uuid::random());
-    if (m_state.review()) {
+    m_state->processSucceeded(generation, std::move(drafts), core::Uuid::random());
+    if (m_state->review()) {
         showReview();
     }
     refresh();
 }
 
 void PhotoCaptureView::processFailed(std::uint64_t generation, const QString& message) {
-    m_state.processFailed(generation, message.toStdString());
+    m_state->processFailed(generation, message.toStdString());
     refresh();
 }
 
@@ -469,7 +470,7 @@ void PhotoCaptureView::showReview() {
     closeReview();
     ReminderReviewView::Dependencies deps{m_deps.clock, m_deps.calendar};
     m_review = new ReminderReviewView(
-        *m_state.review(), std::nullopt,
+        *m_state->review(), std::nullopt,
         [view = QPointer<PhotoCaptureView>(this)](const std::vector<core::Reminder>& reminders) {
             if (view) {
                 view->m_deps.store->addAll(reminders);
@@ -481,7 +482,7 @@ void PhotoCaptureView::showReview() {
     back->setObjectName(QStringLiteral("reviewBack"));
     editingstyle::linkButton(back, ColorScheme::reminderTint());
     connect(back, &QPushButton::clicked, this, [this] {
-        m_state.clearReview();
+        m_state->clearReview();
         closeReview();
         refresh();
     });
@@ -506,20 +507,20 @@ void PhotoCaptureView::refresh() {
         m_setup->setVisible(key == false);
     }
     m_form->setVisible(key == true);
-    const bool showAdd = m_state.showsAddControls();
-    const bool addEnabled = m_state.addControlsEnabled(m_dictationIdle);
+    const bool showAdd = m_state->showsAddControls();
+    const bool addEnabled = m_state->addControlsEnabled(m_dictationIdle);
     m_addRow->setVisible(showAdd);
     m_camera->setVisible(showAdd && m_deps.camera != nullptr && m_deps.camera->hasCamera());
-    m_camera->setText(QStringLiteral("📷 ") + qt(m_state.cameraButtonLabel()));
+    m_camera->setText(QStringLiteral("📷 ") + qt(m_state->cameraButtonLabel()));
     m_camera->setEnabled(addEnabled);
     m_choose->setEnabled(addEnabled);
-    m_thumbnails->setVisible(!m_state.photos().empty());
-    m_loading->setVisible(m_state.isLoadingPhotos());
+    m_thumbnails->setVisible(!m_state->photos().empty());
+    m_loading->setVisible(m_state->isLoadingPhotos());
     m_skipped->setVisible(!m_skipped->text().isEmpty());
-    m_error->setVisible(m_state.processError().has_value());
-    m_error->setText(QStringLiteral("⚠ ") + QString::fromStdString(m_state.processError().value_or("")));
-    m_process->setProcessing(m_state.isProcessing());
-    m_process->setEnabled(!m_state.isProcessing() && m_state.canProcess(m_dictationIdle));
+    m_error->setVisible(m_state->processError().has_value());
+    m_error->setText(QStringLiteral("⚠ ") + QString::fromStdString(m_state->processError().value_or("")));
+    m_process->setProcessing(m_state->isProcessing());
+    m_process->setEnabled(!m_state->isProcessing() && m_state->canProcess(m_dictationIdle));
     emit changed();
 }
 
@@ -546,7 +547,7 @@ void PhotoCaptureView::cleanUp() {
     if (m_cancellation) {
         m_cancellation->cancel();
     }
-    m_state.cancelProcess();
+    m_state->cancelProcess();
 }
 
 void PhotoCaptureView::discardAndDismiss() {
@@ -555,14 +556,14 @@ void PhotoCaptureView::discardAndDismiss() {
 }
 
 void PhotoCaptureView::reject() {
-    if (m_state.isDismissBlocked(m_dictationIdle)) {
+    if (m_state->isDismissBlocked(m_dictationIdle)) {
         return;
     }
     discardAndDismiss();
 }
 
 void PhotoCaptureView::closeEvent(QCloseEvent* event) {
-    if (isVisible() && m_state.isDismissBlocked(m_dictationIdle)) {
+    if (isVisible() && m_state->isDismissBlocked(m_dictationIdle)) {
         event->ignore();
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/assistant/photocapturestate.h"
+#include "core/foundation/uuid.h"
 #include "ui/assistant/camerapicker.h"
 #include "ui/assistant/capturedependencies.h"
 #include "ui/assistant/photofileloader.h"
@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QHBoxLayout;
 class QLabel;
@@ -17,6 +18,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+
+namespace brisvel::core {
+class PhotoCaptureState;
+}
 
 namespace brisvel::services {
 class DictationSession;
@@ -40,7 +45,7 @@ public:
     PhotoCaptureView(CaptureDependencies dependencies, QWidget* parent = nullptr);
     ~PhotoCaptureView() override;
 
-    const core::PhotoCaptureState& state() const { return m_state; }
+    const core::PhotoCaptureState& state() const { return *m_state; }
 
     // The operations behind the controls (also reached by tests and screenshots).
     void openCamera();
@@ -103,7 +108,7 @@ private:
     bool hasKey() const;
 
     CaptureDependencies m_deps;
-    core::PhotoCaptureState m_state;
+    std::unique_ptr<core::PhotoCaptureState> m_state; // behind a pointer: the drafts need the reminder type
     bool m_dictationIdle = true;
     std::uint64_t m_loadGeneration = 0;
     QHash<QString, QPixmap> m_previews; // by photo id

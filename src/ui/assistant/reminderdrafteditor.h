@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/assistant/reminderextraction.h"
+#include "core/assistant/extractiondraft.h"
 #include "core/foundation/calendar.h"
 #include "core/foundation/date.h"
 

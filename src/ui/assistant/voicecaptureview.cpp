@@ -1,5 +1,6 @@
 #include "ui/assistant/voicecaptureview.h"
 
+#include "core/assistant/voicecapturestate.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/reminderstore.h"
@@ -100,7 +101,7 @@ QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) 
 } // namespace
 
 VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* parent)
-    : QDialog(parent), m_deps(std::move(dependencies)) {
+    : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::VoiceCaptureState>()) {
     if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr ||
         m_deps.clock == nullptr) {
         qFatal("VoiceCaptureView needs a store, a key store, the extraction, dictation and a clock");
@@ -293,14 +294,14 @@ void VoiceCaptureView::toggleRecording() {
 
 // The recorder's time limit ends the recording as the button would, where the button is on screen.
 void VoiceCaptureView::limitReached() {
-    const State::Content content = m_state.content(m_deps.keys->hasKey().value_or(false));
+    const State::Content content = m_state->content(m_deps.keys->hasKey().value_or(false));
     if (content == State::Content::recording || content == State::Content::error) {
         toggleRecording();
     }
 }
 
 void VoiceCaptureView::appendTranscript(const QString& text) {
-    const State::Request request = m_state.appendTranscript(text.toStdString());
+    const State::Request request = m_state->appendTranscript(text.toStdString());
     if (m_cancellation) {
         m_cancellation->deleteLater();
     }
@@ -310,10 +311,10 @@ void VoiceCaptureView::appendTranscript(const QString& text) {
 }
 
 void VoiceCaptureView::process() {
-    if (m_state.isProcessing()) {
+    if (m_state->isProcessing()) {
         return;
     }
-    const State::Request request = m_state.process();
+    const State::Request request = m_state->process();
     closeReview();
     if (m_cancellation) {
         m_cancellation->deleteLater();
@@ -324,15 +325,15 @@ void VoiceCaptureView::process() {
 }
 
 void VoiceCaptureView::processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) {
-    m_state.processSucceeded(generation, std::move(drafts), core::Uuid::random());
-    if (m_state.review()) {
+    m_state->processSucceeded(generation, std::move(drafts), core::Uuid::random());
+    if (m_state->review()) {
         showReview();
     }
     refresh();
 }
 
 void VoiceCaptureView::processFailed(std::uint64_t generation, const QString& message) {
-    m_state.processFailed(generation, message.toStdString());
+    m_state->processFailed(generation, message.toStdString());
     refresh();
 }
 
@@ -343,7 +344,7 @@ void VoiceCaptureView::showReview() {
     TranscriptActions actions{[this] { startEditing(); }, [this] { recordAgain(); },
                               [this] { recordMore(); }};
     m_review = new ReminderReviewView(
-        *m_state.review(), actions,
+        *m_state->review(), actions,
         [view = QPointer<VoiceCaptureView>(this)](const std::vector<core::Reminder>& reminders) {
             if (view) {
                 view->m_deps.store->addAll(reminders);
@@ -372,7 +373,7 @@ void VoiceCaptureView::closeReview() {
 
 // The sheet "Editar el texto" over this one: "Listo" re-creates the reminders from a changed text.
 void VoiceCaptureView::startEditing() {
-    m_state.startEditing();
+    m_state->startEditing();
     auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("voiceEditText"));
     sheet->setWindowTitle(qt(State::kEditText));
@@ -400,7 +401,7 @@ void VoiceCaptureView::startEditing() {
     m_editField = new QPlainTextEdit(card);
     m_editField->setObjectName(QStringLiteral("voiceEditField"));
     m_editField->setPlaceholderText(qt(State::kEditPlaceholder));
-    m_editField->setPlainText(QString::fromStdString(m_state.editedText()));
+    m_editField->setPlainText(QString::fromStdString(m_state->editedText()));
     const int line = m_editField->fontMetrics().lineSpacing();
     m_editField->setMinimumHeight(4 * line + 16);
     m_editField->setMaximumHeight(12 * line + 16);
@@ -413,14 +414,14 @@ void VoiceCaptureView::startEditing() {
     layout->addWidget(footer);
     layout->addStretch(1);
     const auto follow = [this] {
-        m_state.setEditedText(m_editField->toPlainText().toStdString());
-        m_editDone->setEnabled(m_state.canApplyEditedText());
+        m_state->setEditedText(m_editField->toPlainText().toStdString());
+        m_editDone->setEnabled(m_state->canApplyEditedText());
     };
     connect(m_editField, &QPlainTextEdit::textChanged, sheet, follow);
     follow();
     connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
     connect(sheet, &QDialog::rejected, this, [this] {
-        m_state.cancelEditing();
+        m_state->cancelEditing();
         refresh();
     });
     connect(m_editDone, &QPushButton::clicked, this, &VoiceCaptureView::applyEditedText);
@@ -430,10 +431,10 @@ void VoiceCaptureView::startEditing() {
 }
 
 void VoiceCaptureView::applyEditedText() {
-    if (!m_state.canApplyEditedText()) {
+    if (!m_state->canApplyEditedText()) {
         return;
     }
-    const std::optional<State::Request> request = m_state.applyEditedText();
+    const std::optional<State::Request> request = m_state->applyEditedText();
     if (m_editSheet) {
         m_editSheet->disconnect(this);
         m_editSheet->accept();
@@ -450,14 +451,14 @@ void VoiceCaptureView::applyEditedText() {
 }
 
 void VoiceCaptureView::recordMore() {
-    m_state.recordMore();
+    m_state->recordMore();
     closeReview();
     refresh();
     startRecording();
 }
 
 void VoiceCaptureView::recordAgain() {
-    m_state.recordAgain();
+    m_state->recordAgain();
     closeReview();
     refresh();
     startRecording();
@@ -483,7 +484,7 @@ void VoiceCaptureView::openAssistantSettings() {
 
 void VoiceCaptureView::refresh() {
     const std::optional<bool> key = m_deps.keys->hasKey();
-    const State::Content content = m_state.content(key.value_or(false));
+    const State::Content content = m_state->content(key.value_or(false));
     switch (content) {
     case State::Content::setup:
         m_content->setCurrentWidget(m_setup);
@@ -501,7 +502,7 @@ void VoiceCaptureView::refresh() {
     }
     // Until the key store answers, neither the prompt nor the recorder shows.
     m_content->setVisible(key.has_value());
-    m_errorText->setText(QString::fromStdString(m_state.processError().value_or("")));
+    m_errorText->setText(QString::fromStdString(m_state->processError().value_or("")));
     const Phase phase = m_session->phase();
     m_status->setText(qt(State::statusText(corePhase(phase))));
     m_record->setPhase(phase);
@@ -517,7 +518,7 @@ void VoiceCaptureView::cleanUp() {
     if (m_cancellation) {
         m_cancellation->cancel();
     }
-    m_state.cancelProcess();
+    m_state->cancelProcess();
 }
 
 void VoiceCaptureView::discardAndDismiss() {
@@ -530,14 +531,14 @@ void VoiceCaptureView::discardAndDismiss() {
 }
 
 void VoiceCaptureView::reject() {
-    if (m_state.isDismissBlocked()) {
+    if (m_state->isDismissBlocked()) {
         return;
     }
     discardAndDismiss();
 }
 
 void VoiceCaptureView::closeEvent(QCloseEvent* event) {
-    if (isVisible() && m_state.isDismissBlocked()) {
+    if (isVisible() && m_state->isDismissBlocked()) {
         event->ignore();
         return;
     }

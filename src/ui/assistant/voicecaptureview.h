@@ -1,15 +1,19 @@
 #pragma once
 
-#include "core/assistant/voicecapturestate.h"
 #include "ui/assistant/capturedependencies.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+
+namespace brisvel::core {
+class VoiceCaptureState;
+}
 
 namespace brisvel::services {
 class DictationSession;
@@ -35,7 +39,7 @@ public:
     explicit VoiceCaptureView(CaptureDependencies dependencies, QWidget* parent = nullptr);
     ~VoiceCaptureView() override;
 
-    const core::VoiceCaptureState& state() const { return m_state; }
+    const core::VoiceCaptureState& state() const { return *m_state; }
     services::DictationSession* dictation() const { return m_session; }
 
     // The operations behind the controls (also reached by tests and screenshots).
@@ -91,7 +95,7 @@ private:
     void cleanUp();
 
     CaptureDependencies m_deps;
-    core::VoiceCaptureState m_state;
+    std::unique_ptr<core::VoiceCaptureState> m_state; // behind a pointer: the drafts need the reminder type
     services::DictationSession* m_session = nullptr;
     QPointer<platform::HttpCancellation> m_cancellation;
     QStackedWidget* m_pages = nullptr;

@@ -368,6 +368,10 @@ std::size_t ReminderListModel::heightStamp(const core::SyncedCalendarEvent& even
     return stamp;
 }
 
+std::size_t ReminderListModel::storedReminderCount() const {
+    return m_reminders->size();
+}
+
 bool ReminderListModel::hasCompletedReminders() const {
     return std::any_of(m_reminders->begin(), m_reminders->end(),
                        [](const core::Reminder& reminder) { return reminder.isCompleted(); });

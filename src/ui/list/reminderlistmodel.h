@@ -109,7 +109,7 @@ public:
     std::size_t heightStamp(const core::SyncedCalendarEvent& event) const;
 
     // Counts the empty state and the menu read.
-    std::size_t storedReminderCount() const { return m_reminders->size(); }
+    std::size_t storedReminderCount() const;
     bool hasCompletedReminders() const;
 
 signals:

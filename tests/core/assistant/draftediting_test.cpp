@@ -1,4 +1,5 @@
 #include "core/assistant/draftediting.h"
+#include "core/assistant/extractiondraft.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "core/assistant/extractiondraft.h"
 #include "core/assistant/reminderextraction.h"
 #include "support/civildate.h"
 

@@ -1,3 +1,4 @@
+#include "core/importing/csvimportresult.h"
 #include "core/importing/internetdate.h"
 #include "core/importing/remindercsvimporter.h"
 #include "support/civildate.h"

@@ -1,4 +1,5 @@
 #include "core/importing/csvdocument.h"
+#include "core/importing/csvimportresult.h"
 #include "core/importing/csvparser.h"
 #include "core/importing/remindercsvimporter.h"
 #include "support/civildate.h"

@@ -1,3 +1,4 @@
+#include "core/importing/csvimportresult.h"
 #include "core/importing/duplicatekeys.h"
 #include "core/importing/importplan.h"
 #include "core/importing/remindercsvimporter.h"

@@ -1,3 +1,4 @@
+#include "core/assistant/extractiondraft.h"
 #include "core/foundation/json.h"
 #include "services/assistant/assistantoperations.h"
 #include "services/assistant/groqclient.h"

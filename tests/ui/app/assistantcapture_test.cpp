@@ -1,6 +1,8 @@
 // The assistant end to end from the list's bottom bar: photos and typed instructions go to the service
 // (a loopback HTTP server), its reply becomes drafts, one is edited on the review page and both are
 // saved into the store with their rules. Cancelling while the request runs writes nothing.
+#include "core/assistant/photocapturestate.h"
+#include "core/assistant/voicecapturestate.h"
 #include "core/foundation/json.h"
 #include "platform/assistant/dictationclipfolder.h"
 #include "platform/assistant/gstreameraudiorecorderbackend.h"

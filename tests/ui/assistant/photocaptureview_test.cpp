@@ -1,5 +1,6 @@
 // The photo capture screen offscreen, over a fake camera, a fake extraction and files in a temporary
 // folder: the photo limit, the enable rules, the review page and its save, and cancellation.
+#include "core/assistant/photocapturestate.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/settingsstore.h"

@@ -1,5 +1,6 @@
 // The voice capture screen offscreen, over a fake microphone, a fake transcriber and a fake extraction:
 // recording on open, joined transcripts, the edit sheet, errors, the time limit and cancellation.
+#include "core/assistant/voicecapturestate.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/settingsstore.h"
