@@ -10,6 +10,8 @@ using brisvel::test::utcDate;
 using Importer = ReminderCSVImporter;
 using Freq = RepeatRule::Frequency;
 
+namespace exportcsv_test {
+
 namespace {
 
 const Calendar& madrid() {
@@ -145,3 +147,5 @@ TEST(ExportCSV, roundTripThroughTheImport) {
         EXPECT_EQ(read.createdAt, now);
     }
 }
+
+} // namespace exportcsv_test
