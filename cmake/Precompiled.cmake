@@ -1,4 +1,5 @@
-# Precompiled headers (BRISVEL_PCH, on in the ci preset that ./dev test builds): the standard library,
+# Precompiled headers (BRISVEL_PCH, on in the ci and asan presets that ./dev test builds; with Clang they
+# cut the sanitizer build's core objects by about 40 %): the standard library,
 # JSON and GoogleTest, which most files of the core and its tests read, parsed once per target, or once
 # for a group of targets compiled with the same flags (REUSE). Only the core's targets use them: for
 # the Qt layers a shared header measured no faster (its larger file costs in loading what it saves in

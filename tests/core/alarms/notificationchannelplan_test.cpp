@@ -8,6 +8,8 @@
 using namespace brisvel::core;
 using brisvel::test::utcDate;
 
+namespace notificationchannelplan_test {
+
 namespace {
 
 const Calendar& utc() {
@@ -170,3 +172,5 @@ TEST(NotificationItem, titlesBodiesCategoriesAndIds) {
         EXPECT_EQ(item.alarmID(), ring.id);
     }
 }
+
+} // namespace notificationchannelplan_test

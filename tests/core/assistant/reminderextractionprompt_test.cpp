@@ -8,6 +8,8 @@
 using namespace brisvel::core;
 using brisvel::test::utcDate;
 
+namespace reminderextractionprompt_test {
+
 namespace {
 
 #include "systemprompt_golden.inc"
@@ -142,3 +144,5 @@ TEST(ExtractionPrompt, userPrompt) {
               "Sin indicaciones: crea los recordatorios a partir de las fotos.");
     EXPECT_EQ(ReminderExtraction::userPrompt(" solo el recibo\n", true), "Indicaciones:\nsolo el recibo");
 }
+
+} // namespace reminderextractionprompt_test

@@ -5,6 +5,8 @@
 using namespace brisvel::core;
 using Draft = ReminderExtraction::Draft;
 
+namespace reminderreview_test {
+
 namespace {
 
 const Calendar kMadrid("Europe/Madrid", "es_ES", 2);
@@ -129,3 +131,5 @@ TEST(ReminderReviewState, saveTrimsTitlesStampsCreationAndKeepsOrderAndPastDates
     // The review's own copy is untouched: the drafts are what the editors change.
     EXPECT_EQ(state.review().drafts[0].reminder.title, "  Dentista\n");
 }
+
+} // namespace reminderreview_test

@@ -6,6 +6,8 @@ using namespace brisvel::core;
 using Cell = QuickAdjustGrid::Cell;
 using Unit = TimeAmount::Unit;
 
+namespace quickadjust_test {
+
 namespace {
 
 const Calendar kMadrid("Europe/Madrid", "es_ES", 2);
@@ -64,3 +66,5 @@ TEST(QuickAdjust, setTimeUnderNowLateAtNightGivesTomorrow) {
         applyQuickAdjust(Cell::setTime({21, 0}), at(2025, 12, 17, 9), OverdueAdditionBase::now, now, kMadrid),
         at(2025, 12, 18, 21));
 }
+
+} // namespace quickadjust_test

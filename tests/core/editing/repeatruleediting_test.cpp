@@ -6,6 +6,8 @@ using namespace brisvel::core;
 using Editing = RepeatRuleEditing;
 using F = RepeatRule::Frequency;
 
+namespace repeatruleediting_test {
+
 namespace {
 
 const Calendar kMadrid("Europe/Madrid", "es_ES", 2);
@@ -120,3 +122,5 @@ TEST(RepeatRuleEditing, yearlyDaysAndUpcomingDates) {
     EXPECT_EQ(dates.front(), at(2025, 12, 17, 8, 15));
     EXPECT_EQ(dates.back(), at(2025, 12, 20, 8, 15));
 }
+
+} // namespace repeatruleediting_test

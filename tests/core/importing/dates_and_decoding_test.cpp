@@ -10,6 +10,8 @@
 using namespace brisvel::core;
 using brisvel::test::utcDate;
 
+namespace dates_and_decoding_test {
+
 namespace {
 
 const Calendar& madrid() {
@@ -240,3 +242,5 @@ TEST(ReminderCSVImporter, detectColumnsByKeywordInColumnOrder) {
     EXPECT_EQ(ReminderCSVImporter::firstColumn({"b", "a"}, {0}, {"ab", "xa", "b"}), 1u);
     EXPECT_EQ(ReminderCSVImporter::firstColumn({"z"}, {}, {"ab"}), std::nullopt);
 }
+
+} // namespace dates_and_decoding_test

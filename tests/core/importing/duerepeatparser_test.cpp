@@ -14,6 +14,8 @@ using Freq = RepeatRule::Frequency;
 using Tokens = std::vector<Token>;
 using Days = std::set<std::int64_t>;
 
+namespace duerepeatparser_test {
+
 namespace brisvel::core {
 void PrintTo(const RepeatRule& rule, std::ostream* os) {
     *os << rule.toJson().dump();
@@ -426,3 +428,5 @@ TEST(DueRepeatParser, hugeIntervalsAreKeptAndGiveNoNextOccurrence) {
     EXPECT_EQ(parse("cada 99999999999999999999 días"),
               DueRepeatParser::Outcome::of(rule(Freq::daily, 1, 8, 15)));
 }
+
+} // namespace duerepeatparser_test

@@ -11,6 +11,8 @@ using brisvel::test::utcDate;
 using Importer = ReminderCSVImporter;
 using Freq = RepeatRule::Frequency;
 
+namespace exportcsv_test {
+
 namespace {
 
 const Calendar& madrid() {
@@ -146,3 +148,5 @@ TEST(ExportCSV, roundTripThroughTheImport) {
         EXPECT_EQ(read.createdAt, now);
     }
 }
+
+} // namespace exportcsv_test

@@ -11,6 +11,8 @@ using namespace brisvel::core;
 using brisvel::test::utcDate;
 using Freq = RepeatRule::Frequency;
 
+namespace importplan_test {
+
 namespace {
 
 const Calendar& madrid() {
@@ -185,3 +187,5 @@ TEST(ImportPlan, aRequestedStopEndsTheBuildEarly) {
     source.request_stop();
     EXPECT_TRUE(ImportPlan::build(imported, {}, true, true, now, cal, source.get_token()).reminders.empty());
 }
+
+} // namespace importplan_test

@@ -10,6 +10,8 @@ using Importer = ReminderCSVImporter;
 using Issue = Importer::Issue;
 using Freq = RepeatRule::Frequency;
 
+namespace importrows_test {
+
 namespace brisvel::core {
 void PrintTo(const ReminderCSVImporter::Issue& issue, std::ostream* os) {
     *os << "Issue(" << issue.line << ", " << static_cast<int>(issue.kind) << ", \"" << issue.title << "\", \""
@@ -146,3 +148,5 @@ TEST(ImportRows, hugeRepeatIntervalIsImportedAsRead) {
     ASSERT_TRUE(result.entries[0].reminder.repeatRule.has_value());
     EXPECT_EQ(result.entries[0].reminder.repeatRule->interval, std::numeric_limits<std::int64_t>::max());
 }
+
+} // namespace importrows_test

@@ -6,6 +6,8 @@
 using namespace brisvel::core;
 using Role = AssistantModelRole;
 
+namespace assistantsettings_test {
+
 namespace {
 
 AssistantSettings decode(const std::string& text) {
@@ -115,3 +117,5 @@ TEST(AssistantModelRole, rawValuesTitlesAndRecommendations) {
     EXPECT_EQ(languages[0], (AssistantSettings::Language{"", "Detectar automáticamente"}));
     EXPECT_EQ(languages[4], (AssistantSettings::Language{"fr", "Francés"}));
 }
+
+} // namespace assistantsettings_test

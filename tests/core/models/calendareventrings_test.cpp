@@ -5,6 +5,8 @@
 
 using namespace brisvel::core;
 
+namespace calendareventrings_test {
+
 namespace {
 constexpr double kNow = 800000000.0; // seconds since 2001
 
@@ -221,3 +223,5 @@ TEST(CalendarEventRings, jsonRoundTripsAndNeedsBothMaps) {
     EXPECT_EQ(CalendarEventRings::fromJson(json::Json::parse(R"({"current":{},"acknowledged":{}})")),
               CalendarEventRings{});
 }
+
+} // namespace calendareventrings_test

@@ -6,6 +6,8 @@
 
 using namespace brisvel::core;
 
+namespace reminderjson_test {
+
 namespace {
 
 const Date kDecodingTime{762000000.0};
@@ -196,3 +198,5 @@ TEST(ReminderArray, writesTheFileFormWithSortedKeysAndReadsItBack) {
     ASSERT_TRUE(decoded.succeeded()) << decoded.firstErrorDescription();
     EXPECT_EQ(decoded.reminders, all);
 }
+
+} // namespace reminderjson_test

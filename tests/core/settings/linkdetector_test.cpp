@@ -4,6 +4,8 @@
 
 using namespace brisvel::core;
 
+namespace linkdetector_test {
+
 namespace {
 
 struct Case {
@@ -67,3 +69,5 @@ TEST(LinkDetector, stopsAtControlCharactersAndUnicodeSpaces) {
 }
 
 } // namespace
+
+} // namespace linkdetector_test

@@ -27,6 +27,8 @@ using brisvel::testing::runTask;
 using brisvel::testing::waitForEvent;
 using brisvel::testing::waitUntil;
 
+namespace localalarmservice_test {
+
 namespace {
 
 const Date kStart{700'000'000.0};
@@ -486,3 +488,5 @@ TEST_F(LocalAlarmServiceTest, anUnreadableFileIsNeverReplacedWithoutACopyUnderTh
         EXPECT_TRUE(readFile(path).contains(QByteArray::fromStdString(id.toString())));
     }
 }
+
+} // namespace localalarmservice_test

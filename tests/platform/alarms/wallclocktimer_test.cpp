@@ -23,6 +23,8 @@ using brisvel::testing::drainEvents;
 using brisvel::testing::PrivateBus;
 using brisvel::testing::waitUntil;
 
+namespace wallclocktimer_test {
+
 namespace {
 const Date kStart{700'000'000.0};
 } // namespace
@@ -219,3 +221,5 @@ TEST(SystemTimeEvents, watchesTheSystemClock) {
     SystemTimeEvents events(QDBusConnection(QStringLiteral("not connected")));
     EXPECT_TRUE(events.watchesClock());
 }
+
+} // namespace wallclocktimer_test

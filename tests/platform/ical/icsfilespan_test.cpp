@@ -13,6 +13,8 @@ using brisvel::platform::IcsFileSpan;
 using brisvel::platform::IcsOccurrence;
 using brisvel::test::utcDate;
 
+namespace icsfilespan_test {
+
 namespace {
 
 constexpr const char* kMadridZone =
@@ -261,3 +263,5 @@ TEST(IcsFileSpan, scannedAndFullReadsGiveTheSameOccurrencesForEveryRangeAndZone)
         EXPECT_GT(skipped, 0u) << "the fixture is left unparsed for some range";
     }
 }
+
+} // namespace icsfilespan_test

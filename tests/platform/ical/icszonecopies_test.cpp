@@ -13,6 +13,8 @@ using brisvel::platform::IcsDocument;
 using brisvel::platform::IcsZoneCopies;
 using brisvel::test::utcDate;
 
+namespace icszonecopies_test {
+
 namespace {
 
 std::string zone(const std::string& id, const std::string& summerOffset = "+0200") {
@@ -113,3 +115,5 @@ TEST(IcsZoneCopies, copiesOfZonesTheSystemKnowsAreLeftOutAndTheRestReadsTheSame)
         EXPECT_GT(found, 0u);
     }
 }
+
+} // namespace icszonecopies_test

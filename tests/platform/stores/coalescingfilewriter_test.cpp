@@ -13,6 +13,8 @@ using brisvel::platform::Failure;
 using brisvel::testing::fileMode;
 using brisvel::testing::waitUntil;
 
+namespace coalescingfilewriter_test {
+
 namespace {
 QByteArray contents(const QString& path) {
     QFile file(path);
@@ -85,3 +87,5 @@ TEST(CoalescingFileWriter, aFailedWriteIsReportedAndCanBeTriedAgain) {
     EXPECT_FALSE(writer.lastFailure());
     EXPECT_EQ(contents(folder + QStringLiteral("/state.json")), "state");
 }
+
+} // namespace coalescingfilewriter_test

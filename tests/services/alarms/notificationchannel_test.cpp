@@ -6,6 +6,8 @@
 using namespace brisvel;
 using namespace brisvel::testing;
 
+namespace notificationchannel_test {
+
 namespace {
 
 QString text(core::Uuid id) {
@@ -212,3 +214,5 @@ TEST_F(NotificationChannelTest, aNotificationDueWithinTheNextSecondIsNotLost) {
     EXPECT_EQ(reminder(id).scheduledAlarms.at(0).id, alarmID);
     EXPECT_EQ(m_service->scheduledEventAlarms(), std::vector{meeting});
 }
+
+} // namespace notificationchannel_test

@@ -13,6 +13,8 @@ using core::AppSettings;
 using core::TimeAmount;
 using services::SettingsStore;
 
+namespace settingsstore_test {
+
 namespace {
 const QString kKey = QStringLiteral("appSettings.v1");
 constexpr auto kMinute = TimeAmount::Unit::minute;
@@ -165,3 +167,5 @@ TEST_F(SettingsStoreTest, settingStoredDirectlyNotifiesOnChangeButNeitherSavesNo
     EXPECT_EQ(m_defaults.writes(), 0);
     EXPECT_EQ(m_sync.requests(), 0);
 }
+
+} // namespace settingsstore_test

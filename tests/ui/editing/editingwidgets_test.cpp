@@ -26,6 +26,8 @@ using namespace brisvel;
 using brisvel::testing::ListEnvironment;
 using F = core::RepeatRule::Frequency;
 
+namespace editingwidgets_test {
+
 namespace {
 
 void settle() {
@@ -262,3 +264,5 @@ TEST(ChecklistViews, pickerShowsItsEmptyStateAndFollowsTheStore) {
     picker.reject();
     EXPECT_EQ(chosen.size(), 1U); // cancelling chooses nothing
 }
+
+} // namespace editingwidgets_test

@@ -20,6 +20,8 @@
 using namespace brisvel;
 using brisvel::testing::ListEnvironment;
 
+namespace remindereditorview_test {
+
 namespace {
 
 void settle() {
@@ -264,3 +266,5 @@ TEST_F(EditorTest, aNewEditorFocusesTheTitleAndAddsOnSave) {
     ASSERT_EQ(m_env.store->reminders().size(), 1U);
     EXPECT_EQ(m_env.store->reminders().front().dueDate, m_env.at(2025, 12, 15, 11));
 }
+
+} // namespace remindereditorview_test
