@@ -1,6 +1,7 @@
 #include "platform/calendar/icseventstore.h"
 
 #include "platform/foundation/logger.h"
+#include "platform/ical/icsbuiltinzones.h"
 #include "platform/ical/icsdocument.h"
 #include "platform/ical/icszonecopies.h"
 #include "platform/stores/userdefaults.h"
@@ -15,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <numeric>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -322,6 +324,21 @@ struct FileLook {
     std::optional<QByteArray> text;  // of a file to parse now
 };
 
+// Puts the names in order. Thousands are listed at the first read of a large calendar: their places are
+// sorted, and each name moved once.
+void sortByName(std::vector<Listed>& names) {
+    std::vector<std::uint32_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::sort(order.begin(), order.end(),
+              [&names](std::uint32_t a, std::uint32_t b) { return names[a].name < names[b].name; });
+    std::vector<Listed> sorted;
+    sorted.reserve(names.size());
+    for (const std::uint32_t i : order) {
+        sorted.push_back(std::move(names[i]));
+    }
+    names = std::move(sorted);
+}
+
 // Looks at one file: its state, and for a changed file its text, scanned at once and kept only when the
 // file is to be parsed for [from, to]. Touches nothing but the look: runs on any thread.
 void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to, FileLook& look) {
@@ -502,7 +519,8 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     });
     // The watcher reports from the thread that took its events: queued to this one then.
     connect(&m_watcher, &FolderWatcher::changed, this, &IcsEventStore::scheduleChange);
-    m_pool.setMaxThreadCount(static_cast<int>(kLookingThreads) + 1);
+    // The reading thread, the lookers, and one preparing the zone tables.
+    m_pool.setMaxThreadCount(static_cast<int>(kLookingThreads) + 2);
     m_lookingThreads = kLookingThreads;
     updateWatches();
 }
@@ -712,7 +730,7 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
             }
         }
     }
-    std::sort(names.begin(), names.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    sortByName(names);
 
     // In batches, which bound the texts held at once: the batch's files are looked at, on a few threads
     // for a large folder, while this thread brings the cache up to date, parses files and expands their
@@ -1000,6 +1018,10 @@ void IcsEventStore::logNotes(const std::vector<FileNote>& notes) {
 
 IcsEventStore::Read IcsEventStore::readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
                                               const core::Calendar& local) {
+    // The zone tables of the user's zone, where most events are, are worked out while the folders are listed.
+    m_pool.tryStart([zone = local.timeZoneId(), time = start.unixSeconds()] {
+        IcsBuiltinZones::prepareZone(zone, time);
+    });
     Read read;
     QSet<QString> readFolders;
     for (const Source& source : discover()) {

@@ -105,6 +105,17 @@ icaltimezone* IcsBuiltinZones::prepared(const std::string& name) {
     return found == zones.zones.end() ? nullptr : found->second;
 }
 
+void IcsBuiltinZones::prepareZone(const std::string& name, double unixSeconds) {
+    icaltimezone* zone = find(name);
+    if (zone == nullptr || !(unixSeconds > -1e12 && unixSeconds < 1e12)) {
+        return;
+    }
+    const Reading reading;
+    icaltimetype time =
+        icaltime_from_timet_with_zone(static_cast<time_t>(unixSeconds), 0, icaltimezone_get_utc_timezone());
+    icaltimezone_get_utc_offset_of_utc_time(zone, &time, nullptr);
+}
+
 IcsBuiltinZones::Reading::Reading() : m_lock(table().lock) {}
 
 } // namespace brisvel::platform

@@ -30,6 +30,11 @@ public:
     // up. Only under `Reading`.
     static _icaltimezone* prepared(const std::string& name);
 
+    // Looks the zone of that name up and has libical work out its changes of offset around the given time
+    // (seconds since 1970), as the first read of a time in that zone would: what every thread reading such
+    // times waits for, done ahead. Not to be called under `Reading`.
+    static void prepareZone(const std::string& name, double unixSeconds);
+
     // Held while libical may look zones up by name: parsing the times of a prepared object, expanding its
     // series. Any number of threads hold it at once.
     class Reading {
