@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -519,10 +520,18 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     });
     // The watcher reports from the thread that took its events: queued to this one then.
     connect(&m_watcher, &FolderWatcher::changed, this, &IcsEventStore::scheduleChange);
-    // The reading thread, the lookers, and one preparing the zone tables.
-    m_pool.setMaxThreadCount(static_cast<int>(kLookingThreads) + 2);
+    m_pool.setMaxThreadCount(static_cast<int>(kLookingThreads) + 1);
     m_lookingThreads = kLookingThreads;
     updateWatches();
+    // libical's zone list and the changes of offset of the user's zone, which most events use, are worked out
+    // on the pool ahead of the first read (the reading threads would otherwise queue behind it), and while
+    // the process still has descriptors to spare: libical reads its zone list once, and a failure then loses
+    // every zone for the life of the process.
+    if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
+        m_pool.start([zone = m_localCalendar().timeZoneId(), now = static_cast<double>(std::time(nullptr))] {
+            IcsBuiltinZones::prepareZone(zone, now);
+        });
+    }
 }
 
 IcsEventStore::~IcsEventStore() {
@@ -1018,10 +1027,6 @@ void IcsEventStore::logNotes(const std::vector<FileNote>& notes) {
 
 IcsEventStore::Read IcsEventStore::readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
                                               const core::Calendar& local) {
-    // The zone tables of the user's zone, where most events are, are worked out while the folders are listed.
-    m_pool.tryStart([zone = local.timeZoneId(), time = start.unixSeconds()] {
-        IcsBuiltinZones::prepareZone(zone, time);
-    });
     Read read;
     QSet<QString> readFolders;
     for (const Source& source : discover()) {
