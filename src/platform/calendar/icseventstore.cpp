@@ -44,7 +44,8 @@ constexpr qint64 kMaxFileSize = qint64{64} * 1024 * 1024;
 // the calling thread parses.
 constexpr std::size_t kMinFilesForThreads = 256;
 constexpr std::size_t kLookingThreads = 3;
-// Files are looked at in batches of this many, which bounds the texts held at once before parsing.
+// Files are looked at in batches of this many, which bounds what is held for them before it goes to the
+// cache.
 constexpr std::size_t kBatchSize = 1024;
 // A read in the background covers this much more on either side of the range asked for, so that the
 // passes of the next hours are answered by it.
@@ -419,6 +420,8 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
 template <typename Look, typename Take>
 void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, const core::Calendar& local,
                  const Look& look, const Take& take) {
+    // Indices are taken one at a time: a look may include a parse, and one thread holding several would keep
+    // this one waiting for the first of them.
     constexpr std::size_t kChunk = 1;
     std::atomic<std::size_t> next{0};
     std::vector<std::atomic<bool>> done(count);
@@ -741,9 +744,9 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
     }
     sortByName(names);
 
-    // In batches, which bound the texts held at once: the batch's files are looked at, on a few threads
-    // for a large folder, while this thread brings the cache up to date, parses files and expands their
-    // events, in file name order. The cache is only read by the others.
+    // In batches: the batch's files are looked at, and those changed parsed and their events expanded, on a
+    // few threads for a large folder, while this thread brings the cache up to date in file name order. The
+    // cache is only read by the others, each entry before this thread takes it.
     for (std::size_t batch = 0; batch < names.size(); batch += kBatchSize) {
         const std::size_t batchEnd = std::min(batch + kBatchSize, names.size());
         std::vector<FileLook> looks(batchEnd - batch);

@@ -58,8 +58,9 @@ struct IcsCalendarRoots {
 // plainly simple file (see IcsFileSpan) is only scanned until a range may touch its events, and parsed
 // then. A file that is not iCalendar is skipped with one log line per version of it, at the read that first
 // finds that version; the other files and calendars are read as usual. Large folders are looked at on a
-// few threads of the store's pool (system calls and the scan only; libical is used on the reading thread
-// alone).
+// few threads of the store's pool, which also parse the files they read and expand their events (each with
+// a calendar of its own); the reading thread takes their results in file name order, so a read gives what a
+// read on one thread gives.
 //
 // In the app, reads run in the background (setReadsInBackground): `events` answers at once from the last
 // finished read and starts a new one when files changed or the range or calendars are not covered;
