@@ -1,6 +1,7 @@
 #include "platform/calendar/icseventstore.h"
 
 #include "platform/foundation/logger.h"
+#include "platform/ical/icsbuiltinzones.h"
 #include "platform/ical/icsdocument.h"
 #include "platform/ical/icszonecopies.h"
 #include "platform/stores/userdefaults.h"
@@ -12,9 +13,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <numeric>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +44,8 @@ constexpr qint64 kMaxFileSize = qint64{64} * 1024 * 1024;
 // the calling thread parses.
 constexpr std::size_t kMinFilesForThreads = 256;
 constexpr std::size_t kLookingThreads = 3;
-// Files are looked at in batches of this many, which bounds the texts held at once before parsing.
+// Files are looked at in batches of this many, which bounds what is held for them before it goes to the
+// cache.
 constexpr std::size_t kBatchSize = 1024;
 // A read in the background covers this much more on either side of the range asked for, so that the
 // passes of the next hours are answered by it.
@@ -292,6 +296,8 @@ struct KnownFile {
     quint64 inode = 0;
     bool isParsed = false;
     std::optional<IcsFileSpan> span;
+    bool cutsShort = false;
+    bool reportedCutShort = false;
 };
 
 // A name of a folder to look at, and what the listing told of it.
@@ -319,6 +325,21 @@ struct FileLook {
     std::optional<IcsFileSpan> span; // of a changed file
     std::optional<QByteArray> text;  // of a file to parse now
 };
+
+// Puts the names in order. Thousands are listed at the first read of a large calendar: their places are
+// sorted, and each name moved once.
+void sortByName(std::vector<Listed>& names) {
+    std::vector<std::uint32_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::sort(order.begin(), order.end(),
+              [&names](std::uint32_t a, std::uint32_t b) { return names[a].name < names[b].name; });
+    std::vector<Listed> sorted;
+    sorted.reserve(names.size());
+    for (const std::uint32_t i : order) {
+        sorted.push_back(std::move(names[i]));
+    }
+    names = std::move(sorted);
+}
 
 // Looks at one file: its state, and for a changed file its text, scanned at once and kept only when the
 // file is to be parsed for [from, to]. Touches nothing but the look: runs on any thread.
@@ -389,32 +410,43 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
     look.text = std::move(bytes);
 }
 
-// Runs `look(i)` for every index below `count`, on a few threads of the pool for a long list, while this
-// thread runs `take(i)` for each index in order as soon as its look is done (and looks too rather than
-// wait). A short list, or one met when the pool has no thread free, is done on this thread alone.
-// Calendars of thousands of files spend most of a first read in system calls (a look-up, an open, a read
-// and a close for each file) and in parsing: they run side by side.
+// Runs `look(i, calendar)` for every index below `count`, on `threads` threads of the pool for a long list,
+// while this thread runs `take(i)` for each index in order as soon as its look is done (and looks too rather
+// than wait). A short list, or one met when the pool has no thread free, is done on this thread alone. Each
+// thread looks with a calendar of its own (a calendar is for one thread at a time): this one with `local`,
+// the others with copies made here. Calendars of thousands of files spend most of a first read in system
+// calls (a look-up, an open, a read and a close for each file) and in parsing and expanding: they run side by
+// side.
 template <typename Look, typename Take>
-void lookAndTake(QThreadPool& pool, std::size_t count, const Look& look, const Take& take) {
-    constexpr std::size_t kChunk = 16;
+void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, const core::Calendar& local,
+                 const Look& look, const Take& take) {
+    // Indices are taken one at a time: a look may include a parse, and one thread holding several would keep
+    // this one waiting for the first of them.
+    constexpr std::size_t kChunk = 1;
     std::atomic<std::size_t> next{0};
     std::vector<std::atomic<bool>> done(count);
-    auto lookAtChunk = [&] {
+    auto lookAtChunk = [&](const core::Calendar& calendar) {
         const std::size_t first = next.fetch_add(kChunk);
         for (std::size_t i = first; i < std::min(first + kChunk, count); ++i) {
-            look(i);
+            look(i, calendar);
             done[i].store(true, std::memory_order_release);
             done[i].notify_one();
         }
         return first < count;
     };
+    // Copied here, before any other thread runs: copying reads the original, which this thread goes on using.
+    std::vector<core::Calendar> calendars;
     // The helpers' count outlives this call as long as a helper holds it: the last one may still be leaving.
     const auto helpers = std::make_shared<std::atomic<int>>(0);
     if (count >= kMinFilesForThreads) {
-        for (std::size_t i = 0; i < kLookingThreads; ++i) {
+        calendars.reserve(threads);
+        for (std::size_t i = 0; i < threads; ++i) {
+            calendars.push_back(local);
+        }
+        for (const core::Calendar& calendar : calendars) {
             helpers->fetch_add(1);
-            const bool started = pool.tryStart([&lookAtChunk, helpers] {
-                while (lookAtChunk()) {
+            const bool started = pool.tryStart([&lookAtChunk, &calendar, helpers] {
+                while (lookAtChunk(calendar)) {
                 }
                 helpers->fetch_sub(1);
                 helpers->notify_all();
@@ -427,7 +459,7 @@ void lookAndTake(QThreadPool& pool, std::size_t count, const Look& look, const T
     }
     for (std::size_t i = 0; i < count; ++i) {
         while (!done[i].load(std::memory_order_acquire)) {
-            if (!lookAtChunk()) {
+            if (!lookAtChunk(local)) {
                 done[i].wait(false, std::memory_order_acquire);
             }
         }
@@ -492,7 +524,17 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     // The watcher reports from the thread that took its events: queued to this one then.
     connect(&m_watcher, &FolderWatcher::changed, this, &IcsEventStore::scheduleChange);
     m_pool.setMaxThreadCount(static_cast<int>(kLookingThreads) + 1);
+    m_lookingThreads = kLookingThreads;
     updateWatches();
+    // libical's zone list and the changes of offset of the user's zone, which most events use, are worked out
+    // on the pool ahead of the first read (the reading threads would otherwise queue behind it), and while
+    // the process still has descriptors to spare: libical reads its zone list once, and a failure then loses
+    // every zone for the life of the process.
+    if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
+        m_pool.start([zone = m_localCalendar().timeZoneId(), now = static_cast<double>(std::time(nullptr))] {
+            IcsBuiltinZones::prepareZone(zone, now);
+        });
+    }
 }
 
 IcsEventStore::~IcsEventStore() {
@@ -700,11 +742,11 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
             }
         }
     }
-    std::sort(names.begin(), names.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    sortByName(names);
 
-    // In batches, which bound the texts held at once: the batch's files are looked at, on a few threads
-    // for a large folder, while this thread brings the cache up to date, parses files and expands their
-    // events, in file name order. The cache is only read by the others.
+    // In batches: the batch's files are looked at, and those changed parsed and their events expanded, on a
+    // few threads for a large folder, while this thread brings the cache up to date in file name order. The
+    // cache is only read by the others, each entry before this thread takes it.
     for (std::size_t batch = 0; batch < names.size(); batch += kBatchSize) {
         const std::size_t batchEnd = std::min(batch + kBatchSize, names.size());
         std::vector<FileLook> looks(batchEnd - batch);
@@ -714,11 +756,26 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
             CachedFile& cached = cache.files[names[i].name];
             entries[i - batch] = &cached;
             if (cached.seen != 0 && !cached.unreadable) {
-                looks[i - batch].known = KnownFile{cached.size,  cached.modifiedNs,          cached.changedNs,
-                                                   cached.inode, cached.document != nullptr, cached.span};
+                looks[i - batch].known =
+                    KnownFile{cached.size,      cached.modifiedNs,          cached.changedNs,
+                              cached.inode,     cached.document != nullptr, cached.span,
+                              cached.cutsShort, cached.reportedCutShort};
             }
         }
-        auto lookAt = [&](std::size_t i) { lookAtFile(folder, names[batch + i], from, to, looks[i]); };
+        // The files to parse are parsed, and their events expanded, where they were looked at.
+        std::vector<ParsedFile> parsed(batchEnd - batch);
+        auto lookAt = [&](std::size_t i, const core::Calendar& calendar) {
+            FileLook& look = looks[i];
+            lookAtFile(folder, names[batch + i], from, to, look);
+            if (look.text) {
+                const std::optional<KnownFile>& known = look.known;
+                parsed[i] =
+                    parseFile(source, names[batch + i].name, *look.text,
+                              look.changed ? look.span : known->span, !look.changed && known->cutsShort,
+                              !look.changed && known->reportedCutShort, from, to, calendar, readNumber);
+                look.text.reset();
+            }
+        };
         auto take = [&](std::size_t i) {
             FileLook& look = looks[i];
             const std::string& name = names[batch + i].name;
@@ -728,10 +785,6 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
             }
             CachedFile& entry = *entries[i];
             if (look.changed || look.parseNow) {
-                auto where = [&] {
-                    return source.calendar.calendarIdentifier + QLatin1Char('/') +
-                           QFile::decodeName(name.c_str());
-                };
                 if (look.changed) {
                     entry = CachedFile{};
                     entry.size = look.size;
@@ -741,42 +794,33 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
                     entry.span = look.span;
                 }
                 if (look.size > kMaxFileSize) {
-                    log.push_back({where(), QStringLiteral("too large"), true});
+                    log.push_back({source.calendar.calendarIdentifier + QLatin1Char('/') +
+                                       QFile::decodeName(name.c_str()),
+                                   QStringLiteral("too large"), true});
                 } else if (look.unreadable) {
                     // Removed meanwhile, no permission: tried again at the next read.
                     entry = CachedFile{};
                     entry.unreadable = true;
-                } else if (look.text) {
-                    const std::string_view text(look.text->constData(),
-                                                static_cast<std::size_t>(look.text->size()));
-                    // The zone copies the parse would drop are left out before it, halving its work.
-                    const std::optional<std::string> lighter = IcsZoneCopies::withoutKnownZones(text);
-                    std::string error;
-                    std::unique_ptr<IcsDocument> document =
-                        IcsDocument::parse(lighter ? std::string_view(*lighter) : text, error);
-                    if (document == nullptr) {
-                        log.push_back({where(), QString::fromStdString(error), true});
+                } else if (ParsedFile& file = parsed[i]; file.parsed) {
+                    log.insert(log.end(), std::make_move_iterator(file.notes.begin()),
+                               std::make_move_iterator(file.notes.end()));
+                    if (file.document == nullptr) {
                         entry.span.reset(); // not iCalendar after all: not read again while it stays the same
-                    } else {
-                        for (const std::string& refusal : document->refusals()) {
-                            log.push_back(
-                                {where(),
-                                 QStringLiteral("event left out: ") + QString::fromStdString(refusal),
-                                 false});
-                        }
                     }
-                    entry.document = std::move(document);
-                    entry.expansion.reset();
-                    look.text.reset();
+                    entry.document = std::move(file.document);
+                    entry.expansion = std::move(file.expansion);
+                    entry.cutsShort = file.cutsShort;
+                    entry.reportedCutShort = file.reportedCutShort;
                 }
             }
             entry.seen = readNumber;
             entry.isLink = look.isLink;
             entry.hasOtherNames = look.hasOtherNames;
-            // Expanded here, while the others look at the next files.
+            // Expanded here when not yet (a file unchanged since an earlier read), while the others look at
+            // the next files.
             fileEvents(source, name, entry, from, to, local, log);
         };
-        lookAndTake(m_pool, looks.size(), lookAt, take);
+        lookAndTake(m_pool, m_lookingThreads, looks.size(), local, lookAt, take);
     }
     if (folder >= 0) {
         ::close(folder);
@@ -809,24 +853,34 @@ const QList<StoredEvent>* IcsEventStore::fileEvents(const Source& source, const 
                                                                (kept->complete || kept->read == m_reads)) {
         return &kept->events;
     }
+    file.expansion = expand(source, name, *file.document, file.cutsShort, file.reportedCutShort, from, to,
+                            local, m_reads, log);
+    return &file.expansion->events;
+}
+
+IcsEventStore::Expansion IcsEventStore::expand(const Source& source, const std::string& name,
+                                               const IcsDocument& document, bool& cutsShort,
+                                               bool& reportedCutShort, core::Date from, core::Date to,
+                                               const core::Calendar& local, std::uint64_t read,
+                                               std::vector<FileNote>& log) {
     // Expanded a day wider on either side, so that the next reads, whose ranges move with the clock, find
     // their events here; a series cut short is expanded over the range alone, and for this read only.
     Expansion expansion{
-        from.adding(-kExpansionMargin), to.adding(kExpansionMargin), local.timeZoneId(), {}, true, m_reads};
+        from.adding(-kExpansionMargin), to.adding(kExpansionMargin), local.timeZoneId(), {}, true, read};
     std::size_t cutShort = 0;
     std::vector<IcsOccurrence> found;
-    if (!file.cutsShort) {
-        found = file.document->occurrences(expansion.from, expansion.to, local, &cutShort);
-        file.cutsShort = cutShort > 0;
+    if (!cutsShort) {
+        found = document.occurrences(expansion.from, expansion.to, local, &cutShort);
+        cutsShort = cutShort > 0;
     }
-    if (file.cutsShort) {
+    if (cutsShort) {
         expansion.from = from;
         expansion.to = to;
         expansion.complete = false;
         cutShort = 0;
-        found = file.document->occurrences(from, to, local, &cutShort);
-        if (cutShort > 0 && !file.reportedCutShort) {
-            file.reportedCutShort = true;
+        found = document.occurrences(from, to, local, &cutShort);
+        if (cutShort > 0 && !reportedCutShort) {
+            reportedCutShort = true;
             log.push_back(
                 {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
                  QStringLiteral("%1 series cut short: too many occurrences to expand").arg(cutShort), false});
@@ -837,8 +891,41 @@ const QList<StoredEvent>* IcsEventStore::fileEvents(const Source& source, const 
         expansion.events.append(
             storedEvent(source.calendar.calendarIdentifier, source.ownerAddresses, name, occurrence));
     }
-    file.expansion = std::move(expansion);
-    return &file.expansion->events;
+    return expansion;
+}
+
+IcsEventStore::ParsedFile IcsEventStore::parseFile(const Source& source, const std::string& name,
+                                                   const QByteArray& bytes,
+                                                   const std::optional<IcsFileSpan>& span, bool cutsShort,
+                                                   bool reportedCutShort, core::Date from, core::Date to,
+                                                   const core::Calendar& local, std::uint64_t read) {
+    ParsedFile file;
+    file.parsed = true;
+    file.cutsShort = cutsShort;
+    file.reportedCutShort = reportedCutShort;
+    auto where = [&] {
+        return source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
+    };
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // The zone copies the parse would drop are left out before it, halving its work.
+    const std::optional<std::string> lighter = IcsZoneCopies::withoutKnownZones(text);
+    std::string error;
+    std::unique_ptr<IcsDocument> document =
+        IcsDocument::parse(lighter ? std::string_view(*lighter) : text, error);
+    if (document == nullptr) {
+        file.notes.push_back({where(), QString::fromStdString(error), true});
+        return file;
+    }
+    for (const std::string& refusal : document->refusals()) {
+        file.notes.push_back(
+            {where(), QStringLiteral("event left out: ") + QString::fromStdString(refusal), false});
+    }
+    if (!span || span->mayTouch(from, to)) {
+        file.expansion = expand(source, name, *document, file.cutsShort, file.reportedCutShort, from, to,
+                                local, read, file.notes);
+    }
+    file.document = std::move(document);
+    return file;
 }
 
 QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
@@ -990,6 +1077,10 @@ std::size_t IcsEventStore::pendingChangeNames() const {
 void IcsEventStore::setMaxWatchedFolders(int folders) {
     m_watcher.setMaxFolders(folders);
     updateWatches();
+}
+
+void IcsEventStore::setLookingThreads(std::size_t threads) {
+    m_lookingThreads = std::min(threads, kLookingThreads);
 }
 
 void IcsEventStore::scheduleChange() {

@@ -58,8 +58,9 @@ struct IcsCalendarRoots {
 // plainly simple file (see IcsFileSpan) is only scanned until a range may touch its events, and parsed
 // then. A file that is not iCalendar is skipped with one log line per version of it, at the read that first
 // finds that version; the other files and calendars are read as usual. Large folders are looked at on a
-// few threads of the store's pool (system calls and the scan only; libical is used on the reading thread
-// alone).
+// few threads of the store's pool, which also parse the files they read and expand their events (each with
+// a calendar of its own); the reading thread takes their results in file name order, so a read gives what a
+// read on one thread gives.
 //
 // In the app, reads run in the background (setReadsInBackground): `events` answers at once from the last
 // finished read and starts a new one when files changed or the range or calendars are not covered;
@@ -108,6 +109,9 @@ public:
     // Watches at most this many folders (by default as many as the system allows); the others are checked
     // at every read.
     void setMaxWatchedFolders(int folders);
+    // Looks at large folders (and parses and expands their files) on at most this many threads besides the
+    // reading one: 3 by default, 0 for the reading thread alone; for tests.
+    void setLookingThreads(std::size_t threads);
 
 signals:
     // A read in the background has finished (whether or not it found anything new).
@@ -183,6 +187,18 @@ private:
         std::map<std::string, CachedFile> files; // by name
     };
 
+    // What the text of a file gave, parsed away from the reading thread: its document and, where the range
+    // may touch the file, its events (see fileEvents), with the lines for the log in the order a read writes
+    // them.
+    struct ParsedFile {
+        bool parsed = false;
+        std::shared_ptr<const IcsDocument> document; // null: not iCalendar
+        std::optional<Expansion> expansion;
+        bool cutsShort = false;
+        bool reportedCutShort = false;
+        std::vector<FileNote> notes;
+    };
+
     QList<Source> discover() const;
     // Appends the events of one calendar's files touching [from, to], file by file in file name order. Files
     // are looked at where their folder's watch reports them or cannot be trusted, parsed anew where they
@@ -194,6 +210,18 @@ private:
     const QList<StoredEvent>* fileEvents(const Source& source, const std::string& name, CachedFile& file,
                                          core::Date from, core::Date to, const core::Calendar& local,
                                          std::vector<FileNote>& log);
+    // The events of a document for a read of [from, to], kept for a day more on either side unless a series
+    // runs out of its budget (then for [from, to] and this read only). Touches nothing of the store: runs on
+    // any thread, with a calendar of that thread.
+    static Expansion expand(const Source& source, const std::string& name, const IcsDocument& document,
+                            bool& cutsShort, bool& reportedCutShort, core::Date from, core::Date to,
+                            const core::Calendar& local, std::uint64_t read, std::vector<FileNote>& log);
+    // Parses the text of a file and expands its events for [from, to] where `span` (of a plainly simple file)
+    // lets the range touch them, as `fileEvents` would. Touches nothing of the store: runs on any thread.
+    static ParsedFile parseFile(const Source& source, const std::string& name, const QByteArray& bytes,
+                                const std::optional<IcsFileSpan>& span, bool cutsShort, bool reportedCutShort,
+                                core::Date from, core::Date to, const core::Calendar& local,
+                                std::uint64_t read);
     // The events of the wanted calendars touching [start, end], in order of start. Uses the cache and the
     // files alone: it runs on the reading thread.
     Read readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
@@ -216,6 +244,7 @@ private:
     // Folder -> what was read from it.
     QHash<QString, CachedFolder> m_cache;
     std::uint64_t m_reads = 0;
+    std::size_t m_lookingThreads = 0;
 
     bool m_readsInBackground = false;
     // Counts the changes of files and access seen; a read is current while it has the latest.

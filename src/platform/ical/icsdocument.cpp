@@ -1,6 +1,7 @@
 #include "platform/ical/icsdocument.h"
 
 #include "core/foundation/civildate.h"
+#include "platform/ical/icsbuiltinzones.h"
 
 #include <algorithm>
 #include <chrono>
@@ -88,7 +89,7 @@ icaltimetype propertyTime(icalproperty* property, icalcomponent* component) {
     if (!t.is_date && t.zone == nullptr) {
         if (icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
             if (const char* id = icalparameter_get_tzid(tzid)) {
-                if (icaltimezone* zone = icaltimezone_get_builtin_timezone(id)) {
+                if (icaltimezone* zone = IcsBuiltinZones::prepared(id)) {
                     t.zone = zone;
                 }
             }
@@ -503,6 +504,9 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
         error = "not iCalendar text";
         return nullptr;
     }
+    // From here on libical reads times, looking their zones up by name: every name is looked up first.
+    IcsBuiltinZones::prepare(root);
+    const IcsBuiltinZones::Reading reading;
     std::vector<icalcomponent*> calendars;
     switch (icalcomponent_isa(root)) {
     case ICAL_VCALENDAR_COMPONENT:
@@ -532,7 +536,7 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
              zone != nullptr; zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
             icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
             const char* id = tzid != nullptr ? icalproperty_get_tzid(tzid) : nullptr;
-            if (id != nullptr && icaltimezone_get_builtin_timezone(id) != nullptr) {
+            if (id != nullptr && IcsBuiltinZones::prepared(id) != nullptr) {
                 known.push_back(zone);
             }
         }
@@ -619,6 +623,8 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
     if (!(from <= to)) {
         return result;
     }
+    // The expansion reads times, looking their zones up by name (all of them looked up by `parse`).
+    const IcsBuiltinZones::Reading reading;
     // The occurrences that overrides replace: series uid -> original starts.
     std::unordered_map<std::string_view, std::vector<Date>> replaced;
     for (const Event& event : m_events) {

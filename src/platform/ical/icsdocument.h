@@ -24,7 +24,8 @@ namespace brisvel::platform {
 // UTC times as they are; floating times and dates (all-day events) in the zone of the calendar the
 // caller passes, which is the user's. Recurring events are expanded with libical (RRULE, RDATE,
 // EXDATE); an event with a RECURRENCE-ID replaces the occurrence of its series that starts at that
-// time. Not safe for use from two threads at once.
+// time. A document is used by one thread at a time; different documents are parsed and expanded on
+// several threads at once.
 class IcsDocument {
 public:
     // Lines longer than this make a text unreadable (libical reads them in quadratic time).

@@ -1,9 +1,9 @@
 #include "platform/ical/icszonecopies.h"
 
+#include "platform/ical/icsbuiltinzones.h"
 #include "platform/ical/icsplainreader.h"
 
 #include <algorithm>
-#include <libical/ical.h>
 #include <utility>
 #include <vector>
 
@@ -40,7 +40,7 @@ std::optional<std::string> IcsZoneCopies::withoutKnownZones(std::string_view tex
                                                                          : std::string_view();
         } else if (reader.step() == IcsPlainReader::Step::end &&
                    reader.component() == IcsComponent::timeZone && zoneIds == 1 && isPlainZoneName(zoneId) &&
-                   icaltimezone_get_builtin_timezone(std::string(zoneId).c_str()) != nullptr) {
+                   IcsBuiltinZones::find(std::string(zoneId)) != nullptr) {
             // What the reader asks the system about: the value of the zone's first TZID.
             cuts.emplace_back(zoneStart, reader.end());
         }

@@ -741,3 +741,82 @@ TEST_F(IcsEventStoreTest, namesOfFoldersNoReadTakesAreNotKeptForever) {
     store->events(utcDate(2025, 3, 1), utcDate(2025, 3, 2), calendars);
     EXPECT_LT(store->pendingChangeNames(), 100U) << "names kept for a folder whose changes no read takes";
 }
+
+// A large folder is parsed and expanded on several threads; what it gives, and what it logs, is what one
+// thread gives: the same events in the same order with the same identifiers. The files mix what each thread
+// must get right alone: series of every kind, overrides, all-day and floating events, zones from the system
+// (some only by an older name, which libical adds to its table on first use), zones defined in the file, the
+// same event in two files, files that are not iCalendar and a series that repeats too often.
+TEST_F(IcsEventStoreTest, aReadOnSeveralThreadsGivesWhatAOneThreadReadGives) {
+    const QString customZone = QStringLiteral(
+        "BEGIN:VTIMEZONE\r\nTZID:Custom/Island\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+        "TZOFFSETFROM:-0330\r\nTZOFFSETTO:-0330\r\nEND:STANDARD\r\nEND:VTIMEZONE");
+    const QStringList zones = {QStringLiteral("Europe/Madrid"), QStringLiteral("America/New_York"),
+                               QStringLiteral("US/Eastern"),    QStringLiteral("Etc/GMT+3"),
+                               QStringLiteral("Asia/Tokyo"),    QStringLiteral("Custom/Island")};
+    const QStringList rules = {QStringLiteral("FREQ=WEEKLY"), QStringLiteral("FREQ=DAILY;BYDAY=MO,WE,FR"),
+                               QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=-1"),
+                               QStringLiteral("FREQ=WEEKLY;COUNT=30"),
+                               QStringLiteral("FREQ=DAILY;UNTIL=20250401T000000Z")};
+    constexpr int kFiles = 600;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString day = QStringLiteral("2025%1%2")
+                                .arg(1 + i % 4, 2, 10, QLatin1Char('0'))
+                                .arg(1 + (i * 7) % 28, 2, 10, QLatin1Char('0'));
+        const QString hour = QStringLiteral("T%1%2000").arg(8 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 6);
+        const QString zone = zones[i % zones.size()];
+        // Every 50th event shares its identifier with the one before it, in another file.
+        QStringList lines = {QStringLiteral("BEGIN:VEVENT"),
+                             QStringLiteral("UID:event-%1").arg(i % 50 == 1 ? i - 1 : i),
+                             QStringLiteral("SUMMARY:Evento %1").arg(i)};
+        if (i % 9 == 0) {
+            lines << QStringLiteral("DTSTART;VALUE=DATE:") + day << QStringLiteral("DTEND;VALUE=DATE:") + day;
+        } else if (i % 9 == 1) {
+            lines << QStringLiteral("DTSTART:") + day + hour << QStringLiteral("DURATION:PT45M");
+        } else {
+            lines << QStringLiteral("DTSTART;TZID=%1:").arg(zone) + day + hour
+                  << QStringLiteral("DTEND;TZID=%1:").arg(zone) + day +
+                         QStringLiteral("T%1%2000").arg(9 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 6);
+        }
+        if (i % 3 == 0) {
+            lines << QStringLiteral("RRULE:") + rules[(i / 3) % rules.size()];
+        }
+        if (i % 3 == 0 && i % 4 == 0) {
+            lines << QStringLiteral("EXDATE;VALUE=DATE:20250326");
+        }
+        if (i == 333) {
+            lines << QStringLiteral("RRULE:FREQ=SECONDLY"); // refused: too often
+        }
+        lines << QStringLiteral("END:VEVENT");
+        if (i % 3 == 0 && i % 5 == 0) {
+            // An override of the series' occurrence in the week read.
+            lines << QStringLiteral("BEGIN:VEVENT") << QStringLiteral("UID:event-%1").arg(i)
+                  << QStringLiteral("RECURRENCE-ID;VALUE=DATE:20250327")
+                  << QStringLiteral("DTSTART:20250327T120000Z") << QStringLiteral("SUMMARY:Cambiado")
+                  << QStringLiteral("END:VEVENT");
+        }
+        if (zone == QStringLiteral("Custom/Island")) {
+            lines.prepend(customZone);
+        }
+        const QString text =
+            i % 97 == 5 ? QStringLiteral("BEGIN:VCALENDAR\r\nnot iCalendar") : vcalendar(lines);
+        writeFile(vdir(QStringLiteral("personal/%1.ics").arg(i, 4, 10, QLatin1Char('0'))), text);
+    }
+
+    const QStringList chosen = {QStringLiteral("vdir:personal")};
+    auto oneThread = makeStore();
+    oneThread->setLookingThreads(0);
+    const QList<StoredEvent> expected = oneThread->events(utcDate(2025, 3, 24), utcDate(2025, 3, 31), chosen);
+    const QStringList expectedLog = m_logger.messages();
+    ASSERT_GT(expected.size(), 100);
+    ASSERT_EQ(expectedLog.size(), 8); // the broken files and the refused series
+    for (int round = 0; round < 3; ++round) {
+        m_logger.clear();
+        auto severalThreads = makeStore();
+        const QList<StoredEvent> found =
+            severalThreads->events(utcDate(2025, 3, 24), utcDate(2025, 3, 31), chosen);
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(identifiersOf(found), identifiersOf(expected));
+        EXPECT_EQ(m_logger.messages(), expectedLog);
+    }
+}
