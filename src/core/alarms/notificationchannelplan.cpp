@@ -10,10 +10,10 @@ namespace brisvel::core {
 namespace {
 
 // New rings are scheduled only when they fire more than this after now.
-constexpr double kSchedulingMargin = 1.0;
+constexpr double kNotificationSchedulingMargin = 1.0;
 
 // One candidate item, cheap to sort: what it is and where it came from.
-struct Candidate {
+struct NotificationCandidate {
     Date date;
     std::size_t order = 0;  // collection order, which breaks ties
     std::size_t source = 0; // index of the reminder or of the planned ring
@@ -29,10 +29,10 @@ NotificationChannelPlan NotificationChannelPlan::make(const std::vector<Reminder
                                                       Date now, const AppSettings& settings,
                                                       const Calendar& calendar,
                                                       const std::function<Uuid()>& newID) {
-    const Date threshold = now.adding(kSchedulingMargin);
+    const Date threshold = now.adding(kNotificationSchedulingMargin);
     const std::string suffix = alarmSignatureSuffix(settings);
 
-    std::vector<Candidate> candidates;
+    std::vector<NotificationCandidate> candidates;
     for (std::size_t index = 0; index < reminders.size(); ++index) {
         const Reminder& reminder = reminders[index];
         if (reminder.isCompleted()) {
@@ -71,12 +71,12 @@ NotificationChannelPlan NotificationChannelPlan::make(const std::vector<Reminder
     const std::size_t count = std::min(candidates.size(), kMaxNotifications);
     // The earliest, with ties in collection order: the first items of a stable sort by date.
     std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
-                      candidates.end(), [](const Candidate& a, const Candidate& b) {
+                      candidates.end(), [](const NotificationCandidate& a, const NotificationCandidate& b) {
                           return a.date < b.date || (a.date == b.date && a.order < b.order);
                       });
     plan.m_items.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const Candidate& candidate = candidates[i];
+        const NotificationCandidate& candidate = candidates[i];
         if (candidate.isRing) {
             plan.m_items.push_back({plannedRings[candidate.source]});
             continue;

@@ -19,9 +19,9 @@
 namespace brisvel::platform {
 
 namespace {
-constexpr int kFileVersion = 1;
+constexpr int kAlarmFileVersion = 1;
 
-const QString kSaveFailure = QStringLiteral("No se pudieron guardar las alarmas: ");
+const QString kAlarmSaveFailure = QStringLiteral("No se pudieron guardar las alarmas: ");
 } // namespace
 
 LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& clock,
@@ -84,7 +84,7 @@ QCoro::Task<Result<void, AlarmError>> LocalAlarmService::schedule(core::Uuid id,
     // Without a folder nothing could ever be kept across a restart.
     if (m_filePath.isEmpty()) {
         co_return AlarmError{AlarmError::Kind::other,
-                             kSaveFailure + QStringLiteral("no hay carpeta de datos.")};
+                             kAlarmSaveFailure + QStringLiteral("no hay carpeta de datos.")};
     }
     AlarmRecord record{id, AlarmState::scheduled, std::move(configuration)};
     if (existing != nullptr) {
@@ -122,7 +122,7 @@ Result<void> LocalAlarmService::remove(core::Uuid id) {
     rearm();
     emit alarmsUpdated(list());
     if (const auto& failure = m_writer.lastFailure()) {
-        return Failure{kSaveFailure + failure->description};
+        return Failure{kAlarmSaveFailure + failure->description};
     }
     return Result<void>::success();
 }
@@ -222,12 +222,12 @@ LocalAlarmService::Loaded LocalAlarmService::read(const QString& path) {
     // The file as the service writes it is read without building its document; anything else takes the
     // general reader, which decides what it holds.
     if (auto records = quickAlarmRecords(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), kFileVersion)) {
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), kAlarmFileVersion)) {
         loaded.status = VersionedJsonFile::Status::read;
         loaded.records = std::move(*records);
         return loaded;
     }
-    const VersionedJsonFile file = VersionedJsonFile::parse(bytes, kFileVersion);
+    const VersionedJsonFile file = VersionedJsonFile::parse(bytes, kAlarmFileVersion);
     loaded.status = file.status;
     loaded.problem = file.problem;
     if (file.status != VersionedJsonFile::Status::read) {
@@ -310,7 +310,8 @@ QByteArray LocalAlarmService::serialize(const std::vector<AlarmRecord>& records)
     for (const AlarmRecord& record : records) {
         alarms.append(toJson(record));
     }
-    const QJsonObject root{{QStringLiteral("version"), kFileVersion}, {QStringLiteral("alarms"), alarms}};
+    const QJsonObject root{{QStringLiteral("version"), kAlarmFileVersion},
+                           {QStringLiteral("alarms"), alarms}};
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 

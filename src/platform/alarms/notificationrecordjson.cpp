@@ -15,7 +15,7 @@ constexpr std::array kLevels{std::pair{Level::passive, "passive"}, std::pair{Lev
                              std::pair{Level::timeSensitive, "timeSensitive"},
                              std::pair{Level::critical, "critical"}};
 
-std::optional<QString> text(const QJsonObject& object, const QString& key) {
+std::optional<QString> textField(const QJsonObject& object, const QString& key) {
     const QJsonValue value = object.value(key);
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
 }
@@ -25,7 +25,7 @@ std::optional<bool> boolean(const QJsonObject& object, const QString& key) {
     return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
 }
 
-std::optional<double> number(const QJsonObject& object, const QString& key) {
+std::optional<double> numberField(const QJsonObject& object, const QString& key) {
     const QJsonValue value = object.value(key);
     return value.isDouble() && std::isfinite(value.toDouble()) ? std::optional(value.toDouble())
                                                                : std::nullopt;
@@ -121,11 +121,11 @@ std::optional<NotificationContent> contentFromJson(const QJsonValue& json) {
         return std::nullopt;
     }
     const QJsonObject object = json.toObject();
-    const auto title = text(object, QStringLiteral("title"));
-    const auto body = text(object, QStringLiteral("body"));
-    const auto category = text(object, QStringLiteral("categoryIdentifier"));
+    const auto title = textField(object, QStringLiteral("title"));
+    const auto body = textField(object, QStringLiteral("body"));
+    const auto category = textField(object, QStringLiteral("categoryIdentifier"));
     const QJsonValue userInfo = object.value(QStringLiteral("userInfo"));
-    const auto levelText = text(object, QStringLiteral("interruptionLevel"));
+    const auto levelText = textField(object, QStringLiteral("interruptionLevel"));
     if (!title || !body || !category || !userInfo.isObject() || !levelText) {
         return std::nullopt;
     }
@@ -155,7 +155,7 @@ std::optional<NotificationContent> contentFromJson(const QJsonValue& json) {
     if (object.contains(QStringLiteral("sound"))) {
         const QJsonValue sound = object.value(QStringLiteral("sound"));
         const auto fileName =
-            sound.isObject() ? text(sound.toObject(), QStringLiteral("fileName")) : std::nullopt;
+            sound.isObject() ? textField(sound.toObject(), QStringLiteral("fileName")) : std::nullopt;
         if (!fileName) {
             return std::nullopt;
         }
@@ -177,7 +177,7 @@ QJsonObject toJson(const NotificationCategory& category) {
 }
 
 std::optional<NotificationCategory> notificationCategoryFromJson(const QJsonObject& object) {
-    const auto identifier = text(object, QStringLiteral("identifier"));
+    const auto identifier = textField(object, QStringLiteral("identifier"));
     const QJsonValue actions = object.value(QStringLiteral("actions"));
     const auto customDismiss = boolean(object, QStringLiteral("customDismissAction"));
     if (!identifier || !actions.isArray() || !customDismiss) {
@@ -186,8 +186,8 @@ std::optional<NotificationCategory> notificationCategoryFromJson(const QJsonObje
     NotificationCategory category{*identifier, {}, *customDismiss};
     for (const auto& value : actions.toArray()) {
         const QJsonObject action = value.toObject();
-        const auto actionID = text(action, QStringLiteral("identifier"));
-        const auto title = text(action, QStringLiteral("title"));
+        const auto actionID = textField(action, QStringLiteral("identifier"));
+        const auto title = textField(action, QStringLiteral("title"));
         const auto opensApp = boolean(action, QStringLiteral("opensApp"));
         if (!value.isObject() || !actionID || !title || !opensApp) {
             return std::nullopt;
@@ -204,7 +204,7 @@ QJsonObject toJson(const NotificationRequest& request) {
 }
 
 std::optional<NotificationRequest> notificationRequestFromJson(const QJsonObject& object) {
-    const auto identifier = text(object, QStringLiteral("identifier"));
+    const auto identifier = textField(object, QStringLiteral("identifier"));
     auto content = contentFromJson(object.value(QStringLiteral("content")));
     const auto trigger = triggerFromJson(object.value(QStringLiteral("trigger")));
     if (!identifier || !content || !trigger) {
@@ -225,9 +225,9 @@ std::optional<ShownNotification> shownNotificationFromJson(const QJsonObject& ob
     const QJsonValue requestJson = object.value(QStringLiteral("request"));
     auto request =
         requestJson.isObject() ? notificationRequestFromJson(requestJson.toObject()) : std::nullopt;
-    const auto date = number(object, QStringLiteral("date"));
+    const auto date = numberField(object, QStringLiteral("date"));
     const auto serverID = integer(object.value(QStringLiteral("serverID")));
-    const auto server = text(object, QStringLiteral("server"));
+    const auto server = textField(object, QStringLiteral("server"));
     const QJsonValue keys = object.value(QStringLiteral("actionKeys"));
     if (!request || !date || !serverID || *serverID < 0 || *serverID > 0xFFFFFFFF || !server ||
         !keys.isArray()) {

@@ -13,12 +13,12 @@ namespace brisvel::platform {
 
 namespace {
 
-constexpr double kDay = 86400.0;
+constexpr double kSecondsPerDay = 86400.0;
 // Times are read here as though they were UTC. The zone a reader really reads them in (the file's
 // VTIMEZONE, whose offsets are checked to stay under a day; the system's zone of the TZID; or the user's
 // zone, for floating times and dates) moves an instant by less than a day, and a leap second or a day
 // past the month's end is carried alike here and in the reader. Three days cover that with room to spare.
-constexpr double kSlack = 3.0 * kDay;
+constexpr double kSlack = 3.0 * kSecondsPerDay;
 // Numbers in a duration have at most this many digits, so that no reader's arithmetic on them overflows.
 constexpr std::size_t kMaxDurationDigits = 6;
 
@@ -61,7 +61,7 @@ std::optional<double> wallTime(std::string_view value, ValueKind kind) {
         return std::nullopt;
     }
     const std::int64_t days = core::daysFromCivil(year, month, day);
-    return static_cast<double>(days) * kDay + hour * 3600.0 + minute * 60.0 + second;
+    return static_cast<double>(days) * kSecondsPerDay + hour * 3600.0 + minute * 60.0 + second;
 }
 
 // The length in seconds, sign dropped, of a duration in the basic form: "P" and weeks alone, or days, a
@@ -91,10 +91,10 @@ std::optional<double> durationLength(std::string_view value) {
     double seconds = 0.0;
     int parts = 0;
     if (const auto weeks = part('W')) {
-        return value.empty() ? std::optional<double>(*weeks * 7.0 * kDay) : std::nullopt;
+        return value.empty() ? std::optional<double>(*weeks * 7.0 * kSecondsPerDay) : std::nullopt;
     }
     if (const auto days = part('D')) {
-        seconds += *days * kDay;
+        seconds += *days * kSecondsPerDay;
         ++parts;
     }
     if (!value.empty() && value.front() == 'T') {
@@ -315,13 +315,15 @@ std::optional<IcsFileSpan> IcsFileSpan::scan(std::string_view text) {
             break;
         case IcsPlainReader::Step::end:
             if (reader.component() == IcsComponent::event && event.hasStart) {
-                double end = std::max({event.latestStart + kDay + event.longestLength, event.latestEnd});
+                double end =
+                    std::max({event.latestStart + kSecondsPerDay + event.longestLength, event.latestEnd});
                 if (event.recurs) {
                     // The last occurrence starts by the last UNTIL, or is the start itself, and lasts as the
                     // first does: its DTEND read in a zone that may differ from its DTSTART's by up to two
                     // days.
-                    const double length = std::max(kDay + event.longestLength,
-                                                   event.latestEnd - event.earliestStart + 2.0 * kDay);
+                    const double length =
+                        std::max(kSecondsPerDay + event.longestLength,
+                                 event.latestEnd - event.earliestStart + 2.0 * kSecondsPerDay);
                     end = event.isEndless
                               ? std::numeric_limits<double>::infinity()
                               : std::max({end, std::max(event.latestStart, event.latestUntil) + length});

@@ -21,7 +21,7 @@ namespace {
 
 using core::DraftEditing;
 
-void setTextColor(QLabel* label, const QColor& color) {
+void setDraftTextColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -66,7 +66,7 @@ ReminderDraftEditor::ReminderDraftEditor(Draft draft, core::Date now,
     m_warning->setObjectName(QStringLiteral("draftPastWarning"));
     m_warning->setFont(style.caption);
     m_warning->setWordWrap(true);
-    setTextColor(m_warning, style.red);
+    setDraftTextColor(m_warning, style.red);
     labelsLayout->addWidget(m_warning);
     dateLayout->addWidget(labels, 1);
     m_dateEdit = new QDateEdit(dateRow);
@@ -163,7 +163,7 @@ void ReminderDraftEditor::refreshDate() {
     const core::Date due = m_draft.reminder.dueDate;
     const bool past = DraftEditing::isPast(due, m_now);
     m_dateLabel->setText(QString::fromStdString(core::relativeDateText(due, m_now, calendar)));
-    setTextColor(m_dateLabel, past ? style.red : style.primary);
+    setDraftTextColor(m_dateLabel, past ? style.red : style.primary);
     m_warning->setVisible(past);
     const core::DateComponents parts = calendar.components(due);
     const QSignalBlocker dateBlocker(m_dateEdit);
@@ -188,7 +188,7 @@ void ReminderDraftEditor::refreshNotes() {
         label->setObjectName(QStringLiteral("draftNote"));
         label->setWordWrap(true);
         label->setFont(style.footnote);
-        setTextColor(label, style.orange);
+        setDraftTextColor(label, style.orange);
         m_notesLayout->addWidget(label);
         m_notes << label;
     }

@@ -16,9 +16,9 @@ namespace brisvel::ui {
 
 namespace {
 
-using State = core::ReminderReviewState;
+using ReviewState = core::ReminderReviewState;
 
-QString qt(std::string_view text) {
+QString reviewQt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -60,7 +60,7 @@ ReminderReviewView::ReminderReviewView(core::ReminderReview review,
     m_title->setFont(style.headline);
     m_bar->addWidget(m_title);
     m_bar->addStretch(1);
-    m_save = new QPushButton(qt(State::kSave), bar);
+    m_save = new QPushButton(reviewQt(ReviewState::kSave), bar);
     m_save->setObjectName(QStringLiteral("reviewSave"));
     m_save->setDefault(true);
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -83,10 +83,10 @@ ReminderReviewView::ReminderReviewView(core::ReminderReview review,
 
     m_empty = editingstyle::card(content);
     m_empty->setObjectName(QStringLiteral("reviewEmpty"));
-    auto* emptyTitle = new QLabel(QStringLiteral("❓\n") + qt(State::kEmptyTitle), m_empty);
+    auto* emptyTitle = new QLabel(QStringLiteral("❓\n") + reviewQt(ReviewState::kEmptyTitle), m_empty);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyTitle->setFont(style.headline);
-    auto* emptyText = new QLabel(qt(State::kEmptyDescription), m_empty);
+    auto* emptyText = new QLabel(reviewQt(ReviewState::kEmptyDescription), m_empty);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setWordWrap(true);
     editingstyle::secondaryLabel(emptyText);
@@ -101,13 +101,13 @@ ReminderReviewView::ReminderReviewView(core::ReminderReview review,
     contentLayout->addWidget(m_drafts);
 
     QWidget* addCard = editingstyle::card(content);
-    m_add = rowButton(QStringLiteral("＋ ") + qt(State::kAddDraft), addCard);
+    m_add = rowButton(QStringLiteral("＋ ") + reviewQt(ReviewState::kAddDraft), addCard);
     m_add->setObjectName(QStringLiteral("reviewAddDraft"));
     connect(m_add, &QPushButton::clicked, this, &ReminderReviewView::addDraft);
     addCard->layout()->addWidget(m_add);
     contentLayout->addSpacing(12);
     contentLayout->addWidget(addCard);
-    m_footer = new QLabel(qt(State::kUntitledFooter), content);
+    m_footer = new QLabel(reviewQt(ReviewState::kUntitledFooter), content);
     m_footer->setObjectName(QStringLiteral("reviewUntitledFooter"));
     m_footer->setWordWrap(true);
     m_footer->setFont(style.footnote);
@@ -134,8 +134,8 @@ void ReminderReviewView::setLeadingButton(QPushButton* button) {
 // "Lo que dijiste" with the transcript and its actions, or "Lo que se envió" with the photo count and
 // the instructions, or nothing.
 QWidget* ReminderReviewView::buildSource(QWidget* parent) {
-    const State::SourceSection section = m_state.sourceSection(m_actions.has_value());
-    if (section == State::SourceSection::none) {
+    const ReviewState::SourceSection section = m_state.sourceSection(m_actions.has_value());
+    if (section == ReviewState::SourceSection::none) {
         return nullptr;
     }
     const ListStyle style = ListStyle::fromApplication();
@@ -145,17 +145,17 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto* headerRow = new QHBoxLayout;
-    const bool transcript = section == State::SourceSection::transcript;
-    headerRow->addWidget(
-        editingstyle::sectionHeader(qt(transcript ? State::kTranscriptHeader : State::kSentHeader), box));
+    const bool transcript = section == ReviewState::SourceSection::transcript;
+    headerRow->addWidget(editingstyle::sectionHeader(
+        reviewQt(transcript ? ReviewState::kTranscriptHeader : ReviewState::kSentHeader), box));
     headerRow->addStretch(1);
     QWidget* card = editingstyle::card(box);
     if (transcript) {
         auto* edit = new QPushButton(QStringLiteral("✎"), box);
         edit->setObjectName(QStringLiteral("reviewEditText"));
         edit->setFlat(true);
-        edit->setToolTip(qt(State::kEditText));
-        edit->setAccessibleName(qt(State::kEditText));
+        edit->setToolTip(reviewQt(ReviewState::kEditText));
+        edit->setAccessibleName(reviewQt(ReviewState::kEditText));
         connect(edit, &QPushButton::clicked, this, [this] {
             if (m_actions->onEdit) {
                 m_actions->onEdit();
@@ -181,14 +181,14 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
         card->layout()->addWidget(label);
     }
     if (transcript) {
-        auto* redo = rowButton(QStringLiteral("↺ ") + qt(State::kRedo), card);
+        auto* redo = rowButton(QStringLiteral("↺ ") + reviewQt(ReviewState::kRedo), card);
         redo->setObjectName(QStringLiteral("reviewRedo"));
         connect(redo, &QPushButton::clicked, this, [this] {
             if (m_actions->onRedo) {
                 m_actions->onRedo();
             }
         });
-        auto* more = rowButton(QStringLiteral("🎙 ") + qt(State::kAddMore), card);
+        auto* more = rowButton(QStringLiteral("🎙 ") + reviewQt(ReviewState::kAddMore), card);
         more->setObjectName(QStringLiteral("reviewAddMore"));
         connect(more, &QPushButton::clicked, this, [this] {
             if (m_actions->onAddMore) {
@@ -200,7 +200,7 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
     }
     layout->addWidget(card);
     if (!transcript) {
-        auto* footer = new QLabel(qt(State::kSentFooter), box);
+        auto* footer = new QLabel(reviewQt(ReviewState::kSentFooter), box);
         footer->setWordWrap(true);
         footer->setFont(style.footnote);
         editingstyle::secondaryLabel(footer);
@@ -273,7 +273,7 @@ void ReminderReviewView::rebuildDrafts() {
         auto* remove = new QPushButton(QStringLiteral("🗑"), section);
         remove->setFlat(true);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setToolTip(qt(State::kRemove));
+        remove->setToolTip(reviewQt(ReviewState::kRemove));
         remove->setAccessibleName(QString::fromStdString(m_state.removeAccessibleName(id)));
         QPalette palette = remove->palette();
         palette.setColor(QPalette::ButtonText, style.red);

@@ -27,10 +27,10 @@ namespace brisvel::ui {
 
 namespace {
 
-using State = core::VoiceCaptureState;
+using VoiceState = core::VoiceCaptureState;
 using Phase = services::DictationSession::Phase;
 
-QString qt(std::string_view text) {
+QString voiceQt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -113,7 +113,7 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
         m_deps.openSystemSettings = [] {};
     }
     setObjectName(QStringLiteral("voiceCapture"));
-    setWindowTitle(qt(State::kTitle));
+    setWindowTitle(voiceQt(VoiceState::kTitle));
     setWindowModality(Qt::WindowModal);
     resize(440, 680);
     const ListStyle style = ListStyle::fromApplication();
@@ -134,7 +134,7 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
     m_cancel->setObjectName(QStringLiteral("voiceCancel"));
     editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
     connect(m_cancel, &QPushButton::clicked, this, &VoiceCaptureView::discardAndDismiss);
-    auto* title = new QLabel(qt(State::kTitle), bar);
+    auto* title = new QLabel(voiceQt(VoiceState::kTitle), bar);
     title->setFont(style.headline);
     barLayout->addWidget(m_cancel);
     barLayout->addStretch(1);
@@ -152,7 +152,7 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
     processingLayout->setSpacing(16);
     processingLayout->addStretch(1);
     processingLayout->addWidget(new ActivitySpinner(36, m_processing), 0, Qt::AlignHCenter);
-    auto* processingText = new QLabel(qt(State::kProcessing), m_processing);
+    auto* processingText = new QLabel(voiceQt(VoiceState::kProcessing), m_processing);
     processingText->setFont(style.headline);
     processingText->setAlignment(Qt::AlignCenter);
     processingLayout->addWidget(processingText);
@@ -201,7 +201,7 @@ QWidget* VoiceCaptureView::buildRecordingView(QWidget* parent) {
     m_status->setFont(statusFont);
     m_status->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_status);
-    auto* hint = new QLabel(qt(State::kHint), view);
+    auto* hint = new QLabel(voiceQt(VoiceState::kHint), view);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     hint->setFont(style.subheadline);
@@ -242,7 +242,7 @@ QWidget* VoiceCaptureView::buildErrorView(QWidget* parent) {
     symbol->setAlignment(Qt::AlignCenter);
     editingstyle::secondaryLabel(symbol);
     layout->addWidget(symbol);
-    auto* title = new QLabel(qt(State::kErrorTitle), view);
+    auto* title = new QLabel(voiceQt(VoiceState::kErrorTitle), view);
     QFont titleFont = style.headline;
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     title->setFont(titleFont);
@@ -255,9 +255,9 @@ QWidget* VoiceCaptureView::buildErrorView(QWidget* parent) {
     m_errorText->setAlignment(Qt::AlignCenter);
     editingstyle::secondaryLabel(m_errorText);
     layout->addWidget(m_errorText);
-    m_retry = actionButton(qt(State::kRetry), true, view);
-    m_editText = actionButton(qt(State::kEditText), false, view);
-    m_recordAgain = actionButton(qt(State::kRecordAgain), false, view);
+    m_retry = actionButton(voiceQt(VoiceState::kRetry), true, view);
+    m_editText = actionButton(voiceQt(VoiceState::kEditText), false, view);
+    m_recordAgain = actionButton(voiceQt(VoiceState::kRecordAgain), false, view);
     connect(m_retry, &QPushButton::clicked, this, &VoiceCaptureView::process);
     connect(m_editText, &QPushButton::clicked, this, &VoiceCaptureView::startEditing);
     connect(m_recordAgain, &QPushButton::clicked, this, &VoiceCaptureView::recordAgain);
@@ -294,14 +294,14 @@ void VoiceCaptureView::toggleRecording() {
 
 // The recorder's time limit ends the recording as the button would, where the button is on screen.
 void VoiceCaptureView::limitReached() {
-    const State::Content content = m_state->content(m_deps.keys->hasKey().value_or(false));
-    if (content == State::Content::recording || content == State::Content::error) {
+    const VoiceState::Content content = m_state->content(m_deps.keys->hasKey().value_or(false));
+    if (content == VoiceState::Content::recording || content == VoiceState::Content::error) {
         toggleRecording();
     }
 }
 
 void VoiceCaptureView::appendTranscript(const QString& text) {
-    const State::Request request = m_state->appendTranscript(text.toStdString());
+    const VoiceState::Request request = m_state->appendTranscript(text.toStdString());
     if (m_cancellation) {
         m_cancellation->deleteLater();
     }
@@ -314,7 +314,7 @@ void VoiceCaptureView::process() {
     if (m_state->isProcessing()) {
         return;
     }
-    const State::Request request = m_state->process();
+    const VoiceState::Request request = m_state->process();
     closeReview();
     if (m_cancellation) {
         m_cancellation->deleteLater();
@@ -376,7 +376,7 @@ void VoiceCaptureView::startEditing() {
     m_state->startEditing();
     auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("voiceEditText"));
-    sheet->setWindowTitle(qt(State::kEditText));
+    sheet->setWindowTitle(voiceQt(VoiceState::kEditText));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->resize(420, 360);
@@ -385,9 +385,9 @@ void VoiceCaptureView::startEditing() {
     auto* bar = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), sheet);
     editingstyle::linkButton(cancel, ColorScheme::reminderTint());
-    auto* title = new QLabel(qt(State::kEditText), sheet);
+    auto* title = new QLabel(voiceQt(VoiceState::kEditText), sheet);
     title->setFont(style.headline);
-    m_editDone = new QPushButton(qt(State::kDone), sheet);
+    m_editDone = new QPushButton(voiceQt(VoiceState::kDone), sheet);
     m_editDone->setObjectName(QStringLiteral("voiceEditDone"));
     editingstyle::linkButton(m_editDone, ColorScheme::reminderTint(), true);
     m_editDone->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -400,14 +400,14 @@ void VoiceCaptureView::startEditing() {
     QWidget* card = editingstyle::card(sheet);
     m_editField = new QPlainTextEdit(card);
     m_editField->setObjectName(QStringLiteral("voiceEditField"));
-    m_editField->setPlaceholderText(qt(State::kEditPlaceholder));
+    m_editField->setPlaceholderText(voiceQt(VoiceState::kEditPlaceholder));
     m_editField->setPlainText(QString::fromStdString(m_state->editedText()));
     const int line = m_editField->fontMetrics().lineSpacing();
     m_editField->setMinimumHeight(4 * line + 16);
     m_editField->setMaximumHeight(12 * line + 16);
     card->layout()->addWidget(m_editField);
     layout->addWidget(card);
-    auto* footer = new QLabel(qt(State::kEditFooter), sheet);
+    auto* footer = new QLabel(voiceQt(VoiceState::kEditFooter), sheet);
     footer->setWordWrap(true);
     footer->setFont(style.footnote);
     editingstyle::secondaryLabel(footer);
@@ -434,7 +434,7 @@ void VoiceCaptureView::applyEditedText() {
     if (!m_state->canApplyEditedText()) {
         return;
     }
-    const std::optional<State::Request> request = m_state->applyEditedText();
+    const std::optional<VoiceState::Request> request = m_state->applyEditedText();
     if (m_editSheet) {
         m_editSheet->disconnect(this);
         m_editSheet->accept();
@@ -469,7 +469,7 @@ void VoiceCaptureView::openAssistantSettings() {
         return;
     }
     m_settingsPage = new AssistantSettingsView(m_deps.assistantSettings, m_pages);
-    m_settingsPage->setBackTitle(qt(State::kTitle));
+    m_settingsPage->setBackTitle(voiceQt(VoiceState::kTitle));
     connect(m_settingsPage, &AssistantSettingsView::backRequested, this, [this] {
         m_pages->setCurrentWidget(m_capturePage);
         m_pages->removeWidget(m_settingsPage);
@@ -484,19 +484,19 @@ void VoiceCaptureView::openAssistantSettings() {
 
 void VoiceCaptureView::refresh() {
     const std::optional<bool> key = m_deps.keys->hasKey();
-    const State::Content content = m_state->content(key.value_or(false));
+    const VoiceState::Content content = m_state->content(key.value_or(false));
     switch (content) {
-    case State::Content::setup:
+    case VoiceState::Content::setup:
         m_content->setCurrentWidget(m_setup);
         break;
-    case State::Content::processing:
+    case VoiceState::Content::processing:
         m_content->setCurrentWidget(m_processing);
         break;
-    case State::Content::error:
+    case VoiceState::Content::error:
         m_content->setCurrentWidget(m_errorView);
         break;
-    case State::Content::review:
-    case State::Content::recording:
+    case VoiceState::Content::review:
+    case VoiceState::Content::recording:
         m_content->setCurrentWidget(m_recording);
         break;
     }
@@ -504,7 +504,7 @@ void VoiceCaptureView::refresh() {
     m_content->setVisible(key.has_value());
     m_errorText->setText(QString::fromStdString(m_state->processError().value_or("")));
     const Phase phase = m_session->phase();
-    m_status->setText(qt(State::statusText(corePhase(phase))));
+    m_status->setText(voiceQt(VoiceState::statusText(corePhase(phase))));
     m_record->setPhase(phase);
     m_elapsed->setVisible(phase == Phase::recording);
     m_elapsed->setSince(m_session->recorder().startedAt());

@@ -17,7 +17,7 @@ namespace {
 
 using Presentation = core::ImportPreviewPresentation;
 
-QString qs(std::string_view text) {
+QString previewQs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -35,7 +35,7 @@ ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::Remi
     : QDialog(parent), m_preview(std::make_shared<const core::ImportPreview>(std::move(preview))),
       m_store(store) {
     setObjectName(QStringLiteral("importPreview"));
-    setWindowTitle(qs(Presentation::kTitle));
+    setWindowTitle(previewQs(Presentation::kTitle));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(true);
 
@@ -50,11 +50,11 @@ ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::Remi
     bar->setObjectName(QStringLiteral("importPreviewBar"));
     auto* barLayout = new QGridLayout(bar);
     barLayout->setContentsMargins(8, 8, 8, 8);
-    m_cancel = new QPushButton(qs(Presentation::kCancel));
+    m_cancel = new QPushButton(previewQs(Presentation::kCancel));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setStyleSheet(QString::fromLatin1(kBarButtonStyle));
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_import = new QPushButton(qs(Presentation::kImport));
+    m_import = new QPushButton(previewQs(Presentation::kImport));
     m_import->setObjectName(QStringLiteral("importButton"));
     m_import->setStyleSheet(QString::fromLatin1(kBarButtonStyle));
     m_import->setCursor(Qt::PointingHandCursor);
@@ -65,7 +65,7 @@ ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::Remi
     QFont plain = m_cancel->font();
     plain.setPointSizeF(plain.pointSizeF() * 1.05);
     m_cancel->setFont(plain);
-    m_title = new QLabel(qs(Presentation::kTitle));
+    m_title = new QLabel(previewQs(Presentation::kTitle));
     m_title->setObjectName(QStringLiteral("importPreviewTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFont(bold);

@@ -24,7 +24,7 @@ namespace {
 
 using platform::EventAuthorizationStatus;
 
-QString text(std::string_view value) {
+QString calendarText(std::string_view value) {
     return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
@@ -111,7 +111,7 @@ void CalendarSettingsView::rebuild() {
     }
     const cs::AccessRows access = cs::accessRows(accessOf(m_calendars.authorizationStatus()), lastError);
 
-    const FormPage::Section accessSection = m_page->addSection({}, text(cs::accessFooter()));
+    const FormPage::Section accessSection = m_page->addSection({}, calendarText(cs::accessFooter()));
     if (access.offersRequest) {
         m_request = new QPushButton(QStringLiteral("Permitir acceso a Calendario"), m_page);
         editingstyle::linkButton(m_request, ListStyle::reminderTint());
@@ -136,7 +136,7 @@ void CalendarSettingsView::rebuild() {
     }
 
     if (access.showsSettings) {
-        const FormPage::Section lead = m_page->addSection({}, text(cs::kLeadTimeFooter));
+        const FormPage::Section lead = m_page->addSection({}, calendarText(cs::kLeadTimeFooter));
         m_leadTime = new QComboBox;
         const std::vector<std::int64_t> options = cs::leadTimeOptions();
         for (const std::int64_t minutes : options) {
@@ -156,7 +156,7 @@ void CalendarSettingsView::rebuild() {
         });
         lead.rows->addWidget(FormPage::row(QStringLiteral("Sonar"), m_leadTime, m_page));
 
-        const FormPage::Section startRing = m_page->addSection({}, text(cs::kStartRingFooter));
+        const FormPage::Section startRing = m_page->addSection({}, calendarText(cs::kStartRingFooter));
         m_startRing = new ToggleSwitch(QStringLiteral("Sonar a la hora aunque ya esté confirmado"));
         m_startRing->setChecked(stored.ringsAcknowledgedAtStart);
         connect(m_startRing, &QAbstractButton::clicked, this, [this](bool checked) {
@@ -170,7 +170,7 @@ void CalendarSettingsView::rebuild() {
         const QList<platform::EventCalendar>& calendars = m_calendars.calendars();
         if (calendars.isEmpty()) {
             const FormPage::Section none = m_page->addSection({});
-            none.rows->addWidget(FormPage::note(text(cs::kNoCalendars), m_page));
+            none.rows->addWidget(FormPage::note(calendarText(cs::kNoCalendars), m_page));
         }
         std::vector<std::string> sources;
         sources.reserve(static_cast<std::size_t>(calendars.size()));

@@ -35,10 +35,10 @@ namespace ss = core::settingsscreen;
 
 namespace {
 
-QString text(std::string_view value) {
+QString settingsText(std::string_view value) {
     return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
-QString text(const std::string& value) {
+QString settingsText(const std::string& value) {
     return QString::fromStdString(value);
 }
 
@@ -48,12 +48,12 @@ template <class T> void fill(QComboBox* picker, const std::vector<ss::Option<T>>
     const QSignalBlocker blocker(picker);
     bool same = picker->count() == static_cast<int>(options.size());
     for (int i = 0; same && i < picker->count(); ++i) {
-        same = picker->itemText(i) == text(options[static_cast<std::size_t>(i)].text);
+        same = picker->itemText(i) == settingsText(options[static_cast<std::size_t>(i)].text);
     }
     if (!same) {
         picker->clear();
         for (const auto& option : options) {
-            picker->addItem(text(option.text));
+            picker->addItem(settingsText(option.text));
         }
     }
     const auto index = ss::indexOf(options, value);
@@ -140,7 +140,8 @@ void SettingsView::buildForm() {
     FormPage* page = m_form;
 
     // 1. "Asistente".
-    auto assistant = page->addSection(text(ss::kSectionHeaders[0]), text(ss::kAssistantFooter));
+    auto assistant =
+        page->addSection(settingsText(ss::kSectionHeaders[0]), settingsText(ss::kAssistantFooter));
     m_assistantRow =
         linkRow(QStringLiteral("mic"), QStringLiteral("Voz y fotos con Groq"), &m_assistantValue, page);
     m_assistantRow->setEnabled(static_cast<bool>(m_deps.assistantSettings));
@@ -148,13 +149,13 @@ void SettingsView::buildForm() {
     assistant.rows->addWidget(m_assistantRow);
 
     // 2. "Eventos".
-    auto events = page->addSection(text(ss::kSectionHeaders[1]), text(ss::kEventsFooter));
+    auto events = page->addSection(settingsText(ss::kSectionHeaders[1]), settingsText(ss::kEventsFooter));
     m_calendarRow = linkRow(QStringLiteral("calendar"), QStringLiteral("Calendario"), &m_calendarValue, page);
     connect(m_calendarRow, &QPushButton::clicked, this, &SettingsView::openCalendars);
     events.rows->addWidget(m_calendarRow);
 
     // 3. "Sonido".
-    auto sound = page->addSection(text(ss::kSectionHeaders[2]), {}, true);
+    auto sound = page->addSection(settingsText(ss::kSectionHeaders[2]), {}, true);
     m_soundRow = linkRow(QStringLiteral("alarm"), QStringLiteral("Sonido"), &m_soundValue, page);
     connect(m_soundRow, &QPushButton::clicked, this, &SettingsView::openSound);
     sound.rows->addWidget(m_soundRow);
@@ -168,7 +169,7 @@ void SettingsView::buildForm() {
     m_soundFooter = sound.footer;
 
     // 4. "Botones de la alarma".
-    auto buttons = page->addSection(text(ss::kSectionHeaders[3]), {}, true);
+    auto buttons = page->addSection(settingsText(ss::kSectionHeaders[3]), {}, true);
     m_stopAction = new QComboBox;
     connect(m_stopAction, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::stopActionOptions(m_deps.settings->stored().defaultSnooze);
@@ -192,7 +193,7 @@ void SettingsView::buildForm() {
     m_buttonsFooter = buttons.footer;
 
     // 5. "Si ignoras la alarma".
-    auto followUp = page->addSection(text(ss::kSectionHeaders[4]), {}, true);
+    auto followUp = page->addSection(settingsText(ss::kSectionHeaders[4]), {}, true);
     m_followUp = new ToggleSwitch(QStringLiteral("Volver a sonar si no la atiendo"));
     connect(m_followUp, &QAbstractButton::clicked, this, [this](bool on) {
         core::AppSettings next = m_deps.settings->stored();
@@ -226,7 +227,7 @@ void SettingsView::buildForm() {
     m_followUpFooter = followUp.footer;
 
     // 6. "Posponer".
-    auto snooze = page->addSection(text(ss::kSectionHeaders[5]), text(ss::kSnoozeFooter));
+    auto snooze = page->addSection(settingsText(ss::kSectionHeaders[5]), settingsText(ss::kSnoozeFooter));
     m_defaultSnooze = new QComboBox;
     connect(m_defaultSnooze, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::sortedSnoozeOptions(m_deps.settings->stored());
@@ -254,7 +255,7 @@ void SettingsView::buildForm() {
     snooze.rows->addWidget(m_restoreSnooze, 0, Qt::AlignLeft);
 
     // 7. "Matriz de ajuste rápido".
-    auto grid = page->addSection(text(ss::kSectionHeaders[6]), {}, true);
+    auto grid = page->addSection(settingsText(ss::kSectionHeaders[6]), {}, true);
     m_grid = new QuickAdjustGridView(
         m_deps.settings->stored().quickAdjustGrid,
         [this](int row, int column, const core::QuickAdjustGrid::Cell&) {
@@ -282,7 +283,7 @@ void SettingsView::buildForm() {
     m_gridFooter = grid.footer;
 
     // 8. "Lista".
-    auto list = page->addSection(text(ss::kSectionHeaders[7]), text(ss::kListFooter));
+    auto list = page->addSection(settingsText(ss::kSectionHeaders[7]), settingsText(ss::kListFooter));
     m_swipeDirection = new QComboBox;
     connect(m_swipeDirection, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::swipeDirectionOptions();
@@ -295,7 +296,7 @@ void SettingsView::buildForm() {
     list.rows->addWidget(FormPage::row(QStringLiteral("Completar deslizando"), m_swipeDirection, page));
 
     // 9. "Al completar un recordatorio".
-    auto completion = page->addSection(text(ss::kSectionHeaders[8]), {}, true);
+    auto completion = page->addSection(settingsText(ss::kSectionHeaders[8]), {}, true);
     m_animationRow =
         linkRow(QStringLiteral("checkmark.circle"), QStringLiteral("Animación"), &m_animationValue, page);
     connect(m_animationRow, &QPushButton::clicked, this, &SettingsView::openAnimation);
@@ -313,7 +314,7 @@ void SettingsView::buildForm() {
     m_completionFooter = completion.footer;
 
     // 10. "Listas con casillas".
-    auto checklist = page->addSection(text(ss::kSectionHeaders[9]), {}, true);
+    auto checklist = page->addSection(settingsText(ss::kSectionHeaders[9]), {}, true);
     m_checklist = new ToggleSwitch(QStringLiteral("Guardar casillas automáticamente"));
     connect(m_checklist, &QAbstractButton::clicked, this, [this](bool on) {
         core::AppSettings next = m_deps.settings->stored();
@@ -325,7 +326,7 @@ void SettingsView::buildForm() {
     m_checklistFooter = checklist.footer;
 
     // 11. "Permiso de alarmas".
-    auto permission = page->addSection(text(ss::kSectionHeaders[10]));
+    auto permission = page->addSection(settingsText(ss::kSectionHeaders[10]));
     m_permissionRequest = new QPushButton(QStringLiteral("Permitir alarmas"), page);
     editingstyle::linkButton(m_permissionRequest, ListStyle::reminderTint());
     connect(m_permissionRequest, &QPushButton::clicked, this,
@@ -346,8 +347,8 @@ void SettingsView::buildForm() {
     permission.rows->addWidget(m_permissionError);
 
     // 12. "Acerca de".
-    auto about = page->addSection(text(ss::kSectionHeaders[11]));
-    auto* build = new QLabel(text(ss::buildLabel(m_deps.buildName, m_deps.version, m_deps.build)));
+    auto about = page->addSection(settingsText(ss::kSectionHeaders[11]));
+    auto* build = new QLabel(settingsText(ss::buildLabel(m_deps.buildName, m_deps.version, m_deps.build)));
     build->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     editingstyle::secondaryLabel(build);
     about.rows->addWidget(FormPage::row(QStringLiteral("Build"), build, page));
@@ -363,21 +364,21 @@ void SettingsView::refresh() {
     const ListStyle style = ListStyle::fromApplication();
 
     m_assistantValue->setText(
-        text(ss::assistantStatus(m_deps.keys != nullptr && m_deps.keys->hasKey().value_or(false))));
-    m_calendarValue->setText(text(ss::calendarSummary(s.calendarAlarms.calendarIDs.size(),
-                                                      m_deps.calendarEvents->authorizationStatus() ==
-                                                          platform::EventAuthorizationStatus::fullAccess)));
+        settingsText(ss::assistantStatus(m_deps.keys != nullptr && m_deps.keys->hasKey().value_or(false))));
+    m_calendarValue->setText(settingsText(ss::calendarSummary(
+        s.calendarAlarms.calendarIDs.size(),
+        m_deps.calendarEvents->authorizationStatus() == platform::EventAuthorizationStatus::fullAccess)));
 
-    m_soundValue->setText(text(core::title(s.sound)));
+    m_soundValue->setText(settingsText(core::title(s.sound)));
     {
         const QSignalBlocker blocker(m_silentMode);
         m_silentMode->setChecked(s.ignoresSilentMode);
     }
-    m_soundFooter->setText(text(ss::soundFooter(s.ignoresSilentMode)));
+    m_soundFooter->setText(settingsText(ss::soundFooter(s.ignoresSilentMode)));
 
     fill(m_stopAction, ss::stopActionOptions(s.defaultSnooze), s.stopAction);
     fill(m_secondaryAction, ss::secondaryActionOptions(s.defaultSnooze), s.secondaryAction);
-    m_buttonsFooter->setText(text(ss::alarmButtonsFooter(s.defaultSnooze)));
+    m_buttonsFooter->setText(settingsText(ss::alarmButtonsFooter(s.defaultSnooze)));
 
     {
         const QSignalBlocker blocker(m_followUp);
@@ -387,7 +388,7 @@ void SettingsView::refresh() {
     m_followUpCountRow->setVisible(s.followUp.isEnabled);
     fill(m_followUpInterval, ss::followUpIntervalOptions(), s.followUp.interval);
     fill(m_followUpCount, ss::followUpCountOptions(), s.followUp.count);
-    m_followUpFooter->setText(text(ss::followUpFooter(s.followUp)));
+    m_followUpFooter->setText(settingsText(ss::followUpFooter(s.followUp)));
 
     std::vector<ss::Option<core::TimeAmount>> snoozeOptions;
     for (const core::TimeAmount& amount : ss::sortedSnoozeOptions(s)) {
@@ -398,24 +399,24 @@ void SettingsView::refresh() {
 
     m_grid->setGrid(s.quickAdjustGrid);
     fill(m_overdueBase, ss::overdueAdditionOptions(), s.overdueAdditionBase);
-    m_gridFooter->setText(text(ss::quickAdjustFooter(s.overdueAdditionBase)));
+    m_gridFooter->setText(settingsText(ss::quickAdjustFooter(s.overdueAdditionBase)));
 
     fill(m_swipeDirection, ss::swipeDirectionOptions(), s.swipeCompleteDirection);
 
-    m_animationValue->setText(text(core::title(s.completionAnimation)));
+    m_animationValue->setText(settingsText(core::title(s.completionAnimation)));
     std::vector<ss::Option<core::FireworksInteraction>> interactions;
     for (const auto interaction : core::allFireworksInteractions) {
         interactions.push_back({interaction, std::string(core::title(interaction))});
     }
     fill(m_fireworks, interactions, s.fireworksInteraction);
     m_fireworksRow->setVisible(ss::showsFireworksInteraction(s.completionAnimation));
-    m_completionFooter->setText(text(ss::completionFooter(s.completionAnimation)));
+    m_completionFooter->setText(settingsText(ss::completionFooter(s.completionAnimation)));
 
     {
         const QSignalBlocker blocker(m_checklist);
         m_checklist->setChecked(s.autoSavesChecklist);
     }
-    m_checklistFooter->setText(text(ss::checklistFooter(s.autoSavesChecklist)));
+    m_checklistFooter->setText(settingsText(ss::checklistFooter(s.autoSavesChecklist)));
 
     ss::AlarmPermission permission = ss::AlarmPermission::denied;
     switch (m_deps.alarms->authorizationState()) {
@@ -437,7 +438,7 @@ void SettingsView::refresh() {
     m_permissionState->setVisible(rows.state.has_value());
     if (rows.state) {
         const bool good = permission == ss::AlarmPermission::authorized;
-        const QString state = text(*rows.state);
+        const QString state = settingsText(*rows.state);
         m_permissionState->setText(QStringLiteral("<span style=\"color:%1\">%2 %3</span>")
                                        .arg((good ? style.green : style.red).name(),
                                             good ? QStringLiteral("✓") : QStringLiteral("✕"),
@@ -446,7 +447,7 @@ void SettingsView::refresh() {
     }
     m_permissionSettings->setVisible(rows.offersSettings && static_cast<bool>(m_deps.openSystemSettings));
     m_permissionError->setVisible(rows.error.has_value());
-    m_permissionError->setText(rows.error ? text(*rows.error) : QString());
+    m_permissionError->setText(rows.error ? settingsText(*rows.error) : QString());
 
     if (auto* picker = qobject_cast<SoundPickerView*>(m_pushed.data())) {
         picker->setSelection(s.sound);
@@ -468,7 +469,7 @@ void SettingsView::refreshSnoozeRows() {
         auto* row = new QWidget(m_snoozeRowsBox);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 2, 0, 2);
-        layout->addWidget(new QLabel(text(ss::snoozeRowText(listed[i])), row), 1);
+        layout->addWidget(new QLabel(settingsText(ss::snoozeRowText(listed[i])), row), 1);
         if (listed[i] == s.defaultSnooze) {
             QLabel* mark = FormPage::note(QStringLiteral("Por defecto"), row);
             mark->setFont(ListStyle::fromApplication().caption);
@@ -480,7 +481,7 @@ void SettingsView::refreshSnoozeRows() {
         remove->setIcon(listSymbolIcon(QStringLiteral("trash"), ListStyle::fromApplication().red));
         remove->setFlat(true);
         remove->setToolTip(QStringLiteral("Quitar"));
-        remove->setAccessibleName(QStringLiteral("Quitar ") + text(ss::amountText(listed[i])));
+        remove->setAccessibleName(QStringLiteral("Quitar ") + settingsText(ss::amountText(listed[i])));
         connect(remove, &QPushButton::clicked, this, [this, i] {
             if (auto next = ss::deletingSnoozeOptions(m_deps.settings->stored(), {i})) {
                 write(*next);
