@@ -10,7 +10,6 @@ namespace brisvel::services {
 ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decodingTime) {
     ReminderFileRead read;
     read.path = path;
-    read.stamp = platform::FileStamp::of(path);
     QFile file(path);
     if (!file.exists()) {
         return read;
@@ -20,6 +19,10 @@ ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decoding
         read.failure = file.errorString();
         return read;
     }
+    // The stamp of the very file opened, taken before its bytes are read: a path stamped apart from the
+    // opening could name another file by then (renamed in place and back), whose reading would pass for
+    // current.
+    read.stamp = platform::FileStamp::of(file);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         read.failure = file.errorString();
