@@ -137,6 +137,7 @@ void BrisvelRemindersApp::startFollowingAlarms() {
         return;
     }
     m_followingAlarms = true;
+    emit firstFrameShown();
     startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
 }
 
