@@ -4,7 +4,7 @@
 // that watch it). Goal: each under 1 ms.
 #include "core/foundation/clock.h"
 #include "platform/assistant/dictationclipfolder.h"
-#include "platform/assistant/gstreameraudiorecorderbackend.h"
+#include "platform/sound/gstreameraudiorecorderbackend.h"
 #include "services/assistant/audiorecorder.h"
 #include "ui/assistant/levelindicator.h"
 #include "ui/assistant/recordbutton.h"

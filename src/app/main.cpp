@@ -5,14 +5,14 @@
 //   brisvel-reminders brisvel://voice-recording  the same, then follow the link
 //   brisvel-reminders --hidden                   start in the tray (the login's autostart entry)
 #include "platform/alarms/dbusnotificationcenter.h"
-#include "platform/alarms/gstreamersoundplayer.h"
 #include "platform/alarms/localalarmservice.h"
+#include "platform/alarms/modulesoundplayer.h"
 #include "platform/alarms/soundlibrary.h"
+#include "platform/alarms/soundmodule.h"
 #include "platform/alarms/systemtimeevents.h"
 #include "platform/app/terminationsignals.h"
 #include "platform/app/urlintake.h"
 #include "platform/assistant/dictationclipfolder.h"
-#include "platform/assistant/gstreameraudiorecorderbackend.h"
 #include "platform/assistant/keychainsecretstore.h"
 #include "platform/assistant/modulecameracapture.h"
 #include "platform/assistant/networkhttptransport.h"
@@ -140,8 +140,11 @@ int main(int argc, char** argv) {
     platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
     platform::LocalAlarmService alarmService(folder, clock, &timeEvents);
     const platform::SoundLibrary sounds = platform::SoundLibrary::standard();
-    platform::GStreamerSoundPlayer player;
     platform::QtLogger alarmLogger(kSubsystem, QStringLiteral("alarms"));
+    // Sound and recording come from a module loaded after the first frame (or at the first ring before
+    // it); without it alarms still ring, silently, and the log says why.
+    platform::SoundModule soundModule(platform::SoundModule::standardFolders(), &alarmLogger);
+    platform::ModuleSoundPlayer player(soundModule);
     platform::DBusNotificationCenter::Setup setup;
     setup.bus = QDBusConnection::sessionBus();
     setup.folder = folder;
@@ -202,7 +205,7 @@ int main(int argc, char** argv) {
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/dictado");
     platform::DictationClipFolder::prepare(clipFolder);
     services::DictationEnvironment dictation;
-    dictation.makeBackend = [] { return std::make_unique<platform::GStreamerAudioRecorderBackend>(); };
+    dictation.makeBackend = [&soundModule] { return soundModule.makeRecorder(); };
     dictation.clipFolder = clipFolder;
     // The camera of the photo screen, from its module when first needed.
     platform::ModuleCameraCapture camera(platform::ModuleCameraCapture::standardFolders());
@@ -299,7 +302,7 @@ int main(int argc, char** argv) {
     capture.openSystemSettings = &ui::openSoundSettings;
     // The settings and the event detail. The sound previews play on a player of their own, never on the
     // alarms' player (a preview would silence a ringing alarm).
-    platform::GStreamerSoundPlayer previewPlayer;
+    platform::ModuleSoundPlayer previewPlayer(soundModule);
     const std::shared_ptr<platform::Sleeper> previewSleeper = std::make_shared<platform::QtSleeper>();
     const platform::CalendarAppLauncher calendarApp = platform::CalendarAppLauncher::standard();
     ui::SettingsSheets::Dependencies sheets;
@@ -373,6 +376,10 @@ int main(int argc, char** argv) {
             [&app] { return app.window()->model()->rowCount() > 0; });
     }
 
+    // The sound module loads on the alarms' sound thread once the first frame is shown, so that neither
+    // the first frame nor the first ring waits for it.
+    QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &player,
+                     &platform::ModuleSoundPlayer::prepare);
     app.start(hidden);
     if (!url.isEmpty()) {
         app.window()->handleOpenURL(url);

@@ -29,6 +29,7 @@ public:
         Gate* permissionGate = nullptr; // when set, the permission answers once it opens
         int permissionRequests = 0;
         bool canRecord = true;
+        QString problem; // what the backend says when it cannot record at all
         bool running = false;
         double power = -160.0;
         QString lastPath;
@@ -45,6 +46,7 @@ public:
     bool isRecording() override { return m_state.running; }
     double averagePower() override { return m_state.power; }
     void stop() override;
+    QString problem() const override { return m_state.problem; }
 
 private:
     State& m_state;

@@ -73,8 +73,11 @@ void LoopbackHttpServer::incomingConnection(qintptr descriptor) {
         return;
     }
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+    // A socket can disconnect inside readFrom (a reply that closes), which still holds its buffer: the
+    // buffer goes on a later turn, before the socket itself is deleted.
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        m_buffers.remove(socket);
+        QMetaObject::invokeMethod(
+            this, [this, socket] { m_buffers.remove(socket); }, Qt::QueuedConnection);
         socket->deleteLater();
     });
     if (m_tls) {

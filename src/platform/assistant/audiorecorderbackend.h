@@ -28,6 +28,9 @@ public:
     virtual double averagePower() = 0;
     // Ends the current recording; when it returns, the file is complete and closed. Nothing when idle.
     virtual void stop() = 0;
+    // Why recording cannot work at all, in Spanish, when the backend knows (its installation lacks a
+    // part); empty otherwise.
+    virtual QString problem() const { return {}; }
 };
 
 } // namespace brisvel::platform

@@ -5,11 +5,9 @@
 
 namespace brisvel::platform {
 
-std::optional<FileStamp> FileStamp::of(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return std::nullopt;
-    }
+namespace {
+
+FileStamp stampOf(const struct stat& status) {
     FileStamp stamp;
     stamp.device = static_cast<std::uint64_t>(status.st_dev);
     stamp.inode = static_cast<std::uint64_t>(status.st_ino);
@@ -17,6 +15,25 @@ std::optional<FileStamp> FileStamp::of(const QString& path) {
     stamp.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
                                 static_cast<std::int64_t>(status.st_mtim.tv_nsec);
     return stamp;
+}
+
+} // namespace
+
+std::optional<FileStamp> FileStamp::of(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return stampOf(status);
+}
+
+std::optional<FileStamp> FileStamp::of(const QFile& openFile) {
+    struct stat status {};
+    const int descriptor = openFile.handle();
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
+        return std::nullopt;
+    }
+    return stampOf(status);
 }
 
 } // namespace brisvel::platform

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+class QFile;
+
 namespace brisvel::platform {
 
 // What tells one version of a file from another without reading it: the file's device and inode (a
@@ -16,6 +18,9 @@ struct FileStamp {
 
     // The stamp of the file at `path` now; none when it cannot be read (missing, no permission).
     static std::optional<FileStamp> of(const QString& path);
+    // The stamp of the file `openFile` has open, whatever its path names now (a file put in its place
+    // by a rename leaves it unchanged); none when it is not open.
+    static std::optional<FileStamp> of(const QFile& openFile);
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -42,7 +42,7 @@ void AudioRecorder::start() {
     }
     if (!m_backend->record(path, kLimitSeconds)) {
         QFile::remove(path);
-        throw RecorderError();
+        throw RecorderError(m_backend->problem());
     }
     m_current = path;
     setRecording(true);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace brisvel::services {
 
@@ -23,10 +24,18 @@ public:
     static constexpr double kLimitSeconds = 600.0;
     static constexpr int kMeterMilliseconds = 60;
 
-    // The one failure of `start`.
+    // The one failure of `start`: the backend's problem when it names one, else that the microphone
+    // cannot be used.
     class RecorderError : public std::exception {
     public:
-        const char* what() const noexcept override { return "El micrófono no está disponible."; }
+        RecorderError() = default;
+        explicit RecorderError(const QString& problem) : m_message(problem.toStdString()) {}
+        const char* what() const noexcept override {
+            return m_message.empty() ? "El micrófono no está disponible." : m_message.c_str();
+        }
+
+    private:
+        std::string m_message;
     };
 
     AudioRecorder(std::unique_ptr<platform::AudioRecorderBackend> backend, QString clipFolder,

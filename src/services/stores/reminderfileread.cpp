@@ -3,14 +3,44 @@
 #include "core/models/reminderarray.h"
 
 #include <QFile>
+#include <clocale>
+#include <locale.h>
 #include <string_view>
 
 namespace brisvel::services {
 
+namespace {
+
+// The "C" locale for the calling thread while it lives. The read may run beside QApplication's
+// construction, which sets the process's locale from the environment; the JSON reader's number parsing
+// reads the locale, and glibc does not make that safe while another thread changes it. A locale of the
+// thread's own is never changed under it.
+class ThreadCLocale {
+public:
+    ThreadCLocale() : m_locale(newlocale(LC_ALL_MASK, "C", nullptr)) {
+        if (m_locale != nullptr) {
+            m_previous = uselocale(m_locale);
+        }
+    }
+    ~ThreadCLocale() {
+        if (m_locale != nullptr) {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    ThreadCLocale(const ThreadCLocale&) = delete;
+    ThreadCLocale& operator=(const ThreadCLocale&) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = nullptr;
+};
+
+} // namespace
+
 ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decodingTime) {
     ReminderFileRead read;
     read.path = path;
-    read.stamp = platform::FileStamp::of(path);
     QFile file(path);
     if (!file.exists()) {
         return read;
@@ -20,11 +50,16 @@ ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decoding
         read.failure = file.errorString();
         return read;
     }
+    // The stamp of the very file opened, taken before its bytes are read: a path stamped apart from the
+    // opening could name another file by then (renamed in place and back), whose reading would pass for
+    // current.
+    read.stamp = platform::FileStamp::of(file);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         read.failure = file.errorString();
         return read;
     }
+    const ThreadCLocale cLocale;
     auto decoded = core::decodeReminderArray(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), decodingTime);
     if (!decoded.succeeded()) {

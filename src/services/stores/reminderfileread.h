@@ -18,7 +18,7 @@ struct ReminderFileRead {
 
     QString path;
     Outcome outcome = Outcome::missing;
-    // The file as it was before reading it; a reading is trusted later only while the file still has it.
+    // The file read, as it was when opened; a reading is trusted later only while the path still has it.
     std::optional<platform::FileStamp> stamp;
     std::vector<core::Reminder> reminders; // when decoded
     QString failure;                       // when failed: why, without any of the file's values

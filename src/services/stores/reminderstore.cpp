@@ -292,12 +292,23 @@ bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs)
     const core::Date now = m_clock->now();
     const core::Calendar calendar = m_calendar();
     bool changed = false;
-    for (core::Reminder& reminder : edit()) {
+    // Read from the shared list; only a reminder whose retry moves is copied, and the list is copied for
+    // the model only then (this runs at every activation, the first frame included).
+    for (std::size_t index = 0; index < m_reminders->size(); ++index) {
+        const core::Reminder& reminder = (*m_reminders)[index];
+        if (reminder.isCompleted() || now < reminder.dueDate) {
+            continue; // updateRetry leaves these alone
+        }
         const bool ringing = std::any_of(
             reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
             [&](const core::ScheduledAlarm& alarm) { return ringingAlarmIDs.contains(alarm.id); });
-        if (!ringing && reminder.updateRetry(now, followUp, calendar)) {
-            markChanged(reminder.id);
+        if (ringing) {
+            continue;
+        }
+        core::Reminder updated = reminder;
+        if (updated.updateRetry(now, followUp, calendar)) {
+            markChanged(updated.id);
+            edit()[index] = std::move(updated);
             changed = true;
         }
     }

@@ -67,7 +67,8 @@ BrisvelRemindersApp::~BrisvelRemindersApp() {
 
 void BrisvelRemindersApp::start(bool hidden) {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(appIcon(), this);
+        // The window's icon, drawn once in the constructor (eight sizes): not drawn again for the tray.
+        m_tray = new QSystemTrayIcon(m_window->windowIcon(), this);
         m_tray->setToolTip(QStringLiteral("Brisvel"));
         m_trayMenu = new QMenu();
         m_trayMenu->addAction(QStringLiteral("Abrir Brisvel"), this, &BrisvelRemindersApp::showWindow);
@@ -137,6 +138,7 @@ void BrisvelRemindersApp::startFollowingAlarms() {
         return;
     }
     m_followingAlarms = true;
+    emit firstFrameShown();
     startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
 }
 

@@ -75,6 +75,11 @@ public:
     // The background refresh: one full sync, then the next refresh when a calendar is chosen.
     static QCoro::Task<> calendarRefreshTask(QPointer<BrisvelRemindersApp> app);
 
+signals:
+    // The first frame is on screen (or, started hidden, the event loop runs): once per start, before the
+    // first alarm pass. Work that can wait for it starts here.
+    void firstFrameShown();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

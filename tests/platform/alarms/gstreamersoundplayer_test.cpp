@@ -1,6 +1,9 @@
-#include "platform/alarms/gstreamersoundplayer.h"
+#include "platform/alarms/modulesoundplayer.h"
 #include "platform/alarms/soundlibrary.h"
+#include "platform/alarms/soundmodule.h"
+#include "platform/assistant/audiorecorderbackend.h"
 #include "support/eventloop.h"
+#include "support/recordinglogger.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -10,14 +13,22 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using brisvel::platform::GStreamerSoundPlayer;
+using brisvel::platform::ModuleSoundPlayer;
 using brisvel::platform::SoundLibrary;
+using brisvel::platform::SoundModule;
 using brisvel::platform::SoundPlayer;
 using brisvel::testing::drainEvents;
+using brisvel::testing::RecordingLogger;
 using brisvel::testing::waitForEvent;
 using brisvel::testing::waitUntil;
 
 namespace {
+
+// The sound module as the build makes it, loaded once for the tests that play.
+SoundModule& builtModule() {
+    static SoundModule module({QStringLiteral(BRISVEL_SOUND_MODULE_DIR)});
+    return module;
+}
 
 // Plays in real time into nothing: no audio device is touched.
 const QString kSilentOutput = QStringLiteral("fakesink sync=true");
@@ -47,7 +58,7 @@ QString writeShortTone(const QTemporaryDir& dir) {
 
 TEST(GStreamerSoundPlayer, aLoopingSoundStartsOverUntilStopped) {
     QTemporaryDir dir;
-    GStreamerSoundPlayer player(kSilentOutput);
+    ModuleSoundPlayer player(builtModule(), kSilentOutput);
     QSignalSpy finished(&player, &SoundPlayer::finished);
     QSignalSpy failed(&player, &SoundPlayer::failed);
     const QString tone = writeShortTone(dir);
@@ -70,7 +81,7 @@ TEST(GStreamerSoundPlayer, aLoopingSoundStartsOverUntilStopped) {
 
 TEST(GStreamerSoundPlayer, aSoundPlayedOnceEnds) {
     QTemporaryDir dir;
-    GStreamerSoundPlayer player(kSilentOutput);
+    ModuleSoundPlayer player(builtModule(), kSilentOutput);
     QSignalSpy finished(&player, &SoundPlayer::finished);
     player.play(writeShortTone(dir), SoundPlayer::Repeat::once);
     waitForEvent([&] { return !finished.isEmpty(); });
@@ -80,7 +91,7 @@ TEST(GStreamerSoundPlayer, aSoundPlayedOnceEnds) {
 
 TEST(GStreamerSoundPlayer, playsEveryOneOfTheAppsSounds) {
     const SoundLibrary library = SoundLibrary::standard();
-    GStreamerSoundPlayer player(QStringLiteral("fakesink sync=false"));
+    ModuleSoundPlayer player(builtModule(), QStringLiteral("fakesink sync=false"));
     for (const QString& name : SoundLibrary::kFileNames) {
         QSignalSpy finished(&player, &SoundPlayer::finished);
         QSignalSpy failed(&player, &SoundPlayer::failed);
@@ -106,7 +117,7 @@ TEST(GStreamerSoundPlayer, withoutAnAudioServerItFailsAndDoesNotHang) {
         {"no such output", QStringLiteral("nosuchsink"), tone},
     };
     for (const Case& c : cases) {
-        GStreamerSoundPlayer player(c.output);
+        ModuleSoundPlayer player(builtModule(), c.output);
         QSignalSpy failed(&player, &SoundPlayer::failed);
         player.play(c.file, SoundPlayer::Repeat::loop);
         EXPECT_TRUE(failed.isEmpty()) << c.name; // reported from the event loop, not from inside play()
@@ -116,5 +127,77 @@ TEST(GStreamerSoundPlayer, withoutAnAudioServerItFailsAndDoesNotHang) {
         // It can be used again afterwards.
         player.stop();
         drainEvents();
+    }
+}
+
+TEST(GStreamerSoundPlayer, loadsTheModuleAtTheFirstNeedAndPlaysWhatWasAskedMeanwhile) {
+    QTemporaryDir empty;
+    QTemporaryDir dir;
+    const QString tone = writeShortTone(dir);
+    const QStringList folders = {empty.path(), QStringLiteral(BRISVEL_SOUND_MODULE_DIR)};
+    {
+        SoundModule module(folders);
+        ModuleSoundPlayer player(module, kSilentOutput);
+        drainEvents();
+        EXPECT_FALSE(module.isLoaded()) << "nothing is loaded before a sound is needed";
+        QSignalSpy finished(&player, &SoundPlayer::finished);
+        QSignalSpy failed(&player, &SoundPlayer::failed);
+        // Asked before the module is loaded: it plays once it is.
+        player.play(tone, SoundPlayer::Repeat::once);
+        waitForEvent([&] { return !finished.isEmpty() || !failed.isEmpty(); });
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_TRUE(failed.isEmpty()) << failed.first().first().toString().toStdString();
+        EXPECT_TRUE(module.isLoaded());
+        EXPECT_TRUE(module.loadError().isEmpty());
+    }
+    {
+        SoundModule module(folders);
+        ModuleSoundPlayer player(module, kSilentOutput);
+        player.prepare(); // ahead of the first sound, on the player's thread
+        waitForEvent([&] { return module.isLoaded() || !module.loadError().isEmpty(); });
+        EXPECT_TRUE(module.isLoaded()) << module.loadError().toStdString();
+    }
+}
+
+TEST(SoundModule, aMissingOrBrokenModuleLeavesAlarmsSilentAndSaysWhyOnce) {
+    QTemporaryDir broken;
+    QFile notALibrary(broken.filePath(QStringLiteral("brisvel-sound.so")));
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not a shared library");
+    notALibrary.close();
+    QTemporaryDir empty;
+    QTemporaryDir dir;
+    const QString tone = writeShortTone(dir);
+    struct Case {
+        QStringList folders;
+        QString reason;
+    };
+    const Case cases[] = {
+        {{empty.path()}, QStringLiteral("falta el módulo de sonido en esta instalación.")},
+        {{broken.path(), QStringLiteral(BRISVEL_SOUND_MODULE_DIR)},
+         QStringLiteral("no se pudo cargar el módulo de sonido (")},
+    };
+    for (const Case& c : cases) {
+        RecordingLogger logger(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
+        SoundModule module(c.folders, &logger);
+        ModuleSoundPlayer player(module, kSilentOutput);
+        QSignalSpy failed(&player, &SoundPlayer::failed);
+        for (int ring = 0; ring < 2; ++ring) {
+            player.play(tone, SoundPlayer::Repeat::loop);
+            waitForEvent([&] { return failed.size() > ring; });
+            EXPECT_TRUE(failed.last().first().toString().startsWith(c.reason))
+                << failed.last().first().toString().toStdString();
+            EXPECT_FALSE(player.isPlaying());
+        }
+        EXPECT_FALSE(module.isLoaded());
+        EXPECT_TRUE(module.loadError().startsWith(c.reason)) << module.loadError().toStdString();
+        ASSERT_EQ(logger.entries().size(), 1) << "logged once, not at every ring";
+        EXPECT_EQ(logger.entries().first().message, QStringLiteral("Sin sonido: ") + module.loadError());
+
+        // The recorder of such an installation refuses to record and says why.
+        const auto recorder = module.makeRecorder();
+        EXPECT_FALSE(recorder->record(dir.filePath(QStringLiteral("clip.m4a")), 5.0));
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_EQ(recorder->problem(), module.loadError());
     }
 }

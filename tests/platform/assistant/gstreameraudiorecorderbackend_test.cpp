@@ -1,5 +1,5 @@
 #include "platform/assistant/dictationclipfolder.h"
-#include "platform/assistant/gstreameraudiorecorderbackend.h"
+#include "platform/sound/gstreameraudiorecorderbackend.h"
 #include "support/eventloop.h"
 #include "support/filemode.h"
 #include "support/privatepulseaudio.h"

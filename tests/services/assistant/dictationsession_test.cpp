@@ -125,6 +125,17 @@ TEST_F(DictationSessionTest, failuresEndAsMessagesWithTheirRemedy) {
         EXPECT_EQ(session.canRetry(), c.canRetry) << c.name;
         EXPECT_EQ(QDir(caseDir.path()).entryList(QDir::Files).size(), c.clipsLeft) << c.name;
     }
+    // A backend that knows why it cannot record (its installation lacks the sound module) says so.
+    QTemporaryDir caseDir;
+    environment.clipFolder = caseDir.path();
+    mic.permission = true;
+    mic.canRecord = false;
+    mic.problem = QStringLiteral("falta el módulo de sonido en esta instalación.");
+    DictationSession session(environment);
+    EXPECT_EQ(dictate(session), std::nullopt);
+    EXPECT_EQ(session.error(),
+              QStringLiteral("No se pudo empezar a grabar: falta el módulo de sonido en esta instalación."));
+    EXPECT_TRUE(QDir(caseDir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(DictationSessionTest, aFailedClipIsKeptForRetryAndDeletedWhenItSucceeds) {

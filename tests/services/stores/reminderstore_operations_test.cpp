@@ -4,6 +4,8 @@
 #include "services/stores/undoablechange.h"
 #include "support/signalcounter.h"
 
+#include <algorithm>
+
 using namespace brisvel;
 using namespace brisvel::testing;
 using core::Reminder;
@@ -373,9 +375,14 @@ TEST_F(ReminderStoreOperations, rearmOverdueSkipsRingingRemindersAndSavesOnlyOnC
     m_sync.reset();
     markFile();
 
+    const auto held = m_store->snapshot();
     m_store->rearmOverdue({stored(ringing.id).scheduledAlarms.front().id});
     EXPECT_FALSE(stored(ringing.id).retryFrom);
     EXPECT_EQ(stored(overdue.id).retryFrom, at(10, 9, 1));
+    const auto heldOverdue = std::find_if(held->begin(), held->end(),
+                                          [&](const Reminder& shared) { return shared.id == overdue.id; });
+    ASSERT_NE(heldOverdue, held->end());
+    EXPECT_FALSE(heldOverdue->retryFrom) << "a list shared before the change stays as it was";
     expectSavedAndSynced();
 
     m_sync.reset();
@@ -386,8 +393,10 @@ TEST_F(ReminderStoreOperations, rearmOverdueSkipsRingingRemindersAndSavesOnlyOnC
 
     m_sync.reset();
     markFile();
+    const auto unchanged = m_store->snapshot();
     m_store->rearmOverdue({}); // nothing left to change
     expectUntouched();
+    EXPECT_EQ(m_store->snapshot(), unchanged) << "nothing to change copies nothing";
 }
 
 TEST_F(ReminderStoreOperations, applyScheduledAlarmsWritesBackWithoutAskingForASync) {

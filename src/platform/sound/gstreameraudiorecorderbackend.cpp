@@ -1,4 +1,4 @@
-#include "platform/assistant/gstreameraudiorecorderbackend.h"
+#include "platform/sound/gstreameraudiorecorderbackend.h"
 
 #include "platform/assistant/dictationclipfolder.h"
 

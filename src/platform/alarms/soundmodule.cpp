@@ -1,0 +1,107 @@
+#include "platform/alarms/soundmodule.h"
+
+#include "platform/alarms/soundplayback.h"
+#include "platform/assistant/audiorecorderbackend.h"
+#include "platform/foundation/logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace brisvel::platform {
+
+namespace {
+
+const char* const kMissingModule = "falta el módulo de sonido en esta instalación.";
+const char* const kBrokenModule = "no se pudo cargar el módulo de sonido (%1).";
+
+// What the app records with when the sound module is missing: nothing, and it says why.
+class UnavailableAudioRecorder final : public AudioRecorderBackend {
+public:
+    explicit UnavailableAudioRecorder(QString problem) : m_problem(std::move(problem)) {}
+
+    QCoro::Task<bool> requestRecordPermission() override { co_return true; }
+    bool record(const QString&, double) override { return false; }
+    bool isRecording() override { return false; }
+    double averagePower() override { return -160.0; }
+    void stop() override {}
+    QString problem() const override { return m_problem; }
+
+private:
+    QString m_problem;
+};
+
+} // namespace
+
+SoundModule::SoundModule(QStringList folders, Logger* logger)
+    : m_folders(std::move(folders)), m_logger(logger) {}
+
+SoundModule::~SoundModule() = default;
+
+QStringList SoundModule::standardFolders() {
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    return {executableFolder, QDir(executableFolder).filePath(QStringLiteral(BRISVEL_MODULE_DIR_FROM_BIN))};
+}
+
+bool SoundModule::load() {
+    const std::lock_guard lock(m_mutex);
+    if (m_tried) {
+        return m_makePlayback != nullptr;
+    }
+    m_tried = true;
+    const QString fileName = QStringLiteral("%1.so").arg(QString::fromUtf8(kModuleName));
+    QString found;
+    for (const QString& folder : m_folders) {
+        const QString candidate = QDir(folder).filePath(fileName);
+        if (QFileInfo::exists(candidate)) {
+            found = QFileInfo(candidate).absoluteFilePath();
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        m_loadError = QString::fromUtf8(kMissingModule);
+    } else {
+        m_library = std::make_unique<QLibrary>(found);
+        const auto makePlayback =
+            reinterpret_cast<SoundPlaybackFactory>(m_library->resolve(kSoundPlaybackFactoryName));
+        const auto makeRecorder =
+            reinterpret_cast<AudioRecorderFactory>(m_library->resolve(kAudioRecorderFactoryName));
+        if (makePlayback == nullptr || makeRecorder == nullptr) {
+            m_loadError = QString::fromUtf8(kBrokenModule).arg(m_library->errorString());
+        } else {
+            m_makePlayback = makePlayback;
+            m_makeRecorder = makeRecorder;
+        }
+    }
+    if (!m_loadError.isEmpty() && m_logger != nullptr) {
+        m_logger->error(u"Sin sonido: %{public}s", {m_loadError});
+    }
+    return m_makePlayback != nullptr;
+}
+
+bool SoundModule::isLoaded() const {
+    const std::lock_guard lock(m_mutex);
+    return m_makePlayback != nullptr;
+}
+
+QString SoundModule::loadError() const {
+    const std::lock_guard lock(m_mutex);
+    return m_loadError;
+}
+
+std::unique_ptr<SoundPlayback> SoundModule::makePlayback(const QString& sinkDescription) {
+    if (!load()) {
+        return nullptr;
+    }
+    return std::unique_ptr<SoundPlayback>(m_makePlayback(sinkDescription));
+}
+
+std::unique_ptr<AudioRecorderBackend> SoundModule::makeRecorder(const QString& sourceDescription) {
+    if (!load()) {
+        return std::make_unique<UnavailableAudioRecorder>(loadError());
+    }
+    return std::unique_ptr<AudioRecorderBackend>(m_makeRecorder(sourceDescription));
+}
+
+} // namespace brisvel::platform
