@@ -3,10 +3,8 @@
 #include "platform/alarms/soundplayback.h"
 #include "platform/assistant/audiorecorderbackend.h"
 #include "platform/foundation/logger.h"
+#include "platform/foundation/modulefile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 namespace brisvel::platform {
@@ -40,8 +38,7 @@ SoundModule::SoundModule(QStringList folders, Logger* logger)
 SoundModule::~SoundModule() = default;
 
 QStringList SoundModule::standardFolders() {
-    const QString executableFolder = QCoreApplication::applicationDirPath();
-    return {executableFolder, QDir(executableFolder).filePath(QStringLiteral(BRISVEL_MODULE_DIR_FROM_BIN))};
+    return standardModuleFolders();
 }
 
 bool SoundModule::load() {
@@ -50,15 +47,7 @@ bool SoundModule::load() {
         return m_makePlayback != nullptr;
     }
     m_tried = true;
-    const QString fileName = QStringLiteral("%1.so").arg(QString::fromUtf8(kModuleName));
-    QString found;
-    for (const QString& folder : m_folders) {
-        const QString candidate = QDir(folder).filePath(fileName);
-        if (QFileInfo::exists(candidate)) {
-            found = QFileInfo(candidate).absoluteFilePath();
-            break;
-        }
-    }
+    const QString found = findModuleFile(m_folders, kModuleName);
     if (found.isEmpty()) {
         m_loadError = QString::fromUtf8(kMissingModule);
     } else {

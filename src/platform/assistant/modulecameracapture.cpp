@@ -1,10 +1,8 @@
 #include "platform/assistant/modulecameracapture.h"
 
 #include "platform/assistant/camerabackend.h"
+#include "platform/foundation/modulefile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 namespace brisvel::platform {
@@ -30,8 +28,7 @@ ModuleCameraCapture::~ModuleCameraCapture() {
 }
 
 QStringList ModuleCameraCapture::standardFolders() {
-    const QString executableFolder = QCoreApplication::applicationDirPath();
-    return {executableFolder, QDir(executableFolder).filePath(QStringLiteral(BRISVEL_MODULE_DIR_FROM_BIN))};
+    return standardModuleFolders();
 }
 
 CameraBackend* ModuleCameraCapture::backend() const {
@@ -39,15 +36,7 @@ CameraBackend* ModuleCameraCapture::backend() const {
         return m_backend.get();
     }
     m_tried = true;
-    const QString fileName = QStringLiteral("%1.so").arg(QString::fromUtf8(kModuleName));
-    QString found;
-    for (const QString& folder : m_folders) {
-        const QString candidate = QDir(folder).filePath(fileName);
-        if (QFileInfo::exists(candidate)) {
-            found = QFileInfo(candidate).absoluteFilePath();
-            break;
-        }
-    }
+    const QString found = findModuleFile(m_folders, kModuleName);
     if (found.isEmpty()) {
         m_loadError = QString::fromUtf8(kMissingModule);
         return nullptr;
