@@ -15,6 +15,10 @@ namespace {
 constexpr std::size_t kMaxUnknownNames = 1024;
 
 struct Table {
+    // Fills libical's table before any thread can look into it: the first caller of `table()` does, others
+    // wait for it.
+    Table() { icaltimezone_get_builtin_timezones(); }
+
     std::shared_mutex lock;
     std::unordered_map<std::string, icaltimezone*> zones; // by name; null: no such zone
     std::size_t unknown = 0;
@@ -67,6 +71,10 @@ void collectNames(icalcomponent* component, std::vector<std::string>& names) {
 }
 
 } // namespace
+
+void IcsBuiltinZones::load() {
+    table();
+}
 
 icaltimezone* IcsBuiltinZones::find(const std::string& name) {
     Table& zones = table();

@@ -16,10 +16,15 @@ namespace brisvel::platform {
 // it on first use, and adds a zone to it, without a lock, the first time a name missing from the system's
 // zone list but known to the system is asked for. So a read of the table (any look-up of a zone by name,
 // which libical makes itself whenever it reads a time with a TZID) must never meet a first use or an addition
-// on another thread. Here every name is first looked up alone, once per process (`find`, `prepare`), and the
-// work that makes libical look zones up runs under `Reading`, which only excludes those first look-ups.
+// on another thread. Here the table is filled once, alone, before anything else of libical runs (`load`);
+// every name is first looked up alone, once per process (`find`, `prepare`), and the work that makes libical
+// look zones up runs under `Reading`, which only excludes those first look-ups.
 class IcsBuiltinZones {
 public:
+    // Has libical fill its table of the system's zones, once per process; other threads calling it meanwhile
+    // wait until it is full. To be called before any use of libical that may read a time (parsing one does:
+    // a time in UTC fills the table on first use).
+    static void load();
     // The system's zone of that name, null when it has none. Not to be called under `Reading`.
     static _icaltimezone* find(const std::string& name);
     // Looks up every zone name a parsed iCalendar object uses (the TZID of its times and of its VTIMEZONE

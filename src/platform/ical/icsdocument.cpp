@@ -499,6 +499,8 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
     }
     // libical reads up to the first NUL byte.
     const std::string terminated(text);
+    // Parsing reads times, which fills libical's zone table on first use: it must be full already.
+    IcsBuiltinZones::load();
     icalcomponent* root = icalparser_parse_string(terminated.c_str());
     if (root == nullptr) {
         error = "not iCalendar text";

@@ -3,8 +3,11 @@
 #include "support/civildate.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -95,4 +98,54 @@ TEST(IcsBuiltinZonesTest, documentsReadOnSeveralThreadsGiveWhatOneThreadGives) {
         }
     }
     EXPECT_GT(occurrences, 500U);
+}
+
+// In a fresh process libical's zone table is empty: parsing a time fills it, and a zone looked up on another
+// thread meanwhile must wait until it is full (libical publishes the table before filling it). Each try runs
+// in a child forked from this process, whose table is empty when nothing before this test used libical (the
+// test runner starts a process for each test).
+TEST(IcsBuiltinZonesTest, aZoneLookedUpWhileAFreshProcessParsesItsFirstTimeIsFound) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string text =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\nBEGIN:VEVENT\r\nUID:u\r\n"
+        "DTSTART:20250317T090000Z\r\nDTEND:20250317T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    // Both threads wait for each other running, then the look-up starts after a delay that differs at each
+    // try, so that some tries meet the table being filled.
+    const auto parseWhileLookingUp = [&text](std::chrono::microseconds delay) {
+        std::atomic<int> ready{0};
+        const auto meet = [&ready] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+        };
+        bool found = false;
+        std::thread lookingUp([&found, &meet, delay] {
+            meet();
+            for (const auto until = std::chrono::steady_clock::now() + delay;
+                 std::chrono::steady_clock::now() < until;) {
+            }
+            found = IcsBuiltinZones::find("Pacific/Auckland") != nullptr;
+        });
+        meet();
+        std::string error;
+        const bool parsed = IcsDocument::parse(text, error) != nullptr;
+        lookingUp.join();
+        // A look-up that meets the table half full adds the zone itself, beside the filling: then a zone is
+        // there twice, or an entry is lost.
+        std::set<std::string> locations;
+        icalarray* zones = icaltimezone_get_builtin_timezones();
+        for (std::size_t i = 0; i < zones->num_elements; ++i) {
+            const char* location =
+                icaltimezone_get_location(static_cast<icaltimezone*>(icalarray_element_at(zones, i)));
+            if (location == nullptr || !locations.insert(location).second) {
+                std::exit(2);
+            }
+        }
+        std::exit(parsed && found ? 0 : 1);
+    };
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        EXPECT_EXIT(parseWhileLookingUp(std::chrono::microseconds(300 + attempt * 15)),
+                    ::testing::ExitedWithCode(0), "")
+            << "attempt " << attempt;
+    }
 }
