@@ -17,7 +17,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <numeric>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,9 +43,9 @@ constexpr qint64 kMaxFileSize = qint64{64} * 1024 * 1024;
 // the calling thread parses.
 constexpr std::size_t kMinFilesForThreads = 256;
 constexpr std::size_t kLookingThreads = 3;
-// Files are looked at in batches of this many, which bounds what is held for them before it goes to the
-// cache.
-constexpr std::size_t kBatchSize = 1024;
+// At most this many files are between their look and their take, which bounds what is held for them before it
+// goes to the cache.
+constexpr std::size_t kFilesInFlight = 1024;
 // A read in the background covers this much more on either side of the range asked for, so that the
 // passes of the next hours are answered by it.
 constexpr double kReadMargin = 86400.0;
@@ -326,19 +325,20 @@ struct FileLook {
     std::optional<QByteArray> text;  // of a file to parse now
 };
 
-// Puts the names in order. Thousands are listed at the first read of a large calendar: their places are
-// sorted, and each name moved once.
+// Puts the names in order, where they are: thousands are listed at the first read of a large calendar, and a
+// copy would be as much new memory again (each page of which a new process pays for).
 void sortByName(std::vector<Listed>& names) {
-    std::vector<std::uint32_t> order(names.size());
-    std::iota(order.begin(), order.end(), 0U);
-    std::sort(order.begin(), order.end(),
-              [&names](std::uint32_t a, std::uint32_t b) { return names[a].name < names[b].name; });
-    std::vector<Listed> sorted;
-    sorted.reserve(names.size());
-    for (const std::uint32_t i : order) {
-        sorted.push_back(std::move(names[i]));
-    }
-    names = std::move(sorted);
+    std::sort(names.begin(), names.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+}
+
+// About how many entries a folder whose listing takes that many bytes has, or more: a list of names reserved
+// for them is not copied as it grows.
+std::size_t entriesOfListingSize(off_t bytes) {
+    // The smallest entry of the common file systems takes 16 bytes or more; a list of this many names is only
+    // reserved, and memory is paid for where names are put.
+    constexpr off_t kBytesPerEntry = 16;
+    constexpr off_t kMaxReserved = off_t{1} << 20;
+    return static_cast<std::size_t>(std::clamp<off_t>(bytes / kBytesPerEntry, 0, kMaxReserved));
 }
 
 // Looks at one file: its state, and for a changed file its text, scanned at once and kept only when the
@@ -412,28 +412,53 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
 
 // Runs `look(i, calendar)` for every index below `count`, on `threads` threads of the pool for a long list,
 // while this thread runs `take(i)` for each index in order as soon as its look is done (and looks too rather
-// than wait). A short list, or one met when the pool has no thread free, is done on this thread alone. Each
-// thread looks with a calendar of its own (a calendar is for one thread at a time): this one with `local`,
-// the others with copies made here. Calendars of thousands of files spend most of a first read in system
-// calls (a look-up, an open, a read and a close for each file) and in parsing and expanding: they run side by
-// side.
-template <typename Look, typename Take>
-void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, const core::Calendar& local,
-                 const Look& look, const Take& take) {
-    // Indices are taken one at a time: a look may include a parse, and one thread holding several would keep
-    // this one waiting for the first of them.
-    constexpr std::size_t kChunk = 1;
+// than wait). Before any thread looks at an index, this thread runs `prepare(i)`; at most `window` indices
+// are prepared and not yet taken, so that what is held for them lives in `window` slots, index i in slot i %
+// window, and an index is prepared in the slot of the one taken before it. A short list, or one met when the
+// pool has no thread free, is done on this thread alone. Each thread looks with a calendar of its own (a
+// calendar is for one thread at a time): this one with `local`, the others with copies made here. Calendars
+// of thousands of files spend most of a first read in system calls (a look-up, an open, a read and a close
+// for each file) and in parsing and expanding: they run side by side, with no pause between one window and
+// the next.
+template <typename Prepare, typename Look, typename Take>
+void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std::size_t window,
+                 const core::Calendar& local, const Prepare& prepare, const Look& look, const Take& take) {
+    if (count == 0) {
+        return;
+    }
+    // Indices are claimed one at a time: a look may include a parse, and one thread holding several would
+    // keep this one waiting for the first of them.
     std::atomic<std::size_t> next{0};
-    std::vector<std::atomic<bool>> done(count);
-    auto lookAtChunk = [&](const core::Calendar& calendar) {
-        const std::size_t first = next.fetch_add(kChunk);
-        for (std::size_t i = first; i < std::min(first + kChunk, count); ++i) {
-            look(i, calendar);
-            done[i].store(true, std::memory_order_release);
-            done[i].notify_one();
+    // Indices below it may be looked at.
+    std::atomic<std::size_t> prepared{0};
+    // Per slot, one more than the last index whose look is done there.
+    std::vector<std::atomic<std::size_t>> done(window);
+    // Looks at the next index if it is prepared and unclaimed; otherwise says whether none is left or the
+    // next waits to be prepared (and how many were prepared then).
+    enum class Claim { looked, none, wait };
+    auto lookAtNext = [&](const core::Calendar& calendar, std::size_t& seenPrepared) {
+        std::size_t i = next.load(std::memory_order_relaxed);
+        for (;;) {
+            if (i >= count) {
+                return Claim::none;
+            }
+            seenPrepared = prepared.load(std::memory_order_acquire);
+            if (i >= seenPrepared) {
+                return Claim::wait;
+            }
+            if (next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) {
+                break;
+            }
         }
-        return first < count;
+        look(i, calendar);
+        done[i % window].store(i + 1, std::memory_order_release);
+        done[i % window].notify_one();
+        return Claim::looked;
     };
+    for (std::size_t i = 0; i < std::min(window, count); ++i) {
+        prepare(i);
+    }
+    prepared.store(std::min(window, count), std::memory_order_release);
     // Copied here, before any other thread runs: copying reads the original, which this thread goes on using.
     std::vector<core::Calendar> calendars;
     // The helpers' count outlives this call as long as a helper holds it: the last one may still be leaving.
@@ -445,8 +470,16 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, cons
         }
         for (const core::Calendar& calendar : calendars) {
             helpers->fetch_add(1);
-            const bool started = pool.tryStart([&lookAtChunk, &calendar, helpers] {
-                while (lookAtChunk(calendar)) {
+            const bool started = pool.tryStart([&lookAtNext, &prepared, &calendar, helpers] {
+                for (;;) {
+                    std::size_t seen = 0;
+                    const Claim claim = lookAtNext(calendar, seen);
+                    if (claim == Claim::none) {
+                        break;
+                    }
+                    if (claim == Claim::wait) {
+                        prepared.wait(seen, std::memory_order_acquire); // until this thread prepares more
+                    }
                 }
                 helpers->fetch_sub(1);
                 helpers->notify_all();
@@ -458,12 +491,20 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, cons
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        while (!done[i].load(std::memory_order_acquire)) {
-            if (!lookAtChunk(local)) {
-                done[i].wait(false, std::memory_order_acquire);
+        std::atomic<std::size_t>& slot = done[i % window];
+        for (std::size_t last = slot.load(std::memory_order_acquire); last != i + 1;
+             last = slot.load(std::memory_order_acquire)) {
+            std::size_t seen = 0;
+            if (lookAtNext(local, seen) != Claim::looked) {
+                slot.wait(last, std::memory_order_acquire); // claimed by a helper, which is looking at it
             }
         }
         take(i);
+        if (i + window < count) {
+            prepare(i + window);
+            prepared.store(i + window + 1, std::memory_order_release);
+            prepared.notify_all();
+        }
     }
     // The helpers use what lives here until they leave.
     for (int left = helpers->load(); left != 0; left = helpers->load()) {
@@ -705,6 +746,9 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         if (!source.singleFile.isEmpty()) {
             names.push_back({QFile::encodeName(source.singleFile).toStdString()});
         } else {
+            if (struct stat status{}; ::fstat(folder, &status) == 0) {
+                names.reserve(entriesOfListingSize(status.st_size));
+            }
             const int copy = ::dup(folder);
             DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
             if (listing == nullptr) {
@@ -744,84 +788,86 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
     }
     sortByName(names);
 
-    // In batches: the batch's files are looked at, and those changed parsed and their events expanded, on a
-    // few threads for a large folder, while this thread brings the cache up to date in file name order. The
+    // The files are looked at, and those changed parsed and their events expanded, on a few threads for a
+    // large folder, while this thread brings the cache up to date in file name order. At most kFilesInFlight
+    // files are between their look and their take, each in a slot of its own that the next file in its place
+    // reuses (new memory is costly at the first read of a process, which may read thousands of files). The
     // cache is only read by the others, each entry before this thread takes it.
-    for (std::size_t batch = 0; batch < names.size(); batch += kBatchSize) {
-        const std::size_t batchEnd = std::min(batch + kBatchSize, names.size());
-        std::vector<FileLook> looks(batchEnd - batch);
-        // Entries stay where they are while others are added (and while the others look at files).
-        std::vector<CachedFile*> entries(batchEnd - batch);
-        for (std::size_t i = batch; i < batchEnd; ++i) {
-            CachedFile& cached = cache.files[names[i].name];
-            entries[i - batch] = &cached;
-            if (cached.seen != 0 && !cached.unreadable) {
-                looks[i - batch].known =
-                    KnownFile{cached.size,      cached.modifiedNs,          cached.changedNs,
-                              cached.inode,     cached.document != nullptr, cached.span,
-                              cached.cutsShort, cached.reportedCutShort};
+    const std::size_t window = std::min(kFilesInFlight, names.size());
+    std::vector<FileLook> looks(window);
+    // Entries stay where they are while others are added (and while the others look at files).
+    std::vector<CachedFile*> entries(window);
+    // The files to parse are parsed, and their events expanded, where they were looked at.
+    std::vector<ParsedFile> parsed(window);
+    auto prepare = [&](std::size_t i) {
+        const std::size_t slot = i % window;
+        CachedFile& cached = cache.files[names[i].name];
+        entries[slot] = &cached;
+        looks[slot] = FileLook{};
+        parsed[slot] = ParsedFile{};
+        if (cached.seen != 0 && !cached.unreadable) {
+            looks[slot].known = KnownFile{cached.size,      cached.modifiedNs,          cached.changedNs,
+                                          cached.inode,     cached.document != nullptr, cached.span,
+                                          cached.cutsShort, cached.reportedCutShort};
+        }
+    };
+    auto lookAt = [&](std::size_t i, const core::Calendar& calendar) {
+        FileLook& look = looks[i % window];
+        lookAtFile(folder, names[i], from, to, look);
+        if (look.text) {
+            const std::optional<KnownFile>& known = look.known;
+            parsed[i % window] =
+                parseFile(source, names[i].name, *look.text, look.changed ? look.span : known->span,
+                          !look.changed && known->cutsShort, !look.changed && known->reportedCutShort, from,
+                          to, calendar, readNumber);
+            look.text.reset();
+        }
+    };
+    auto take = [&](std::size_t i) {
+        FileLook& look = looks[i % window];
+        const std::string& name = names[i].name;
+        if (!look.isRegular) {
+            cache.files.erase(name); // gone, or not a file
+            return;
+        }
+        CachedFile& entry = *entries[i % window];
+        if (look.changed || look.parseNow) {
+            if (look.changed) {
+                entry = CachedFile{};
+                entry.size = look.size;
+                entry.modifiedNs = look.modifiedNs;
+                entry.changedNs = look.changedNs;
+                entry.inode = look.inode;
+                entry.span = look.span;
+            }
+            if (look.size > kMaxFileSize) {
+                log.push_back(
+                    {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
+                     QStringLiteral("too large"), true});
+            } else if (look.unreadable) {
+                // Removed meanwhile, no permission: tried again at the next read.
+                entry = CachedFile{};
+                entry.unreadable = true;
+            } else if (ParsedFile& file = parsed[i % window]; file.parsed) {
+                log.insert(log.end(), std::make_move_iterator(file.notes.begin()),
+                           std::make_move_iterator(file.notes.end()));
+                if (file.document == nullptr) {
+                    entry.span.reset(); // not iCalendar after all: not read again while it stays the same
+                }
+                entry.document = std::move(file.document);
+                entry.expansion = std::move(file.expansion);
+                entry.cutsShort = file.cutsShort;
+                entry.reportedCutShort = file.reportedCutShort;
             }
         }
-        // The files to parse are parsed, and their events expanded, where they were looked at.
-        std::vector<ParsedFile> parsed(batchEnd - batch);
-        auto lookAt = [&](std::size_t i, const core::Calendar& calendar) {
-            FileLook& look = looks[i];
-            lookAtFile(folder, names[batch + i], from, to, look);
-            if (look.text) {
-                const std::optional<KnownFile>& known = look.known;
-                parsed[i] =
-                    parseFile(source, names[batch + i].name, *look.text,
-                              look.changed ? look.span : known->span, !look.changed && known->cutsShort,
-                              !look.changed && known->reportedCutShort, from, to, calendar, readNumber);
-                look.text.reset();
-            }
-        };
-        auto take = [&](std::size_t i) {
-            FileLook& look = looks[i];
-            const std::string& name = names[batch + i].name;
-            if (!look.isRegular) {
-                cache.files.erase(name); // gone, or not a file
-                return;
-            }
-            CachedFile& entry = *entries[i];
-            if (look.changed || look.parseNow) {
-                if (look.changed) {
-                    entry = CachedFile{};
-                    entry.size = look.size;
-                    entry.modifiedNs = look.modifiedNs;
-                    entry.changedNs = look.changedNs;
-                    entry.inode = look.inode;
-                    entry.span = look.span;
-                }
-                if (look.size > kMaxFileSize) {
-                    log.push_back({source.calendar.calendarIdentifier + QLatin1Char('/') +
-                                       QFile::decodeName(name.c_str()),
-                                   QStringLiteral("too large"), true});
-                } else if (look.unreadable) {
-                    // Removed meanwhile, no permission: tried again at the next read.
-                    entry = CachedFile{};
-                    entry.unreadable = true;
-                } else if (ParsedFile& file = parsed[i]; file.parsed) {
-                    log.insert(log.end(), std::make_move_iterator(file.notes.begin()),
-                               std::make_move_iterator(file.notes.end()));
-                    if (file.document == nullptr) {
-                        entry.span.reset(); // not iCalendar after all: not read again while it stays the same
-                    }
-                    entry.document = std::move(file.document);
-                    entry.expansion = std::move(file.expansion);
-                    entry.cutsShort = file.cutsShort;
-                    entry.reportedCutShort = file.reportedCutShort;
-                }
-            }
-            entry.seen = readNumber;
-            entry.isLink = look.isLink;
-            entry.hasOtherNames = look.hasOtherNames;
-            // Expanded here when not yet (a file unchanged since an earlier read), while the others look at
-            // the next files.
-            fileEvents(source, name, entry, from, to, local, log);
-        };
-        lookAndTake(m_pool, m_lookingThreads, looks.size(), local, lookAt, take);
-    }
+        entry.seen = readNumber;
+        entry.isLink = look.isLink;
+        entry.hasOtherNames = look.hasOtherNames;
+        // Expanded here when not yet (a file unchanged since an earlier read), while the others look at the
+        // next files.
+        fileEvents(source, name, entry, from, to, local, log);
+    };
+    lookAndTake(m_pool, m_lookingThreads, names.size(), window, local, prepare, lookAt, take);
     if (folder >= 0) {
         ::close(folder);
     }

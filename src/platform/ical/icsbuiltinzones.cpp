@@ -30,7 +30,7 @@ Table& table() {
 }
 
 // Looks a name up in libical, with the table's lock held exclusively, by both of the ways libical looks a
-// TZID up itself, so that neither changes its table later.
+// TZID up itself, and loads the zone found, so that nothing changes its table or the zone later.
 icaltimezone* lookUpAlone(Table& zones, const std::string& name) {
     if (const auto found = zones.zones.find(name); found != zones.zones.end()) {
         return found->second;
@@ -40,6 +40,12 @@ icaltimezone* lookUpAlone(Table& zones, const std::string& name) {
         zone = icaltimezone_get_builtin_timezone_from_tzid(name.c_str());
     } else {
         icaltimezone_get_builtin_timezone_from_tzid(name.c_str());
+    }
+    if (zone != nullptr) {
+        // libical loads a zone of its table at the zone's first use (the first read of a time in it), and
+        // then frees the names of the zone and puts copies in their place, while look-ups on other threads
+        // compare those names. Loaded here, alone, the zone stays as it is from now on.
+        icaltimezone_get_component(zone);
     }
     if (zone != nullptr || zones.unknown < kMaxUnknownNames) {
         zones.zones.emplace(name, zone);

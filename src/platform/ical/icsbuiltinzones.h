@@ -14,11 +14,12 @@ namespace brisvel::platform {
 //
 // libical keeps one table of the system's zones for the whole process: it publishes the table before filling
 // it on first use, and adds a zone to it, without a lock, the first time a name missing from the system's
-// zone list but known to the system is asked for. So a read of the table (any look-up of a zone by name,
-// which libical makes itself whenever it reads a time with a TZID) must never meet a first use or an addition
-// on another thread. Here the table is filled once, alone, before anything else of libical runs (`load`);
-// every name is first looked up alone, once per process (`find`, `prepare`), and the work that makes libical
-// look zones up runs under `Reading`, which only excludes those first look-ups.
+// zone list but known to the system is asked for; and it loads a zone of the table at the zone's first use,
+// freeing the names look-ups compare. So a read of the table (any look-up of a zone by name, which libical
+// makes itself whenever it reads a time with a TZID) must never meet a first use, an addition or a load on
+// another thread. Here the table is filled once, alone, before anything else of libical runs (`load`); every
+// name is first looked up, and its zone loaded, alone, once per process (`find`, `prepare`), and the work
+// that makes libical look zones up runs under `Reading`, which only excludes those first look-ups.
 class IcsBuiltinZones {
 public:
     // Has libical fill its table of the system's zones, once per process; other threads calling it meanwhile
