@@ -13,9 +13,9 @@
 #include "platform/app/terminationsignals.h"
 #include "platform/app/urlintake.h"
 #include "platform/assistant/dictationclipfolder.h"
-#include "platform/assistant/keychainsecretstore.h"
 #include "platform/assistant/modulecameracapture.h"
-#include "platform/assistant/networkhttptransport.h"
+#include "platform/assistant/modulehttptransport.h"
+#include "platform/assistant/modulesecretstore.h"
 #include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
@@ -193,12 +193,14 @@ int main(int argc, char** argv) {
     services::CalendarEventSource& calendarEvents = services.calendarEvents();
     services::AlarmActions& alarmActions = services.actions();
     // The keyring is read only when a screen or an operation first needs the key: a hidden start at
-    // login raises no unlock prompt.
-    platform::KeychainSecretStore keyring;
+    // login raises no unlock prompt, and its module is loaded only then.
+    platform::QtLogger keyringLogger(kSubsystem, QStringLiteral("assistant"));
+    platform::ModuleSecretStore keyring(platform::ModuleSecretStore::standardFolders(), &keyringLogger);
     services::GroqKeyStore keys(keyring);
-    // The speech and language service, and dictation: clips in a private folder of the cache, where the
-    // clips of an earlier run are deleted now.
-    platform::NetworkHttpTransport transport;
+    // The speech and language service (its HTTP transport from the network module, loaded at the first
+    // request), and dictation: clips in a private folder of the cache, where the clips of an earlier run
+    // are deleted now.
+    platform::ModuleHttpTransport transport(platform::ModuleHttpTransport::standardFolders());
     services::GroqClient groq(transport);
     services::AssistantOperations assistant(keys, services.settings(), groq, clock);
     const QString clipFolder =
