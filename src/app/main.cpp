@@ -138,7 +138,10 @@ int main(int argc, char** argv) {
     const core::SystemClock clock;
     platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath());
     platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
-    platform::LocalAlarmService alarmService(folder, clock, &timeEvents);
+    // The alarms file is read once the first frame is shown (startReading below), or at once by whatever
+    // needs the alarms before.
+    platform::LocalAlarmService alarmService(folder, clock, &timeEvents, nullptr, nullptr,
+                                             platform::LocalAlarmService::ReadStart::whenAsked);
     const platform::SoundLibrary sounds = platform::SoundLibrary::standard();
     platform::QtLogger alarmLogger(kSubsystem, QStringLiteral("alarms"));
     // Sound and recording come from a module loaded after the first frame (or at the first ring before
@@ -222,7 +225,9 @@ int main(int argc, char** argv) {
     // Completion celebrations over the app's topmost window, with the desktop's motion settings. Their
     // random draws come from the system's secure source; their textures are painted when first drawn and
     // shared by the presenter and the animation picker.
-    platform::MotionPreferences motion(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+    // Read after the first frame (refreshed below), before any celebration can be shown.
+    platform::MotionPreferences motion(QDBusConnection::sessionBus(), QDBusConnection::systemBus(), nullptr,
+                                       platform::MotionPreferences::FirstRead::atFirstRefresh);
     core::SystemRandomSource celebrationRandom;
     ui::CelebrationTextures celebrationTextures;
     ui::ReminderListView* listWindow = nullptr;
@@ -378,8 +383,14 @@ int main(int argc, char** argv) {
             [&app] { return app.window()->model()->rowCount() > 0; });
     }
 
-    // The sound module loads on the alarms' sound thread once the first frame is shown, so that neither
-    // the first frame nor the first ring waits for it.
+    // Once the first frame is shown: the alarms file starts to be read (an alarm due meanwhile rings when
+    // it is taken in; the first alarm pass waits for it), the motion settings are asked for, and the sound
+    // module loads on the alarms' sound thread, so that neither the first frame nor the first ring waits
+    // for it.
+    QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &alarmService,
+                     &platform::LocalAlarmService::startReading);
+    QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &motion,
+                     &platform::MotionPreferences::refresh);
     QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &player,
                      &platform::ModuleSoundPlayer::prepare);
     app.start(hidden);

@@ -20,9 +20,13 @@ QPixmap drawIcon(int side) {
 
 } // namespace
 
-QIcon appIcon() {
+QIcon appIcon(IconSizes sizes) {
+    constexpr int kLargestSmall = 48;
     QIcon drawn;
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        if (sizes == IconSizes::small && side > kLargestSmall) {
+            break;
+        }
         drawn.addPixmap(drawIcon(side));
     }
     return QIcon::fromTheme(QStringLiteral("brisvel-reminders"), drawn);
