@@ -19,6 +19,7 @@
 #include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
+#include "platform/foundation/fontconfigurationload.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
 #include "platform/foundation/timerrefreshscheduler.h"
@@ -90,7 +91,11 @@ int main(int argc, char** argv) {
             return services::ReminderFileRead::read(path, core::SystemClock().now());
         });
 
+    // The font configuration loads alongside, while the application connects to the display.
+    std::future<void> fonts = platform::startFontConfigurationLoad();
+
     QApplication application(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brisvel"));
     QApplication::setDesktopFileName(QStringLiteral("brisvel-reminders"));
@@ -351,6 +356,7 @@ int main(int argc, char** argv) {
     objects.refreshScheduler = &refreshScheduler;
     objects.timeEvents = &timeEvents;
     objects.keys = &keys;
+    objects.alarmsRead = [&alarmService] { return alarmService.whenRead(); };
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
     listWindow = app.window();
     QObject::connect(app.scenePhaseSource(), &ui::ScenePhaseSource::phaseChanged, &presenter,
@@ -383,12 +389,10 @@ int main(int argc, char** argv) {
             [&app] { return app.window()->model()->rowCount() > 0; });
     }
 
-    // Once the first frame is shown: the alarms file starts to be read (an alarm due meanwhile rings when
-    // it is taken in; the first alarm pass waits for it), the motion settings are asked for, and the sound
-    // module loads on the alarms' sound thread, so that neither the first frame nor the first ring waits
-    // for it.
-    QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &alarmService,
-                     &platform::LocalAlarmService::startReading);
+    // Once the first frame is shown: the alarms file starts to be read (objects.alarmsRead: an alarm due
+    // meanwhile rings when it is taken in; the first alarm pass waits for it), the motion settings are
+    // asked for, and the sound module loads on the alarms' sound thread, so that neither the first frame
+    // nor the first ring waits for it.
     QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &motion,
                      &platform::MotionPreferences::refresh);
     QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &player,

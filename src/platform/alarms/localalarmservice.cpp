@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <qcoro/qcorosignal.h>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -66,6 +67,14 @@ void LocalAlarmService::startReading() {
     }
     m_readStarted = true;
     m_loading.setFuture(QtConcurrent::run(&LocalAlarmService::read, m_filePath));
+}
+
+QCoro::Task<> LocalAlarmService::whenRead() {
+    startReading();
+    if (!m_loaded && !m_loading.isFinished()) {
+        co_await qCoro(&m_loading, &QFutureWatcher<Loaded>::finished);
+    }
+    ensureLoaded();
 }
 
 AlarmAuthorizationState LocalAlarmService::authorizationState() const {

@@ -67,6 +67,9 @@ public:
 
     // Starts reading the file on a worker thread, if no read has started yet.
     void startReading();
+    // Starts the read if needed and ends once the alarms are taken in, without holding up the thread
+    // meanwhile (as the members that need the alarms do).
+    QCoro::Task<> whenRead();
 
     AlarmAuthorizationState authorizationState() const override;
     QCoro::Task<Result<AlarmAuthorizationState>> requestAuthorization() override;

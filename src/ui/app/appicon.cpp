@@ -29,6 +29,9 @@ QIcon appIcon(IconSizes sizes) {
         }
         drawn.addPixmap(drawIcon(side));
     }
+    if (sizes == IconSizes::small) {
+        return drawn;
+    }
     return QIcon::fromTheme(QStringLiteral("brisvel-reminders"), drawn);
 }
 

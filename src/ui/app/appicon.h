@@ -8,8 +8,9 @@ namespace brisvel::ui {
 // "brisvel-reminders" is used when the desktop has it; this drawing otherwise (the tray, a run from the
 // build folder).
 //
-// `IconSizes::small` draws only the sizes up to 48 pixels (title bars, task bars): enough for the first
-// frame, which then does not wait for the large ones (nor send them to the display).
+// `IconSizes::small` draws only the sizes up to 48 pixels (title bars, task bars), and does not look in
+// the icon theme: enough for the first frame, which then waits neither for the large sizes (nor sends
+// them to the display) nor for reading the theme's index.
 enum class IconSizes { small, all };
 QIcon appIcon(IconSizes sizes = IconSizes::all);
 

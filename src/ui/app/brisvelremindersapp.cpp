@@ -23,7 +23,11 @@ namespace brisvel::ui {
 namespace {
 
 // The launch task: follows the alarm service for the life of the process and runs the first sync.
-QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms) {
+QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms,
+                             std::function<QCoro::Task<>()> alarmsRead) {
+    if (alarmsRead) {
+        co_await alarmsRead();
+    }
     if (alarms) {
         co_await alarms->startObserving();
     }
@@ -146,7 +150,7 @@ void BrisvelRemindersApp::startFollowingAlarms() {
         m_tray->setIcon(icon);
     }
     emit firstFrameShown();
-    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
+    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms), m_objects.alarmsRead);
 }
 
 bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {

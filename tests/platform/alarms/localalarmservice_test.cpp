@@ -303,6 +303,13 @@ TEST_F(LocalAlarmServiceTest, aReadLeftForLaterStartsWhenAskedOrWhenTheAlarmsAre
     needed.startReading();
     drainEvents();
     EXPECT_EQ(ids(needed.alarms().value()).size(), 2);
+
+    // Awaited: the read starts, and the wait ends once the alarms are in.
+    LocalAlarmService awaited(dir.path(), clock, nullptr, &logger, nullptr, ReadStart::whenAsked);
+    runTask(awaited.whenRead());
+    EXPECT_TRUE(awaited.isLoaded());
+    EXPECT_EQ(ids(awaited.alarms().value()).size(), 2);
+    runTask(awaited.whenRead()); // once read, it ends at once
     EXPECT_TRUE(logger.entries().isEmpty());
 }
 
