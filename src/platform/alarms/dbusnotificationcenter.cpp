@@ -55,7 +55,7 @@ uchar urgency(NotificationContent::InterruptionLevel level) {
 
 // The answer to `call`, once it comes (an error message when the bus gives none). Waits on the pending
 // call's watcher, so the app needs no D-Bus part of the coroutine library for its three calls.
-QCoro::Task<QDBusMessage> reply(QDBusConnection bus, QDBusMessage call) {
+QCoro::Task<QDBusMessage> awaitReply(QDBusConnection bus, QDBusMessage call) {
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     const std::unique_ptr<QDBusPendingCallWatcher, void (*)(QDBusPendingCallWatcher*)> owned(
         watcher, [](QDBusPendingCallWatcher* w) { w->deleteLater(); });
@@ -73,21 +73,22 @@ QCoro::Task<Result<bool>> serverAvailable(QDBusConnection bus) {
     }
     QDBusMessage hasOwner = busCall(QStringLiteral("NameHasOwner"));
     hasOwner << DBusNotificationCenter::kServiceName;
-    const QDBusMessage owned = co_await reply(bus, hasOwner);
+    const QDBusMessage owned = co_await awaitReply(bus, hasOwner);
     if (owned.type() != QDBusMessage::ReplyMessage || owned.arguments().isEmpty()) {
         co_return Failure{owned.errorMessage()};
     }
     if (owned.arguments().constFirst().toBool()) {
         co_return true;
     }
-    const QDBusMessage activatable = co_await reply(bus, busCall(QStringLiteral("ListActivatableNames")));
+    const QDBusMessage activatable =
+        co_await awaitReply(bus, busCall(QStringLiteral("ListActivatableNames")));
     if (activatable.type() != QDBusMessage::ReplyMessage || activatable.arguments().isEmpty() ||
         !activatable.arguments().constFirst().toStringList().contains(DBusNotificationCenter::kServiceName)) {
         co_return false;
     }
     QDBusMessage start = busCall(QStringLiteral("StartServiceByName"));
     start << DBusNotificationCenter::kServiceName << 0u;
-    const QDBusMessage started = co_await reply(bus, start);
+    const QDBusMessage started = co_await awaitReply(bus, start);
     co_return started.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -18,11 +18,11 @@ namespace brisvel::platform {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
-constexpr int kIdleConnectionMs = 5000;
-constexpr int kBacklog = 64;
+constexpr int kIdleIntakeConnectionMs = 5000;
+constexpr int kIntakeBacklog = 64;
 
 // The address of the socket at `path`; false when the path does not fit in one.
-bool makeAddress(const QString& path, sockaddr_un& address) {
+bool intakeAddress(const QString& path, sockaddr_un& address) {
     const QByteArray encoded = QFile::encodeName(path);
     address = {};
     address.sun_family = AF_UNIX;
@@ -46,9 +46,9 @@ bool peerIsThisUser(int fd) {
 
 // A connection to the socket at `path` whose sends give up after kConnectTimeoutMs; -1 when nothing of
 // this user answers there.
-int connectTo(const QString& path) {
+int connectToIntake(const QString& path) {
     sockaddr_un address{};
-    if (!makeAddress(path, address)) {
+    if (!intakeAddress(path, address)) {
         return -1;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -70,25 +70,25 @@ int connectTo(const QString& path) {
 
 // Reads one message from a connection: up to the first newline, or all it sent before closing. `closed`
 // runs once, when the connection is dropped. Deletes itself then.
-class Connection final : public QObject {
+class IntakeConnection final : public QObject {
 public:
-    Connection(int fd, UrlIntake* intake, std::function<void()> closed)
+    IntakeConnection(int fd, UrlIntake* intake, std::function<void()> closed)
         : QObject(intake), m_fd(fd), m_intake(intake), m_closed(std::move(closed)),
           m_notifier(fd, QSocketNotifier::Read, this) {
-        connect(&m_notifier, &QSocketNotifier::activated, this, &Connection::consume);
+        connect(&m_notifier, &QSocketNotifier::activated, this, &IntakeConnection::consume);
         // A connection that says nothing is dropped after a while.
-        QTimer::singleShot(kIdleConnectionMs, this, [this] { finish(false); });
+        QTimer::singleShot(kIdleIntakeConnectionMs, this, [this] { finish(false); });
         // What arrived before the notifier was made.
         consume();
     }
-    ~Connection() override {
+    ~IntakeConnection() override {
         m_notifier.setEnabled(false);
         if (m_fd >= 0) {
             ::close(m_fd);
         }
     }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    IntakeConnection(const IntakeConnection&) = delete;
+    IntakeConnection& operator=(const IntakeConnection&) = delete;
 
 private:
     void consume() {
@@ -187,7 +187,7 @@ UrlIntake::~UrlIntake() {
 }
 
 bool UrlIntake::handOver(const QString& message) const {
-    const int fd = connectTo(m_socketPath);
+    const int fd = connectToIntake(m_socketPath);
     if (fd < 0) {
         return false;
     }
@@ -213,7 +213,7 @@ bool UrlIntake::handOver(const QString& message) const {
 
 bool UrlIntake::listen() {
     sockaddr_un address{};
-    if (!makeAddress(m_socketPath, address)) {
+    if (!intakeAddress(m_socketPath, address)) {
         return false;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -229,7 +229,7 @@ bool UrlIntake::listen() {
             // Either another instance started at the same moment (the caller's next attempt reaches
             // it), or the file was left by one that died and nothing answers on it. The check sends
             // nothing: a live instance sees no message.
-            const int probe = connectTo(m_socketPath);
+            const int probe = connectToIntake(m_socketPath);
             if (probe >= 0) {
                 ::close(probe);
             } else {
@@ -240,7 +240,7 @@ bool UrlIntake::listen() {
     }
     struct stat info {};
     if (::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::lstat(address.sun_path, &info) != 0 ||
-        ::listen(fd, kBacklog) != 0) {
+        ::listen(fd, kIntakeBacklog) != 0) {
         ::close(fd);
         ::unlink(address.sun_path);
         return false;
@@ -290,7 +290,7 @@ void UrlIntake::acceptConnections() {
             continue;
         }
         ++m_openConnections;
-        new Connection(fd, this, [this] { --m_openConnections; });
+        new IntakeConnection(fd, this, [this] { --m_openConnections; });
     }
 }
 

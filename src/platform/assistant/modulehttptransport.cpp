@@ -8,9 +8,9 @@ namespace brisvel::platform {
 
 namespace {
 
-const char* const kMissingModule =
+const char* const kMissingNetworkModule =
     "No se puede conectar con el servicio: falta el módulo de red en esta instalación.";
-const char* const kBrokenModule =
+const char* const kBrokenNetworkModule =
     "No se puede conectar con el servicio: no se pudo cargar el módulo de red (%1).";
 
 } // namespace
@@ -31,10 +31,10 @@ HttpTransport* ModuleHttpTransport::transport() {
     ModuleFunction loaded = loadModuleFunction(m_folders, kModuleName, kHttpTransportFactoryName);
     switch (loaded.problem) {
     case ModuleFunction::Problem::missing:
-        m_loadError = QString::fromUtf8(kMissingModule);
+        m_loadError = QString::fromUtf8(kMissingNetworkModule);
         break;
     case ModuleFunction::Problem::broken:
-        m_loadError = QString::fromUtf8(kBrokenModule).arg(loaded.loaderError);
+        m_loadError = QString::fromUtf8(kBrokenNetworkModule).arg(loaded.loaderError);
         break;
     case ModuleFunction::Problem::none:
         m_library = std::move(loaded.library);

@@ -9,8 +9,8 @@ namespace brisvel::platform {
 
 namespace {
 
-const char* const kMissingModule = "falta el módulo del llavero en esta instalación.";
-const char* const kBrokenModule = "no se pudo cargar el módulo del llavero (%1).";
+const char* const kMissingKeyringModule = "falta el módulo del llavero en esta instalación.";
+const char* const kBrokenKeyringModule = "no se pudo cargar el módulo del llavero (%1).";
 
 SecretStore::Result noKeyring() {
     SecretStore::Result result;
@@ -38,10 +38,10 @@ SecretStore* ModuleSecretStore::store() {
     ModuleFunction loaded = loadModuleFunction(m_folders, kModuleName, kSecretStoreFactoryName);
     switch (loaded.problem) {
     case ModuleFunction::Problem::missing:
-        m_loadError = QString::fromUtf8(kMissingModule);
+        m_loadError = QString::fromUtf8(kMissingKeyringModule);
         break;
     case ModuleFunction::Problem::broken:
-        m_loadError = QString::fromUtf8(kBrokenModule).arg(loaded.loaderError);
+        m_loadError = QString::fromUtf8(kBrokenKeyringModule).arg(loaded.loaderError);
         break;
     case ModuleFunction::Problem::none:
         m_library = std::move(loaded.library);

@@ -21,15 +21,15 @@ using Server = bt::LoopbackHttpServer;
 
 namespace {
 
-struct Outcome {
+struct ModuleOutcome {
     std::optional<HttpResponse> response;
     std::optional<Kind> error;
     QString errorText;
 };
 
-QCoro::Task<Outcome> attempt(platform::HttpTransport& transport, HttpRequest request,
-                             QPointer<platform::HttpCancellation> cancellation = {}) {
-    Outcome outcome;
+QCoro::Task<ModuleOutcome> attemptThroughModule(platform::HttpTransport& transport, HttpRequest request,
+                                                QPointer<platform::HttpCancellation> cancellation = {}) {
+    ModuleOutcome outcome;
     try {
         outcome.response = co_await transport.send(std::move(request), cancellation);
     } catch (const TransportError& error) {
@@ -94,7 +94,7 @@ TEST(ModuleHttpTransport, loadsAtTheFirstRequestAndCarriesAnswersRefusalsAndCanc
     request.url.setPath(QStringLiteral("/v1/x"));
     request.headers = {{"Authorization", "Bearer k"}};
     request.body = "{}";
-    const Outcome answered = bt::runTask(attempt(transport, request));
+    const ModuleOutcome answered = bt::runTask(attemptThroughModule(transport, request));
     EXPECT_TRUE(transport.isLoaded());
     EXPECT_TRUE(transport.loadError().isEmpty());
     ASSERT_TRUE(answered.response) << answered.errorText.toStdString();
@@ -106,7 +106,7 @@ TEST(ModuleHttpTransport, loadsAtTheFirstRequestAndCarriesAnswersRefusalsAndCanc
     // The module's refusal reaches the caller as the same error type.
     HttpRequest insecure = request;
     insecure.url.setHost(QStringLiteral("example.com"));
-    EXPECT_EQ(bt::runTask(attempt(transport, insecure)).error, Kind::insecure);
+    EXPECT_EQ(bt::runTask(attemptThroughModule(transport, insecure)).error, Kind::insecure);
 
     // A cancellation made by the app stops a request held inside the module.
     Server::Reply held;
@@ -114,7 +114,7 @@ TEST(ModuleHttpTransport, loadsAtTheFirstRequestAndCarriesAnswersRefusalsAndCanc
     server.enqueue(held);
     platform::HttpCancellation cancellation;
     QObject::connect(&server, &Server::requestReceived, &cancellation, &platform::HttpCancellation::cancel);
-    EXPECT_EQ(bt::runTask(attempt(transport, request, &cancellation)).error, Kind::cancelled);
+    EXPECT_EQ(bt::runTask(attemptThroughModule(transport, request, &cancellation)).error, Kind::cancelled);
     EXPECT_EQ(server.requests().size(), 2);
 }
 
@@ -142,7 +142,7 @@ TEST(ModuleHttpTransport, aMissingOrBrokenModuleFailsEachRequestSayingWhy) {
         HttpRequest request;
         request.url = server.baseUrl();
         for (int i = 0; i < 2; ++i) {
-            const Outcome outcome = bt::runTask(attempt(transport, request));
+            const ModuleOutcome outcome = bt::runTask(attemptThroughModule(transport, request));
             EXPECT_EQ(outcome.error, Kind::failed);
             EXPECT_TRUE(outcome.errorText.startsWith(c.message)) << outcome.errorText.toStdString();
             EXPECT_EQ(outcome.errorText, transport.loadError());
