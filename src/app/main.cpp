@@ -13,12 +13,13 @@
 #include "platform/app/terminationsignals.h"
 #include "platform/app/urlintake.h"
 #include "platform/assistant/dictationclipfolder.h"
-#include "platform/assistant/keychainsecretstore.h"
 #include "platform/assistant/modulecameracapture.h"
-#include "platform/assistant/networkhttptransport.h"
+#include "platform/assistant/modulehttptransport.h"
+#include "platform/assistant/modulesecretstore.h"
 #include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
+#include "platform/foundation/fontconfigurationload.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
 #include "platform/foundation/timerrefreshscheduler.h"
@@ -90,7 +91,11 @@ int main(int argc, char** argv) {
             return services::ReminderFileRead::read(path, core::SystemClock().now());
         });
 
+    // The font configuration loads alongside, while the application connects to the display.
+    std::future<void> fonts = platform::startFontConfigurationLoad();
+
     QApplication application(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brisvel"));
     QApplication::setDesktopFileName(QStringLiteral("brisvel-reminders"));
@@ -138,7 +143,10 @@ int main(int argc, char** argv) {
     const core::SystemClock clock;
     platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath());
     platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
-    platform::LocalAlarmService alarmService(folder, clock, &timeEvents);
+    // The alarms file is read once the first frame is shown (startReading below), or at once by whatever
+    // needs the alarms before.
+    platform::LocalAlarmService alarmService(folder, clock, &timeEvents, nullptr, nullptr,
+                                             platform::LocalAlarmService::ReadStart::whenAsked);
     const platform::SoundLibrary sounds = platform::SoundLibrary::standard();
     platform::QtLogger alarmLogger(kSubsystem, QStringLiteral("alarms"));
     // Sound and recording come from a module loaded after the first frame (or at the first ring before
@@ -193,12 +201,14 @@ int main(int argc, char** argv) {
     services::CalendarEventSource& calendarEvents = services.calendarEvents();
     services::AlarmActions& alarmActions = services.actions();
     // The keyring is read only when a screen or an operation first needs the key: a hidden start at
-    // login raises no unlock prompt.
-    platform::KeychainSecretStore keyring;
+    // login raises no unlock prompt, and its module is loaded only then.
+    platform::QtLogger keyringLogger(kSubsystem, QStringLiteral("assistant"));
+    platform::ModuleSecretStore keyring(platform::ModuleSecretStore::standardFolders(), &keyringLogger);
     services::GroqKeyStore keys(keyring);
-    // The speech and language service, and dictation: clips in a private folder of the cache, where the
-    // clips of an earlier run are deleted now.
-    platform::NetworkHttpTransport transport;
+    // The speech and language service (its HTTP transport from the network module, loaded at the first
+    // request), and dictation: clips in a private folder of the cache, where the clips of an earlier run
+    // are deleted now.
+    platform::ModuleHttpTransport transport(platform::ModuleHttpTransport::standardFolders());
     services::GroqClient groq(transport);
     services::AssistantOperations assistant(keys, services.settings(), groq, clock);
     const QString clipFolder =
@@ -220,7 +230,9 @@ int main(int argc, char** argv) {
     // Completion celebrations over the app's topmost window, with the desktop's motion settings. Their
     // random draws come from the system's secure source; their textures are painted when first drawn and
     // shared by the presenter and the animation picker.
-    platform::MotionPreferences motion(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+    // Read after the first frame (refreshed below), before any celebration can be shown.
+    platform::MotionPreferences motion(QDBusConnection::sessionBus(), QDBusConnection::systemBus(), nullptr,
+                                       platform::MotionPreferences::FirstRead::atFirstRefresh);
     core::SystemRandomSource celebrationRandom;
     ui::CelebrationTextures celebrationTextures;
     ui::ReminderListView* listWindow = nullptr;
@@ -344,6 +356,7 @@ int main(int argc, char** argv) {
     objects.refreshScheduler = &refreshScheduler;
     objects.timeEvents = &timeEvents;
     objects.keys = &keys;
+    objects.alarmsRead = [&alarmService] { return alarmService.whenRead(); };
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
     listWindow = app.window();
     QObject::connect(app.scenePhaseSource(), &ui::ScenePhaseSource::phaseChanged, &presenter,
@@ -376,8 +389,12 @@ int main(int argc, char** argv) {
             [&app] { return app.window()->model()->rowCount() > 0; });
     }
 
-    // The sound module loads on the alarms' sound thread once the first frame is shown, so that neither
-    // the first frame nor the first ring waits for it.
+    // Once the first frame is shown: the alarms file starts to be read (objects.alarmsRead: an alarm due
+    // meanwhile rings when it is taken in; the first alarm pass waits for it), the motion settings are
+    // asked for, and the sound module loads on the alarms' sound thread, so that neither the first frame
+    // nor the first ring waits for it.
+    QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &motion,
+                     &platform::MotionPreferences::refresh);
     QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, &player,
                      &platform::ModuleSoundPlayer::prepare);
     app.start(hidden);

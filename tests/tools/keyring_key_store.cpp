@@ -5,7 +5,7 @@
 //   keyring_key_store save <key>   prints "saved" or "failed <lastError>"
 //   keyring_key_store read         prints "key <hex of the key>" or "none"
 //   keyring_key_store remove       prints "removed"
-#include "platform/assistant/keychainsecretstore.h"
+#include "platform/assistant/modulesecretstore.h"
 #include "services/assistant/groqkeystore.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,8 @@ QCoro::Task<QString> run(services::GroqKeyStore& store, QStringList arguments) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    platform::KeychainSecretStore secrets;
+    // The keyring module as the app loads it.
+    platform::ModuleSecretStore secrets({QStringLiteral(BRISVEL_KEYRING_MODULE_DIR)});
     services::GroqKeyStore store(secrets);
     const QString outcome = QCoro::waitFor(run(store, QCoreApplication::arguments()));
     QTextStream(stdout) << outcome << Qt::endl;

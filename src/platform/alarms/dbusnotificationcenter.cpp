@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
-#include <qcoro/qcorodbus.h>
+#include <qcoro/qcorosignal.h>
 #include <utility>
 
 namespace brisvel::platform {
@@ -53,6 +53,18 @@ uchar urgency(NotificationContent::InterruptionLevel level) {
     return 1;
 }
 
+// The answer to `call`, once it comes (an error message when the bus gives none). Waits on the pending
+// call's watcher, so the app needs no D-Bus part of the coroutine library for its three calls.
+QCoro::Task<QDBusMessage> awaitReply(QDBusConnection bus, QDBusMessage call) {
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    const std::unique_ptr<QDBusPendingCallWatcher, void (*)(QDBusPendingCallWatcher*)> owned(
+        watcher, [](QDBusPendingCallWatcher* w) { w->deleteLater(); });
+    if (!watcher->isFinished()) {
+        co_await qCoro(watcher, &QDBusPendingCallWatcher::finished);
+    }
+    co_return watcher->reply();
+}
+
 // Whether a notification server owns the name now, or the bus can start one. No `this`: the caller's
 // object may be gone by the time a reply comes.
 QCoro::Task<Result<bool>> serverAvailable(QDBusConnection bus) {
@@ -61,21 +73,22 @@ QCoro::Task<Result<bool>> serverAvailable(QDBusConnection bus) {
     }
     QDBusMessage hasOwner = busCall(QStringLiteral("NameHasOwner"));
     hasOwner << DBusNotificationCenter::kServiceName;
-    const QDBusMessage owned = co_await bus.asyncCall(hasOwner);
+    const QDBusMessage owned = co_await awaitReply(bus, hasOwner);
     if (owned.type() != QDBusMessage::ReplyMessage || owned.arguments().isEmpty()) {
         co_return Failure{owned.errorMessage()};
     }
     if (owned.arguments().constFirst().toBool()) {
         co_return true;
     }
-    const QDBusMessage activatable = co_await bus.asyncCall(busCall(QStringLiteral("ListActivatableNames")));
+    const QDBusMessage activatable =
+        co_await awaitReply(bus, busCall(QStringLiteral("ListActivatableNames")));
     if (activatable.type() != QDBusMessage::ReplyMessage || activatable.arguments().isEmpty() ||
         !activatable.arguments().constFirst().toStringList().contains(DBusNotificationCenter::kServiceName)) {
         co_return false;
     }
     QDBusMessage start = busCall(QStringLiteral("StartServiceByName"));
     start << DBusNotificationCenter::kServiceName << 0u;
-    const QDBusMessage started = co_await bus.asyncCall(start);
+    const QDBusMessage started = co_await awaitReply(bus, start);
     co_return started.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <qcoro/qcorosignal.h>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -25,7 +26,8 @@ const QString kAlarmSaveFailure = QStringLiteral("No se pudieron guardar las ala
 } // namespace
 
 LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& clock,
-                                     SystemTimeEvents* events, Logger* logger, QObject* parent)
+                                     SystemTimeEvents* events, Logger* logger, QObject* parent,
+                                     ReadStart readStart)
     : AlarmService(parent), m_filePath(QDir(folder).filePath(kFileName)), m_clock(clock),
       m_ownLogger(logger == nullptr ? std::make_unique<QtLogger>(QStringLiteral("BrisvelReminders"),
                                                                  QStringLiteral("alarms"))
@@ -52,10 +54,28 @@ LocalAlarmService::LocalAlarmService(const QString& folder, const core::Clock& c
     connect(&m_timer, &WallClockTimer::due, this, [this] { ringDueAlarms(false); });
     // Taken in from the event loop once read, unless a caller needs the alarms before.
     connect(&m_loading, &QFutureWatcher<Loaded>::finished, this, [this] { ensureLoaded(); });
-    m_loading.setFuture(QtConcurrent::run(&LocalAlarmService::read, m_filePath));
+    if (readStart == ReadStart::atConstruction) {
+        startReading();
+    }
 }
 
 LocalAlarmService::~LocalAlarmService() = default;
+
+void LocalAlarmService::startReading() {
+    if (m_readStarted) {
+        return;
+    }
+    m_readStarted = true;
+    m_loading.setFuture(QtConcurrent::run(&LocalAlarmService::read, m_filePath));
+}
+
+QCoro::Task<> LocalAlarmService::whenRead() {
+    startReading();
+    if (!m_loaded && !m_loading.isFinished()) {
+        co_await qCoro(&m_loading, &QFutureWatcher<Loaded>::finished);
+    }
+    ensureLoaded();
+}
 
 AlarmAuthorizationState LocalAlarmService::authorizationState() const {
     return AlarmAuthorizationState::authorized;
@@ -263,6 +283,12 @@ void LocalAlarmService::ensureLoaded() const {
     }
     auto* self = const_cast<LocalAlarmService*>(this);
     self->m_loaded = true;
+    if (!m_readStarted) {
+        // Needed before the worker was asked to read: read here, and never on the worker.
+        self->m_readStarted = true;
+        self->adopt(read(m_filePath));
+        return;
+    }
     self->adopt(self->m_loading.future().takeResult());
 }
 

@@ -55,9 +55,21 @@ public:
     // "alarms.corrupt-<unix seconds>.json" (or "-1" ... "-5" when taken) and the service starts empty;
     // while no copy can be made, the file is never overwritten (writes fail). `events` may be null; `logger`
     // may be null (then errors go to the "BrisvelReminders.alarms" logging category).
+    //
+    // `ReadStart::whenAsked` leaves the worker's read to `startReading` (the app starts it after its first
+    // frame, so that the read does not compete with it); a member that needs the alarms before then reads
+    // the file itself, as it would wait for the worker's read.
+    enum class ReadStart { atConstruction, whenAsked };
     LocalAlarmService(const QString& folder, const core::Clock& clock, SystemTimeEvents* events,
-                      Logger* logger = nullptr, QObject* parent = nullptr);
+                      Logger* logger = nullptr, QObject* parent = nullptr,
+                      ReadStart readStart = ReadStart::atConstruction);
     ~LocalAlarmService() override;
+
+    // Starts reading the file on a worker thread, if no read has started yet.
+    void startReading();
+    // Starts the read if needed and ends once the alarms are taken in, without holding up the thread
+    // meanwhile (as the members that need the alarms do).
+    QCoro::Task<> whenRead();
 
     AlarmAuthorizationState authorizationState() const override;
     QCoro::Task<Result<AlarmAuthorizationState>> requestAuthorization() override;
@@ -141,6 +153,7 @@ private:
     bool m_saveFailing = false;
     bool m_loaded = false;
     QFutureWatcher<Loaded> m_loading;
+    bool m_readStarted = false;
     // The alarms in the order they were first scheduled (the order of the list and of the file).
     std::map<std::uint64_t, AlarmRecord> m_records;
     std::unordered_map<core::Uuid, std::uint64_t> m_order;

@@ -11,8 +11,8 @@ namespace brisvel::platform {
 
 namespace {
 
-const char* const kMissingModule = "falta el módulo de sonido en esta instalación.";
-const char* const kBrokenModule = "no se pudo cargar el módulo de sonido (%1).";
+const char* const kMissingSoundModule = "falta el módulo de sonido en esta instalación.";
+const char* const kBrokenSoundModule = "no se pudo cargar el módulo de sonido (%1).";
 
 // What the app records with when the sound module is missing: nothing, and it says why.
 class UnavailableAudioRecorder final : public AudioRecorderBackend {
@@ -49,7 +49,7 @@ bool SoundModule::load() {
     m_tried = true;
     const QString found = findModuleFile(m_folders, kModuleName);
     if (found.isEmpty()) {
-        m_loadError = QString::fromUtf8(kMissingModule);
+        m_loadError = QString::fromUtf8(kMissingSoundModule);
     } else {
         m_library = std::make_unique<QLibrary>(found);
         const auto makePlayback =
@@ -57,7 +57,7 @@ bool SoundModule::load() {
         const auto makeRecorder =
             reinterpret_cast<AudioRecorderFactory>(m_library->resolve(kAudioRecorderFactoryName));
         if (makePlayback == nullptr || makeRecorder == nullptr) {
-            m_loadError = QString::fromUtf8(kBrokenModule).arg(m_library->errorString());
+            m_loadError = QString::fromUtf8(kBrokenSoundModule).arg(m_library->errorString());
         } else {
             m_makePlayback = makePlayback;
             m_makeRecorder = makeRecorder;

@@ -1,68 +1,153 @@
 #include "platform/app/urlintake.h"
 
 #include <QDir>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
-#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace brisvel::platform {
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
+constexpr int kIdleIntakeConnectionMs = 5000;
+constexpr int kIntakeBacklog = 64;
+
+// The address of the socket at `path`; false when the path does not fit in one.
+bool intakeAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray encoded = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (encoded.isEmpty() || static_cast<std::size_t>(encoded.size()) >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    return true;
+}
+
+// Whether the other end of the connected socket `fd` runs as this process's user.
+bool peerIsThisUser(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof(credentials)) {
+        return false;
+    }
+    return credentials.uid == ::geteuid();
+}
+
+// A connection to the socket at `path` whose sends give up after kConnectTimeoutMs; -1 when nothing of
+// this user answers there.
+int connectToIntake(const QString& path) {
+    sockaddr_un address{};
+    if (!intakeAddress(path, address)) {
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    const timeval timeout{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    int result = 0;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 || !peerIsThisUser(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // Reads one message from a connection: up to the first newline, or all it sent before closing. `closed`
-// runs once, when the connection is dropped.
-void readMessage(QLocalSocket* socket, UrlIntake* intake, std::function<void()> closed) {
-    struct State {
-        QByteArray buffer;
-        bool done = false;
-        bool sawNewline = false;
-    };
-    auto state = std::make_shared<State>();
-    const auto finish = [socket, intake, state, closed = std::move(closed)](bool complete) {
-        if (state->done) {
+// runs once, when the connection is dropped. Deletes itself then.
+class IntakeConnection final : public QObject {
+public:
+    IntakeConnection(int fd, UrlIntake* intake, std::function<void()> closed)
+        : QObject(intake), m_fd(fd), m_intake(intake), m_closed(std::move(closed)),
+          m_notifier(fd, QSocketNotifier::Read, this) {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &IntakeConnection::consume);
+        // A connection that says nothing is dropped after a while.
+        QTimer::singleShot(kIdleIntakeConnectionMs, this, [this] { finish(false); });
+        // What arrived before the notifier was made.
+        consume();
+    }
+    ~IntakeConnection() override {
+        m_notifier.setEnabled(false);
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    IntakeConnection(const IntakeConnection&) = delete;
+    IntakeConnection& operator=(const IntakeConnection&) = delete;
+
+private:
+    void consume() {
+        if (m_done) {
             return;
         }
-        state->done = true;
-        // A connection that closes without a byte (a check that the instance runs) carries no message.
-        if (complete && (!state->buffer.isEmpty() || state->sawNewline)) {
-            emit intake->messageReceived(QString::fromUtf8(state->buffer).trimmed());
+        bool ended = false;
+        char chunk[4096];
+        while (m_buffer.size() < UrlIntake::kMaxMessageBytes && !m_buffer.contains('\n')) {
+            const ssize_t got = ::read(m_fd, chunk, sizeof(chunk));
+            if (got > 0) {
+                m_buffer.append(chunk, static_cast<qsizetype>(got));
+            } else if (got < 0 && errno == EINTR) {
+                continue;
+            } else {
+                // 0: the sender closed; EAGAIN: nothing more for now; anything else ends the connection.
+                ended = got == 0 || errno != EAGAIN;
+                break;
+            }
         }
-        socket->disconnect();
-        socket->abort();
-        socket->deleteLater();
-        closed();
-    };
-    const auto consume = [socket, state, finish] {
-        if (state->done) {
-            return;
-        }
-        state->buffer.append(socket->readAll());
-        const qsizetype newline = state->buffer.indexOf('\n');
+        const qsizetype newline = m_buffer.indexOf('\n');
         if (newline >= UrlIntake::kMaxMessageBytes ||
-            (newline < 0 && state->buffer.size() >= UrlIntake::kMaxMessageBytes)) {
+            (newline < 0 && m_buffer.size() >= UrlIntake::kMaxMessageBytes)) {
             finish(false);
             return;
         }
         if (newline >= 0) {
-            state->buffer.truncate(newline);
-            state->sawNewline = true;
+            m_buffer.truncate(newline);
+            m_sawNewline = true;
             finish(true);
-        } else if (socket->state() == QLocalSocket::UnconnectedState) {
+        } else if (ended) {
             finish(true);
         }
-    };
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, consume);
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, consume);
-    // A connection that says nothing is dropped after a while.
-    QTimer::singleShot(5000, socket, [finish] { finish(false); });
-    // What arrived before the connections were made.
-    consume();
-}
+    }
+
+    void finish(bool complete) {
+        if (m_done) {
+            return;
+        }
+        m_done = true;
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+        // A connection that closes without a byte (a check that the instance runs) carries no message.
+        if (complete && (!m_buffer.isEmpty() || m_sawNewline)) {
+            emit m_intake->messageReceived(QString::fromUtf8(m_buffer).trimmed());
+        }
+        m_closed();
+        deleteLater();
+    }
+
+    int m_fd;
+    UrlIntake* m_intake;
+    std::function<void()> m_closed;
+    QSocketNotifier m_notifier;
+    QByteArray m_buffer;
+    bool m_done = false;
+    bool m_sawNewline = false;
+};
 
 } // namespace
 
@@ -82,50 +167,91 @@ QString UrlIntake::refusalText() {
 
 UrlIntake::UrlIntake(QString socketPath, QObject* parent)
     : QObject(parent), m_socketPath(std::move(socketPath)) {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &UrlIntake::acceptConnections);
-    // The server closes itself, without a signal, when accepting fails (no descriptor left).
-    m_listenCheck.setInterval(kListenCheckMs);
-    connect(&m_listenCheck, &QTimer::timeout, this, &UrlIntake::listenAgainIfClosed);
+    m_resume.setSingleShot(true);
+    m_resume.setInterval(kListenCheckMs);
+    connect(&m_resume, &QTimer::timeout, this, &UrlIntake::resumeAccepting);
 }
 
 UrlIntake::~UrlIntake() {
-    m_server.close();
+    if (m_listenFd < 0) {
+        return;
+    }
+    m_notifier.reset();
+    ::close(m_listenFd);
+    // The file goes with the instance, unless another instance has put its own there meanwhile.
+    struct stat info {};
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    if (::lstat(path.constData(), &info) == 0 && info.st_dev == m_fileDevice && info.st_ino == m_fileInode) {
+        ::unlink(path.constData());
+    }
 }
 
-bool UrlIntake::handOver(const QString& message) {
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+bool UrlIntake::handOver(const QString& message) const {
+    const int fd = connectToIntake(m_socketPath);
+    if (fd < 0) {
         return false;
     }
     QByteArray bytes = message.toUtf8();
     bytes.append('\n');
-    socket.write(bytes);
-    if (!socket.waitForBytesWritten(kConnectTimeoutMs)) {
-        return false;
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        // No SIGPIPE when the instance closes the connection first (it serves too many already).
+        const ssize_t wrote =
+            ::send(fd, bytes.constData() + sent, static_cast<std::size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            ::close(fd);
+            return false;
+        }
+        sent += wrote;
     }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) {
-        socket.waitForDisconnected(kConnectTimeoutMs);
-    }
+    ::close(fd);
     return true;
 }
 
-bool UrlIntake::listen(const QString& message) {
-    if (m_server.listen(m_socketPath)) {
-        m_listenCheck.start();
-        return true;
+bool UrlIntake::listen() {
+    sockaddr_un address{};
+    if (!intakeAddress(m_socketPath, address)) {
+        return false;
     }
-    if (m_server.serverError() == QAbstractSocket::AddressInUseError) {
-        // Either another instance started at the same moment (the caller's next attempt reaches it),
-        // or the socket file was left by one that died and nothing answers on it.
-        if (handOver(message)) {
-            return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // The file is made with the socket's mode: only the user may connect, from the first moment.
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EADDRINUSE) {
+            // Either another instance started at the same moment (the caller's next attempt reaches
+            // it), or the file was left by one that died and nothing answers on it. The check sends
+            // nothing: a live instance sees no message.
+            const int probe = connectToIntake(m_socketPath);
+            if (probe >= 0) {
+                ::close(probe);
+            } else {
+                ::unlink(address.sun_path);
+            }
         }
-        QLocalServer::removeServer(m_socketPath);
+        return false;
     }
-    return false;
+    struct stat info {};
+    if (::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::lstat(address.sun_path, &info) != 0 ||
+        ::listen(fd, kIntakeBacklog) != 0) {
+        ::close(fd);
+        ::unlink(address.sun_path);
+        return false;
+    }
+    m_listenFd = fd;
+    m_fileDevice = info.st_dev;
+    m_fileInode = info.st_ino;
+    m_accepting = true;
+    m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &UrlIntake::acceptConnections);
+    return true;
 }
 
 UrlIntake::Role UrlIntake::start(const QString& message) {
@@ -136,7 +262,7 @@ UrlIntake::Role UrlIntake::start(const QString& message) {
         if (handOver(message)) {
             return Role::handedOver;
         }
-        if (listen(message)) {
+        if (listen()) {
             return Role::primary;
         }
     }
@@ -144,38 +270,36 @@ UrlIntake::Role UrlIntake::start(const QString& message) {
 }
 
 void UrlIntake::acceptConnections() {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        if (m_openConnections >= kMaxConnections) {
-            // Idle connections must not use up the process's descriptors.
-            socket->abort();
-            socket->deleteLater();
+    while (m_accepting) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The pending connection would wake the notifier again at once: wait for descriptors.
+                m_accepting = false;
+                m_notifier->setEnabled(false);
+                m_resume.start();
+            }
+            return;
+        }
+        if (!peerIsThisUser(fd) || m_openConnections >= kMaxConnections) {
+            // Another user's connection is not read; idle ones must not use up the descriptors.
+            ::close(fd);
             continue;
         }
         ++m_openConnections;
-        readMessage(socket, this, [this] { --m_openConnections; });
+        new IntakeConnection(fd, this, [this] { --m_openConnections; });
     }
 }
 
-void UrlIntake::listenAgainIfClosed() {
-    if (m_server.isListening()) {
+void UrlIntake::resumeAccepting() {
+    if (m_listenFd < 0) {
         return;
     }
-    if (m_server.listen(m_socketPath)) {
-        return;
-    }
-    if (m_server.serverError() == QAbstractSocket::AddressInUseError) {
-        // A check that sends nothing: a live instance that took the socket meanwhile sees no message.
-        QLocalSocket probe;
-        probe.connectToServer(m_socketPath);
-        if (probe.waitForConnected(kConnectTimeoutMs)) {
-            // Another instance listens there now; it receives the links from here on.
-            probe.abort();
-            m_listenCheck.stop();
-            return;
-        }
-        QLocalServer::removeServer(m_socketPath);
-        m_server.listen(m_socketPath);
-    }
+    m_accepting = true;
+    m_notifier->setEnabled(true);
 }
 
 } // namespace brisvel::platform

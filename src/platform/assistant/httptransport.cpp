@@ -1,7 +1,5 @@
 #include "platform/assistant/httptransport.h"
 
-#include <QHostAddress>
-
 namespace brisvel::platform {
 
 void HttpCancellation::cancel() {
@@ -28,8 +26,13 @@ bool HttpTransport::isAllowedUrl(const QUrl& url) {
     if (url.scheme() != QLatin1String("http")) {
         return false;
     }
-    const QHostAddress host(url.host());
-    return host == QHostAddress(QHostAddress::LocalHost) || host == QHostAddress(QHostAddress::LocalHostIPv6);
+    // QUrl gives an address host in one canonical form: IPv4 as four decimal numbers ("127.1" and
+    // "0x7f.0.0.1" become "127.0.0.1"), IPv6 compressed and in lower case ("0:0::1" becomes "::1"), with
+    // any zone after '%'. So the loopback addresses are these strings, and "localhost" (a name that
+    // could resolve anywhere) is not one of them.
+    const QString host = url.host();
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
+           host.startsWith(QLatin1String("::1%"));
 }
 
 } // namespace brisvel::platform

@@ -79,7 +79,8 @@ public:
 
     // True for a header value that could end the header and start another (CR, LF or NUL).
     static bool isUnsafeHeaderValue(const QByteArray& value);
-    // HTTPS anywhere, plain HTTP only to 127.0.0.1 or ::1.
+    // HTTPS anywhere, plain HTTP only to the loopback address 127.0.0.1 or ::1 (in whatever form QUrl
+    // reads as that address), never to a name.
     static bool isAllowedUrl(const QUrl& url);
 };
 

@@ -9,9 +9,9 @@ namespace brisvel::platform {
 
 namespace {
 
-const char* const kMissingModule =
+const char* const kMissingCameraModule =
     "No se puede usar la cámara: falta el módulo de la cámara en esta instalación.";
-const char* const kBrokenModule =
+const char* const kBrokenCameraModule =
     "No se puede usar la cámara: no se pudo cargar el módulo de la cámara (%1).";
 
 } // namespace
@@ -38,14 +38,14 @@ CameraBackend* ModuleCameraCapture::backend() const {
     m_tried = true;
     const QString found = findModuleFile(m_folders, kModuleName);
     if (found.isEmpty()) {
-        m_loadError = QString::fromUtf8(kMissingModule);
+        m_loadError = QString::fromUtf8(kMissingCameraModule);
         return nullptr;
     }
     m_library = std::make_unique<QLibrary>(found);
     const auto factory =
         reinterpret_cast<CameraBackendFactory>(m_library->resolve(kCameraBackendFactoryName));
     if (factory == nullptr) {
-        m_loadError = QString::fromUtf8(kBrokenModule).arg(m_library->errorString());
+        m_loadError = QString::fromUtf8(kBrokenCameraModule).arg(m_library->errorString());
         return nullptr;
     }
     m_backend.reset(factory());

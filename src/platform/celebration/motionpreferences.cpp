@@ -21,9 +21,12 @@ QVariant unwrap(QVariant value) {
 
 } // namespace
 
-MotionPreferences::MotionPreferences(QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent)
+MotionPreferences::MotionPreferences(QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent,
+                                     FirstRead firstRead)
     : QObject(parent), m_session(std::move(sessionBus)), m_system(std::move(systemBus)) {
-    refresh();
+    if (firstRead == FirstRead::atConstruction) {
+        refresh();
+    }
 }
 
 void MotionPreferences::refresh() {

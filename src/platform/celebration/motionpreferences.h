@@ -13,7 +13,12 @@ class MotionPreferences final : public QObject {
     Q_OBJECT
 
 public:
-    MotionPreferences(QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent = nullptr);
+    // When the first read starts: at once, or at the first `refresh` (the app calls it after its first
+    // frame, which then waits neither for the buses nor for a gsettings process).
+    enum class FirstRead { atConstruction, atFirstRefresh };
+
+    MotionPreferences(QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent = nullptr,
+                      FirstRead firstRead = FirstRead::atConstruction);
 
     bool reducedMotion() const { return m_reducedMotion; }
     bool lowPowerMode() const { return m_lowPower; }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 
 namespace brisvel::platform {
 
@@ -20,6 +21,24 @@ QString findModuleFile(const QStringList& folders, const char* name) {
         }
     }
     return {};
+}
+
+ModuleFunction loadModuleFunction(const QStringList& folders, const char* name, const char* symbol) {
+    ModuleFunction loaded;
+    const QString found = findModuleFile(folders, name);
+    if (found.isEmpty()) {
+        loaded.problem = ModuleFunction::Problem::missing;
+        return loaded;
+    }
+    loaded.library = std::make_shared<QLibrary>(found);
+    loaded.function = reinterpret_cast<void*>(loaded.library->resolve(symbol));
+    if (loaded.function == nullptr) {
+        loaded.problem = ModuleFunction::Problem::broken;
+        loaded.loaderError = loaded.library->errorString();
+    } else {
+        loaded.problem = ModuleFunction::Problem::none;
+    }
+    return loaded;
 }
 
 } // namespace brisvel::platform

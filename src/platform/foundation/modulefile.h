@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QLibrary;
 
 namespace brisvel::platform {
 
@@ -11,5 +14,17 @@ QStringList standardModuleFolders();
 
 // The absolute path of `<name>.so` in the first of `folders` that has it; empty when none does.
 QString findModuleFile(const QStringList& folders, const char* name);
+
+// One exported function of a module, or why it could not be had.
+struct ModuleFunction {
+    enum class Problem { none, missing, broken };
+    void* function = nullptr;
+    Problem problem = Problem::missing;
+    QString loaderError;               // broken: the dynamic loader's reason
+    std::shared_ptr<QLibrary> library; // kept loaded: objects the module made may outlive their users
+};
+
+// Finds `<name>.so` in `folders` (as findModuleFile), loads it and resolves `symbol`.
+ModuleFunction loadModuleFunction(const QStringList& folders, const char* name, const char* symbol);
 
 } // namespace brisvel::platform

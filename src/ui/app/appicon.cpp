@@ -20,10 +20,17 @@ QPixmap drawIcon(int side) {
 
 } // namespace
 
-QIcon appIcon() {
+QIcon appIcon(IconSizes sizes) {
+    constexpr int kLargestSmall = 48;
     QIcon drawn;
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        if (sizes == IconSizes::small && side > kLargestSmall) {
+            break;
+        }
         drawn.addPixmap(drawIcon(side));
+    }
+    if (sizes == IconSizes::small) {
+        return drawn;
     }
     return QIcon::fromTheme(QStringLiteral("brisvel-reminders"), drawn);
 }

@@ -23,7 +23,11 @@ namespace brisvel::ui {
 namespace {
 
 // The launch task: follows the alarm service for the life of the process and runs the first sync.
-QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms) {
+QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms,
+                             std::function<QCoro::Task<>()> alarmsRead) {
+    if (alarmsRead) {
+        co_await alarmsRead();
+    }
     if (alarms) {
         co_await alarms->startObserving();
     }
@@ -36,7 +40,8 @@ BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hook
     // "Salir" in the window's menu quits as the tray's does (also where there is no tray).
     hooks.quit = [this] { quit(); };
     m_window = new ReminderListView(*objects.store, *objects.settings, *objects.alarms, std::move(hooks));
-    m_window->setWindowIcon(appIcon());
+    // The small sizes for the first frame; every size once it is shown (startFollowingAlarms).
+    m_window->setWindowIcon(appIcon(IconSizes::small));
     m_window->installEventFilter(this);
     m_window->rowsView()->viewport()->installEventFilter(this);
     m_phase = new ScenePhaseSource(m_window, this);
@@ -67,7 +72,8 @@ BrisvelRemindersApp::~BrisvelRemindersApp() {
 
 void BrisvelRemindersApp::start(bool hidden) {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        // The window's icon, drawn once in the constructor (eight sizes): not drawn again for the tray.
+        // The window's icon, drawn in the constructor: not drawn again for the tray (which gets the large
+        // sizes with the window after the first frame).
         m_tray = new QSystemTrayIcon(m_window->windowIcon(), this);
         m_tray->setToolTip(QStringLiteral("Brisvel"));
         m_trayMenu = new QMenu();
@@ -138,8 +144,13 @@ void BrisvelRemindersApp::startFollowingAlarms() {
         return;
     }
     m_followingAlarms = true;
+    const QIcon icon = appIcon(IconSizes::all);
+    m_window->setWindowIcon(icon);
+    if (m_tray != nullptr) {
+        m_tray->setIcon(icon);
+    }
     emit firstFrameShown();
-    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms));
+    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms), m_objects.alarmsRead);
 }
 
 bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {

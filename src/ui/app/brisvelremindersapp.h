@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <chrono>
+#include <functional>
 
 // moc cannot parse the coroutine headers; it needs only the class declarations.
 #ifndef Q_MOC_RUN
@@ -47,6 +48,9 @@ public:
         platform::SystemTimeEvents* timeEvents = nullptr;
         // The assistant's API key; its keyring is read only when a screen or an operation needs it.
         services::GroqKeyStore* keys = nullptr;
+        // Awaited before following the alarm service (may be empty): the app's alarms file is read then,
+        // and the first pass waits for that read without holding up the event loop.
+        std::function<QCoro::Task<>()> alarmsRead;
     };
 
     BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);

@@ -268,6 +268,51 @@ TEST_F(LocalAlarmServiceTest, theFileIsReadOffTheCallersThreadAndAnAlarmDueMeanw
     EXPECT_EQ(stateOf(again.alarms().value(), due), AlarmState::alerting);
 }
 
+TEST_F(LocalAlarmServiceTest, aReadLeftForLaterStartsWhenAskedOrWhenTheAlarmsAreNeeded) {
+    const Uuid due = Uuid::random();
+    const Uuid ahead = Uuid::random();
+    {
+        auto service = open();
+        ASSERT_TRUE(runTask(service->schedule(due, bareAlarm(kStart.adding(60)))));
+        ASSERT_TRUE(runTask(service->schedule(ahead, bareAlarm(kStart.adding(3600)))));
+    }
+    using ReadStart = LocalAlarmService::ReadStart;
+
+    // Nothing is read until asked; then as a read started at construction: off the thread, and an alarm
+    // that came due before rings once taken in.
+    LocalAlarmService later(dir.path(), clock, nullptr, &logger, nullptr, ReadStart::whenAsked);
+    QSignalSpy updates(&later, &AlarmService::alarmsUpdated);
+    drainEvents();
+    EXPECT_FALSE(later.isLoaded());
+    EXPECT_EQ(updates.count(), 0);
+    clock.advance(90);
+    later.startReading();
+    later.startReading(); // a second call starts no second read
+    started(later);
+    ASSERT_EQ(updates.count(), 1);
+    const auto announced = updates.first().first().value<QList<Alarm>>();
+    EXPECT_EQ(stateOf(announced, due), AlarmState::alerting);
+    EXPECT_EQ(stateOf(announced, ahead), AlarmState::scheduled);
+    EXPECT_EQ(later.timer().deadline(), kStart.adding(3600));
+    ASSERT_TRUE(later.flush());
+
+    // Needed before it was asked for: read on the spot, and asking later changes nothing.
+    LocalAlarmService needed(dir.path(), clock, nullptr, &logger, nullptr, ReadStart::whenAsked);
+    EXPECT_EQ(ids(needed.alarms().value()).size(), 2);
+    EXPECT_EQ(stateOf(needed.alarms().value(), due), AlarmState::alerting);
+    needed.startReading();
+    drainEvents();
+    EXPECT_EQ(ids(needed.alarms().value()).size(), 2);
+
+    // Awaited: the read starts, and the wait ends once the alarms are in.
+    LocalAlarmService awaited(dir.path(), clock, nullptr, &logger, nullptr, ReadStart::whenAsked);
+    runTask(awaited.whenRead());
+    EXPECT_TRUE(awaited.isLoaded());
+    EXPECT_EQ(ids(awaited.alarms().value()).size(), 2);
+    runTask(awaited.whenRead()); // once read, it ends at once
+    EXPECT_TRUE(logger.entries().isEmpty());
+}
+
 TEST_F(LocalAlarmServiceTest, anAlarmMissedAcrossAClockJumpRingsOnceWhenTheClockChanges) {
     SystemTimeEvents events(QDBusConnection(QStringLiteral("not connected")));
     LocalAlarmService service(dir.path(), clock, &events, &logger);

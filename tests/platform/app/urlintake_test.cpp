@@ -4,16 +4,21 @@
 #include "platform/app/urlintake.h"
 #include "support/eventloop.h"
 #include "support/filemode.h"
+#include "support/otheruser.h"
 
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -160,5 +165,64 @@ TEST_F(UrlIntakeTest, theServerListensAgainAfterRunningOutOfDescriptors) {
     QSignalSpy spy(&running, &UrlIntake::messageReceived);
     UrlIntake later(path());
     EXPECT_EQ(later.start(QStringLiteral("brisvel://voice-recording")), UrlIntake::Role::handedOver);
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
+}
+
+TEST_F(UrlIntakeTest, anotherUsersConnectionIsClosedUnreadEvenWhenTheFileLetsItIn) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to connect as another user";
+    }
+    UrlIntake running(path());
+    ASSERT_EQ(running.start(QString()), UrlIntake::Role::primary);
+    QStringList received;
+    QObject::connect(&running, &UrlIntake::messageReceived, [&received](const QString& m) { received << m; });
+    // Only the credentials stop the other user here: the folder and the file are opened to everyone.
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    const QByteArray socket = QFile::encodeName(path());
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    ASSERT_EQ(::chmod(socket.constData(), 0666), 0);
+    const int sent = brisvel::testing::runAsUnprivilegedUser([&socket] {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socket.constData(), static_cast<std::size_t>(socket.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            return 1;
+        }
+        const char message[] = "brisvel://voice-recording\n";
+        const bool whole = ::send(fd, message, sizeof(message) - 1, MSG_NOSIGNAL) == sizeof(message) - 1;
+        ::close(fd);
+        return whole ? 0 : 2;
+    });
+    ASSERT_EQ(sent, 0);
+
+    // The user's own link after it arrives; the other user's, read first, never does.
+    UrlIntake later(path());
+    ASSERT_EQ(later.start(QStringLiteral("brisvel://home")), UrlIntake::Role::handedOver);
+    ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+    brisvel::testing::drainEvents();
+    EXPECT_EQ(received, QStringList{QStringLiteral("brisvel://home")});
+    EXPECT_EQ(running.openConnections(), 0);
+}
+
+TEST_F(UrlIntakeTest, theSocketFileGoesWithTheInstanceUnlessAnotherTookItsPlace) {
+    {
+        UrlIntake running(path());
+        ASSERT_EQ(running.start(QString()), UrlIntake::Role::primary);
+        EXPECT_TRUE(QFile::exists(path()));
+    }
+    EXPECT_FALSE(QFile::exists(path()));
+
+    auto first = std::make_unique<UrlIntake>(path());
+    ASSERT_EQ(first->start(QString()), UrlIntake::Role::primary);
+    // Another instance took the place of a socket it found deleted; the first one's end leaves it.
+    ASSERT_TRUE(QFile::remove(path()));
+    UrlIntake second(path());
+    ASSERT_EQ(second.start(QString()), UrlIntake::Role::primary);
+    first.reset();
+    EXPECT_TRUE(QFile::exists(path()));
+    QSignalSpy spy(&second, &UrlIntake::messageReceived);
+    UrlIntake later(path());
+    EXPECT_EQ(later.start(QStringLiteral("brisvel://home")), UrlIntake::Role::handedOver);
     ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
 }

@@ -1,4 +1,4 @@
-#include "platform/assistant/networkhttptransport.h"
+#include "platform/assistant/network/networkhttptransport.h"
 #include "services/assistant/groqclient.h"
 #include "support/eventloop.h"
 #include "support/loopbackhttpserver.h"

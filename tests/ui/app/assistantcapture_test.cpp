@@ -5,7 +5,7 @@
 #include "core/assistant/voicecapturestate.h"
 #include "core/foundation/json.h"
 #include "platform/assistant/dictationclipfolder.h"
-#include "platform/assistant/networkhttptransport.h"
+#include "platform/assistant/network/networkhttptransport.h"
 #include "platform/sound/gstreameraudiorecorderbackend.h"
 #include "services/assistant/assistantoperations.h"
 #include "services/assistant/groqclient.h"

@@ -1,4 +1,4 @@
-#include "platform/assistant/keychainsecretstore.h"
+#include "platform/assistant/keyring/keychainsecretstore.h"
 
 #include <memory>
 #include <qcoro/qcorosignal.h>

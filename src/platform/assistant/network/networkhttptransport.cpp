@@ -1,4 +1,4 @@
-#include "platform/assistant/networkhttptransport.h"
+#include "platform/assistant/network/networkhttptransport.h"
 
 #include <QNetworkRequest>
 #include <QTimer>

@@ -1,0 +1,52 @@
+// The keyring from its module: without it every call fails as when the desktop has no keyring, and the
+// log says why once. (The module against a real keyring: groqkeystore_keyring_test.)
+#include "platform/assistant/modulesecretstore.h"
+#include "support/recordinglogger.h"
+#include "support/runtask.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace brisvel;
+namespace bt = brisvel::testing;
+using platform::ModuleSecretStore;
+using platform::SecretStore;
+
+TEST(ModuleSecretStore, aMissingOrBrokenModuleIsNoKeyringAndIsLoggedOnce) {
+    QTemporaryDir broken;
+    QFile notALibrary(broken.filePath(QStringLiteral("brisvel-keyring.so")));
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not a shared library");
+    notALibrary.close();
+    QTemporaryDir empty;
+    struct Case {
+        QStringList folders;
+        QString message;
+    };
+    const Case cases[] = {
+        {{empty.path()}, QStringLiteral("Sin llavero: falta el módulo del llavero en esta instalación.")},
+        {{broken.path(), QStringLiteral(BRISVEL_KEYRING_MODULE_DIR)},
+         QStringLiteral("Sin llavero: no se pudo cargar el módulo del llavero (")},
+    };
+    for (const Case& c : cases) {
+        bt::RecordingLogger logger(QStringLiteral("BrisvelReminders"), QStringLiteral("assistant"));
+        ModuleSecretStore store(c.folders, &logger);
+        EXPECT_TRUE(logger.entries().isEmpty()); // nothing is tried before the first call
+        const SecretStore::Result results[] = {
+            bt::runTask(store.read(QStringLiteral("s"), QStringLiteral("a"))),
+            bt::runTask(store.write(QStringLiteral("s"), QStringLiteral("a"), "secret")),
+            bt::runTask(store.remove(QStringLiteral("s"), QStringLiteral("a"))),
+        };
+        for (const SecretStore::Result& result : results) {
+            EXPECT_EQ(result.status, SecretStore::Result::Status::failed);
+            EXPECT_EQ(result.errorCode, ModuleSecretStore::kNoKeyringErrorCode);
+            EXPECT_TRUE(result.secret.isEmpty());
+        }
+        EXPECT_FALSE(store.isLoaded());
+        ASSERT_EQ(logger.entries().size(), 1);
+        EXPECT_EQ(logger.entries().front().level, platform::Logger::Level::error);
+        EXPECT_TRUE(logger.entries().front().message.startsWith(c.message))
+            << logger.entries().front().message.toStdString();
+    }
+}
