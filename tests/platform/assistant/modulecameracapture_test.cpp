@@ -1,6 +1,7 @@
 // The camera from its module: found in the folders given, loaded on first need, and a clear Spanish
 // message when the installation lacks it.
 #include "platform/assistant/modulecameracapture.h"
+#include "support/unloadablemodule.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,20 +24,16 @@ TEST(ModuleCameraCapture, loadsTheModuleFromTheFirstFolderThatHasItOnlyWhenFirst
 }
 
 TEST(ModuleCameraCapture, aMissingOrBrokenModuleIsOfferedAndSaysWhyWhenStarted) {
-    QTemporaryDir broken;
-    QFile notALibrary(broken.filePath(QStringLiteral("brisvel-camera.so")));
-    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
-    notALibrary.write("not a shared library");
-    notALibrary.close();
-    QTemporaryDir empty;
+    const brisvel::testing::UnloadableModuleFolders folders(QStringLiteral("brisvel-camera.so"));
+    ASSERT_TRUE(folders.ready());
     struct Case {
         QStringList folders;
         QString message;
     };
     const Case cases[] = {
-        {{empty.path()},
+        {{folders.missing()},
          QStringLiteral("No se puede usar la cámara: falta el módulo de la cámara en esta instalación.")},
-        {{broken.path(), QStringLiteral(BRISVEL_CAMERA_MODULE_DIR)},
+        {{folders.broken(), QStringLiteral(BRISVEL_CAMERA_MODULE_DIR)},
          QStringLiteral("No se puede usar la cámara: no se pudo cargar el módulo de la cámara")},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include "support/eventloop.h"
 #include "support/loopbackhttpserver.h"
 #include "support/runtask.h"
+#include "support/unloadablemodule.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -121,20 +121,16 @@ TEST(ModuleHttpTransport, loadsAtTheFirstRequestAndCarriesAnswersRefusalsAndCanc
 TEST(ModuleHttpTransport, aMissingOrBrokenModuleFailsEachRequestSayingWhy) {
     Server server;
     ASSERT_TRUE(server.start());
-    QTemporaryDir broken;
-    QFile notALibrary(broken.filePath(QStringLiteral("brisvel-network.so")));
-    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
-    notALibrary.write("not a shared library");
-    notALibrary.close();
-    QTemporaryDir empty;
+    const brisvel::testing::UnloadableModuleFolders folders(QStringLiteral("brisvel-network.so"));
+    ASSERT_TRUE(folders.ready());
     struct Case {
         QStringList folders;
         QString message;
     };
     const Case cases[] = {
-        {{empty.path()},
+        {{folders.missing()},
          QStringLiteral("No se puede conectar con el servicio: falta el módulo de red en esta instalación.")},
-        {{broken.path(), QStringLiteral(BRISVEL_NETWORK_MODULE_DIR)},
+        {{folders.broken(), QStringLiteral(BRISVEL_NETWORK_MODULE_DIR)},
          QStringLiteral("No se puede conectar con el servicio: no se pudo cargar el módulo de red (")},
     };
     for (const Case& c : cases) {

@@ -3,9 +3,8 @@
 #include "platform/assistant/modulesecretstore.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "support/unloadablemodule.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -14,19 +13,16 @@ using platform::ModuleSecretStore;
 using platform::SecretStore;
 
 TEST(ModuleSecretStore, aMissingOrBrokenModuleIsNoKeyringAndIsLoggedOnce) {
-    QTemporaryDir broken;
-    QFile notALibrary(broken.filePath(QStringLiteral("brisvel-keyring.so")));
-    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
-    notALibrary.write("not a shared library");
-    notALibrary.close();
-    QTemporaryDir empty;
+    const brisvel::testing::UnloadableModuleFolders folders(QStringLiteral("brisvel-keyring.so"));
+    ASSERT_TRUE(folders.ready());
     struct Case {
         QStringList folders;
         QString message;
     };
     const Case cases[] = {
-        {{empty.path()}, QStringLiteral("Sin llavero: falta el módulo del llavero en esta instalación.")},
-        {{broken.path(), QStringLiteral(BRISVEL_KEYRING_MODULE_DIR)},
+        {{folders.missing()},
+         QStringLiteral("Sin llavero: falta el módulo del llavero en esta instalación.")},
+        {{folders.broken(), QStringLiteral(BRISVEL_KEYRING_MODULE_DIR)},
          QStringLiteral("Sin llavero: no se pudo cargar el módulo del llavero (")},
     };
     for (const Case& c : cases) {
