@@ -85,11 +85,9 @@ int main(int argc, char** argv) {
     // the display and loads its plugins, fonts and styles; the store takes that reading when it is built
     // (or reads the file again itself when the folder or the file turn out different).
     QCoreApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
-    std::future<services::ReminderFileRead> readAhead = std::async(
-        std::launch::async, [path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                                        .filePath(QString::fromUtf8(services::ReminderStore::kFileName))] {
-            return services::ReminderFileRead::read(path, core::SystemClock().now());
-        });
+    std::future<services::ReminderFileRead> readAhead = services::ReminderFileRead::readAhead(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QString::fromUtf8(services::ReminderStore::kFileName)));
 
     // The font configuration loads alongside, while the application connects to the display.
     std::future<void> fonts = platform::startFontConfigurationLoad();

@@ -1,8 +1,10 @@
 #include "services/stores/reminderfileread.h"
 
+#include "core/foundation/clock.h"
 #include "core/models/reminderarray.h"
 
 #include <QFile>
+#include <QThread>
 #include <clocale>
 #include <locale.h>
 #include <string_view>
@@ -69,6 +71,15 @@ ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decoding
     read.outcome = Outcome::decoded;
     read.reminders = std::move(decoded.reminders);
     return read;
+}
+
+std::future<ReminderFileRead> ReminderFileRead::readAhead(const QString& path) {
+    // Qt takes the first thread that makes an object of its own (the reading's QFile) for the process's
+    // main thread. Were that the reading thread, the application object made meanwhile here would be
+    // outside Qt's main thread, and its application-wide event filters would see none of this thread's
+    // events. This thread becomes Qt's before the reading starts.
+    QThread::currentThread();
+    return std::async(std::launch::async, [path] { return read(path, core::SystemClock().now()); });
 }
 
 bool ReminderFileRead::decodedAndCurrent(const QString& filePath) const {

@@ -5,6 +5,7 @@
 #include "platform/stores/filestamp.h"
 
 #include <QString>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct ReminderFileRead {
 
     // Reads and decodes the file at `path`; `decodingTime` is the createdAt of records without one.
     static ReminderFileRead read(const QString& path, core::Date decodingTime);
+    // Starts `read` of the file at `path` (records without a createdAt get the time it starts) on a
+    // thread of its own, for main() to run before it makes the application object. The returned future
+    // waits for that thread when destroyed.
+    static std::future<ReminderFileRead> readAhead(const QString& path);
     // Whether this reading of `path` decoded and the file has not changed since.
     bool decodedAndCurrent(const QString& path) const;
 };

@@ -4,6 +4,7 @@
 #include "support/filemode.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <cmath>
 
 using namespace brisvel;
@@ -273,6 +274,21 @@ TEST_F(ReminderStoreTest, readAheadIsUsedOnlyWhileItDecodedTheFileAsItStillIs) {
     writeFile(QByteArray::fromStdString(core::encodeReminderArray({onDisk, newer})));
     auto store = makeStore([stale] { return stale; });
     EXPECT_EQ(store->reminders(), (std::vector<Reminder>{onDisk, newer}));
+}
+
+// The reading ahead starts before main() makes the application object and is still reading while it
+// is made. Qt takes the first thread that makes an object of its own for its main thread; were that the
+// reading thread, the application's thread would be outside it, and application-wide event filters (the
+// celebration holds the keyboard back with one) would see none of its events. The helper reads a pipe
+// that it fills only after making the application, so the reading thread always comes first, as a
+// start otherwise meets it now and then.
+TEST_F(ReminderStoreTest, readingAheadLeavesQtsMainThreadToTheApplication) {
+    QDir().mkpath(folder());
+    QProcess helper;
+    helper.start(QStringLiteral(BRISVEL_TEST_TOOLS_DIR "/read_ahead_first"), {path()});
+    ASSERT_TRUE(helper.waitForFinished(20000));
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().constData();
 }
 
 // A file that cannot be decoded is met as without a reading ahead: backed up and reported.
