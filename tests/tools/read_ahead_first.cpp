@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -39,10 +40,10 @@ public:
 
 // The pipe's writing end, opened once the reading thread is in its open of the pipe (so past making its
 // QFile); -1 when that does not happen within ten seconds.
-int openWhenReaderWaits(const char* pipe) {
+int openWhenReaderWaits(const char* path) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
-        const int descriptor = ::open(pipe, O_WRONLY | O_NONBLOCK);
+        const int descriptor = ::open(path, O_WRONLY | O_NONBLOCK);
         if (descriptor >= 0 || errno != ENXIO) {
             return descriptor;
         }
@@ -60,10 +61,10 @@ int main(int argc, char** argv) {
     }
     std::future<services::ReminderFileRead> reading =
         services::ReminderFileRead::readAhead(QString::fromLocal8Bit(argv[1]));
-    const int pipe = openWhenReaderWaits(argv[1]);
-    if (pipe < 0) {
+    const int writeEnd = openWhenReaderWaits(argv[1]);
+    if (writeEnd < 0) {
         std::fprintf(stderr, "the reading never opened the pipe\n");
-        return 2;
+        std::_Exit(2); // not waiting for a reading that may never end
     }
     QCoreApplication application(argc, argv);
     ProbeFilter filter;
@@ -71,11 +72,11 @@ int main(int argc, char** argv) {
     QObject object;
     QEvent probe(ProbeFilter::kProbe);
     QCoreApplication::sendEvent(&object, &probe);
-    const bool written = ::write(pipe, "[]", 2) == 2;
-    ::close(pipe);
-    const services::ReminderFileRead read = reading.get();
+    const bool written = ::write(writeEnd, "[]", 2) == 2;
+    ::close(writeEnd);
+    const services::ReminderFileRead reminders = reading.get();
     ::unlink(argv[1]);
-    if (!written || read.outcome != services::ReminderFileRead::Outcome::decoded) {
+    if (!written || reminders.outcome != services::ReminderFileRead::Outcome::decoded) {
         return 3;
     }
     return filter.seen ? 0 : 1;
