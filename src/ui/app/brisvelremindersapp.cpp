@@ -135,7 +135,10 @@ void BrisvelRemindersApp::handleMessage(const QString& message) {
 void BrisvelRemindersApp::quit() {
     m_quitting = true;
     m_window->close();
-    QApplication::quit();
+    // exit, not quit: quit() asks every window to close first and is turned down by one that refuses
+    // (the alarm window while a card rings, a capture screen while it sends), which would keep the app
+    // running through "Salir" and a logout. aboutToQuit still comes, and with it the pending writes.
+    QCoreApplication::exit(0);
 }
 
 void BrisvelRemindersApp::startFollowingAlarms() {

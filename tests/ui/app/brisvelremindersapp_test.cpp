@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -182,4 +183,25 @@ TEST(ScenePhaseSource, followsTheWindowNotTheFocus) {
     source.notifyResumed(); // a hidden window stays in the background
     using P = core::ScenePhase;
     EXPECT_EQ(phases, (std::vector<P>{P::active, P::background, P::active, P::active, P::background}));
+}
+
+// "Salir" and a logout's termination signal end the app also while a window refuses to close (the
+// alarm window while a card rings, a capture screen while it sends): quitting must not be a request
+// that such a window can turn down, and what is pending is still written (aboutToQuit).
+TEST_F(AppTest, quittingEndsTheAppWhileAWindowRefusesToClose) {
+    class Refusing final : public QDialog {
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    auto app = makeApp();
+    app->start(false);
+    Refusing ringing;
+    ringing.show();
+    bool aboutToQuit = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { aboutToQuit = true; });
+    QTimer::singleShot(0, app.get(), [&] { app->quit(); });
+    // Only reached when the quit was turned down.
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(aboutToQuit);
 }
