@@ -55,7 +55,8 @@ int connectToIntake(const QString& path) {
     if (fd < 0) {
         return -1;
     }
-    const timeval timeout{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+    const timeval timeout{kConnectTimeoutMs / 1000,
+                          static_cast<suseconds_t>(kConnectTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
     int result = 0;
     do {
