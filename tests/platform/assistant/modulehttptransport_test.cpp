@@ -5,6 +5,7 @@
 #include "support/eventloop.h"
 #include "support/loopbackhttpserver.h"
 #include "support/runtask.h"
+#include "support/transportattempt.h"
 #include "support/unloadablemodule.h"
 
 #include <QTemporaryDir>
@@ -13,33 +14,10 @@
 using namespace brisvel;
 namespace bt = brisvel::testing;
 using platform::HttpRequest;
-using platform::HttpResponse;
 using platform::ModuleHttpTransport;
 using platform::TransportError;
 using Kind = TransportError::Kind;
 using Server = bt::LoopbackHttpServer;
-
-namespace {
-
-struct ModuleOutcome {
-    std::optional<HttpResponse> response;
-    std::optional<Kind> error;
-    QString errorText;
-};
-
-QCoro::Task<ModuleOutcome> attemptThroughModule(platform::HttpTransport& transport, HttpRequest request,
-                                                QPointer<platform::HttpCancellation> cancellation = {}) {
-    ModuleOutcome outcome;
-    try {
-        outcome.response = co_await transport.send(std::move(request), cancellation);
-    } catch (const TransportError& error) {
-        outcome.error = error.kind();
-        outcome.errorText = QString::fromUtf8(error.what());
-    }
-    co_return outcome;
-}
-
-} // namespace
 
 TEST(HttpTransportAllowedUrl, plainHttpGoesOnlyToTheLoopbackAddressInAnyOfItsSpellings) {
     struct Case {
@@ -94,7 +72,7 @@ TEST(ModuleHttpTransport, loadsAtTheFirstRequestAndCarriesAnswersRefusalsAndCanc
     request.url.setPath(QStringLiteral("/v1/x"));
     request.headers = {{"Authorization", "Bearer k"}};
     request.body = "{}";
-    const ModuleOutcome answered = bt::runTask(attemptThroughModule(transport, request));
+    const bt::TransportOutcome answered = bt::runTask(bt::attemptSend(transport, request));
     EXPECT_TRUE(transport.isLoaded());
     EXPECT_TRUE(transport.loadError().isEmpty());
     ASSERT_TRUE(answered.response) << answered.errorText.toStdString();
@@ -106,7 +84,7 @@ TEST(ModuleHttpTransport, loadsAtTheFirstRequestAndCarriesAnswersRefusalsAndCanc
     // The module's refusal reaches the caller as the same error type.
     HttpRequest insecure = request;
     insecure.url.setHost(QStringLiteral("example.com"));
-    EXPECT_EQ(bt::runTask(attemptThroughModule(transport, insecure)).error, Kind::insecure);
+    EXPECT_EQ(bt::runTask(bt::attemptSend(transport, insecure)).error, Kind::insecure);
 
     // A cancellation made by the app stops a request held inside the module.
     Server::Reply held;
@@ -114,7 +92,7 @@ TEST(ModuleHttpTransport, loadsAtTheFirstRequestAndCarriesAnswersRefusalsAndCanc
     server.enqueue(held);
     platform::HttpCancellation cancellation;
     QObject::connect(&server, &Server::requestReceived, &cancellation, &platform::HttpCancellation::cancel);
-    EXPECT_EQ(bt::runTask(attemptThroughModule(transport, request, &cancellation)).error, Kind::cancelled);
+    EXPECT_EQ(bt::runTask(bt::attemptSend(transport, request, &cancellation)).error, Kind::cancelled);
     EXPECT_EQ(server.requests().size(), 2);
 }
 
@@ -138,7 +116,7 @@ TEST(ModuleHttpTransport, aMissingOrBrokenModuleFailsEachRequestSayingWhy) {
         HttpRequest request;
         request.url = server.baseUrl();
         for (int i = 0; i < 2; ++i) {
-            const ModuleOutcome outcome = bt::runTask(attemptThroughModule(transport, request));
+            const bt::TransportOutcome outcome = bt::runTask(bt::attemptSend(transport, request));
             EXPECT_EQ(outcome.error, Kind::failed);
             EXPECT_TRUE(outcome.errorText.startsWith(c.message)) << outcome.errorText.toStdString();
             EXPECT_EQ(outcome.errorText, transport.loadError());

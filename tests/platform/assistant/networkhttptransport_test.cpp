@@ -2,6 +2,7 @@
 #include "support/eventloop.h"
 #include "support/loopbackhttpserver.h"
 #include "support/runtask.h"
+#include "support/transportattempt.h"
 
 #include <QSslCertificate>
 #include <QSslKey>
@@ -11,7 +12,6 @@
 using namespace brisvel;
 namespace bt = brisvel::testing;
 using platform::HttpRequest;
-using platform::HttpResponse;
 using platform::TransportError;
 using Kind = TransportError::Kind;
 using Server = bt::LoopbackHttpServer;
@@ -21,24 +21,7 @@ namespace {
 
 #include "selfsignedcertificate.inc"
 
-// The response, or the kind of transport error thrown instead.
-struct Outcome {
-    std::optional<HttpResponse> response;
-    std::optional<Kind> error;
-    QString errorText;
-};
-
-QCoro::Task<Outcome> attempt(platform::HttpTransport& transport, HttpRequest request,
-                             QPointer<platform::HttpCancellation> cancellation = {}) {
-    Outcome outcome;
-    try {
-        outcome.response = co_await transport.send(std::move(request), cancellation);
-    } catch (const TransportError& error) {
-        outcome.error = error.kind();
-        outcome.errorText = QString::fromUtf8(error.what());
-    }
-    co_return outcome;
-}
+using Outcome = bt::TransportOutcome;
 
 class NetworkHttpTransportTest : public ::testing::Test {
 protected:
@@ -51,7 +34,7 @@ protected:
         r.url.setPath(path);
         return r;
     }
-    Outcome send(HttpRequest r) { return bt::runTask(attempt(transport, std::move(r))); }
+    Outcome send(HttpRequest r) { return bt::runTask(bt::attemptSend(transport, std::move(r))); }
 
     Server server;
     platform::NetworkHttpTransport transport;
@@ -181,12 +164,14 @@ TEST_F(NetworkHttpTransportTest, cancellationAbortsAHeldRequest) {
     server.enqueue(held);
     platform::HttpCancellation cancellation;
     QObject::connect(&server, &Server::requestReceived, &cancellation, &platform::HttpCancellation::cancel);
-    const Outcome outcome = bt::runTask(attempt(transport, request(QStringLiteral("/slow")), &cancellation));
+    const Outcome outcome =
+        bt::runTask(bt::attemptSend(transport, request(QStringLiteral("/slow")), &cancellation));
     EXPECT_EQ(outcome.error, Kind::cancelled);
     EXPECT_EQ(server.requests().size(), 1);
 
     // Cancelled before it starts: nothing is sent.
-    const Outcome early = bt::runTask(attempt(transport, request(QStringLiteral("/late")), &cancellation));
+    const Outcome early =
+        bt::runTask(bt::attemptSend(transport, request(QStringLiteral("/late")), &cancellation));
     EXPECT_EQ(early.error, Kind::cancelled);
     bt::drainEvents();
     EXPECT_EQ(server.requests().size(), 1);
@@ -223,7 +208,7 @@ TEST(NetworkHttpTransportTls, refusesAServerWhoseCertificateItCannotVerify) {
     r.url = server.baseUrl();
     r.url.setPath(QStringLiteral("/openai/v1/models"));
     r.headers = {{"Authorization", "Bearer secreto"}};
-    const Outcome outcome = bt::runTask(attempt(transport, r));
+    const Outcome outcome = bt::runTask(bt::attemptSend(transport, r));
     EXPECT_EQ(outcome.error, Kind::insecure);
     EXPECT_EQ(outcome.errorText,
               QStringLiteral("No se pudo establecer una conexión segura con el servicio."));
