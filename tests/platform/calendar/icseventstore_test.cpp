@@ -1,4 +1,5 @@
 #include "platform/calendar/icseventstore.h"
+#include "platform/ical/icsbuiltinzones.h"
 #include "platform/ical/icsdocument.h"
 #include "support/civildate.h"
 #include "support/eventloop.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -686,7 +688,12 @@ TEST_F(IcsEventStoreTest, aFileTheWatchNamesIsReadAgainEvenWithItsSizeAndTimeKep
 // the folder empty: the next read, with descriptors again and nothing changed, still gives the events.
 TEST_F(IcsEventStoreTest, aFolderThatCouldNotBeListedIsNotTakenForEmpty) {
     writeFile(vdir(QStringLiteral("work/a.ics")), kCancelled);
-    auto store = makeStore();
+    // A store made with access already granted reads the zones on its pool, where that would race with the
+    // count of descriptors below: here they are read on this thread, then access is granted.
+    auto store = makeStore(false);
+    IcsBuiltinZones::prepareZone("Europe/Madrid", static_cast<double>(std::time(nullptr)));
+    m_prompt.answer = true;
+    ASSERT_TRUE(runTask(store->requestAccess()).value());
     const QStringList calendars{QStringLiteral("vdir:work")};
     const core::Date from = utcDate(2025, 3, 31);
     const core::Date to = utcDate(2025, 4, 5);
