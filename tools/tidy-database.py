@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
-"""Writes a compile database for clang-tidy from a build's own.
+"""Writes a compile database for clang-tidy from a build's own, and lists what to check.
 
-  tools/tidy-database.py BUILD_DIR/compile_commands.json OUT_DIR/compile_commands.json
+  tools/tidy-database.py BUILD_DIR/compile_commands.json OUT_DIR/compile_commands.json SOURCE...
 
-A build that compiles its sources in batches lists only the batch files; clang-tidy must see each source
-with its own command. Every batch entry becomes one entry per source it includes, with the same command.
-The precompiled header (a GCC file clang cannot read) and GCC-only warning options are left out.
+Prints, one per line, the database entries that cover the SOURCEs given (paths relative to the current
+folder): a batch file of the build (which includes several sources) is checked as one, so that the headers
+the batch's sources share are parsed once for all of them rather than once each, which is most of
+clang-tidy's time; a source compiled alone is checked alone. A batch that also includes sources not asked
+for is split into its sources, so nothing else is checked. A SOURCE no entry covers is an error: it would
+go unchecked unseen.
+
+The precompiled header (a GCC file clang cannot read), its own entry and GCC-only warning options are left
+out.
 """
 import json
+import os
 import re
 import sys
 
@@ -16,22 +23,40 @@ INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 
 
 def main():
-    source, target = sys.argv[1], sys.argv[2]
+    source, target, wanted = sys.argv[1], sys.argv[2], {os.path.abspath(p) for p in sys.argv[3:]}
     with open(source, encoding="utf-8") as f:
         entries = json.load(f)
-    out = []
+    out, checked, covered = [], [], set()
     for entry in entries:
         command = GCC_ONLY.sub("", entry["command"])
         name = entry["file"]
+        if "cmake_pch" in os.path.basename(name):
+            continue
         if "/Unity/unity_" not in name:
-            out.append(dict(entry, command=command))
+            if name in wanted:
+                out.append(dict(entry, command=command))
+                checked.append(name)
+                covered.add(name)
             continue
         with open(name, encoding="utf-8") as f:
             included = INCLUDE.findall(f.read())
-        for path in included:
-            out.append(dict(entry, command=command.replace(name, path), file=path))
+        mine = [path for path in included if path in wanted]
+        if not mine:
+            continue
+        if len(mine) == len(included):
+            out.append(dict(entry, command=command))
+            checked.append(name)
+        else:
+            for path in mine:
+                out.append(dict(entry, command=command.replace(name, path), file=path))
+                checked.append(path)
+        covered.update(mine)
+    missing = sorted(wanted - covered)
+    if missing:
+        sys.exit("no compile command for: " + " ".join(missing))
     with open(target, "w", encoding="utf-8") as f:
         json.dump(out, f, indent=1)
+    print("\n".join(checked))
 
 
 if __name__ == "__main__":
