@@ -56,14 +56,27 @@ ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decoding
     // opening could name another file by then (renamed in place and back), whose reading would pass for
     // current.
     read.stamp = platform::FileStamp::of(file);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        read.failure = file.errorString();
-        return read;
+    // The file's pages are mapped rather than copied: a copy needs as much fresh memory again, which in a
+    // new process costs about ten times the mapping (12-20 ms against 1.5 ms for a heavy user's 4 MB
+    // here). The store replaces the file by renaming a new one over it and never shortens it in place, so
+    // the mapped pages stay the file's while they are read. A file that cannot be mapped (an empty one, a
+    // file system without mappings) is read.
+    QByteArray bytes;
+    std::string_view text;
+    const qint64 size = file.size();
+    if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
+        text = std::string_view(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(size));
+    } else {
+        file.unsetError(); // a mapping refused is no reading error
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            read.failure = file.errorString();
+            return read;
+        }
+        text = std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     const ThreadCLocale cLocale;
-    auto decoded = core::decodeReminderArray(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), decodingTime);
+    auto decoded = core::decodeReminderArray(text, decodingTime);
     if (!decoded.succeeded()) {
         read.failure = QString::fromStdString(decoded.firstErrorDescription());
         return read;

@@ -291,6 +291,38 @@ TEST_F(ReminderStoreTest, readingAheadLeavesQtsMainThreadToTheApplication) {
     EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().constData();
 }
 
+// The reading maps the file's pages where it can and reads them otherwise (an empty file): either way a
+// file gives exactly what decoding its bytes gives, and what is not a list of reminders fails.
+TEST_F(ReminderStoreTest, aReadingGivesWhatItsFileHoldsMappedOrRead) {
+    std::vector<Reminder> many;
+    for (int i = 0; i < 300; ++i) { // several pages
+        many.push_back(reminder("Recordatorio " + std::to_string(i), at(10, 9)));
+    }
+    const std::string list = core::encodeReminderArray(many);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"a list", QByteArray::fromStdString(list), true},
+        {"empty", QByteArray(), false},
+        {"cut short", QByteArray::fromStdString(list.substr(0, list.size() / 2)), false},
+    };
+    for (const Case& c : cases) {
+        writeFile(c.bytes);
+        const services::ReminderFileRead read = services::ReminderFileRead::read(path(), m_clock.now());
+        if (c.decodes) {
+            EXPECT_EQ(read.outcome, services::ReminderFileRead::Outcome::decoded) << c.name;
+            EXPECT_EQ(read.reminders, many) << c.name;
+        } else {
+            EXPECT_EQ(read.outcome, services::ReminderFileRead::Outcome::failed) << c.name;
+            EXPECT_FALSE(read.failure.isEmpty()) << c.name;
+        }
+        EXPECT_TRUE(read.stamp.has_value()) << c.name;
+    }
+}
+
 // A file that cannot be decoded is met as without a reading ahead: backed up and reported.
 TEST_F(ReminderStoreTest, unreadableFileReadAheadIsBackedUpAndReported) {
     writeFile("not json at all");
