@@ -42,7 +42,9 @@ constexpr qint64 kMaxFileSize = qint64{64} * 1024 * 1024;
 // Folders of fewer files are looked at on the calling thread alone; larger ones on this many more too, while
 // the calling thread parses.
 constexpr std::size_t kMinFilesForThreads = 256;
-constexpr std::size_t kLookingThreads = 3;
+// At most this many threads look besides the calling one: one fewer than the machine has cores, so that on
+// a small machine the others keep a core.
+constexpr std::size_t kMaxLookingThreads = 7;
 // At most this many files are between their look and their take, which bounds what is held for them before it
 // goes to the cache.
 constexpr std::size_t kFilesInFlight = 1024;
@@ -564,8 +566,9 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     });
     // The watcher reports from the thread that took its events: queued to this one then.
     connect(&m_watcher, &FolderWatcher::changed, this, &IcsEventStore::scheduleChange);
-    m_pool.setMaxThreadCount(static_cast<int>(kLookingThreads) + 1);
-    m_lookingThreads = kLookingThreads;
+    m_pool.setMaxThreadCount(static_cast<int>(kMaxLookingThreads) + 1);
+    m_lookingThreads = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 2)) - 1, 1, kMaxLookingThreads);
     updateWatches();
     // libical's zone list and the changes of offset of the user's zone, which most events use, are worked out
     // on the pool ahead of the first read (the reading threads would otherwise queue behind it), and while
@@ -1126,7 +1129,7 @@ void IcsEventStore::setMaxWatchedFolders(int folders) {
 }
 
 void IcsEventStore::setLookingThreads(std::size_t threads) {
-    m_lookingThreads = std::min(threads, kLookingThreads);
+    m_lookingThreads = std::min(threads, kMaxLookingThreads);
 }
 
 void IcsEventStore::scheduleChange() {

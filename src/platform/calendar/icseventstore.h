@@ -110,7 +110,8 @@ public:
     // at every read.
     void setMaxWatchedFolders(int folders);
     // Looks at large folders (and parses and expands their files) on at most this many threads besides the
-    // reading one: 3 by default, 0 for the reading thread alone; for tests.
+    // reading one (at most 7): one fewer than the machine's cores by default, 0 for the reading thread
+    // alone; for tests.
     void setLookingThreads(std::size_t threads);
 
 signals:
