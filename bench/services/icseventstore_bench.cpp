@@ -21,6 +21,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 
 using namespace brisvel;
@@ -178,6 +179,12 @@ void check(benchmark::State& state, std::size_t found, std::size_t expected) {
     }
 }
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 std::int64_t cpuNs(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
@@ -185,22 +192,24 @@ std::int64_t cpuNs(clockid_t clock) {
 }
 
 // The child process: builds a store over the folder and reads the week once; prints the time that took, in
-// nanoseconds, the occurrences found, and the processor time spent by all threads and by the reading one.
+// nanoseconds, the occurrences found, the processor time spent by all threads and by the reading one, and the
+// page faults the read took.
 int firstReadChild(const char* dir) {
     MemoryDefaults defaults;
     SilentLogger logger;
     YesPrompt prompt;
     QElapsedTimer timer;
+    const long faultsStart = minorFaults();
     const std::int64_t processStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
     const std::int64_t threadStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);
     timer.start();
     auto store = makeStore(defaults, logger, prompt, rootsIn(QString::fromLocal8Bit(dir)));
     const auto events = store->events(kWindowStart, kWindowStart.adding(kWeek), kChosen);
     const qint64 elapsed = timer.nsecsElapsed();
-    std::printf("%lld %lld %lld %lld\n", static_cast<long long>(elapsed),
-                static_cast<long long>(events.size()),
-                static_cast<long long>(cpuNs(CLOCK_PROCESS_CPUTIME_ID) - processStart),
-                static_cast<long long>(cpuNs(CLOCK_THREAD_CPUTIME_ID) - threadStart));
+    std::printf(
+        "%lld %lld %lld %lld %ld\n", static_cast<long long>(elapsed), static_cast<long long>(events.size()),
+        static_cast<long long>(cpuNs(CLOCK_PROCESS_CPUTIME_ID) - processStart),
+        static_cast<long long>(cpuNs(CLOCK_THREAD_CPUTIME_ID) - threadStart), minorFaults() - faultsStart);
     return 0;
 }
 
@@ -211,6 +220,7 @@ void firstReadOfProcess(benchmark::State& state) {
     std::size_t found = 0;
     double processorNs = 0;
     double readingThreadNs = 0;
+    double faults = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -220,7 +230,7 @@ void firstReadOfProcess(benchmark::State& state) {
             break;
         }
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 4) {
+        if (figures.size() != 5) {
             state.SkipWithError("the child process said nothing");
             break;
         }
@@ -228,11 +238,13 @@ void firstReadOfProcess(benchmark::State& state) {
         found = static_cast<std::size_t>(figures[1].toLongLong());
         processorNs += static_cast<double>(figures[2].toLongLong());
         readingThreadNs += static_cast<double>(figures[3].toLongLong());
+        faults += static_cast<double>(figures[4].toLongLong());
     }
     // Processor time per read, in milliseconds: less sensitive to the load than the time that passed.
     const double reads = static_cast<double>(state.iterations());
     state.counters["cpu_all_threads_ms"] = processorNs / reads / 1e6;
     state.counters["cpu_reading_thread_ms"] = readingThreadNs / reads / 1e6;
+    state.counters["page_faults"] = faults / reads;
     check(state, found, expected);
 }
 
