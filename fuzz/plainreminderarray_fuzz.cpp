@@ -1,7 +1,8 @@
 // Holds the one-scan reading of reminders files to the thorough one, on any text: the plain JSON scanner
 // must give nlohmann-json's own tree wherever it reads at all; the one-scan decoder, when it decodes,
 // exactly the reminders the tree decoder gives; decodeReminderArray the tree decoder's reminders,
-// failures and document error in every case; and the record writer the tree writer's bytes.
+// failures and document error in every case; the runs of a cut array, when each decodes, the tree decoder's
+// reminders; and the record writer the tree writer's bytes.
 #include "../tests/core/foundation/plainjsontree.h"
 #include "core/foundation/json.h"
 #include "core/models/plainreminderarray.h"
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace brisvel::core;
 
@@ -56,6 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (!sameDecoding(decodeReminderArray(text, decodingTime), thorough)) {
+        std::abort();
+    }
+    // Decoded run by run, the text gives the thorough reading's reminders, or some run does not decode.
+    std::vector<Reminder> byRuns;
+    bool everyRun = true;
+    for (const std::string_view run : cutReminderArray(text, 3)) {
+        const auto reminders = decodePlainReminderElements(run, decodingTime);
+        if (!reminders) {
+            everyRun = false;
+            break;
+        }
+        byRuns.insert(byRuns.end(), reminders->begin(), reminders->end());
+    }
+    if (everyRun && !cutReminderArray(text, 3).empty() &&
+        (!thorough.succeeded() || byRuns != thorough.reminders)) {
         std::abort();
     }
 

@@ -44,6 +44,30 @@ public:
         return m_position == m_end;
     }
 
+    // True when the whole text is plain values separated by commas, as between an array's brackets, and the
+    // handler accepted every event; each value comes to the handler as an element of an array does (the
+    // handler is told of no array opening or closing). A text of spaces alone holds no value.
+    bool scanElements() {
+        skipSpace();
+        if (atEnd()) {
+            return true;
+        }
+        for (;;) {
+            if (!value(1)) {
+                return false;
+            }
+            skipSpace();
+            if (atEnd()) {
+                return true;
+            }
+            if (!at(',')) {
+                return false;
+            }
+            ++m_position;
+            skipSpace();
+        }
+    }
+
 private:
     bool atEnd() const { return m_position == m_end; }
     bool at(char c) const { return m_position != m_end && *m_position == c; }

@@ -550,4 +550,45 @@ std::optional<std::vector<Reminder>> decodePlainReminderArray(std::string_view t
     return reminders;
 }
 
+std::vector<std::string_view> cutReminderArray(std::string_view text, std::size_t parts) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    const std::size_t last = text.find_last_not_of(kSpace);
+    if (first == std::string_view::npos || first == last || text[first] != '[' || text[last] != ']') {
+        return {};
+    }
+    const std::string_view inside = text.substr(first + 1, last - first - 1);
+    // Where one record ends and the next begins: every record of the file's form starts with a key in
+    // "c" ("checklist", "completedAt" or the ever-present "createdAt"); its lists' elements do not.
+    constexpr std::string_view kBoundary = R"(},{"c)";
+    std::vector<std::string_view> runs;
+    std::size_t start = 0;
+    for (std::size_t part = 1; part < std::max<std::size_t>(parts, 1); ++part) {
+        const std::size_t target = inside.size() * part / parts;
+        if (target <= start) {
+            continue;
+        }
+        const std::size_t boundary = inside.find(kBoundary, target);
+        if (boundary == std::string_view::npos) {
+            break;
+        }
+        runs.push_back(inside.substr(start, boundary + 1 - start)); // up to the "}"
+        start = boundary + 2;                                       // from the "{"
+    }
+    runs.push_back(inside.substr(start));
+    return runs;
+}
+
+std::optional<std::vector<Reminder>> decodePlainReminderElements(std::string_view elements,
+                                                                 Date decodingTime) {
+    std::vector<Reminder> reminders;
+    reminders.reserve(elements.size() / kTypicalRecordBytes + 1);
+    PlainReader reader(decodingTime, reminders);
+    if (!reader.startArray() || !json::PlainJsonScanner<PlainReader>(elements, reader).scanElements() ||
+        !reader.endArray()) {
+        return std::nullopt;
+    }
+    return reminders;
+}
+
 } // namespace brisvel::core

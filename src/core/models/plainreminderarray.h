@@ -2,6 +2,7 @@
 
 #include "core/foundation/date.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,5 +19,20 @@ struct Reminder;
 // accept it (a repeated key, a null due date, a damaged text...): the caller then reads the text the
 // thorough way, which decides and names every failure.
 std::optional<std::vector<Reminder>> decodePlainReminderArray(std::string_view text, Date decodingTime);
+
+// Cuts a reminders array into at most `parts` runs of its elements of about equal size, for decoding
+// on several threads (decodePlainReminderElements): each run is the text between two commas of the array
+// (or a bracket and a comma), the first run starting after "[" and the last ending before "]". The cuts
+// are placed where a record of the reminders file's own form ends and the next begins, found by their
+// look alone, so one may fall inside a string or a nested list of a foreign file: that run then does
+// not decode, and neither does the run before it. Hence the runs are the array's elements, in order,
+// exactly when every run decodes. Fewer runs when the text is smaller or has fewer such places; none
+// when it is not a "[" ... "]" text.
+std::vector<std::string_view> cutReminderArray(std::string_view text, std::size_t parts);
+
+// decodePlainReminderArray for a run of elements (one of cutReminderArray's): the reminders of those
+// elements when each is plainly valid and they are separated by commas alone; absent otherwise.
+std::optional<std::vector<Reminder>> decodePlainReminderElements(std::string_view elements,
+                                                                 Date decodingTime);
 
 } // namespace brisvel::core

@@ -1,13 +1,17 @@
 #include "services/stores/reminderfileread.h"
 
 #include "core/foundation/clock.h"
+#include "core/models/plainreminderarray.h"
 #include "core/models/reminderarray.h"
 
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <clocale>
+#include <iterator>
 #include <locale.h>
 #include <string_view>
+#include <system_error>
 
 namespace brisvel::services {
 
@@ -37,6 +41,58 @@ private:
     locale_t m_locale;
     locale_t m_previous = nullptr;
 };
+
+// A large file is decoded in this many runs of its elements at most, each on a thread of its own.
+constexpr std::size_t kMaxDecodingThreads = 4;
+// Smaller files are decoded on the calling thread alone: starting threads would cost more than it saves.
+constexpr std::size_t kMinBytesForThreads = 256 * 1024;
+
+// The reminders of a plainly valid file in its form, decoded in runs on several threads (most of the time
+// of the first start of a heavy user goes to the memory the reminders take, and each thread takes its
+// own); absent when the text is small, not in that form, or any run does not decode, for the caller to
+// read it the usual way.
+std::optional<std::vector<core::Reminder>> decodeOnThreads(std::string_view text, core::Date decodingTime) {
+    const std::size_t threads = std::min<std::size_t>(
+        kMaxDecodingThreads, static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1)));
+    if (text.size() < kMinBytesForThreads || threads < 2) {
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> runs = core::cutReminderArray(text, threads);
+    if (runs.size() < 2) {
+        return std::nullopt;
+    }
+    std::vector<std::future<std::optional<std::vector<core::Reminder>>>> others;
+    others.reserve(runs.size() - 1);
+    try {
+        for (std::size_t i = 1; i < runs.size(); ++i) {
+            others.push_back(std::async(std::launch::async, [run = runs[i], decodingTime] {
+                const ThreadCLocale cLocale;
+                return core::decodePlainReminderElements(run, decodingTime);
+            }));
+        }
+    } catch (const std::system_error&) {
+        return std::nullopt; // no thread to be had: the threads started end with `others`
+    }
+    std::vector<std::optional<std::vector<core::Reminder>>> decoded;
+    decoded.reserve(runs.size());
+    decoded.push_back(core::decodePlainReminderElements(runs.front(), decodingTime));
+    for (auto& other : others) {
+        decoded.push_back(other.get()); // every thread ends before this returns
+    }
+    std::size_t count = 0;
+    for (const auto& run : decoded) {
+        if (!run) {
+            return std::nullopt;
+        }
+        count += run->size();
+    }
+    std::vector<core::Reminder> reminders = std::move(*decoded.front());
+    reminders.reserve(count);
+    for (std::size_t i = 1; i < decoded.size(); ++i) {
+        std::move(decoded[i]->begin(), decoded[i]->end(), std::back_inserter(reminders));
+    }
+    return reminders;
+}
 
 } // namespace
 
@@ -76,6 +132,11 @@ ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decoding
         text = std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     const ThreadCLocale cLocale;
+    if (auto reminders = decodeOnThreads(text, decodingTime)) {
+        read.outcome = Outcome::decoded;
+        read.reminders = std::move(*reminders);
+        return read;
+    }
     auto decoded = core::decodeReminderArray(text, decodingTime);
     if (!decoded.succeeded()) {
         read.failure = QString::fromStdString(decoded.firstErrorDescription());

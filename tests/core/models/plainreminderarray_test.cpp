@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace brisvel::core;
 
@@ -238,4 +241,93 @@ TEST(PlainReminderArray, recordsAreWrittenWithTheTreeWritersBytes) {
         expected += (expected.size() > 1 ? "," : "") + one;
     }
     EXPECT_EQ(encodeReminderArray(reminders), expected + "]");
+}
+
+namespace {
+
+// A file in the reminders file's form of `count` records with lists (whose elements are objects too). With
+// `trap`, that record also has a long list of alarms written by another program, with a first key in "c"
+// as a record's has: a cut looking for where records meet finds them, in the middle of the file.
+std::string fileOf(std::size_t count, std::optional<std::size_t> trap) {
+    std::vector<Reminder> reminders;
+    for (std::size_t i = 0; i < count; ++i) {
+        Reminder reminder;
+        reminder.id = Uuid::random();
+        reminder.title = "Recordatorio " + std::to_string(i);
+        reminder.dueDate = Date{1000.0 * static_cast<double>(i)};
+        reminder.checklist =
+            std::vector<ChecklistItem>{{Uuid::random(), "uno", true}, {Uuid::random(), "", false}};
+        reminder.scheduledAlarms = {{Uuid::random(), Date{5.0}, "s"}, {Uuid::random(), Date{6.0}, "t"}};
+        reminders.push_back(reminder);
+    }
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        text += i == 0 ? "" : ",";
+        if (trap != i) {
+            appendReminderRecord(text, reminders[i]);
+            continue;
+        }
+        text +=
+            R"({"createdAt":1,"dueDate":2,"id":")" + reminders[i].id.toString() + R"(","scheduledAlarms":[)";
+        for (std::size_t k = 0; k < 200; ++k) {
+            text += std::string(k == 0 ? "" : ",") + R"({"comment":"otro programa","fireDate":5,"id":")" +
+                    Uuid::random().toString() + R"(","signature":"s"})";
+        }
+        text += "]}";
+    }
+    return text + "]";
+}
+
+// The runs' reminders, one after another; absent as soon as one run does not decode.
+std::optional<std::vector<Reminder>> decodeRuns(const std::vector<std::string_view>& runs) {
+    std::vector<Reminder> all;
+    for (const std::string_view run : runs) {
+        auto reminders = decodePlainReminderElements(run, kDecodingTime);
+        if (!reminders) {
+            return std::nullopt;
+        }
+        all.insert(all.end(), reminders->begin(), reminders->end());
+    }
+    return all;
+}
+
+} // namespace
+
+// Cut into runs and decoded run by run, a file gives exactly its reminders; a cut that fell inside a record
+// makes a run fail rather than give other reminders.
+TEST(PlainReminderArray, runsOfAFileDecodeToItsRemindersOrFail) {
+    const std::string plain = fileOf(40, std::nullopt);
+    const auto whole = decodePlainReminderArray(plain, kDecodingTime);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->size(), 40U);
+    for (const std::size_t parts :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{8}}) {
+        const auto runs = cutReminderArray(plain, parts);
+        EXPECT_EQ(runs.size(), parts) << parts; // the file's own form is cut where asked
+        EXPECT_EQ(decodeRuns(runs), whole) << parts;
+    }
+
+    // The middle of the file inside a list of a record: the run that ends in it fails.
+    const std::string trapped = fileOf(5, 2);
+    const auto trappedWhole = decodePlainReminderArray(trapped, kDecodingTime);
+    ASSERT_TRUE(trappedWhole);
+    for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{4}}) {
+        const auto runs = cutReminderArray(trapped, parts);
+        ASSERT_GE(runs.size(), 2U) << parts;
+        EXPECT_FALSE(decodeRuns(runs)) << parts;
+    }
+
+    // Texts that are not an array of the file's form, or have nowhere to cut, give one run or none.
+    EXPECT_TRUE(cutReminderArray("", 4).empty());
+    EXPECT_TRUE(cutReminderArray("{}", 4).empty());
+    EXPECT_TRUE(cutReminderArray(" [ ", 4).empty());
+    EXPECT_TRUE(cutReminderArray("x[]", 4).empty());
+    EXPECT_EQ(cutReminderArray(" [ ] ", 4).size(), 1U);
+    EXPECT_EQ(decodeRuns(cutReminderArray(" [ ] ", 4)), std::vector<Reminder>{});
+    EXPECT_EQ(cutReminderArray("[" + record("") + ",\n" + record("") + "]", 4).size(), 1U);
+    // A run is elements and commas alone.
+    EXPECT_FALSE(decodePlainReminderElements(record("") + ",", kDecodingTime));
+    EXPECT_FALSE(decodePlainReminderElements("[" + record("") + "]", kDecodingTime));
+    EXPECT_EQ(decodePlainReminderElements(" " + record("") + " , " + record("") + " ", kDecodingTime)->size(),
+              2U);
 }

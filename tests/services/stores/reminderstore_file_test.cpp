@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cmath>
+#include <string>
 
 using namespace brisvel;
 using namespace brisvel::testing;
@@ -291,36 +292,56 @@ TEST_F(ReminderStoreTest, readingAheadLeavesQtsMainThreadToTheApplication) {
     EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().constData();
 }
 
-// The reading maps the file's pages where it can and reads them otherwise (an empty file): either way a
-// file gives exactly what decoding its bytes gives, and what is not a list of reminders fails.
-TEST_F(ReminderStoreTest, aReadingGivesWhatItsFileHoldsMappedOrRead) {
+// The reading maps the file's pages where it can and reads them otherwise (an empty file), and decodes a
+// large file in runs on several threads: whichever way, a file gives exactly what decoding its bytes in one
+// go gives, and what is not a list of reminders fails.
+TEST_F(ReminderStoreTest, aReadingGivesWhatItsFileHolds) {
     std::vector<Reminder> many;
-    for (int i = 0; i < 300; ++i) { // several pages
-        many.push_back(reminder("Recordatorio " + std::to_string(i), at(10, 9)));
+    for (int i = 0; i < 1500; ++i) { // past the size decoded on several threads
+        Reminder one = reminder("Recordatorio " + std::to_string(i), at(10, 9));
+        one.note = std::string(200, 'n');
+        one.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "uno", i % 2 == 0}};
+        many.push_back(one);
     }
     const std::string list = core::encodeReminderArray(many);
+    // Another program's record in the middle, with alarms whose first key looks like a record's: the runs
+    // are cut inside it and do not decode, and the file is decoded in one go.
+    std::string foreign =
+        R"({"createdAt":1,"dueDate":2,"id":")" + core::Uuid::random().toString() + R"(","scheduledAlarms":[)";
+    for (int k = 0; k < 3000; ++k) {
+        foreign += std::string(k == 0 ? "" : ",") + R"({"comment":"x","fireDate":5,"id":")" +
+                   core::Uuid::random().toString() + R"(","signature":"s"})";
+    }
+    foreign += "]}";
+    const std::size_t middle = list.find(R"(},{"c)", list.size() / 3);
+    const std::string withForeign = list.substr(0, middle + 2) + foreign + "," + list.substr(middle + 2);
     struct Case {
         const char* name;
-        QByteArray bytes;
+        std::string bytes;
         bool decodes;
     };
     const Case cases[] = {
-        {"a list", QByteArray::fromStdString(list), true},
-        {"empty", QByteArray(), false},
-        {"cut short", QByteArray::fromStdString(list.substr(0, list.size() / 2)), false},
+        {"a large list", list, true},
+        {"a large list with another program's record", withForeign, true},
+        {"a small list", core::encodeReminderArray({many.front()}), true},
+        {"empty", std::string(), false},
+        {"cut short", list.substr(0, list.size() / 2), false},
     };
     for (const Case& c : cases) {
-        writeFile(c.bytes);
+        writeFile(QByteArray::fromStdString(c.bytes));
         const services::ReminderFileRead read = services::ReminderFileRead::read(path(), m_clock.now());
+        const core::ReminderArrayDecoding inOneGo = core::decodeReminderArray(c.bytes, m_clock.now());
+        EXPECT_EQ(inOneGo.succeeded(), c.decodes) << c.name;
         if (c.decodes) {
             EXPECT_EQ(read.outcome, services::ReminderFileRead::Outcome::decoded) << c.name;
-            EXPECT_EQ(read.reminders, many) << c.name;
+            EXPECT_EQ(read.reminders, inOneGo.reminders) << c.name;
         } else {
             EXPECT_EQ(read.outcome, services::ReminderFileRead::Outcome::failed) << c.name;
             EXPECT_FALSE(read.failure.isEmpty()) << c.name;
         }
         EXPECT_TRUE(read.stamp.has_value()) << c.name;
     }
+    EXPECT_EQ(core::decodeReminderArray(withForeign, m_clock.now()).reminders.size(), many.size() + 1);
 }
 
 // A file that cannot be decoded is met as without a reading ahead: backed up and reported.
