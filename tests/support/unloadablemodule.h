@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <array>
 
 namespace brisvel::testing {
 
@@ -19,6 +21,18 @@ public:
     bool ready() const { return m_ready; }
     QString missing() const { return m_missing.path(); }
     QString broken() const { return m_broken.path(); }
+
+    // Where a loader looks, and the start of what it must say then.
+    struct Case {
+        QStringList folders;
+        QString message;
+    };
+    // The module missing (`missingMessage`), and a broken file of its name found before the built module
+    // in `builtFolder` (`brokenMessageStart`: the loader's reason follows it).
+    std::array<Case, 2> cases(const QString& missingMessage, const QString& brokenMessageStart,
+                              const QString& builtFolder) const {
+        return {Case{{missing()}, missingMessage}, Case{{broken(), builtFolder}, brokenMessageStart}};
+    }
 
 private:
     QTemporaryDir m_missing;

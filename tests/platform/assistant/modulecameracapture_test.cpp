@@ -26,17 +26,10 @@ TEST(ModuleCameraCapture, loadsTheModuleFromTheFirstFolderThatHasItOnlyWhenFirst
 TEST(ModuleCameraCapture, aMissingOrBrokenModuleIsOfferedAndSaysWhyWhenStarted) {
     const brisvel::testing::UnloadableModuleFolders folders(QStringLiteral("brisvel-camera.so"));
     ASSERT_TRUE(folders.ready());
-    struct Case {
-        QStringList folders;
-        QString message;
-    };
-    const Case cases[] = {
-        {{folders.missing()},
-         QStringLiteral("No se puede usar la cámara: falta el módulo de la cámara en esta instalación.")},
-        {{folders.broken(), QStringLiteral(BRISVEL_CAMERA_MODULE_DIR)},
-         QStringLiteral("No se puede usar la cámara: no se pudo cargar el módulo de la cámara")},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : folders.cases(
+             QStringLiteral("No se puede usar la cámara: falta el módulo de la cámara en esta instalación."),
+             QStringLiteral("No se puede usar la cámara: no se pudo cargar el módulo de la cámara"),
+             QStringLiteral(BRISVEL_CAMERA_MODULE_DIR))) {
         ModuleCameraCapture camera(c.folders);
         EXPECT_TRUE(camera.hasCamera()); // offered, so that the user learns why it cannot be used
         QSignalSpy failed(&camera, &ModuleCameraCapture::failed);

@@ -101,17 +101,11 @@ TEST(ModuleHttpTransport, aMissingOrBrokenModuleFailsEachRequestSayingWhy) {
     ASSERT_TRUE(server.start());
     const brisvel::testing::UnloadableModuleFolders folders(QStringLiteral("brisvel-network.so"));
     ASSERT_TRUE(folders.ready());
-    struct Case {
-        QStringList folders;
-        QString message;
-    };
-    const Case cases[] = {
-        {{folders.missing()},
-         QStringLiteral("No se puede conectar con el servicio: falta el módulo de red en esta instalación.")},
-        {{folders.broken(), QStringLiteral(BRISVEL_NETWORK_MODULE_DIR)},
-         QStringLiteral("No se puede conectar con el servicio: no se pudo cargar el módulo de red (")},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : folders.cases(
+             QStringLiteral(
+                 "No se puede conectar con el servicio: falta el módulo de red en esta instalación."),
+             QStringLiteral("No se puede conectar con el servicio: no se pudo cargar el módulo de red ("),
+             QStringLiteral(BRISVEL_NETWORK_MODULE_DIR))) {
         ModuleHttpTransport transport(c.folders);
         HttpRequest request;
         request.url = server.baseUrl();

@@ -15,17 +15,10 @@ using platform::SecretStore;
 TEST(ModuleSecretStore, aMissingOrBrokenModuleIsNoKeyringAndIsLoggedOnce) {
     const brisvel::testing::UnloadableModuleFolders folders(QStringLiteral("brisvel-keyring.so"));
     ASSERT_TRUE(folders.ready());
-    struct Case {
-        QStringList folders;
-        QString message;
-    };
-    const Case cases[] = {
-        {{folders.missing()},
-         QStringLiteral("Sin llavero: falta el módulo del llavero en esta instalación.")},
-        {{folders.broken(), QStringLiteral(BRISVEL_KEYRING_MODULE_DIR)},
-         QStringLiteral("Sin llavero: no se pudo cargar el módulo del llavero (")},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c :
+         folders.cases(QStringLiteral("Sin llavero: falta el módulo del llavero en esta instalación."),
+                       QStringLiteral("Sin llavero: no se pudo cargar el módulo del llavero ("),
+                       QStringLiteral(BRISVEL_KEYRING_MODULE_DIR))) {
         bt::RecordingLogger logger(QStringLiteral("BrisvelReminders"), QStringLiteral("assistant"));
         ModuleSecretStore store(c.folders, &logger);
         EXPECT_TRUE(logger.entries().isEmpty()); // nothing is tried before the first call
