@@ -36,19 +36,13 @@ CameraBackend* ModuleCameraCapture::backend() const {
         return m_backend.get();
     }
     m_tried = true;
-    const QString found = findModuleFile(m_folders, kModuleName);
-    if (found.isEmpty()) {
-        m_loadError = QString::fromUtf8(kMissingCameraModule);
+    ModuleFunction loaded = loadModuleFunction(m_folders, kModuleName, kCameraBackendFactoryName);
+    m_loadError = loaded.problemText(kMissingCameraModule, kBrokenCameraModule);
+    if (loaded.problem != ModuleFunction::Problem::none) {
         return nullptr;
     }
-    m_library = std::make_unique<QLibrary>(found);
-    const auto factory =
-        reinterpret_cast<CameraBackendFactory>(m_library->resolve(kCameraBackendFactoryName));
-    if (factory == nullptr) {
-        m_loadError = QString::fromUtf8(kBrokenCameraModule).arg(m_library->errorString());
-        return nullptr;
-    }
-    m_backend.reset(factory());
+    m_library = std::move(loaded.library);
+    m_backend.reset(reinterpret_cast<CameraBackendFactory>(loaded.function)());
     CameraBackend::Callbacks callbacks;
     auto* self = const_cast<ModuleCameraCapture*>(this);
     callbacks.frame = [self](const QImage& image) { emit self->frame(image); };

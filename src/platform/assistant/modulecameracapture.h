@@ -43,7 +43,7 @@ private:
     QStringList m_folders;
     mutable bool m_tried = false;
     mutable QString m_loadError;
-    mutable std::unique_ptr<QLibrary> m_library;
+    mutable std::shared_ptr<QLibrary> m_library;
     mutable std::unique_ptr<CameraBackend> m_backend;
 };
 

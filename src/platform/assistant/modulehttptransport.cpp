@@ -29,17 +29,10 @@ HttpTransport* ModuleHttpTransport::transport() {
     }
     m_tried = true;
     ModuleFunction loaded = loadModuleFunction(m_folders, kModuleName, kHttpTransportFactoryName);
-    switch (loaded.problem) {
-    case ModuleFunction::Problem::missing:
-        m_loadError = QString::fromUtf8(kMissingNetworkModule);
-        break;
-    case ModuleFunction::Problem::broken:
-        m_loadError = QString::fromUtf8(kBrokenNetworkModule).arg(loaded.loaderError);
-        break;
-    case ModuleFunction::Problem::none:
+    m_loadError = loaded.problemText(kMissingNetworkModule, kBrokenNetworkModule);
+    if (loaded.problem == ModuleFunction::Problem::none) {
         m_library = std::move(loaded.library);
         m_transport.reset(reinterpret_cast<HttpTransportFactory>(loaded.function)());
-        break;
     }
     return m_transport.get();
 }

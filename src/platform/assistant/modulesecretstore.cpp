@@ -36,17 +36,10 @@ SecretStore* ModuleSecretStore::store() {
     }
     m_tried = true;
     ModuleFunction loaded = loadModuleFunction(m_folders, kModuleName, kSecretStoreFactoryName);
-    switch (loaded.problem) {
-    case ModuleFunction::Problem::missing:
-        m_loadError = QString::fromUtf8(kMissingKeyringModule);
-        break;
-    case ModuleFunction::Problem::broken:
-        m_loadError = QString::fromUtf8(kBrokenKeyringModule).arg(loaded.loaderError);
-        break;
-    case ModuleFunction::Problem::none:
+    m_loadError = loaded.problemText(kMissingKeyringModule, kBrokenKeyringModule);
+    if (loaded.problem == ModuleFunction::Problem::none) {
         m_library = std::move(loaded.library);
         m_store.reset(reinterpret_cast<SecretStoreFactory>(loaded.function)());
-        break;
     }
     if (!m_loadError.isEmpty() && m_logger != nullptr) {
         m_logger->error(u"Sin llavero: %{public}s", {m_loadError});

@@ -23,6 +23,18 @@ QString findModuleFile(const QStringList& folders, const char* name) {
     return {};
 }
 
+QString ModuleFunction::problemText(const char* missing, const char* broken) const {
+    switch (problem) {
+    case Problem::missing:
+        return QString::fromUtf8(missing);
+    case Problem::broken:
+        return QString::fromUtf8(broken).arg(loaderError);
+    case Problem::none:
+        break;
+    }
+    return {};
+}
+
 ModuleFunction loadModuleFunction(const QStringList& folders, const char* name, const char* symbol) {
     ModuleFunction loaded;
     const QString found = findModuleFile(folders, name);

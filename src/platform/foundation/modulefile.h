@@ -22,6 +22,10 @@ struct ModuleFunction {
     Problem problem = Problem::missing;
     QString loaderError;               // broken: the dynamic loader's reason
     std::shared_ptr<QLibrary> library; // kept loaded: objects the module made may outlive their users
+
+    // What to tell of the problem: `missing`, or `broken` with the loader's reason for its "%1"; empty
+    // when the function was found.
+    QString problemText(const char* missing, const char* broken) const;
 };
 
 // Finds `<name>.so` in `folders` (as findModuleFile), loads it and resolves `symbol`.
