@@ -1,5 +1,6 @@
 #include "ui/settings/formpage.h"
 
+#include "ui/foundation/formcontrols.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
@@ -9,10 +10,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brisvel::ui {
 
 FormPage::FormPage(QWidget* parent) : QScrollArea(parent) {
+    installFormControls();
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,6 +76,8 @@ QWidget* FormPage::row(const QString& text, QWidget* control, QWidget* parent) {
     if (control != nullptr) {
         control->setParent(row);
         layout->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
+        // The label names the control, also for assistive technology.
+        label->setBuddy(control);
         if (control->accessibleName().isEmpty()) {
             control->setAccessibleName(text);
         }
@@ -121,8 +126,12 @@ QWidget* FormPage::headerBar(QWidget* leading, const QString& title, QWidget* tr
     if (trailing != nullptr) {
         rightLayout->addWidget(trailing);
     }
-    left->setMinimumWidth(110);
-    right->setMinimumWidth(110);
+    // Both sides as wide as the wider button, measured in its font; the title wraps in between.
+    const int side = std::max(leading != nullptr ? leading->sizeHint().width() : 0,
+                              trailing != nullptr ? trailing->sizeHint().width() : 0);
+    left->setMinimumWidth(side);
+    right->setMinimumWidth(side);
+    label->setWordWrap(true);
     layout->addWidget(left);
     layout->addWidget(label, 1);
     layout->addWidget(right);

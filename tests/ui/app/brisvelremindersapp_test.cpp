@@ -12,8 +12,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -163,6 +167,27 @@ TEST_F(AppTest, aLaterStartShowsTheWindowAndFollowsItsLink) {
     EXPECT_EQ(app->window()->sheets()->dialog()->windowTitle(), QStringLiteral("Nuevo con la voz"));
     app->handleMessage(QString());
     EXPECT_NE(app->window()->sheets()->dialog(), nullptr);
+}
+
+// The app makes every combo box of every screen leave the wheel to the page it is on while it has no
+// focus (the first such screen opened needs no part in it).
+TEST_F(AppTest, theAppLeavesTheWheelOfEveryPickerToItsPage) {
+    auto app = makeApp();
+    QScrollArea page;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* picker = new QComboBox;
+    picker->addItems({QStringLiteral("Posponer 10 min"), QStringLiteral("Abrir app")});
+    layout->addWidget(picker);
+    layout->addSpacing(2000);
+    page.setWidget(content);
+    page.resize(300, 200);
+    page.show();
+    const QPointF at = QRectF(picker->rect()).center();
+    QWheelEvent wheel(at, picker->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picker, &wheel);
+    EXPECT_EQ(picker->currentIndex(), 0);
 }
 
 TEST(ScenePhaseSource, followsTheWindowNotTheFocus) {

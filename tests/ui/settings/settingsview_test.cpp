@@ -12,11 +12,15 @@
 #include "ui/settings/timeamounteditor.h"
 #include "ui/settings/timeamountfields.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -99,6 +103,70 @@ TEST_F(SettingsViewTest, everyAlarmSettingIsStoredAtOnceAndAsksForASync) {
     choose(m_view->stopActionPicker(), 1);
     EXPECT_EQ(savesNow(), saves);
     EXPECT_EQ(sync.requests(), before);
+}
+
+// A turn of the mouse wheel over a picker the page scrolls past: the page scrolls, and no setting
+// changes or is saved. Once the picker has the focus, the wheel is the picker's.
+TEST_F(SettingsViewTest, theWheelOverAPickerScrollsThePageAndChangesNothing) {
+    open();
+    m_view->resize(480, 400); // the page scrolls
+    drainEvents();
+    QScrollBar* scroll = m_view->form()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    QComboBox* picker = m_view->stopActionPicker();
+    ASSERT_NE(picker->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus); // passing over gives no focus
+    const core::AppSettings before = m_fixture.stored();
+    const int index = picker->currentIndex();
+    const auto turn = [&](int delta) {
+        const QPointF at = QRectF(picker->rect()).center();
+        QWheelEvent wheel(at, picker->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
+    };
+
+    turn(-120);
+    EXPECT_EQ(picker->currentIndex(), index);
+    EXPECT_GT(scroll->value(), 0);
+    drainEvents();
+    EXPECT_EQ(m_fixture.stored(), before);
+    EXPECT_EQ(savesNow(), m_saves);
+
+    QApplication::setActiveWindow(m_view.get());
+    picker->setFocus();
+    ASSERT_TRUE(picker->hasFocus());
+    const int scrolled = scroll->value();
+    turn(-120);
+    EXPECT_NE(picker->currentIndex(), index);
+    EXPECT_EQ(scroll->value(), scrolled);
+}
+
+// Each picker is read by its label, the value as its value (a screen reader used to hear the value twice
+// and never the label); the label's buddy is the picker.
+TEST_F(SettingsViewTest, everyPickerIsNamedByItsLabel) {
+    open();
+    const std::pair<QComboBox*, const char*> pickers[] = {
+        {m_view->stopActionPicker(), "Al detener"},
+        {m_view->secondaryActionPicker(), "Segundo botón"},
+        {m_view->followUpIntervalPicker(), "Cada"},
+        {m_view->followUpCountPicker(), "Hasta"},
+        {m_view->defaultSnoozePicker(), "Posponer por defecto"},
+        {m_view->overdueBasePicker(), "Sumar a un vencido"},
+        {m_view->swipeDirectionPicker(), "Completar deslizando"},
+        {m_view->fireworksPicker(), "Mientras se ven"},
+    };
+    for (const auto& [picker, label] : pickers) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(picker);
+        ASSERT_NE(accessible, nullptr) << label;
+        EXPECT_EQ(accessible->role(), QAccessible::ComboBox) << label;
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(label));
+        EXPECT_EQ(accessible->text(QAccessible::Value), picker->currentText()) << label;
+        const auto labels = accessible->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << label;
+        EXPECT_EQ(labels.first().first->text(QAccessible::Name), QString::fromUtf8(label));
+    }
+    // A row that opens a screen says what it shows.
+    const QString sound = QAccessible::queryAccessibleInterface(m_view->soundRow())->text(QAccessible::Name);
+    EXPECT_TRUE(sound.startsWith(QStringLiteral("Sonido, ")) && sound.size() > 8) << sound.toStdString();
 }
 
 TEST_F(SettingsViewTest, footersAndPickersFollowTheStoredSettings) {
