@@ -111,6 +111,8 @@ ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dep
     m_heading = new QLabel(header);
     m_heading->setFont(style.headline);
     m_heading->setAlignment(Qt::AlignCenter);
+    // A title wider than the room between the sides wraps rather than being cut at both ends.
+    m_heading->setWordWrap(true);
     headerLayout->addWidget(close);
     headerLayout->addWidget(m_heading, 1);
     headerLayout->addSpacing(close->sizeHint().width());

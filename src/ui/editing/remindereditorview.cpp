@@ -10,6 +10,8 @@
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/editing/repeatruleeditorview.h"
 #include "ui/editing/slidetoconfirm.h"
+#include "ui/foundation/drawnicon.h"
+#include "ui/foundation/formcontrols.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
@@ -72,7 +74,9 @@ QPushButton* linkRow(const QString& symbol, const QString& title, QLabel** value
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(10);
     auto* icon = new QLabel(button);
-    icon->setPixmap(listSymbolIcon(symbol, ListStyle::reminderTint()).pixmap(18, 18));
+    // Symbols as large as the text beside them.
+    const int iconSide = symbolSide(button->font(), 1.15, 18);
+    icon->setPixmap(listSymbolIcon(symbol, ListStyle::reminderTint()).pixmap(iconSide, iconSide));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(icon);
     auto* label = new QLabel(title, button);
@@ -88,7 +92,9 @@ QPushButton* linkRow(const QString& symbol, const QString& title, QLabel** value
         layout->addWidget(*value, 2);
     }
     auto* chevron = new QLabel(button);
-    chevron->setPixmap(listSymbolIcon(QStringLiteral("chevron.right"), style.secondary).pixmap(12, 12));
+    const int chevronSide = symbolSide(button->font(), 0.75, 12);
+    chevron->setPixmap(
+        listSymbolIcon(QStringLiteral("chevron.right"), style.secondary).pixmap(chevronSide, chevronSide));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(chevron);
     return button;
@@ -132,6 +138,7 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
     if (!m_deps.calendar) {
         m_deps.calendar = [] { return core::Calendar::current(); };
     }
+    installFormControls();
     setObjectName(QStringLiteral("reminderEditor"));
     const ListStyle style = ListStyle::fromApplication();
     QPalette palette = this->palette();
@@ -243,6 +250,11 @@ void ReminderEditorView::buildForm(QWidget* form) {
     m_checklistToggle->setObjectName(QStringLiteral("checklistToggle"));
     m_checklistToggle->setLayoutDirection(Qt::RightToLeft); // the switch at the trailing side, as a form row
     connect(m_checklistToggle, &QCheckBox::toggled, this, [this](bool on) { setChecklistEnabled(on); });
+    // The style draws its box at a fixed size: with large text, as large as the text.
+    if (const int box = symbolSide(m_checklistToggle->font(), 0.95, 0); box > 16) {
+        m_checklistToggle->setStyleSheet(
+            QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(box));
+    }
     checklistCard->layout()->addWidget(m_checklistToggle);
     m_checklistRows = new QWidget(checklistCard);
     m_checklistRowsLayout = new QVBoxLayout(m_checklistRows);
@@ -304,10 +316,10 @@ void ReminderEditorView::buildForm(QWidget* form) {
     pickerLayout->addStretch(1);
     m_dateEdit = new QDateEdit(pickerRow);
     m_dateEdit->setObjectName(QStringLiteral("dueDateEdit"));
-    m_dateEdit->setAccessibleName(QStringLiteral("Fecha y hora"));
+    // Each field named by what it holds; the row's label speaks for both.
+    m_dateEdit->setAccessibleName(QStringLiteral("Fecha"));
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-    pickerLabel->setBuddy(m_dateEdit);
     m_timeEdit = new QTimeEdit(pickerRow);
     m_timeEdit->setObjectName(QStringLiteral("dueTimeEdit"));
     m_timeEdit->setAccessibleName(QStringLiteral("Hora"));
@@ -413,7 +425,8 @@ void ReminderEditorView::rebuildChecklistRows() {
         check->setIcon(
             listSymbolIcon(item.isDone ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
                            item.isDone ? style.green : style.secondary));
-        check->setIconSize(QSize(22, 22));
+        const int checkSide = symbolSide(check->font(), 1.3, 22);
+        check->setIconSize(QSize(checkSide, checkSide));
         check->setAccessibleName(item.isDone ? QStringLiteral("Desmarcar casilla")
                                              : QStringLiteral("Marcar casilla"));
         check->setToolTip(check->accessibleName());
@@ -504,6 +517,7 @@ void ReminderEditorView::refresh() {
     m_repeatValue->setText(reminder.repeatRule
                                ? QString::fromStdString(reminder.repeatRule->summary(calendar()))
                                : QStringLiteral("Nunca"));
+    m_repeatLink->setAccessibleName(QStringLiteral("Repetir, ") + m_repeatValue->text());
     // The rows size themselves by their content, which just changed.
     m_noteLink->updateGeometry();
     m_repeatLink->updateGeometry();

@@ -1,9 +1,12 @@
 #include "ui/foundation/drawnicon.h"
 
+#include <QFontMetricsF>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <algorithm>
+#include <cmath>
 
 namespace brisvel::ui {
 
@@ -67,6 +70,10 @@ private:
 
 QIcon drawnIcon(SymbolPainter paint, const QColor& color, float disabledAlpha, const QString& cacheKey) {
     return QIcon(new DrawnIconEngine(std::move(paint), color, disabledAlpha, cacheKey));
+}
+
+int symbolSide(const QFont& font, double ratio, int least) {
+    return std::max(least, static_cast<int>(std::lround(QFontMetricsF(font).height() * ratio)));
 }
 
 } // namespace brisvel::ui

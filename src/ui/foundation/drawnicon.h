@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <functional>
 
+class QFont;
 class QPainter;
 
 namespace brisvel::ui {
@@ -17,5 +18,9 @@ using SymbolPainter = std::function<void(QPainter&, const QRectF&, const QColor&
 // `cacheKey` naming the symbol, its pixmaps are kept in the application's pixmap cache by symbol,
 // colour, size, ratio and mode, so icons made anew for every window are drawn once.
 QIcon drawnIcon(SymbolPainter paint, const QColor& color, float disabledAlpha, const QString& cacheKey = {});
+
+// The side in pixels of a symbol shown beside text in `font`: `ratio` times the font's line height, and
+// never less than `least`, so a symbol keeps its size with ordinary text and grows with large text.
+int symbolSide(const QFont& font, double ratio, int least);
 
 } // namespace brisvel::ui

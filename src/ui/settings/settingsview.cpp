@@ -9,6 +9,7 @@
 #include "services/stores/settingsstore.h"
 #include "ui/celebration/completionanimationpickerview.h"
 #include "ui/editing/quickadjustgridview.h"
+#include "ui/foundation/drawnicon.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
@@ -72,12 +73,16 @@ QPushButton* linkRow(const QString& symbol, const QString& label, QLabel** value
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(10);
     auto* icon = new QLabel(row);
-    icon->setPixmap(listSymbolIcon(symbol, ListStyle::reminderTint()).pixmap(18, 18));
+    // Symbols as large as the text beside them.
+    const int iconSide = symbolSide(row->font(), 1.15, 18);
+    icon->setPixmap(listSymbolIcon(symbol, ListStyle::reminderTint()).pixmap(iconSide, iconSide));
     auto* name = new QLabel(label, row);
     *value = new QLabel(row);
     editingstyle::secondaryLabel(*value);
     auto* chevron = new QLabel(row);
-    chevron->setPixmap(listSymbolIcon(QStringLiteral("chevron.right"), style.secondary).pixmap(12, 12));
+    const int chevronSide = symbolSide(row->font(), 0.75, 12);
+    chevron->setPixmap(
+        listSymbolIcon(QStringLiteral("chevron.right"), style.secondary).pixmap(chevronSide, chevronSide));
     layout->addWidget(icon);
     layout->addWidget(name, 1);
     layout->addWidget(*value);
@@ -86,6 +91,11 @@ QPushButton* linkRow(const QString& symbol, const QString& label, QLabel** value
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     return row;
+}
+
+// A link row is read as its label and the value it shows.
+void nameWithValue(QPushButton* row, const QString& label, const QLabel* value) {
+    row->setAccessibleName(value->text().isEmpty() ? label : label + QStringLiteral(", ") + value->text());
 }
 
 QCoro::Task<> requestAlarmPermission(QPointer<services::AlarmSyncService> alarms) {
@@ -370,6 +380,9 @@ void SettingsView::refresh() {
         m_deps.calendarEvents->authorizationStatus() == platform::EventAuthorizationStatus::fullAccess)));
 
     m_soundValue->setText(settingsText(core::title(s.sound)));
+    nameWithValue(m_assistantRow, QStringLiteral("Voz y fotos con Groq"), m_assistantValue);
+    nameWithValue(m_calendarRow, QStringLiteral("Calendario"), m_calendarValue);
+    nameWithValue(m_soundRow, QStringLiteral("Sonido"), m_soundValue);
     {
         const QSignalBlocker blocker(m_silentMode);
         m_silentMode->setChecked(s.ignoresSilentMode);
@@ -404,6 +417,7 @@ void SettingsView::refresh() {
     fill(m_swipeDirection, ss::swipeDirectionOptions(), s.swipeCompleteDirection);
 
     m_animationValue->setText(settingsText(core::title(s.completionAnimation)));
+    nameWithValue(m_animationRow, QStringLiteral("Animación"), m_animationValue);
     std::vector<ss::Option<core::FireworksInteraction>> interactions;
     for (const auto interaction : core::allFireworksInteractions) {
         interactions.push_back({interaction, std::string(core::title(interaction))});

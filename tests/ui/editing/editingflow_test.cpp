@@ -159,3 +159,44 @@ TEST(EditingFlow, createReopenAdjustSnoozeAndCompleteFromTheList) {
     EXPECT_FALSE(completed.isCompleted());
     EXPECT_EQ(env.sheetCelebrations.size(), 1U);
 }
+
+// With large text the action sheet's title wraps inside the room its header leaves it, rather than
+// being cut at both ends ("Cerrar ompletar o pospone").
+TEST(EditingFlow, withLargeTextTheActionSheetsTitleIsNotCut) {
+    const QFont ordinary = QApplication::font();
+    QFont large = ordinary;
+    large.setPointSizeF(ordinary.pointSizeF() * 1.8);
+    QApplication::setFont(large);
+    {
+        ListEnvironment env(core::Date{});
+        env.clock.set(env.at(2025, 12, 15, 10, 20));
+        core::Reminder made = ListEnvironment::reminder("Regar", env.at(2025, 12, 15, 12, 0));
+        made.repeatRule =
+            core::RepeatRule(core::RepeatRule::Frequency::daily, 1, 12, 0, {}, 1, false, 0, 1, 1);
+        env.store->setReminders({made});
+        auto view = env.makeView();
+        view->show();
+        settle();
+        view->sheets()->apply(view->sheets()->router().openActionSheet(made.id));
+        auto* sheet = openSheet<ui::ReminderActionSheet>(*view);
+        ASSERT_NE(sheet, nullptr);
+        settle();
+        QLabel* heading = nullptr;
+        for (QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (label->text() == sheet->windowTitle()) {
+                heading = label;
+            }
+        }
+        ASSERT_NE(heading, nullptr);
+        const QString title = heading->text();
+        const QRect room = heading->contentsRect();
+        ASSERT_GT(QFontMetrics(heading->font()).horizontalAdvance(title), room.width()); // needs two lines
+        EXPECT_TRUE(heading->wordWrap());
+        EXPECT_GE(heading->height(), heading->heightForWidth(heading->width()));
+        const QRect needed =
+            QFontMetrics(heading->font()).boundingRect(room, Qt::TextWordWrap | Qt::AlignCenter, title);
+        EXPECT_TRUE(room.contains(needed))
+            << needed.width() << "x" << needed.height() << " in " << room.width() << "x" << room.height();
+    }
+    QApplication::setFont(ordinary);
+}

@@ -7,14 +7,18 @@
 #include "ui/editing/remindereditorview.h"
 #include "ui/editing/slidetoconfirm.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -89,6 +93,44 @@ TEST_F(EditorTest, aBlankTitleDisablesSavingSlidingAndMovingIntoAChecklist) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(stored(reminder.id)->title, "Llamar");
     EXPECT_TRUE(m_celebrations.empty());
+}
+
+// Read by a screen reader: the date field is named for the date, the time field for the time, each
+// with the value it shows (not a number it has not got); "Repetir" with its value.
+TEST_F(EditorTest, theDueFieldsAndTheRepeatRowSayWhatTheyHold) {
+    core::Reminder made = ListEnvironment::reminder("Regar", m_env.at(2025, 12, 16, 9, 30));
+    made.repeatRule = core::RepeatRule(core::RepeatRule::Frequency::daily, 1, 9, 30, {}, 1, false, 0, 1, 1);
+    m_env.store->setReminders({made});
+    auto editor = open(core::EditorTarget::edit(made.id));
+    auto* date = editor->findChild<QDateEdit*>(QStringLiteral("dueDateEdit"));
+    auto* time = editor->findChild<QTimeEdit*>(QStringLiteral("dueTimeEdit"));
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(time, nullptr);
+    struct Field {
+        QWidget* widget;
+        QString name;
+        QString shown;
+    };
+    for (const Field& field : {Field{date, QStringLiteral("Fecha"), date->text()},
+                               Field{time, QStringLiteral("Hora"), QStringLiteral("9:30")}}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field.widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::SpinBox);
+        EXPECT_EQ(accessible->text(QAccessible::Name), field.name);
+        EXPECT_EQ(accessible->text(QAccessible::Value), field.shown);
+        EXPECT_EQ(accessible->valueInterface(), nullptr) << field.name.toStdString(); // no number: no 0
+        ASSERT_NE(accessible->textInterface(), nullptr);
+        EXPECT_EQ(accessible->textInterface()->text(0, accessible->textInterface()->characterCount()),
+                  field.shown);
+    }
+    EXPECT_TRUE(date->text().contains(QStringLiteral("2025")));
+
+    const QString repeat =
+        QAccessible::queryAccessibleInterface(editor->repeatLink())->text(QAccessible::Name);
+    EXPECT_EQ(repeat,
+              QStringLiteral("Repetir, ") + QString::fromStdString(made.repeatRule->summary(m_env.calendar)));
+    auto plain = open(core::EditorTarget::newReminder()); // without a rule: "Nunca"
+    EXPECT_EQ(plain->repeatLink()->accessibleName(), QStringLiteral("Repetir, Nunca"));
 }
 
 TEST_F(EditorTest, escapeCancelsAndDropsTheDraftButNotTheNote) {

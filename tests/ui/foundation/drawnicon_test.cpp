@@ -2,9 +2,11 @@
 // for (its colour, size, pixel ratio and mode), even when another icon of the same symbol asked first.
 #include "ui/foundation/drawnicon.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -37,4 +39,16 @@ TEST(DrawnIcon, cachedPixmapsKeepTheirColourSizeRatioAndMode) {
         EXPECT_GE(sharp.width(), 32);
         EXPECT_EQ(qAlpha(centre(red.pixmap(QSize(16, 16), QIcon::Disabled))), 128);
     }
+}
+
+// A symbol beside text keeps its size with ordinary text and grows with large text.
+TEST(DrawnIcon, symbolSidesGrowWithTheFontOnly) {
+    QFont ordinary;
+    ordinary.setPixelSize(13);
+    QFont large;
+    large.setPixelSize(30);
+    EXPECT_EQ(ui::symbolSide(ordinary, 0.75, 12), 12);
+    const int grown = ui::symbolSide(large, 0.75, 12);
+    EXPECT_GT(grown, 12);
+    EXPECT_EQ(grown, static_cast<int>(std::lround(QFontMetricsF(large).height() * 0.75)));
 }
