@@ -55,4 +55,35 @@ ReminderRowPresentation presentReminderRow(const Reminder& reminder, Date now, c
     return row;
 }
 
+std::string rowAccessibilityLabel(const ReminderRowPresentation& row) {
+    std::string label = row.title;
+    const auto add = [&label](const std::string& part) {
+        if (!part.empty()) {
+            label += label.empty() ? part : ", " + part;
+        }
+    };
+    for (std::size_t i = 0; i < row.status.size(); ++i) {
+        add(row.status[i].text);
+        // The due label is red when the reminder is overdue: said, not only shown.
+        if (i == 0 && !row.isCompleted && row.status[i].style == CaptionStyle::alert) {
+            add("vencido");
+        }
+    }
+    if (row.repeat) {
+        add(row.repeat->text);
+    }
+    if (!row.checklist.empty()) {
+        const auto done =
+            std::count_if(row.checklist.begin(), row.checklist.end(),
+                          [](const ReminderRowPresentation::ChecklistLine& line) { return line.isDone; });
+        const std::size_t total = row.checklist.size();
+        add(std::to_string(done) + " de " + std::to_string(total) +
+            (total == 1 ? " casilla marcada" : " casillas marcadas"));
+    }
+    if (row.isRinging) {
+        add(ReminderRowPresentation::kRingingAccessibilityLabel);
+    }
+    return label;
+}
+
 } // namespace brisvel::core

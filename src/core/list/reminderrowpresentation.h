@@ -55,6 +55,11 @@ struct ReminderRowPresentation {
     static constexpr const char* kRingingAccessibilityLabel = "Sonando";
 };
 
+// What a screen reader says for a reminder's row: what a sighted user reads in it, joined with ", " in
+// this order: the title, the due label (or "Completado ..."), "vencido" when it is overdue, the next
+// ring, the repeat summary, the checklist's progress ("2 de 5 casillas marcadas") and "Sonando".
+std::string rowAccessibilityLabel(const ReminderRowPresentation& row);
+
 // True when one of the reminder's scheduled alarms is ringing now.
 bool isReminderRinging(const Reminder& reminder, const std::unordered_set<Uuid>& alertingIDs);
 

@@ -165,7 +165,10 @@ QVariant ReminderListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
         if (const auto* reminder = reminderAt(row)) {
-            return QString::fromStdString(reminder->title);
+            // Read aloud: everything the row shows, not only the title.
+            return QString::fromStdString(role == Qt::AccessibleTextRole
+                                              ? core::rowAccessibilityLabel(reminderPresentation(row))
+                                              : reminder->title);
         }
         if (const auto* banner = bannerAt(row)) {
             return QString::fromStdString(banner->title);

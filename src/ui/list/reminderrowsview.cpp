@@ -2,9 +2,11 @@
 
 #include "core/list/listentry.h"
 #include "core/models/reminder.h"
+#include "ui/foundation/accessibilitynotice.h"
 #include "ui/list/listsymbols.h"
 #include "ui/list/reminderlistmodel.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,6 +25,7 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Recordatorios"));
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
@@ -337,6 +340,12 @@ void ReminderRowsView::focusInEvent(QFocusEvent* event) {
         }
     }
     updateFocusRing();
+    // Back in the list, a screen reader reads the row the user left, not only the list's name.
+    if (currentIndex().isValid()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(currentIndex().row());
+        notifyAccessibility(focus);
+    }
 }
 
 void ReminderRowsView::focusOutEvent(QFocusEvent* event) {

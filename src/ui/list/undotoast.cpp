@@ -1,8 +1,12 @@
 #include "ui/list/undotoast.h"
 
+#include "ui/foundation/accessibilitynotice.h"
+#include "ui/foundation/drawnicon.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -18,6 +22,14 @@ constexpr int kOuterBottom = 8;
 constexpr int kPadX = 16;
 constexpr int kPadY = 12;
 constexpr int kSpacing = 12;
+
+// For assistive technology the banner is a notification named by its message.
+QAccessibleInterface* undoToastAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("brisvel::ui::UndoToast") && object != nullptr && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    }
+    return nullptr;
+}
 
 QFont messageFont() {
     return ListStyle::fromApplication().subheadline;
@@ -50,6 +62,11 @@ QStringList twoLines(const QString& text, const QFont& font, double width) {
 
 UndoToast::UndoToast(QWidget* parent)
     : QWidget(parent), m_undo(new QToolButton(this)), m_close(new QToolButton(this)) {
+    static const bool factory = [] {
+        QAccessible::installFactory(&undoToastAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factory);
     const ListStyle style = ListStyle::fromApplication();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_elapsed.start();
@@ -59,18 +76,23 @@ UndoToast::UndoToast(QWidget* parent)
     m_undo->setFont(undoFont);
     m_undo->setText(QStringLiteral("Deshacer"));
     m_undo->setIcon(listSymbolIcon(QStringLiteral("arrow.uturn.backward"), ListStyle::reminderTint()));
-    m_undo->setIconSize(QSize(15, 15));
+    const int undoSide = symbolSide(undoFont, 0.9, 15);
+    m_undo->setIconSize(QSize(undoSide, undoSide));
     m_undo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_undo->setAutoRaise(true);
     m_undo->setCursor(Qt::PointingHandCursor);
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undo->setAccessibleName(QStringLiteral("Deshacer"));
+    // Read after the message when the banner is announced: how to undo without finding the button.
+    setAccessibleDescription(QStringLiteral("Deshacer (Ctrl+Z)"));
     QPalette palette = m_undo->palette();
     palette.setColor(QPalette::ButtonText, ListStyle::reminderTint());
     m_undo->setPalette(palette);
     connect(m_undo, &QToolButton::clicked, this, &UndoToast::undoRequested);
 
     m_close->setIcon(listSymbolIcon(QStringLiteral("xmark"), style.secondary));
-    m_close->setIconSize(QSize(12, 12));
+    const int closeSide = symbolSide(undoFont, 0.75, 12);
+    m_close->setIconSize(QSize(closeSide, closeSide));
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setAccessibleName(QStringLiteral("Cerrar"));
@@ -94,13 +116,31 @@ UndoToast::UndoToast(QWidget* parent)
     connect(&m_wake, &QTimer::timeout, this, &UndoToast::checkTimer);
 }
 
+void UndoToast::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_id) {
+        announce();
+    }
+}
+
+// The message and its undo button, read as they appear.
+void UndoToast::announce() {
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    notifyAccessibility(alert);
+}
+
 double UndoToast::now() const {
     return m_clock ? m_clock() : static_cast<double>(m_elapsed.nsecsElapsed()) / 1e9;
 }
 
 void UndoToast::setChange(std::optional<core::Uuid> id, const QString& message) {
+    const bool changed = id != m_id || message != m_message;
     m_id = id;
     m_message = message;
+    setAccessibleName(message);
+    if (changed && m_id && isVisible()) {
+        announce();
+    }
     m_timer.show(id, now());
     armTimer();
     updateGeometry();

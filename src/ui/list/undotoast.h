@@ -15,7 +15,9 @@ namespace brisvel::ui {
 
 // The floating banner that offers to undo the last undoable change: its message (at most two lines),
 // "Deshacer" (also Ctrl+Z) and a close button. It asks for its own dismissal ten seconds after a change
-// comes on screen; a newer change restarts the ten seconds.
+// comes on screen; a newer change restarts the ten seconds. For assistive technology it is a notification
+// named by its message with its two buttons inside, announced when it appears and when its message
+// changes.
 class UndoToast final : public QWidget {
     Q_OBJECT
 
@@ -44,8 +46,10 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void announce();
     void armTimer();
     void placeButtons();
     QRectF capsule() const;

@@ -52,6 +52,43 @@ TEST_F(RowPresentation, openReminderDueLabelFollowsAlarmsAndTheClock) {
     EXPECT_EQ(presentReminderRow(due, m_now, m_utc, false).status.size(), 1u);
 }
 
+// What a screen reader says for a row: everything the row shows, in the row's order.
+TEST_F(RowPresentation, accessibilityLabelSaysEverythingTheRowShows) {
+    Reminder future = reminderDue("Llamar", utcDate(2025, 12, 16, 21, 30));
+    future.scheduledAlarms = {alarmAt(future.dueDate)};
+
+    Reminder overdue = reminderDue("Pastilla", m_now);
+    overdue.scheduledAlarms = {alarmAt(utcDate(2025, 12, 15, 10, 20))};
+    overdue.repeatRule = RepeatRule(RepeatRule::Frequency::daily, 1, 10, 0, {}, 1, false, 0, 1, 1);
+    overdue.checklist =
+        std::vector<ChecklistItem>{{Uuid::random(), "Agua", true}, {Uuid::random(), "Comer", false}};
+    const std::string daily = overdue.repeatRule->summary(m_utc);
+
+    Reminder single = reminderDue("Una", utcDate(2025, 12, 16, 9, 0));
+    single.checklist = std::vector<ChecklistItem>{{Uuid::random(), "Sola", true}};
+
+    Reminder done = reminderDue("Regar", utcDate(2025, 12, 10, 9, 0), utcDate(2025, 12, 14, 20, 15));
+
+    struct Case {
+        const char* name;
+        const Reminder& reminder;
+        bool ringing;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"due later", future, false, "Llamar, Mañana, 21:30"},
+        {"overdue, ringing", overdue, true,
+         "Pastilla, Hoy, 10:00, vencido, Vuelve a sonar 10:20, " + daily +
+             ", 1 de 2 casillas marcadas, Sonando"},
+        {"one item", single, false, "Una, Mañana, 9:00, 1 de 1 casilla marcada"},
+        {"completed", done, false, "Regar, Completado Ayer, 20:15"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rowAccessibilityLabel(presentReminderRow(c.reminder, m_now, m_utc, c.ringing)), c.expected)
+            << c.name;
+    }
+}
+
 TEST_F(RowPresentation, completedReminderKeepsChecklistAndRepeatSummary) {
     Reminder done = reminderDue("Regar", utcDate(2025, 12, 10, 9, 0), utcDate(2025, 12, 14, 20, 15));
     done.checklist =

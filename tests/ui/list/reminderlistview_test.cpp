@@ -13,12 +13,14 @@
 #include "ui/assistant/voicecaptureview.h"
 #include "ui/editing/reminderactionsheet.h"
 #include "ui/editing/remindereditorview.h"
+#include "ui/foundation/accessibilitynotice.h"
 #include "ui/list/bottombars.h"
 #include "ui/list/emptystateview.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -353,6 +355,99 @@ TEST_F(ListViewTest, theUndoBannerDismissesItselfTenSecondsAfterEachChange) {
     m_view->undoToast()->closeButton()->click();
     EXPECT_FALSE(m_env.store->undoable().has_value());
     EXPECT_EQ(stored(three.id), nullptr);
+}
+
+// A screen reader reads a row as a sighted user reads it: the title, the due label, that it is overdue,
+// the next ring, the repeat summary and the checklist's progress, in that order.
+TEST_F(ListViewTest, aRowIsReadAsEverythingItShows) {
+    core::Reminder made = ListEnvironment::reminder("Tomar la pastilla", m_env.at(2025, 12, 15, 9, 0));
+    made.scheduledAlarms = {{core::Uuid::random(), m_env.at(2025, 12, 15, 10, 30), "sig"}};
+    made.repeatRule = core::RepeatRule(core::RepeatRule::Frequency::daily, 1, 9, 0, {}, 1, false, 0, 1, 1);
+    made.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "Agua", true},
+                                                      {core::Uuid::random(), "Comida", false},
+                                                      {core::Uuid::random(), "Anotar", false}};
+    m_env.store->setReminders({made});
+    show();
+    const int row = rowOf(made.id);
+    ASSERT_GE(row, 0);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&rows());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Recordatorios"));
+    QAccessibleInterface* cell = list->child(row);
+    ASSERT_NE(cell, nullptr);
+    const QString name = cell->text(QAccessible::Name);
+
+    const auto& shown = model().reminderPresentation(row);
+    ASSERT_EQ(shown.status.size(), 2U); // the red due label and "Vuelve a sonar"
+    ASSERT_TRUE(shown.repeat.has_value());
+    const QStringList parts{QStringLiteral("Tomar la pastilla"),
+                            QString::fromStdString(shown.status[0].text),
+                            QStringLiteral("vencido"),
+                            QString::fromStdString(shown.status[1].text),
+                            QString::fromStdString(shown.repeat->text),
+                            QStringLiteral("1 de 3 casillas marcadas")};
+    EXPECT_EQ(name, parts.join(QStringLiteral(", ")));
+    EXPECT_TRUE(shown.status[1].text.starts_with("Vuelve a sonar "));
+    // What is drawn is still the title alone.
+    EXPECT_EQ(model().index(row).data(Qt::DisplayRole).toString(), QStringLiteral("Tomar la pastilla"));
+}
+
+// Back in the list (Tab from the bottom bar, or the end of a sheet), a screen reader hears the row the
+// user left, not the list's name alone.
+TEST_F(ListViewTest, theListReadsItsCurrentRowWhenItGetsTheFocusBack) {
+    add("Uno", m_env.at(2025, 12, 15, 12, 0));
+    const auto two = add("Dos", m_env.at(2025, 12, 15, 13, 0));
+    show();
+    QApplication::setActiveWindow(m_view.get());
+    rows().setCurrentIndex(model().index(rowOf(two.id)));
+    rows().setFocus(Qt::TabFocusReason);
+    rows().clearFocus();
+    settle();
+    ASSERT_FALSE(rows().hasFocus());
+
+    std::vector<int> focusedChildren;
+    const auto previous = ui::setAccessibilityObserver([&](const QAccessibleEvent& event) {
+        if (event.type() == QAccessible::Focus && event.object() == &rows()) {
+            focusedChildren.push_back(event.child());
+        }
+    });
+    rows().setFocus(Qt::TabFocusReason);
+    settle();
+    ui::setAccessibilityObserver(previous);
+    ASSERT_TRUE(rows().hasFocus());
+    EXPECT_EQ(focusedChildren, std::vector<int>{rowOf(two.id)});
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(&rows())->child(rowOf(two.id));
+    EXPECT_TRUE(cell->text(QAccessible::Name).startsWith(QStringLiteral("Dos, ")));
+}
+
+// The undo banner is in the accessible tree, a notification named by its message with "Deshacer" inside,
+// and it is announced when it appears and when a newer change replaces its message.
+TEST_F(ListViewTest, theUndoBannerIsAnnouncedWithItsUndoButton) {
+    const auto one = add("Uno", m_env.at(2025, 12, 15, 12, 0));
+    const auto two = add("Dos", m_env.at(2025, 12, 15, 13, 0));
+    show();
+    QStringList announced;
+    const auto previous = ui::setAccessibilityObserver([&](const QAccessibleEvent& event) {
+        if (event.type() == QAccessible::Alert && event.object() == m_view->undoToast()) {
+            announced.append(m_view->undoToast()->accessibleName());
+        }
+    });
+    m_env.store->complete(one.id);
+    settle();
+    m_env.store->deleteReminders({two.id});
+    settle();
+    ui::setAccessibilityObserver(previous);
+
+    EXPECT_EQ(announced, (QStringList{QStringLiteral("Recordatorio completado"),
+                                      QStringLiteral("Recordatorio eliminado")}));
+    QAccessibleInterface* banner = QAccessible::queryAccessibleInterface(m_view->undoToast());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->role(), QAccessible::Notification);
+    EXPECT_EQ(banner->text(QAccessible::Name), QStringLiteral("Recordatorio eliminado"));
+    EXPECT_TRUE(banner->text(QAccessible::Description).contains(QStringLiteral("Deshacer")));
+    QAccessibleInterface* undo = QAccessible::queryAccessibleInterface(m_view->undoToast()->undoButton());
+    EXPECT_GE(banner->indexOfChild(undo), 0);
+    EXPECT_EQ(undo->text(QAccessible::Name), QStringLiteral("Deshacer"));
 }
 
 TEST_F(ListViewTest, menuEmptyStateAndBottomBar) {
