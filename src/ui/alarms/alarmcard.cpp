@@ -3,6 +3,7 @@
 #include "core/foundation/dateformat.h"
 #include "core/foundation/hostenvironment.h"
 #include "ui/alarms/alarmsymbols.h"
+#include "ui/foundation/drawnicon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace brisvel::ui {
 
@@ -47,7 +49,6 @@ AlarmCard::AlarmCard(core::Uuid id, platform::AlarmConfiguration configuration, 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     auto* bell = new QLabel;
-    bell->setPixmap(alarmSymbol(QStringLiteral("bell"), QColor(255, 255, 255, 220)).pixmap(QSize(18, 18)));
     header->addWidget(bell);
     m_time = new QLabel(QString::fromStdString(
         core::formatShortTime(m_configuration.fireDate, core::hostLocaleId(), core::hostTimeZoneId())));
@@ -57,6 +58,10 @@ AlarmCard::AlarmCard(core::Uuid id, platform::AlarmConfiguration configuration, 
     timeFont.setWeight(QFont::DemiBold);
     m_time->setFont(timeFont);
     m_time->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.85);"));
+    // The bell as large as the time beside it.
+    const int bellSide = symbolSide(timeFont, 1.1, 18);
+    bell->setPixmap(
+        alarmSymbol(QStringLiteral("bell"), QColor(255, 255, 255, 220)).pixmap(QSize(bellSide, bellSide)));
     header->addWidget(m_time);
     header->addStretch();
     layout->addLayout(header);
@@ -87,6 +92,46 @@ AlarmCard::AlarmCard(core::Uuid id, platform::AlarmConfiguration configuration, 
         connect(m_secondaryButton, &QPushButton::clicked, this, &AlarmCard::secondaryPressed);
         layout->addWidget(m_secondaryButton);
     }
+    setAccessibleName(m_configuration.title + QStringLiteral(", ") + m_time->text());
+
+    // Until the card has been seen, its buttons do not answer.
+    m_stopButton->setEnabled(false);
+    if (m_secondaryButton != nullptr) {
+        m_secondaryButton->setEnabled(false);
+    }
+    m_elapsed.start();
+    m_arm.setSingleShot(true);
+    m_arm.setTimerType(Qt::PreciseTimer);
+    connect(&m_arm, &QTimer::timeout, this, &AlarmCard::checkArming);
+}
+
+double AlarmCard::now() const {
+    return m_clock ? m_clock() : static_cast<double>(m_elapsed.nsecsElapsed()) / 1e9;
+}
+
+void AlarmCard::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    if (!m_shownAt) {
+        m_shownAt = now();
+        m_arm.start(static_cast<int>(std::ceil(kArmDelay * 1000.0)));
+    }
+}
+
+void AlarmCard::checkArming() {
+    if (m_armed || !m_shownAt) {
+        return;
+    }
+    const double waited = now() - *m_shownAt;
+    if (waited < kArmDelay) {
+        m_arm.start(static_cast<int>(std::ceil((kArmDelay - waited) * 1000.0)));
+        return;
+    }
+    m_armed = true;
+    m_stopButton->setEnabled(true);
+    if (m_secondaryButton != nullptr) {
+        m_secondaryButton->setEnabled(true);
+    }
+    emit armed();
 }
 
 QColor AlarmCard::tint() const {
@@ -97,13 +142,15 @@ QPushButton* AlarmCard::makeButton(const platform::AlarmButton& button, bool pri
     auto* push = new QPushButton(button.text);
     const QColor text = toColor(button.textColor);
     push->setIcon(alarmSymbol(button.systemImageName, text));
-    push->setIconSize(QSize(20, 20));
     push->setCursor(Qt::PointingHandCursor);
-    push->setMinimumHeight(48);
     QFont font = push->font();
     font.setPointSizeF(font.pointSizeF() * 1.15);
     font.setWeight(QFont::DemiBold);
     push->setFont(font);
+    // Icon and height follow the text, so large text neither dwarfs the icon nor overflows the button.
+    const int iconSide = symbolSide(font, 1.0, 20);
+    push->setIconSize(QSize(iconSide, iconSide));
+    push->setMinimumHeight(symbolSide(font, 2.2, 48));
     const QColor fill = primary ? QColor(255, 255, 255) : QColor(0, 0, 0);
     const double rest = primary ? 0.26 : 0.20;
     push->setStyleSheet(
@@ -111,8 +158,10 @@ QPushButton* AlarmCard::makeButton(const platform::AlarmButton& button, bool pri
                        " padding: 0 18px; }"
                        "QPushButton:hover { background: %3; }"
                        "QPushButton:pressed { background: %4; }"
-                       "QPushButton:focus { border: 2px solid rgba(255, 255, 255, 0.55); }")
-            .arg(text.name(), rgba(fill, rest), rgba(fill, rest + 0.10), rgba(fill, rest + 0.18)));
+                       "QPushButton:focus { border: 2px solid rgba(255, 255, 255, 0.55); }"
+                       "QPushButton:disabled { color: %5; }")
+            .arg(text.name(), rgba(fill, rest), rgba(fill, rest + 0.10), rgba(fill, rest + 0.18),
+                 rgba(text, 0.6)));
     return push;
 }
 

@@ -3,7 +3,10 @@
 #include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/soundplayer.h"
 #include "ui/alarms/alarmcard.h"
+#include "ui/foundation/accessibilitynotice.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
@@ -20,12 +23,32 @@ namespace {
 constexpr int kWidth = 440;
 constexpr int kMargin = 16;
 constexpr int kSpacing = 12;
+
+// The window is an alert, each card a group.
+QAccessibleInterface* alarmAccessibleFactory(const QString& className, QObject* object) {
+    if (object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
+    if (className == QLatin1String("brisvel::ui::AlarmWindow")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    }
+    if (className == QLatin1String("brisvel::ui::AlarmCard")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPlayer& player,
                          platform::SoundLibrary sounds, IntentHandler handler, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_service(service), m_player(player), m_sounds(std::move(sounds)), m_handler(std::move(handler)) {
+    static const bool factory = [] {
+        QAccessible::installFactory(&alarmAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setObjectName(QStringLiteral("alarmWindow"));
     // The app's one name (the desktop adds nothing to a title that already ends with it).
     setWindowTitle(QStringLiteral("Brisvel"));
@@ -61,6 +84,19 @@ AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPl
 AlarmWindow::~AlarmWindow() {
     if (!m_cards.isEmpty()) {
         m_player.stop();
+    }
+}
+
+void AlarmWindow::setMonotonicClock(std::function<double()> clock) {
+    m_clock = std::move(clock);
+    for (AlarmCard* c : std::as_const(m_cards)) {
+        c->setMonotonicClock(m_clock);
+    }
+}
+
+void AlarmWindow::checkArming() {
+    for (AlarmCard* c : std::as_const(m_cards)) {
+        c->checkArming();
     }
 }
 
@@ -110,7 +146,7 @@ void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
     }
 
     QList<AlarmCard*> ringing;
-    bool added = false;
+    QList<AlarmCard*> added;
     m_ringing.clear();
     for (Group& group : groups) {
         AlarmCard* existing = card(group.newest);
@@ -119,7 +155,12 @@ void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
             const core::Uuid id = group.newest;
             connect(existing, &AlarmCard::stopPressed, this, [this, id] { press(id, false); });
             connect(existing, &AlarmCard::secondaryPressed, this, [this, id] { press(id, true); });
-            added = true;
+            if (m_clock) {
+                existing->setMonotonicClock(m_clock);
+            }
+            AlarmCard* armedCard = existing;
+            connect(existing, &AlarmCard::armed, this, [this, armedCard] { focusCard(armedCard, true); });
+            added.append(existing);
         }
         m_ringing.insert_or_assign(group.newest, std::move(group.ringing));
         ringing.append(existing);
@@ -144,19 +185,53 @@ void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
     }
     m_cards = ringing;
     updateSound();
+    updateAccessibleName();
 
     if (m_cards.isEmpty()) {
         hide();
         return;
     }
     fitToContent();
-    if (added || !isVisible()) {
+    if (!added.isEmpty() || !isVisible()) {
+        // The focus comes to a card when its buttons answer (focusCard), not now.
         show();
         raise();
         activateWindow();
-        m_cards.first()->stopButton()->setFocus();
         QApplication::alert(this);
+        for (AlarmCard* c : std::as_const(added)) {
+            QAccessibleEvent announcement(c, QAccessible::Alert);
+            notifyAccessibility(announcement);
+        }
     }
+}
+
+void AlarmWindow::updateAccessibleName() {
+    QStringList names;
+    for (const AlarmCard* c : std::as_const(m_cards)) {
+        names.append(c->accessibleName());
+    }
+    const QString name = names.join(QStringLiteral("; "));
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+    }
+}
+
+void AlarmWindow::focusCard(AlarmCard* target, bool keep) {
+    if (target == nullptr || !m_cards.contains(target) || !target->isArmed() ||
+        !target->stopButton()->isEnabled()) {
+        return;
+    }
+    if (keep) {
+        const QWidget* focused = focusWidget();
+        const bool onAnsweringCard = focused != nullptr && focused->isEnabled() &&
+                                     std::any_of(m_cards.begin(), m_cards.end(), [&](const AlarmCard* c) {
+                                         return c->isArmed() && c->isAncestorOf(focused);
+                                     });
+        if (onAnsweringCard) {
+            return;
+        }
+    }
+    target->stopButton()->setFocus(Qt::OtherFocusReason);
 }
 
 void AlarmWindow::press(core::Uuid id, bool secondary) {
@@ -167,6 +242,7 @@ void AlarmWindow::press(core::Uuid id, bool secondary) {
     const platform::AlarmConfiguration configuration = pressed->configuration();
     const auto group = m_ringing.find(id);
     const QList<core::Uuid> ringing = group != m_ringing.end() ? group->second : QList<core::Uuid>{id};
+    const qsizetype place = m_cards.indexOf(pressed);
     pressed->setEnabled(false); // one answer per card
     std::optional<platform::AlarmIntent> intent = configuration.stopIntent;
     if (secondary) {
@@ -179,6 +255,12 @@ void AlarmWindow::press(core::Uuid id, bool secondary) {
     }
     if (intent && m_handler) {
         m_handler(*intent);
+    }
+    // The focus goes on to the card now in the answered one's place (or the last), not nowhere.
+    QList<AlarmCard*> others = m_cards;
+    others.removeAll(pressed);
+    if (!others.isEmpty()) {
+        focusCard(others.at(std::min<qsizetype>(std::max<qsizetype>(place, 0), others.size() - 1)), false);
     }
 }
 

@@ -46,6 +46,11 @@ public:
     // The card that shows the alarm (the newest ringing alarm of its reminder or event), or null.
     AlarmCard* card(core::Uuid id) const;
 
+    // The monotonic clock of the cards' answer delay, in seconds; tests replace it.
+    void setMonotonicClock(std::function<double()> clock);
+    // Looks at every card's answer delay now.
+    void checkArming();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,6 +60,10 @@ private:
     void press(core::Uuid id, bool secondary);
     void updateSound();
     void fitToContent();
+    // Gives the focus to the first button of `card`, when its buttons answer, unless `keep` and a button
+    // of a card that answers has the focus already.
+    void focusCard(AlarmCard* card, bool keep);
+    void updateAccessibleName();
 
     platform::LocalAlarmService& m_service;
     platform::SoundPlayer& m_player;
@@ -65,6 +74,7 @@ private:
     std::unordered_map<core::Uuid, QList<core::Uuid>> m_ringing;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_stack = nullptr;
+    std::function<double()> m_clock;
 };
 
 } // namespace brisvel::ui

@@ -6,15 +6,20 @@
 #include "support/runtask.h"
 #include "ui/alarms/alarmcard.h"
 #include "ui/alarms/alarmwindow.h"
+#include "ui/foundation/accessibilitynotice.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using brisvel::core::Date;
 using brisvel::core::FixedClock;
@@ -84,16 +89,33 @@ protected:
     }
 
     std::unique_ptr<AlarmWindow> openWindow() {
-        return std::make_unique<AlarmWindow>(*service, player, SoundLibrary({sounds.path()}, {}),
-                                             [this](const AlarmIntent& i) { intents.append(i); });
+        auto window = std::make_unique<AlarmWindow>(*service, player, SoundLibrary({sounds.path()}, {}),
+                                                    [this](const AlarmIntent& i) { intents.append(i); });
+        window->setMonotonicClock([this] { return monotonic; });
+        windows.emplace_back(window.get());
+        return window;
     }
 
-    // Schedules the alarm and lets the clock reach it.
+    // Schedules the alarm, lets the clock reach it and its card be on screen long enough to answer.
     void ring(Uuid id, const AlarmConfiguration& configuration) {
+        ringUnseen(id, configuration);
+        seeCards(AlarmCard::kArmDelay);
+    }
+    // Schedules the alarm and lets the clock reach it: its card has only just appeared.
+    void ringUnseen(Uuid id, const AlarmConfiguration& configuration) {
         ASSERT_TRUE(runTask(service->schedule(id, configuration)));
         clock.set(std::max(clock.now(), configuration.fireDate));
         service->checkNow();
         drainEvents();
+    }
+    // The cards stay on screen `seconds` longer.
+    void seeCards(double seconds) {
+        monotonic += seconds;
+        for (const QPointer<AlarmWindow>& window : windows) {
+            if (window != nullptr) {
+                window->checkArming();
+            }
+        }
     }
 
     QString sound(const char* name) const { return QDir(sounds.path()).filePath(QString::fromLatin1(name)); }
@@ -105,6 +127,8 @@ protected:
     std::unique_ptr<LocalAlarmService> service;
     FakeSoundPlayer player;
     QList<AlarmIntent> intents;
+    double monotonic = 100.0;
+    std::vector<QPointer<AlarmWindow>> windows;
 };
 
 } // namespace
@@ -357,4 +381,112 @@ TEST_F(AlarmWindowTest, tenUnansweredFollowUpsShowOneCardThatAnswersThemAll) {
     }
     ASSERT_EQ(window->cards().size(), 2);
     EXPECT_EQ(service->alarms().value().size(), 2);
+}
+
+// A card that has just appeared does not answer: a key meant for another window or a click in passing
+// does nothing until the card has been on screen for a second; then its buttons answer.
+TEST_F(AlarmWindowTest, aNewCardIgnoresKeysAndClicksInItsFirstSecond) {
+    auto window = openWindow();
+    const Uuid id = Uuid::random();
+    ringUnseen(id, reminderAlarm(QStringLiteral("Tomar la pastilla"), kStart.adding(1), id));
+    ASSERT_EQ(window->cards().size(), 1);
+    AlarmCard* card = window->cards().first();
+    EXPECT_FALSE(card->isArmed());
+
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QTest::keyClick(window.get(), Qt::Key_Enter);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QTest::mouseClick(card->stopButton(), Qt::LeftButton);
+    QTest::mouseClick(card->secondaryButton(), Qt::LeftButton);
+    seeCards(AlarmCard::kArmDelay * 0.9);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_TRUE(intents.isEmpty());
+    EXPECT_EQ(service->alarms().value().size(), 1);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_FALSE(card->isArmed());
+
+    seeCards(AlarmCard::kArmDelay * 0.1);
+    ASSERT_TRUE(card->isArmed());
+    EXPECT_EQ(window->focusWidget(), card->stopButton()); // the focus comes with the answer
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(intents, QList<AlarmIntent>{intent(AlarmIntent::Kind::snoozeReminder, id)});
+    EXPECT_TRUE(service->alarms().value().isEmpty());
+}
+
+// A second alarm arriving while the first card has the focus does not take it.
+TEST_F(AlarmWindowTest, aNewCardDoesNotTakeTheFocusFromACardBeingAnswered) {
+    auto window = openWindow();
+    const Uuid first = Uuid::random();
+    const Uuid second = Uuid::random();
+    ring(first, reminderAlarm(QStringLiteral("Primera"), kStart.adding(1), first));
+    ASSERT_EQ(window->focusWidget(), window->card(first)->stopButton());
+    ringUnseen(second, reminderAlarm(QStringLiteral("Segunda"), kStart.adding(2), second));
+    seeCards(AlarmCard::kArmDelay);
+    EXPECT_TRUE(window->card(second)->isArmed());
+    EXPECT_EQ(window->focusWidget(), window->card(first)->stopButton());
+}
+
+// After one of two alarms is answered from the keyboard, the focus is on the other card's first button,
+// so the next Space answers it.
+TEST_F(AlarmWindowTest, answeringOneOfTwoAlarmsMovesTheFocusToTheNextCard) {
+    auto window = openWindow();
+    const Uuid first = Uuid::random();
+    const Uuid second = Uuid::random();
+    ring(first, reminderAlarm(QStringLiteral("Primera"), kStart.adding(1), first));
+    ring(second, reminderAlarm(QStringLiteral("Segunda"), kStart.adding(2), second));
+    ASSERT_EQ(window->cards().size(), 2);
+    AlarmCard* top = window->cards().at(0);
+    AlarmCard* below = window->cards().at(1);
+    top->stopButton()->setFocus();
+    ASSERT_EQ(window->focusWidget(), top->stopButton());
+
+    QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+    drainEvents();
+    ASSERT_EQ(intents.size(), 1);
+    ASSERT_EQ(window->cards(), QList<AlarmCard*>{below});
+    EXPECT_EQ(window->focusWidget(), below->stopButton());
+
+    QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+    drainEvents();
+    EXPECT_EQ(intents.size(), 2);
+    EXPECT_TRUE(service->alarms().value().isEmpty());
+}
+
+// A screen reader hears which reminder rings: the window is an alert named by its cards, each card a group
+// named by the title and the time, and every new card is announced.
+TEST_F(AlarmWindowTest, theWindowIsAnAlertAndEachCardAGroupNamedByTitleAndTime) {
+    QList<QObject*> announced;
+    const auto previous = brisvel::ui::setAccessibilityObserver([&](const QAccessibleEvent& event) {
+        if (event.type() == QAccessible::Alert) {
+            announced.append(event.object());
+        }
+    });
+    auto window = openWindow();
+    const Uuid first = Uuid::random();
+    const Uuid second = Uuid::random();
+    ring(first, reminderAlarm(QStringLiteral("Tomar la pastilla"), kStart.adding(1), first));
+    ring(second, eventAlarm(QStringLiteral("Dentista · Empieza en 5 min"), kStart.adding(2), second));
+    brisvel::ui::setAccessibilityObserver(previous);
+
+    ASSERT_EQ(window->cards().size(), 2);
+    EXPECT_EQ(announced, (QList<QObject*>{window->card(first), window->card(second)}));
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    for (const Uuid id : {first, second}) {
+        AlarmCard* card = window->card(id);
+        ASSERT_FALSE(card->timeLabel()->text().isEmpty());
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(card);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(group->text(QAccessible::Name),
+                  card->titleLabel()->text() + QStringLiteral(", ") + card->timeLabel()->text());
+        EXPECT_TRUE(alert->text(QAccessible::Name).contains(group->text(QAccessible::Name)));
+        EXPECT_GE(group->indexOfChild(QAccessible::queryAccessibleInterface(card->stopButton())), 0);
+    }
+    EXPECT_TRUE(alert->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("Dentista · Empieza en 5 min, ") +
+                                window->card(second)->timeLabel()->text()));
 }

@@ -89,6 +89,8 @@ TEST_F(ReminderRingsTest, aReminderDueInASecondRingsInTheWindowAndItsStopButtonS
     EXPECT_EQ(card->secondaryButton()->text(), QStringLiteral("Abrir app"));
     EXPECT_TRUE(m_player.isPlaying());
 
+    // The buttons answer once the card has been on screen for a moment.
+    ASSERT_TRUE(waitUntil([&] { return card->stopButton()->isEnabled(); }));
     const core::Date pressed = m_clock.now();
     QTest::mouseClick(card->stopButton(), Qt::LeftButton);
 
@@ -192,6 +194,7 @@ TEST(ReminderRingsAcrossARestart, severalMissedRingsOfOneReminderRingOnceAndStop
     };
     EXPECT_EQ(waiting(), settings.followUp.count - 5);
 
+    ASSERT_TRUE(waitUntil([&] { return window.cards().first()->stopButton()->isEnabled(); }));
     QTest::mouseClick(window.cards().first()->stopButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return window.cards().isEmpty(); }));
     EXPECT_FALSE(window.isVisible());
