@@ -1,4 +1,5 @@
 #include "platform/assistant/network/networkhttptransport.h"
+#include "support/endlessreplyserver.h"
 #include "support/eventloop.h"
 #include "support/loopbackhttpserver.h"
 #include "support/runtask.h"
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 using namespace brisvel;
 namespace bt = brisvel::testing;
@@ -263,6 +265,36 @@ TEST_F(NetworkHttpTransportTest, anEndlessReplyStopsAtTheSizeLimit) {
         bt::drainEvents();
         EXPECT_LT(endless.bytesSent(), c.maxSent);
     }
+}
+
+// Qt's network thread reads no further ahead than the reply is taken: while the main thread is busy
+// (laying out a long text, say), an endless reply stalls in the sockets instead of filling memory, and
+// once the main thread is back the request stops at the size limit.
+TEST(NetworkHttpTransportReadAhead, anEndlessReplyWaitsForABusyMainThread) {
+    constexpr long long kLimit = 4LL * 1024 * 1024;
+    // Far more than the limit plus what the sockets of the loopback hold.
+    constexpr long long kRunaway = 512LL * 1024 * 1024;
+    bt::EndlessReplyServer server;
+    ASSERT_TRUE(server.start());
+    platform::NetworkHttpTransport transport;
+    HttpRequest r;
+    r.url = server.url();
+    r.maxReplyBytes = static_cast<std::size_t>(kLimit);
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        if (server.bytesSent() == 0) {
+            return;
+        }
+        busy.stop();
+        // Busy until nothing more moves or the reply has run away.
+        while (!server.isStalled() && server.bytesSent() < kRunaway) {
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    busy.start(1);
+    const Outcome outcome = sendWithSafetyNet(transport, r);
+    EXPECT_EQ(outcome.error, Kind::replyTooLarge);
+    EXPECT_LT(server.bytesSent(), kLimit + 64LL * 1024 * 1024);
 }
 
 // The time-out counts idle time only; the deadline bounds the whole request, so a reply that drips a
