@@ -160,7 +160,8 @@ QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request,
             state->redirectRefused = true;
             r->abort();
         } else if (++state->redirects > kMaxRedirects) {
-            // Counted here: past its own maximum Qt hands over the last redirect as an answer.
+            // Counted here rather than left to Qt, which at the end of a loop may hand over a redirect,
+            // or no answer at all, as if it were the answer.
             state->redirectLoop = true;
             r->abort();
         } else {
