@@ -33,4 +33,8 @@ void FakeUserDefaults::removeValue(const QString& key) {
     ++m_writes;
 }
 
+void FakeUserDefaults::reportUndecodable(const QString& key, const QString&) {
+    m_undecodable.append(key);
+}
+
 } // namespace brisvel::testing

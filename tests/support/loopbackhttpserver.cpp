@@ -1,6 +1,7 @@
 #include "support/loopbackhttpserver.h"
 
 #include <QSslSocket>
+#include <QTimer>
 
 namespace brisvel::testing {
 
@@ -73,6 +74,7 @@ void LoopbackHttpServer::incomingConnection(qintptr descriptor) {
         return;
     }
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 written) { m_bytesSent += written; });
     // A socket can disconnect inside readFrom (a reply that closes), which still holds its buffer: the
     // buffer goes on a later turn, before the socket itself is deleted.
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -86,6 +88,10 @@ void LoopbackHttpServer::incomingConnection(qintptr descriptor) {
 }
 
 void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
+    if (socket->property("answered").toBool()) {
+        socket->readAll(); // the connection is closing after its answer: a request sent on it is dropped
+        return;
+    }
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
     for (;;) {
@@ -120,6 +126,9 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
         m_requests.append(request);
         answer(socket, request);
         emit requestReceived();
+        if (socket->property("answered").toBool()) {
+            return;
+        }
     }
 }
 
@@ -137,6 +146,10 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request&) {
     case Reply::Mode::close:
         socket->disconnectFromHost();
         return;
+    case Reply::Mode::endless:
+    case Reply::Mode::drip:
+        sendWithoutEnd(socket, reply);
+        return;
     case Reply::Mode::answer:
     case Reply::Mode::cut:
         break;
@@ -151,7 +164,42 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request&) {
     out += reply.body;
     socket->write(out);
     socket->flush();
+    socket->setProperty("answered", true);
     socket->disconnectFromHost();
+}
+
+// The head, then a body that never ends: as fast as the client takes it (the socket's queue is topped
+// up whenever it runs low), or one byte per drip interval. Either stops when the connection goes.
+void LoopbackHttpServer::sendWithoutEnd(QTcpSocket* socket, const Reply& reply) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
+    for (const auto& [name, value] : reply.headers) {
+        head += name + ": " + value + "\r\n";
+    }
+    if (reply.announcedLength) {
+        head += "Content-Length: " + QByteArray::number(*reply.announcedLength) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    const QPointer<QTcpSocket> guarded(socket);
+    if (reply.mode == Reply::Mode::drip) {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [guarded] {
+            if (guarded && guarded->state() == QAbstractSocket::ConnectedState) {
+                guarded->write("a");
+            }
+        });
+        timer->start(reply.dripInterval);
+        return;
+    }
+    static const QByteArray chunk(64 * 1024, 'a');
+    const auto topUp = [guarded] {
+        while (guarded && guarded->state() == QAbstractSocket::ConnectedState &&
+               guarded->bytesToWrite() < 4 * chunk.size()) {
+            guarded->write(chunk);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }
 
 } // namespace brisvel::testing

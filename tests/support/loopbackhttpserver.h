@@ -10,14 +10,17 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <chrono>
 #include <deque>
+#include <optional>
 
 namespace brisvel::testing {
 
 // An HTTP/1.1 server on 127.0.0.1 for client tests. It records every request and answers each with the
 // next queued reply (a 500 when none is queued). A reply can also be held back (never sent), cut short
-// (fewer body bytes than its Content-Length, then the connection closes), or be no reply at all (the
-// connection closes). With a certificate and key it speaks TLS instead.
+// (fewer body bytes than its Content-Length, then the connection closes), be no reply at all (the
+// connection closes), a body without end sent as fast as the client takes it, or a body without end
+// that drips one byte at a time. With a certificate and key it speaks TLS instead.
 class LoopbackHttpServer : public QTcpServer {
     Q_OBJECT
 
@@ -31,11 +34,14 @@ public:
         int headerCount(const QByteArray& name) const;
     };
     struct Reply {
-        enum class Mode { answer, hold, cut, close };
+        enum class Mode { answer, hold, cut, close, endless, drip };
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         Mode mode = Mode::answer;
+        // endless and drip: the Content-Length announced, if any (the body never ends either way).
+        std::optional<qint64> announcedLength;
+        std::chrono::milliseconds dripInterval{20};
 
         static Reply json(int status, QByteArray body);
         static Reply redirect(int status, QByteArray location);
@@ -52,6 +58,8 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     // Connections that were opened, also those that never sent a full request.
     int connections() const { return m_connections; }
+    // Bytes of replies the system took from the server's sockets (headers included).
+    qint64 bytesSent() const { return m_bytesSent; }
 
 signals:
     void requestReceived();
@@ -62,6 +70,7 @@ protected:
 private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
+    void sendWithoutEnd(QTcpSocket* socket, const Reply& reply);
 
     std::deque<Reply> m_replies;
     QList<Request> m_requests;
@@ -70,6 +79,7 @@ private:
     QSslKey m_key;
     bool m_tls = false;
     int m_connections = 0;
+    qint64 m_bytesSent = 0;
 };
 
 } // namespace brisvel::testing

@@ -298,6 +298,30 @@ std::string GroqAPI::audioContentType(std::string_view fileName) {
     return "application/octet-stream";
 }
 
+namespace {
+// The message as an error shows it: a service may send megabytes of it, which no one reads and a
+// word-wrapped label takes long to lay out.
+std::string shownMessage(std::string message) {
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    bool longer = false;
+    text::forEachGrapheme(message, [&](std::string_view cluster) {
+        if (characters == GroqAPI::maxMessageCharacters) {
+            longer = true;
+            return false;
+        }
+        ++characters;
+        end = static_cast<std::size_t>(cluster.data() + cluster.size() - message.data());
+        return true;
+    });
+    if (!longer) {
+        return message;
+    }
+    message.resize(end);
+    return text::trimmed(message) + "…";
+}
+} // namespace
+
 GroqAPI::APIError GroqAPI::httpError(int status, std::string_view body) {
     const auto detail = decodeErrorBody(body);
     if (!detail) {
@@ -307,7 +331,7 @@ GroqAPI::APIError GroqAPI::httpError(int status, std::string_view body) {
     if (detail->message) {
         std::string trimmed = text::trimmed(*detail->message);
         if (!trimmed.empty()) {
-            message = std::move(trimmed);
+            message = shownMessage(std::move(trimmed));
         }
     }
     return APIError::http(status, std::move(message), detail->code);

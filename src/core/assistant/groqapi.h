@@ -105,8 +105,11 @@ struct GroqAPI {
     static std::string audioContentType(std::string_view fileName);
 
     // The error for a reply with a status outside 200...299: the detail's trimmed message (absent when
-    // blank) and its code as received; neither when the body is not an error body.
+    // blank; past maxMessageCharacters cut there, at a character boundary, and ended with "…") and its
+    // code as received; neither when the body is not an error body.
     static APIError httpError(int status, std::string_view body);
+    // The most user-perceived characters of the service's message that an error shows.
+    static constexpr std::size_t maxMessageCharacters = 500;
     // The first choice's content, untrimmed. Throws truncated when it stopped at "length", emptyResponse
     // when there is no choice or the content is absent or blank.
     static std::string messageText(const ChatResponse& response);

@@ -102,7 +102,7 @@ ModuleSoundPlayer::~ModuleSoundPlayer() {
     if (m_thread->wait(2000)) {
         delete m_thread;
     } else {
-        qWarning("the sound thread is still busy; leaving it");
+        qWarning("el hilo del sonido sigue ocupado; se deja atrás");
     }
 }
 

@@ -23,7 +23,11 @@ struct HttpRequest {
     QByteArray body;
     // Abandon the request when no data moves for this long.
     std::chrono::milliseconds timeout{30000};
-    // Replies with a larger body are cut off and reported as replyTooLarge.
+    // Abandon the request when it is not over this long after it was sent, however the data moves (a
+    // reply that drips one byte at a time is never idle).
+    std::chrono::milliseconds deadline{120000};
+    // Replies with a larger body (or announcing one) are abandoned as soon as that shows, and reported
+    // as replyTooLarge.
     std::size_t maxReplyBytes = std::size_t{16} * 1024 * 1024;
 };
 
@@ -55,7 +59,7 @@ public:
         timedOut,
         offline,        // no network, host not found, connection refused or reset
         insecure,       // TLS failed, or the address is not HTTPS (nor loopback HTTP)
-        redirected,     // a redirect to another origin
+        redirected,     // a redirect to another origin, or redirects without end
         invalidRequest, // a header value with a line break or NUL
         replyTooLarge,
         failed, // anything else

@@ -14,7 +14,7 @@ TimerRefreshScheduler::~TimerRefreshScheduler() = default;
 Result<void> TimerRefreshScheduler::submit(const QString& identifier, core::Date earliestBeginDate) {
     const double seconds = earliestBeginDate.secondsSince(m_clock.now());
     if (!std::isfinite(seconds)) {
-        return Failure{QStringLiteral("The refresh date is not valid.")};
+        return Failure{QStringLiteral("La fecha de actualización no es válida.")};
     }
     // Timers take whole milliseconds up to about 24 days; a later date is approached in steps.
     constexpr double kLongestWaitMs = 24.0 * 24 * 3600 * 1000;

@@ -81,7 +81,7 @@ Result<void> AtomicFile::write(const QString& path, const QByteArray& bytes) {
 
 Result<void> AtomicFile::copy(const QString& from, const QString& to) {
     if (QFileInfo::exists(to)) {
-        return failure(to, QStringLiteral("the file exists"));
+        return failure(to, QStringLiteral("el archivo ya existe"));
     }
     QFile source(from);
     if (!source.copy(to)) {

@@ -1,5 +1,6 @@
 #include "platform/stores/settingsuserdefaults.h"
 
+#include "platform/foundation/logger.h"
 #include "platform/stores/appdatafolder.h"
 #include "platform/stores/atomicfile.h"
 
@@ -10,6 +11,7 @@
 #include <QMetaType>
 #include <QStandardPaths>
 #include <QVariant>
+#include <algorithm>
 
 namespace brisvel::platform {
 
@@ -20,38 +22,105 @@ QString settingsKey(const QString& key) {
     escaped.replace(u'/', u'\\');
     return escaped;
 }
+
+// Whether a value read back from the file is of a kind this class writes: bytes, or a number (the INI
+// format reads numbers back as text).
+bool decodes(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return true;
+    case QMetaType::QString: {
+        bool ok = false;
+        value.toString().toDouble(&ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
 } // namespace
 
-SettingsUserDefaults::SettingsUserDefaults(const QString& filePath)
-    : m_filePath(filePath), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
-    if (!QFile::exists(m_filePath) || m_settings->status() == QSettings::NoError) {
+SettingsUserDefaults::SettingsUserDefaults(const QString& filePath, Logger* logger)
+    : m_filePath(filePath), m_logger(logger),
+      m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    if (!QFile::exists(m_filePath)) {
         return;
     }
-    if (copyUnreadableFile()) {
+    // QSettings reads the file at its first look at the values: the status says nothing before.
+    const QStringList keys = m_settings->allKeys();
+    if (m_settings->status() != QSettings::NoError) {
+        setAsideDamagedFile(QStringLiteral("el archivo no tiene el formato esperado"), QString());
         return;
     }
-    // Kept as it is: this session's changes go to a scratch file until the copy can be made.
-    m_scratch = std::make_unique<QTemporaryDir>();
-    m_settings = std::make_unique<QSettings>(m_scratch->filePath(QStringLiteral("defaults.conf")),
-                                             QSettings::IniFormat);
+    const bool allDecode = std::all_of(
+        keys.begin(), keys.end(), [this](const QString& key) { return decodes(m_settings->value(key)); });
+    if (!allDecode) {
+        setAsideDamagedFile(QStringLiteral("un valor guardado no es ni datos ni un número"), QString());
+    }
 }
 
-// Copies the unreadable file aside under the first free name; true when made (or nothing is left to
-// copy).
-bool SettingsUserDefaults::copyUnreadableFile() {
+// From now on this session works on the values that decode (less `undecodableKey`), in a scratch file,
+// until a copy of the file is kept and the next change replaces it.
+void SettingsUserDefaults::setAsideDamagedFile(const QString& problem, const QString& undecodableKey) {
+    if (m_damaged) {
+        if (!undecodableKey.isEmpty()) {
+            m_settings->remove(undecodableKey); // the copy made already holds it
+        }
+        return;
+    }
+    m_damaged = true;
+    auto scratch = std::make_unique<QTemporaryDir>();
+    auto kept =
+        std::make_unique<QSettings>(scratch->filePath(QStringLiteral("defaults.conf")), QSettings::IniFormat);
+    for (const QString& key : m_settings->allKeys()) {
+        const QVariant value = m_settings->value(key);
+        if (key != undecodableKey && decodes(value)) {
+            kept->setValue(key, value);
+        }
+    }
+    m_scratch = std::move(scratch);
+    m_settings = std::move(kept);
+
+    const std::optional<QString> copy = copyDamagedFile();
+    m_copied = copy.has_value();
+    if (m_logger == nullptr) {
+        return;
+    }
+    if (copy) {
+        m_logger->error(u"No se pudo leer la configuración guardada en %{public}s (%{public}s); se guardó "
+                        u"una copia en %{public}s y se usan los valores que sí se leyeron.",
+                        {m_filePath, problem, *copy});
+    } else {
+        m_logger->error(u"No se pudo leer la configuración guardada en %{public}s (%{public}s) ni guardar "
+                        u"una copia; el archivo se conserva tal cual mientras no se pueda copiar.",
+                        {m_filePath, problem});
+    }
+}
+
+void SettingsUserDefaults::reportUndecodable(const QString& key, const QString& problem) {
+    setAsideDamagedFile(QStringLiteral("%1: %2").arg(key, problem), settingsKey(key));
+}
+
+// Copies the damaged file aside under the first free name: the copy's path when made, or the empty
+// path when nothing is left to copy; absent when no copy could be made.
+std::optional<QString> SettingsUserDefaults::copyDamagedFile() {
     if (!QFile::exists(m_filePath)) {
-        return true;
+        return QString();
     }
     const QFileInfo info(m_filePath);
     const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".corrupt-") +
                                              QString::number(QDateTime::currentSecsSinceEpoch()));
     for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
         const QString suffix = attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt);
-        if (AtomicFile::copy(m_filePath, stem + suffix + QStringLiteral(".conf"))) {
-            return true;
+        const QString copy = stem + suffix + QStringLiteral(".conf");
+        if (AtomicFile::copy(m_filePath, copy)) {
+            return copy;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 QString SettingsUserDefaults::standardFilePath() {
@@ -101,8 +170,11 @@ void SettingsUserDefaults::removeValue(const QString& key) {
 }
 
 void SettingsUserDefaults::commit() {
-    if (m_scratch && copyUnreadableFile()) {
-        // The copy is made: this session's values replace the unreadable file from now on.
+    if (m_damaged && !m_copied) {
+        m_copied = copyDamagedFile().has_value();
+    }
+    if (m_scratch && m_copied) {
+        // The copy is kept: the values of this session replace the damaged file from now on.
         auto settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
         settings->clear();
         for (const QString& key : m_settings->allKeys()) {

@@ -11,6 +11,39 @@
 
 namespace brisvel::platform {
 
+namespace {
+// Why the text is not JSON, in the log's language (Qt's own texts follow the locale, or are English).
+QString jsonProblem(const QJsonParseError& error) {
+    QString what;
+    switch (error.error) {
+    case QJsonParseError::UnterminatedObject:
+    case QJsonParseError::UnterminatedArray:
+    case QJsonParseError::UnterminatedString:
+        what = QStringLiteral("el texto se corta antes de terminar");
+        break;
+    case QJsonParseError::IllegalValue:
+    case QJsonParseError::IllegalNumber:
+    case QJsonParseError::IllegalEscapeSequence:
+    case QJsonParseError::IllegalUTF8String:
+        what = QStringLiteral("un valor no es válido");
+        break;
+    case QJsonParseError::GarbageAtEnd:
+        what = QStringLiteral("sobra texto tras el final");
+        break;
+    case QJsonParseError::DeepNesting:
+        what = QStringLiteral("hay demasiados niveles anidados");
+        break;
+    case QJsonParseError::DocumentTooLarge:
+        what = QStringLiteral("el documento es demasiado grande");
+        break;
+    default:
+        what = QStringLiteral("no es JSON válido");
+        break;
+    }
+    return QStringLiteral("%1 (posición %2)").arg(what).arg(error.offset);
+}
+} // namespace
+
 VersionedJsonFile VersionedJsonFile::read(const QString& path, int version) {
     VersionedJsonFile result;
     QFile file(path);
@@ -31,7 +64,7 @@ VersionedJsonFile VersionedJsonFile::parse(const QByteArray& bytes, int version)
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        result.problem = parseError.errorString();
+        result.problem = jsonProblem(parseError);
         return result;
     }
     const QJsonValue stored = document.object().value(QStringLiteral("version"));
@@ -47,7 +80,7 @@ VersionedJsonFile VersionedJsonFile::parse(const QByteArray& bytes, int version)
 Result<void> VersionedJsonFile::setAside(const QString& path, const QString& stem, core::Date now) {
     const auto stamp = static_cast<long long>(std::floor(now.unixSeconds()));
     const QDir folder = QFileInfo(path).dir();
-    Result<void> copied = Failure{QStringLiteral("no name to set the file aside under")};
+    Result<void> copied = Failure{QStringLiteral("no quedó ningún nombre libre para la copia")};
     for (int attempt = 0; attempt < kSetAsideAttempts && !copied; ++attempt) {
         const QString suffix = attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt);
         copied = AtomicFile::copy(
@@ -71,7 +104,7 @@ Result<void> SetAsideGuard::allowsWrite(core::Date now) {
         return Result<void>::success();
     }
     return Failure{
-        QStringLiteral("%1: the unreadable file could not be set aside, so it is kept as it is (%2)")
+        QStringLiteral("%1: no se pudo apartar el archivo ilegible, así que se conserva tal cual (%2)")
             .arg(m_path, copied.error().description)};
 }
 

@@ -23,7 +23,8 @@ AlarmActions::AlarmActions(Dependencies dependencies) : m_dependencies(std::move
     if (m_dependencies.alarmService == nullptr || m_dependencies.reminders == nullptr ||
         !m_dependencies.settings || m_dependencies.rings == nullptr || m_dependencies.sync == nullptr ||
         m_dependencies.clock == nullptr) {
-        qFatal("AlarmActions needs its alarm service, stores, settings, sync service and clock");
+        qFatal("AlarmActions necesita el servicio de alarmas, los almacenes, la configuración, la "
+               "sincronización y un reloj");
     }
 }
 

@@ -13,7 +13,7 @@ using platform::AlarmAuthorizationState;
 
 AlarmChannel::AlarmChannel(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
     if (m_dependencies.reminders == nullptr || m_dependencies.clock == nullptr) {
-        qFatal("AlarmChannel needs a reminder store and a clock");
+        qFatal("AlarmChannel necesita el almacén de recordatorios y un reloj");
     }
     if (!m_dependencies.calendar) {
         m_dependencies.calendar = [] { return core::Calendar::current(); };

@@ -91,7 +91,7 @@ AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
       m_calendarPlanner(std::move(dependencies.calendarPlanner)),
       m_authorizationState(m_alarmService->authorizationState()) {
     if (!m_alarmPass || !m_notificationPass) {
-        qFatal("AlarmSyncService needs both channel passes");
+        qFatal("AlarmSyncService necesita las pasadas de ambos canales");
     }
 }
 
@@ -274,7 +274,7 @@ QCoro::Task<> AlarmSyncService::performSync() {
 
 CalendarRingPlanner& AlarmSyncService::calendarPlanner() {
     if (!m_calendarPlanner) {
-        qFatal("AlarmSyncService was built without a calendar ring planner");
+        qFatal("AlarmSyncService se creó sin planificador de avisos del calendario");
     }
     return *m_calendarPlanner;
 }

@@ -11,7 +11,7 @@ namespace brisvel::services {
 NotificationChannel::NotificationChannel(Dependencies dependencies)
     : m_dependencies(std::move(dependencies)) {
     if (m_dependencies.reminders == nullptr || m_dependencies.clock == nullptr) {
-        qFatal("NotificationChannel needs a reminder store and a clock");
+        qFatal("NotificationChannel necesita el almacén de recordatorios y un reloj");
     }
     if (!m_dependencies.calendar) {
         m_dependencies.calendar = [] { return core::Calendar::current(); };

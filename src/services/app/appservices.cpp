@@ -25,7 +25,7 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
         platform.notificationCenter == nullptr || platform.eventStore == nullptr ||
         platform.refreshScheduler == nullptr || platform.clock == nullptr || !platform.calendar ||
         !platform.logger || !platform.sleeper) {
-        qFatal("AppServices needs every platform object");
+        qFatal("AppServices necesita todos los objetos de la plataforma");
     }
     const core::Clock* clock = platform.clock;
     const std::function<core::Calendar()> calendar = platform.calendar;

@@ -67,6 +67,7 @@ QCoro::Task<std::string> GroqClient::transcribe(std::string audio, std::string f
                                                                   QByteArray::fromStdString(form.boundary)));
     post.body = QByteArray::fromStdString(form.body);
     post.timeout = 120s;
+    post.deadline = 120s;
     const QByteArray body = co_await perform(std::move(post), cancellation);
     const auto reply = GroqAPI::decodeTranscription(view(body));
     if (!reply) {
@@ -85,6 +86,7 @@ QCoro::Task<std::string> GroqClient::chat(std::string model, std::vector<core::G
     post.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     post.body = QByteArray::fromStdString(chatRequest.toJson());
     post.timeout = 120s;
+    post.deadline = 120s;
     const QByteArray body = co_await perform(std::move(post), cancellation);
     const auto reply = GroqAPI::decodeChat(view(body));
     if (!reply) {
@@ -98,6 +100,7 @@ GroqClient::listModels(std::string apiKey, QPointer<platform::HttpCancellation> 
     platform::HttpRequest get = request(GroqAPI::modelsPath, apiKey);
     get.method = "GET";
     get.timeout = 30s;
+    get.deadline = 30s;
     const QByteArray body = co_await perform(std::move(get), cancellation);
     const auto list = GroqAPI::decodeModelList(view(body));
     if (!list) {

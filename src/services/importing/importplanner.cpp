@@ -13,7 +13,7 @@ ImportPlanner::ImportPlanner(std::shared_ptr<const core::ImportPreview> preview,
       m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
                                        : [] { return core::Calendar::current(); }) {
     if (m_clock == nullptr) {
-        qFatal("ImportPlanner needs a clock");
+        qFatal("ImportPlanner necesita un reloj");
     }
     connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, &ImportPlanner::finish);
     connect(&m_store, &ReminderStore::remindersChanged, this, &ImportPlanner::scheduleRebuild);

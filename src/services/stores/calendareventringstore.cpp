@@ -12,7 +12,7 @@ namespace brisvel::services {
 namespace {
 const QString kKey = QString::fromLatin1(CalendarEventRingStore::kDefaultsKey);
 
-core::CalendarEventRings load(const platform::UserDefaults& defaults) {
+core::CalendarEventRings load(platform::UserDefaults& defaults) {
     const auto data = defaults.data(kKey);
     if (!data) {
         return {};
@@ -20,11 +20,13 @@ core::CalendarEventRings load(const platform::UserDefaults& defaults) {
     const auto value =
         core::json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
     if (!value) {
+        defaults.reportUndecodable(kKey, QStringLiteral("no es un JSON válido"));
         return {};
     }
     try {
         return core::CalendarEventRings::fromJson(*value);
     } catch (const core::json::DecodeError&) {
+        defaults.reportUndecodable(kKey, QStringLiteral("el JSON no tiene la forma esperada"));
         return {};
     }
 }

@@ -174,8 +174,9 @@ std::function<platform::Result<QByteArray>()> ReminderStore::prepareWrite() {
     using Outcome = platform::Result<QByteArray>;
     if (!protectUnreadableFile()) {
         return [] {
-            return Outcome(platform::Failure{QStringLiteral(
-                "the unreadable reminders file could not be backed up, so it is kept as it is")});
+            return Outcome(
+                platform::Failure{QStringLiteral("no se pudo hacer una copia del archivo ilegible de "
+                                                 "recordatorios, así que se conserva tal cual")});
         };
     }
     const std::uint32_t stamp = ++m_writeStamp;

@@ -15,7 +15,7 @@ namespace brisvel::services {
 namespace {
 const QString kKey = QString::fromLatin1(SettingsStore::kDefaultsKey);
 
-core::AppSettings load(const platform::UserDefaults& defaults) {
+core::AppSettings load(platform::UserDefaults& defaults) {
     const auto data = defaults.data(kKey);
     if (!data) {
         return core::AppSettings::defaults();
@@ -23,11 +23,13 @@ core::AppSettings load(const platform::UserDefaults& defaults) {
     const auto value =
         core::json::parse(std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
     if (!value) {
+        defaults.reportUndecodable(kKey, QStringLiteral("no es un JSON válido"));
         return core::AppSettings::defaults();
     }
     try {
         return core::AppSettings::fromJson(*value);
     } catch (const core::json::DecodeError&) {
+        defaults.reportUndecodable(kKey, QStringLiteral("el JSON no tiene la forma esperada"));
         return core::AppSettings::defaults();
     }
 }

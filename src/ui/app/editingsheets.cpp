@@ -10,7 +10,7 @@ namespace brisvel::ui {
 
 SheetPresenter::Factory EditingSheets::factory(Dependencies dependencies) {
     if (dependencies.clock == nullptr) {
-        qFatal("EditingSheets needs a clock");
+        qFatal("EditingSheets necesita un reloj");
     }
     if (!dependencies.calendar) {
         dependencies.calendar = [] { return core::Calendar::current(); };

@@ -86,7 +86,8 @@ PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* pa
     : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::PhotoCaptureState>()) {
     if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr ||
         m_deps.clock == nullptr) {
-        qFatal("PhotoCaptureView needs a store, a key store, the extraction, dictation and a clock");
+        qFatal("PhotoCaptureView necesita el almacén, el almacén de claves, la extracción, el dictado y un "
+               "reloj");
     }
     if (!m_deps.calendar) {
         m_deps.calendar = [] { return core::Calendar::current(); };

@@ -18,13 +18,27 @@ constexpr double kUploadDimension = 1600;
 // The decoder's limit, in megabytes of decoded pixels (as jpegForUpload sets it).
 constexpr qint64 kAllocationLimitBytes = 256LL * 1024 * 1024;
 
+// The bytes the decoder needs for the image: its rows at the depth it decodes to, each rounded up to
+// 4 bytes, as the decoder counts them against its limit. An unknown depth counts as 32 bits.
+qint64 decodedBytes(const QSize& size, QImage::Format format) {
+    const qint64 depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (qint64(size.width()) * depth + 31) / 32 * 4;
+    return bytesPerLine * qint64(size.height());
+}
+
 LoadedPhoto fromEncoded(const QByteArray& encoded, LoadedPhoto result) {
     QBuffer buffer;
     buffer.setData(encoded);
     if (buffer.open(QIODevice::ReadOnly)) {
         QImageReader probe(&buffer);
+        // Told by the content, as the decoder tells it, whatever the file's name says.
+        const QByteArray format = probe.format();
+        if (format == "svg" || format == "svgz") {
+            result.status = LoadedPhoto::Status::vectorImage;
+            return result;
+        }
         const QSize size = probe.size();
-        if (size.isValid() && qint64(size.width()) * qint64(size.height()) * 4 > kAllocationLimitBytes) {
+        if (size.isValid() && decodedBytes(size, probe.imageFormat()) > kAllocationLimitBytes) {
             result.status = LoadedPhoto::Status::tooLarge;
             return result;
         }
@@ -113,8 +127,11 @@ QString skippedMessage(const LoadedPhoto& photo) {
         return QStringLiteral("«%1» no es un archivo de imagen y no se agregó.").arg(photo.fileName);
     case LoadedPhoto::Status::tooLarge:
         return QStringLiteral("«%1» es demasiado grande para abrirla y no se agregó.").arg(photo.fileName);
-    case LoadedPhoto::Status::ok:
+    case LoadedPhoto::Status::vectorImage:
+        return QStringLiteral("«%1» es una imagen vectorial (SVG) y no se agregó.").arg(photo.fileName);
     case LoadedPhoto::Status::unreadable:
+        return QStringLiteral("«%1» no se pudo leer como imagen y no se agregó.").arg(photo.fileName);
+    case LoadedPhoto::Status::ok:
         break;
     }
     return {};

@@ -14,6 +14,7 @@ struct LoadedPhoto {
         ok,
         notRegularFile, // a folder, pipe, device or missing file
         tooLarge,       // the file or its decoded pixels pass the limits
+        vectorImage,    // an SVG drawing: not drawn, since its cost has no bound
         unreadable,     // not an image Qt can read, or the JPEG could not be made
     };
     QString fileName; // the name without its folder, for messages
@@ -26,13 +27,14 @@ struct LoadedPhoto {
 inline constexpr qint64 kMaxPhotoFileBytes = 64LL * 1024 * 1024;
 
 // Reads, checks and converts one file; safe to run off the main thread. Only regular files are opened;
-// an image whose decoded pixels would pass the decoder's memory limit is refused before decoding.
+// an image whose decoded pixels would pass the decoder's memory limit (at the decoder's own bytes per
+// pixel) is refused before decoding, and so is an SVG drawing.
 LoadedPhoto loadPhotoFile(const QString& path);
 // The files in order, stopping once `wanted` photos loaded (later files are left out).
 std::vector<LoadedPhoto> loadPhotoFiles(const QStringList& paths, std::size_t wanted);
 // A photo from the camera made ready for upload, as a file would be.
 LoadedPhoto photoFromImage(const QImage& image);
-// The Spanish message shown for a file that was skipped; empty for ok and for the silently skipped.
+// The Spanish message shown for a file that was skipped; empty for ok.
 QString skippedMessage(const LoadedPhoto& photo);
 
 } // namespace brisvel::ui

@@ -39,7 +39,7 @@ ReminderReviewView::ReminderReviewView(core::ReminderReview review,
     : QWidget(parent), m_state(std::move(review)), m_actions(std::move(transcriptActions)),
       m_onSave(std::move(onSave)), m_deps(std::move(dependencies)) {
     if (m_deps.clock == nullptr) {
-        qFatal("ReminderReviewView needs a clock");
+        qFatal("ReminderReviewView necesita un reloj");
     }
     if (!m_deps.calendar) {
         m_deps.calendar = [] { return core::Calendar::current(); };

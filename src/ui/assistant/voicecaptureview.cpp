@@ -104,7 +104,8 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
     : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::VoiceCaptureState>()) {
     if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr ||
         m_deps.clock == nullptr) {
-        qFatal("VoiceCaptureView needs a store, a key store, the extraction, dictation and a clock");
+        qFatal("VoiceCaptureView necesita el almacén, el almacén de claves, la extracción, el dictado y un "
+               "reloj");
     }
     if (!m_deps.calendar) {
         m_deps.calendar = [] { return core::Calendar::current(); };

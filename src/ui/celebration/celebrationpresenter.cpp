@@ -14,7 +14,7 @@ namespace brisvel::ui {
 CelebrationPresenter::CelebrationPresenter(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_dependencies(std::move(dependencies)) {
     if (m_dependencies.random == nullptr || m_dependencies.textures == nullptr) {
-        qFatal("CelebrationPresenter needs a random source and the textures");
+        qFatal("CelebrationPresenter necesita una fuente de azar y las texturas");
     }
 }
 

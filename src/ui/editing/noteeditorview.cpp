@@ -21,7 +21,7 @@ NoteEditorView::NoteEditorView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent), m_deps(std::move(dependencies)), m_pages(new QStackedWidget(this)),
       m_text(new NoteTextView) {
     if (m_deps.clock == nullptr) {
-        qFatal("NoteEditorView needs a clock");
+        qFatal("NoteEditorView necesita un reloj");
     }
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

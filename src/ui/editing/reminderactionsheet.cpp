@@ -80,7 +80,7 @@ ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dep
     : QDialog(parent), m_reminderID(reminderID), m_deps(std::move(dependencies)),
       m_onComplete(std::move(onComplete)), m_onEdit(std::move(onEdit)) {
     if (m_deps.clock == nullptr) {
-        qFatal("ReminderActionSheet needs a clock");
+        qFatal("ReminderActionSheet necesita un reloj");
     }
     if (!m_deps.calendar) {
         m_deps.calendar = [] { return core::Calendar::current(); };

@@ -123,7 +123,7 @@ void fitTitleHeight(QPlainTextEdit* edit) {
 // The clock passed by the composition root: an editor built without one is a wiring fault.
 const core::Clock& requiredClock(const core::Clock* clock) {
     if (clock == nullptr) {
-        qFatal("ReminderEditorView needs a clock");
+        qFatal("ReminderEditorView necesita un reloj");
     }
     return *clock;
 }

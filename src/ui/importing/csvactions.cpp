@@ -20,7 +20,7 @@ CSVActions::CSVActions(services::ReminderStore& store, QWidget* window, Dependen
       m_dialogs(dependencies.dialogs ? std::move(dependencies.dialogs)
                                      : std::make_shared<QtCSVFileDialogs>()) {
     if (m_clock == nullptr) {
-        qFatal("CSVActions needs a clock");
+        qFatal("CSVActions necesita un reloj");
     }
 }
 

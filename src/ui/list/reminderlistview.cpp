@@ -62,7 +62,7 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
                                    services::AlarmSyncService& alarms, Hooks hooks, QWidget* parent)
     : QWidget(parent), m_store(store), m_settings(settings), m_alarms(alarms), m_hooks(std::move(hooks)) {
     if (m_hooks.clock == nullptr) {
-        qFatal("ReminderListView needs a clock");
+        qFatal("ReminderListView necesita un reloj");
     }
     if (!m_hooks.calendar) {
         m_hooks.calendar = [] { return core::Calendar::current(); };

@@ -110,7 +110,8 @@ SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)) {
     if (m_deps.settings == nullptr || m_deps.alarms == nullptr || m_deps.calendarEvents == nullptr ||
         m_deps.textures == nullptr) {
-        qFatal("SettingsView needs the settings, the alarms, the calendar events and the textures");
+        qFatal(
+            "SettingsView necesita la configuración, las alarmas, los eventos del calendario y las texturas");
     }
     setWindowTitle(QStringLiteral("Configuración"));
     resize(480, 760);

@@ -177,6 +177,37 @@ TEST(GroqWire, errorTable) {
     EXPECT_FALSE(Error(Kind::truncated) == Error(Kind::emptyResponse));
 }
 
+// A long message of the service is cut to 500 user-perceived characters, never inside one, and ends
+// with "…"; a message of exactly 500 stays whole.
+TEST(GroqWire, aLongMessageIsCutAtACharacterBoundary) {
+    const auto repeated = [](std::string_view piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) {
+            out += piece;
+        }
+        return out;
+    };
+    const std::string accented = "e\xCC\x81";                                  // e + combining acute
+    const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"; // man ZWJ woman
+    const struct {
+        const char* name;
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {"500 plain", std::string(500, 'a'), std::string(500, 'a')},
+        {"501 plain", std::string(501, 'a'), std::string(500, 'a') + "…"},
+        {"15 MB plain", std::string(15'000'000, 'a'), std::string(500, 'a') + "…"},
+        {"combining marks", repeated(accented, 700), repeated(accented, 500) + "…"},
+        {"joined emoji", repeated(family, 600), repeated(family, 500) + "…"},
+        {"cut after a space", std::string(499, 'a') + " " + std::string(10, 'b'),
+         std::string(499, 'a') + "…"},
+    };
+    for (const auto& c : cases) {
+        const Error error = GroqAPI::httpError(400, R"({"error":{"message":")" + c.message + R"("}})");
+        EXPECT_EQ(error, Error::http(400, c.shown, std::nullopt)) << c.name;
+    }
+}
+
 TEST(GroqWire, messageText) {
     const auto text = [](const char* body) { return GroqAPI::messageText(*GroqAPI::decodeChat(body)); };
     EXPECT_EQ(text(R"({"choices":[{"message":{"content":"  hola \n"}},{"message":{}}]})"), "  hola \n");

@@ -462,11 +462,13 @@ TEST_F(LocalAlarmServiceTest, anUnreadableFileIsKeptAsideAndTheServiceStartsEmpt
     struct Case {
         const char* name;
         QByteArray content;
+        QString problem; // as the log tells it, in the log's language
     };
     const Case cases[] = {
-        {"not json", "{\"version\":1,\"alarms\":["},
-        {"other version", "{\"version\":2,\"alarms\":[]}"},
-        {"bad record", "{\"version\":1,\"alarms\":[{\"id\":\"nope\"}]}"},
+        {"not json", "{\"version\":1,\"alarms\":[", QStringLiteral("el texto se corta antes de terminar")},
+        {"bad value", "{\"version\":1,\"alarms\":[nope]}", QStringLiteral("un valor no es válido")},
+        {"other version", "{\"version\":2,\"alarms\":[]}", QStringLiteral("formato desconocido")},
+        {"bad record", "{\"version\":1,\"alarms\":[{\"id\":\"nope\"}]}", QStringLiteral("alarma ilegible")},
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;
@@ -480,8 +482,9 @@ TEST_F(LocalAlarmServiceTest, anUnreadableFileIsKeptAsideAndTheServiceStartsEmpt
         LocalAlarmService service(folder.path(), clock, nullptr, &logger);
         EXPECT_TRUE(service.alarms().value().isEmpty()) << c.name;
         ASSERT_EQ(logger.messages().size(), 1) << c.name;
-        EXPECT_TRUE(
-            logger.messages().first().startsWith(QStringLiteral("No se pudo leer el archivo de alarmas: ")));
+        EXPECT_TRUE(logger.messages().first().startsWith(
+            QStringLiteral("No se pudo leer el archivo de alarmas: ") + c.problem))
+            << logger.messages().first().toStdString();
         QFile backup(folder.filePath(
             QStringLiteral("alarms.corrupt-%1.json").arg(static_cast<long long>(kStart.unixSeconds()))));
         ASSERT_TRUE(backup.open(QIODevice::ReadOnly)) << c.name;

@@ -1,4 +1,5 @@
 #include "platform/assistant/network/networkhttptransport.h"
+#include "support/endlessreplyserver.h"
 #include "support/eventloop.h"
 #include "support/loopbackhttpserver.h"
 #include "support/runtask.h"
@@ -7,7 +8,10 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 using namespace brisvel;
 namespace bt = brisvel::testing;
@@ -215,4 +219,110 @@ TEST(NetworkHttpTransportTls, refusesAServerWhoseCertificateItCannotVerify) {
     bt::drainEvents();
     EXPECT_TRUE(server.requests().isEmpty()); // the key never went out
     EXPECT_EQ(server.connections(), 1);
+}
+
+namespace {
+// Sends the request, cancelling it should it still run after `safety` (so that a request that would
+// never end fails the test as cancelled instead of hanging it).
+Outcome sendWithSafetyNet(platform::NetworkHttpTransport& transport, HttpRequest r,
+                          std::chrono::milliseconds safety = 20s) {
+    platform::HttpCancellation cancellation;
+    QTimer::singleShot(safety, &cancellation, &platform::HttpCancellation::cancel);
+    return bt::runTask(bt::attemptSend(transport, std::move(r), &cancellation));
+}
+} // namespace
+
+// An endless reply is abandoned once it passes the size limit, and one whose announced length passes
+// the limit before any of its body is read. Qt reads the network no faster than the reply is taken, so
+// what the server gets to send stays near the limit, whatever the server could send.
+TEST_F(NetworkHttpTransportTest, anEndlessReplyStopsAtTheSizeLimit) {
+    constexpr std::size_t kLimit = std::size_t{16} * 1024 * 1024;
+    const struct {
+        const char* name;
+        Server::Reply::Mode mode;
+        std::optional<qint64> announced;
+        qint64 maxSent; // bytes the server may get rid of: the limit plus what the sockets hold
+    } cases[] = {
+        {"fast, no length", Server::Reply::Mode::endless, std::nullopt, qint64(kLimit) + 48 * 1024 * 1024},
+        {"fast, 1 GiB announced", Server::Reply::Mode::endless, qint64(1) << 30, qint64(kLimit)},
+        {"dripping, 1 GiB announced", Server::Reply::Mode::drip, qint64(1) << 30, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server endless;
+        ASSERT_TRUE(endless.start());
+        Server::Reply reply;
+        reply.mode = c.mode;
+        reply.announcedLength = c.announced;
+        endless.enqueue(reply);
+        HttpRequest r;
+        r.url = endless.baseUrl();
+        r.url.setPath(QStringLiteral("/openai/v1/models"));
+        r.maxReplyBytes = kLimit;
+        const Outcome outcome = sendWithSafetyNet(transport, r);
+        EXPECT_EQ(outcome.error, Kind::replyTooLarge);
+        EXPECT_EQ(outcome.errorText, QStringLiteral("La respuesta del servicio es demasiado grande."));
+        bt::drainEvents();
+        EXPECT_LT(endless.bytesSent(), c.maxSent);
+    }
+}
+
+// Qt's network thread reads no further ahead than the reply is taken: while the main thread is busy
+// (laying out a long text, say), an endless reply stalls in the sockets instead of filling memory, and
+// once the main thread is back the request stops at the size limit.
+TEST(NetworkHttpTransportReadAhead, anEndlessReplyWaitsForABusyMainThread) {
+    constexpr long long kLimit = 4LL * 1024 * 1024;
+    // Far more than the limit plus what the sockets of the loopback hold.
+    constexpr long long kRunaway = 512LL * 1024 * 1024;
+    bt::EndlessReplyServer server;
+    ASSERT_TRUE(server.start());
+    platform::NetworkHttpTransport transport;
+    HttpRequest r;
+    r.url = server.url();
+    r.maxReplyBytes = static_cast<std::size_t>(kLimit);
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        if (server.bytesSent() == 0) {
+            return;
+        }
+        busy.stop();
+        // Busy until nothing more moves or the reply has run away.
+        while (!server.isStalled() && server.bytesSent() < kRunaway) {
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    busy.start(1);
+    const Outcome outcome = sendWithSafetyNet(transport, r);
+    EXPECT_EQ(outcome.error, Kind::replyTooLarge);
+    EXPECT_LT(server.bytesSent(), kLimit + 64LL * 1024 * 1024);
+}
+
+// The time-out counts idle time only; the deadline bounds the whole request, so a reply that drips a
+// byte at a time ends too.
+TEST_F(NetworkHttpTransportTest, aDrippingReplyEndsAtTheDeadline) {
+    Server::Reply drip;
+    drip.mode = Server::Reply::Mode::drip;
+    server.enqueue(drip);
+    HttpRequest r = request(QStringLiteral("/openai/v1/chat/completions"), "POST");
+    r.timeout = 10s;
+    r.deadline = 300ms;
+    const Outcome outcome = sendWithSafetyNet(transport, r);
+    EXPECT_EQ(outcome.error, Kind::timedOut);
+    EXPECT_EQ(outcome.errorText,
+              QStringLiteral("El servicio tardó demasiado en responder. Revisa tu conexión e "
+                             "intenta de nuevo."));
+    EXPECT_GT(server.bytesSent(), 0);
+}
+
+// Redirects within the origin that never end are the transport's failure, told as such, not an answer.
+TEST_F(NetworkHttpTransportTest, aRedirectLoopIsATransportFailure) {
+    for (int i = 0; i < 60; ++i) {
+        server.enqueue(Server::Reply::redirect(302, server.baseUrl().toString().toUtf8() + "/again"));
+    }
+    const Outcome outcome = sendWithSafetyNet(transport, request(QStringLiteral("/again")));
+    EXPECT_FALSE(outcome.response) << (outcome.response ? outcome.response->status : 0);
+    EXPECT_EQ(outcome.error, Kind::redirected);
+    EXPECT_EQ(
+        outcome.errorText,
+        QStringLiteral("El servicio redirigió la solicitud demasiadas veces. Intenta de nuevo más tarde."));
 }

@@ -1,6 +1,7 @@
 #include "platform/assistant/network/networkhttptransport.h"
 #include "services/assistant/groqclient.h"
 #include "support/eventloop.h"
+#include "support/fakehttptransport.h"
 #include "support/loopbackhttpserver.h"
 #include "support/runtask.h"
 
@@ -201,6 +202,41 @@ TEST_F(GroqClientTest, oversizedRepliesAreInvalid) {
     const auto outcome = chatReply(Server::Reply::json(200, big));
     EXPECT_EQ(outcome.apiError, Error(Error::Kind::invalidResponse));
     EXPECT_EQ(outcome.text, "Groq devolvió una respuesta que no se pudo leer.");
+}
+
+// The service's message is shown cut to a readable length (a megabytes-long one would block the screen
+// that lays it out); redirects without end are the transport's failure, not a status of the service.
+TEST_F(GroqClientTest, aHugeServiceMessageIsCutAndARedirectLoopIsATransportFailure) {
+    const QByteArray message(15 * 1024 * 1024, 'x');
+    const auto cut = chatReply(Server::Reply::json(400, R"({"error":{"message":")" + message + R"("}})"));
+    ASSERT_TRUE(cut.apiError) << cut.text.substr(0, 200);
+    EXPECT_EQ(cut.text, "Groq respondió con un error (400).\n\n" + std::string(500, 'x') + "…");
+
+    for (int i = 0; i < 60; ++i) {
+        server.enqueue(
+            Server::Reply::redirect(302, server.baseUrl().toString().toUtf8() + "/openai/v1/models"));
+    }
+    const auto loop = bt::runTask(attempt(client->listModels("gsk_test")));
+    EXPECT_FALSE(loop.apiError) << loop.text;
+    EXPECT_EQ(loop.transportError, platform::TransportError::Kind::redirected);
+    EXPECT_EQ(loop.text, "El servicio redirigió la solicitud demasiadas veces. Intenta de nuevo más tarde.");
+}
+
+// Each request is bounded as a whole by its operation's time limit, not only while it is idle.
+TEST(GroqClientLimits, eachRequestEndsWithinItsOperationsTimeLimit) {
+    using namespace std::chrono_literals;
+    bt::FakeHttpTransport fake;
+    services::GroqClient client(fake, QUrl(QStringLiteral("https://api.example.org")));
+    for (int i = 0; i < 3; ++i) {
+        fake.enqueueError(platform::TransportError::Kind::failed);
+    }
+    bt::runTask(attempt(client.chat("m", {GroqAPI::ChatMessage::userMessage("x", {})}, std::nullopt, "k")));
+    bt::runTask(attempt(client.transcribe("a", "a.wav", "m", "es", "k")));
+    bt::runTask(attempt(client.listModels("k")));
+    ASSERT_EQ(fake.requests().size(), 3);
+    EXPECT_EQ(fake.requests()[0].deadline, 120s);
+    EXPECT_EQ(fake.requests()[1].deadline, 120s);
+    EXPECT_EQ(fake.requests()[2].deadline, 30s);
 }
 
 TEST_F(GroqClientTest, aCutReplyIsAFailure) {

@@ -130,7 +130,10 @@ TEST_F(ReminderStoreTest, unreadableFileWithoutAnyBackupIsNeverOverwritten) {
     EXPECT_EQ(store->lastError(), kSaveFailed);
     EXPECT_EQ(store->reminders(), std::vector<Reminder>{added}); // the change stays in memory
     ASSERT_EQ(m_logger->messages().size(), 1);
-    EXPECT_TRUE(m_logger->messages().front().startsWith(QStringLiteral("Error al guardar recordatorios: ")));
+    EXPECT_EQ(
+        m_logger->messages().front(),
+        QStringLiteral("Error al guardar recordatorios: no se pudo hacer una copia del archivo ilegible de "
+                       "recordatorios, así que se conserva tal cual"));
 
     // Once a backup name is free, the next save makes the copy and then writes the list.
     QDir(blocked.back()).removeRecursively();

@@ -1,9 +1,16 @@
 #include "core/foundation/json.h"
+#include "platform/stores/settingsuserdefaults.h"
 #include "services/stores/settingsstore.h"
 #include "support/countingsyncrequester.h"
 #include "support/fakeuserdefaults.h"
+#include "support/recordinglogger.h"
 #include "support/signalcounter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -46,6 +53,8 @@ TEST_F(SettingsStoreTest, missingOrUndecodableSettingsGiveTheDefaultsAndWriteNot
     }
     m_defaults.setRaw(kKey, QStringLiteral("text, not data"));
     EXPECT_EQ(makeStore()->stored(), AppSettings::defaults());
+    // Bytes that do not decode are reported, so that the file keeps a copy of them; no bytes are not.
+    EXPECT_EQ(m_defaults.undecodableKeys(), QStringList(3, kKey));
 }
 
 TEST_F(SettingsStoreTest, storedSettingsAreReadBackWithTolerantDecoding) {
@@ -166,6 +175,93 @@ TEST_F(SettingsStoreTest, settingStoredDirectlyNotifiesOnChangeButNeitherSavesNo
     EXPECT_EQ(changes.take(), 1);
     EXPECT_EQ(m_defaults.writes(), 0);
     EXPECT_EQ(m_sync.requests(), 0);
+}
+
+// Through the real settings file: a file damaged in a way QSettings does not report (random bytes, a
+// file cut short, settings JSON that does not parse) is copied aside, logged once, and at the first
+// change replaced by what still decodes plus the change.
+TEST(SettingsStoreFile, damagedFile_firstChangeKeepsACopyAndTheOtherSettings) {
+    const QString heightKey = QStringLiteral("reminderActionSheet.contentHeight");
+    const QString ringsKey = QStringLiteral("calendarEventRings.v1");
+    const auto readFile = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
+    };
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> damage;
+        bool keepsSound;
+        bool keepsHeight;
+    } cases[] = {
+        {"random bytes",
+         [](const QByteArray&) {
+             QRandomGenerator random(7);
+             QByteArray bytes(512, '\0');
+             for (char& byte : bytes) {
+                 byte = static_cast<char>(random.generate());
+             }
+             return bytes;
+         },
+         false, false},
+        {"cut off inside the second value",
+         [](const QByteArray& good) { return good.left(good.indexOf("calendarEventRings.v1=") + 30); }, true,
+         false},
+        {"settings JSON that does not parse",
+         [](const QByteArray& good) {
+             QByteArray bad = good;
+             return bad.replace(R"(\"sound\":\"marimba\")", R"(\"sound\":marimba)");
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.conf"));
+        CountingSyncRequester sync;
+        {
+            platform::SettingsUserDefaults defaults(path);
+            SettingsStore store(defaults, sync);
+            AppSettings settings = store.stored();
+            settings.sound = core::AlarmSound::marimba;
+            store.update(settings);
+            defaults.setData(ringsKey, R"({"current":{},"acknowledged":{}})");
+            defaults.setNumber(heightKey, 412.5);
+        }
+        const QByteArray good = readFile(path);
+        ASSERT_TRUE(good.contains(R"(\"sound\":\"marimba\")")) << good.constData();
+        const QByteArray damaged = c.damage(good);
+        ASSERT_NE(damaged, good);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(damaged);
+        }
+
+        RecordingLogger logger(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
+        {
+            platform::SettingsUserDefaults defaults(path, &logger);
+            SettingsStore store(defaults, sync);
+            EXPECT_EQ(readFile(path), damaged); // nothing is written before a change
+            AppSettings settings = store.stored();
+            settings.completionAnimation = core::CompletionAnimation::stars;
+            store.update(settings);
+        }
+        const QStringList copies =
+            QDir(dir.path()).entryList({QStringLiteral("defaults.corrupt-*.conf")}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readFile(dir.filePath(copies.front())), damaged);
+        ASSERT_EQ(logger.messages().size(), 1);
+        EXPECT_TRUE(logger.messages().front().startsWith(QStringLiteral("No se pudo leer la configuración")));
+
+        RecordingLogger reopenLogger(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
+        platform::SettingsUserDefaults reopened(path, &reopenLogger);
+        const SettingsStore store(reopened, sync);
+        EXPECT_EQ(store.stored().completionAnimation, core::CompletionAnimation::stars);
+        EXPECT_EQ(store.stored().sound == core::AlarmSound::marimba, c.keepsSound);
+        EXPECT_EQ(reopened.number(heightKey) == 412.5, c.keepsHeight);
+        EXPECT_TRUE(reopenLogger.messages().isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("defaults.corrupt-*")}, QDir::Files).size(), 1);
+    }
 }
 
 } // namespace settingsstore_test

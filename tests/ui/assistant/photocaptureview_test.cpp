@@ -21,6 +21,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -164,9 +165,14 @@ TEST_F(PhotoCaptureFixture, cameraAndFilesFillUpToThreePhotos) {
     EXPECT_TRUE(view->cameraButton()->text().endsWith(QStringLiteral("Tomar otra foto")));
     EXPECT_TRUE(view->processButton()->isEnabled());
 
-    // Three files for two free places: the third is not added; a folder is refused with a message.
-    nextChoice = {folder.path(), imageFile(QStringLiteral("a.png")), imageFile(QStringLiteral("b.png")),
-                  imageFile(QStringLiteral("c.png"))};
+    // Three files for two free places: the third is not added; a folder and a text named as a photo are
+    // refused, each with a message.
+    QFile text(folder.filePath(QStringLiteral("lista.jpg")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("leche, pan, huevos\n");
+    text.close();
+    nextChoice = {folder.path(), text.fileName(), imageFile(QStringLiteral("a.png")),
+                  imageFile(QStringLiteral("b.png")), imageFile(QStringLiteral("c.png"))};
     view->chooseButton()->click();
     EXPECT_TRUE(view->loadingRow()->isVisible());
     EXPECT_FALSE(view->chooseButton()->isEnabled());
@@ -177,6 +183,8 @@ TEST_F(PhotoCaptureFixture, cameraAndFilesFillUpToThreePhotos) {
     EXPECT_FALSE(view->chooseButton()->isVisible());
     EXPECT_FALSE(view->cameraButton()->isVisible());
     EXPECT_TRUE(view->skippedLabel()->text().contains(QStringLiteral("no es un archivo de imagen")));
+    EXPECT_TRUE(view->skippedLabel()->text().contains(
+        QStringLiteral("«lista.jpg» no se pudo leer como imagen y no se agregó.")));
     EXPECT_EQ(view->footerLabel()->text(), QString::fromStdString(core::PhotoCaptureState::photosFooter()));
 
     // Removing the first brings the add controls back, the others keep their order.

@@ -27,15 +27,17 @@ std::uint32_t crc32(const QByteArray& bytes) {
     return ~crc;
 }
 
-// A PNG whose header announces width x height pixels and holds no pixel data.
-QByteArray pngHeader(std::uint32_t width, std::uint32_t height) {
+// A PNG whose header announces width x height pixels of RGBA at that many bits per channel and holds
+// no pixel data.
+QByteArray pngHeader(std::uint32_t width, std::uint32_t height, char bitsPerChannel = 8) {
     QByteArray ihdr("IHDR");
     char field[4];
     qToBigEndian(width, field);
     ihdr.append(field, 4);
     qToBigEndian(height, field);
     ihdr.append(field, 4);
-    ihdr.append("\x08\x06\x00\x00\x00", 5);
+    ihdr.append(bitsPerChannel);
+    ihdr.append("\x06\x00\x00\x00", 4);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     qToBigEndian<std::uint32_t>(13, field);
     png.append(field, 4);
@@ -57,6 +59,10 @@ QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
     file.write(bytes);
     return file.fileName();
 }
+
+// A drawing any SVG reader draws: refused all the same, since a drawing's cost has no bound.
+const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30">)"
+                        R"(<circle cx="20" cy="15" r="10" fill="red"/></svg>)";
 
 QByteArray png(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -86,7 +92,12 @@ TEST(PhotoFileLoader, statusByKindOfFile) {
         {QStringLiteral("/dev/zero"), Status::notRegularFile, true},
         {dir.filePath(QStringLiteral("no-existe.png")), Status::notRegularFile, true},
         {write(dir, QStringLiteral("enorme.png"), pngHeader(60000, 60000)), Status::tooLarge, true},
-        {write(dir, QStringLiteral("texto.png"), QByteArray("no es una imagen")), Status::unreadable, false},
+        // 144 MB at 4 bytes a pixel, but the decoder makes 8 of a 16-bit pixel: past its 256 MB.
+        {write(dir, QStringLiteral("16bits.png"), pngHeader(6000, 6000, 16)), Status::tooLarge, true},
+        {write(dir, QStringLiteral("texto.png"), QByteArray("no es una imagen")), Status::unreadable, true},
+        {write(dir, QStringLiteral("ceros.jpg"), QByteArray(4096, '\0')), Status::unreadable, true},
+        {write(dir, QStringLiteral("dibujo.svg"), kSvg), Status::vectorImage, true},
+        {write(dir, QStringLiteral("dibujo.jpg"), kSvg), Status::vectorImage, true},
     };
     for (const auto& c : cases) {
         const ui::LoadedPhoto photo = ui::loadPhotoFile(c.path);
@@ -98,6 +109,10 @@ TEST(PhotoFileLoader, statusByKindOfFile) {
     EXPECT_TRUE(ok.jpeg.startsWith("\xFF\xD8"));
     EXPECT_EQ(ui::skippedMessage(ui::loadPhotoFile(fifo)),
               QStringLiteral("«tubo.jpg» no es un archivo de imagen y no se agregó."));
+    EXPECT_EQ(ui::skippedMessage(ui::loadPhotoFile(dir.filePath(QStringLiteral("ceros.jpg")))),
+              QStringLiteral("«ceros.jpg» no se pudo leer como imagen y no se agregó."));
+    EXPECT_EQ(ui::skippedMessage(ui::loadPhotoFile(dir.filePath(QStringLiteral("dibujo.jpg")))),
+              QStringLiteral("«dibujo.jpg» es una imagen vectorial (SVG) y no se agregó."));
 }
 
 TEST(PhotoFileLoader, stopsOnceEnoughPhotosLoaded) {

@@ -2,6 +2,8 @@
 
 #include <QNetworkRequest>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <qcoro/qcorosignal.h>
 
@@ -40,6 +42,13 @@ Kind kindOf(QNetworkReply::NetworkError error) {
 }
 
 // Errors that Qt raises for an HTTP answer with an error status: the answer itself is the result.
+// How much of the reply Qt reads ahead of us: the network is not read faster than the reply is taken,
+// so an endless reply costs no more memory than the size limit.
+constexpr qint64 kReadAheadBytes = 256 * 1024;
+// Redirects followed within the origin before the request counts as caught in a loop (below Qt's own
+// maximum of 50).
+constexpr int kMaxRedirects = 10;
+
 bool isStatusError(QNetworkReply::NetworkError error) {
     return error == QNetworkReply::NoError ||
            (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
@@ -64,7 +73,8 @@ QString NetworkHttpTransport::errorText(QNetworkReply::NetworkError error) {
     case Kind::insecure:
         return QStringLiteral("No se pudo establecer una conexión segura con el servicio.");
     case Kind::redirected:
-        return QStringLiteral("El servicio redirigió la solicitud a otro sitio; no se envió.");
+        return QStringLiteral(
+            "El servicio redirigió la solicitud demasiadas veces. Intenta de nuevo más tarde.");
     default:
         return QStringLiteral("La conexión con el servicio falló. Intenta de nuevo.");
     }
@@ -101,32 +111,70 @@ QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request,
         bool cancelled = false;
         bool tooLarge = false;
         bool redirectRefused = false;
+        bool pastDeadline = false;
+        bool redirectLoop = false;
+        int redirects = 0;
     };
     auto state = std::make_shared<State>();
     const std::size_t limit = request.maxReplyBytes;
     const QUrl origin = request.url;
+    const auto tooLarge = [r, state] {
+        state->tooLarge = true;
+        state->body.clear();
+        r->abort();
+    };
 
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, limit] {
+    // Qt hands the size to its network thread only once the request has started there, which happens
+    // on a later turn of the event loop: it is set again then, and once the answer's head is in.
+    r->setReadBufferSize(kReadAheadBytes);
+    QMetaObject::invokeMethod(
+        r, [r] { r->setReadBufferSize(kReadAheadBytes); }, Qt::QueuedConnection);
+    // A body announced larger than the limit is not read at all.
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, state, limit, tooLarge] {
+        r->setReadBufferSize(kReadAheadBytes);
+        bool ok = false;
+        const qulonglong announced = r->header(QNetworkRequest::ContentLengthHeader).toULongLong(&ok);
+        if (ok && announced > limit && !state->tooLarge) {
+            tooLarge();
+        }
+    });
+    QObject::connect(r, &QNetworkReply::downloadProgress, r,
+                     [state, limit, tooLarge](qint64 received, qint64) {
+                         if (received > 0 && static_cast<std::size_t>(received) > limit && !state->tooLarge) {
+                             tooLarge();
+                         }
+                     });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, limit, tooLarge] {
         if (state->tooLarge) {
             return;
         }
         const QByteArray chunk = r->readAll();
         if (static_cast<std::size_t>(state->body.size()) + static_cast<std::size_t>(chunk.size()) > limit) {
-            state->tooLarge = true;
-            state->body.clear();
-            r->abort();
+            tooLarge();
             return;
         }
         state->body += chunk;
     });
     QObject::connect(r, &QNetworkReply::redirected, r, [r, state, origin](const QUrl& target) {
-        if (sameOrigin(origin, target)) {
-            emit r->redirectAllowed();
-        } else {
+        if (!sameOrigin(origin, target)) {
             state->redirectRefused = true;
             r->abort();
+        } else if (++state->redirects > kMaxRedirects) {
+            // Counted here rather than left to Qt, which at the end of a loop may hand over a redirect,
+            // or no answer at all, as if it were the answer.
+            state->redirectLoop = true;
+            r->abort();
+        } else {
+            emit r->redirectAllowed();
         }
     });
+    auto* deadline = new QTimer(r);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, r, [r, state] {
+        state->pastDeadline = true;
+        r->abort();
+    });
+    deadline->start(std::chrono::milliseconds(std::clamp<qint64>(request.deadline.count(), 0, INT_MAX)));
     if (cancellation) {
         QObject::connect(cancellation.data(), &HttpCancellation::cancelled, r, [r, state] {
             state->cancelled = true;
@@ -137,7 +185,8 @@ QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request,
     if (!r->isFinished()) {
         co_await qCoro(r, &QNetworkReply::finished);
     }
-    if (!state->tooLarge && !state->cancelled && !state->redirectRefused) {
+    if (!state->tooLarge && !state->cancelled && !state->redirectRefused && !state->pastDeadline &&
+        !state->redirectLoop) {
         state->body += r->readAll();
     }
 
@@ -149,14 +198,27 @@ QCoro::Task<HttpResponse> NetworkHttpTransport::send(HttpRequest request,
                              QStringLiteral("La respuesta del servicio es demasiado grande."));
     }
     if (state->redirectRefused) {
+        throw TransportError(Kind::redirected,
+                             QStringLiteral("El servicio redirigió la solicitud a otro sitio; no se envió."));
+    }
+    if (state->redirectLoop) {
         throw TransportError(Kind::redirected, errorText(QNetworkReply::TooManyRedirectsError));
+    }
+    if (state->pastDeadline) {
+        throw TransportError(Kind::timedOut, errorText(QNetworkReply::TimeoutError));
     }
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = r->error();
     if (!isStatusError(error) || (error != QNetworkReply::NoError && !status.isValid())) {
         throw TransportError(kindOf(error), errorText(error));
     }
-    co_return HttpResponse{status.isValid() ? status.toInt() : 0, std::move(state->body)};
+    const int code = status.isValid() ? status.toInt() : 0;
+    if (state->redirects > 0 && (code < 200 || (code >= 300 && code < 400))) {
+        // After redirects Qt may end without a final answer (still a redirect, or no status line at
+        // all, which it reports as 100): the redirects did not lead anywhere.
+        throw TransportError(Kind::redirected, errorText(QNetworkReply::TooManyRedirectsError));
+    }
+    co_return HttpResponse{code, std::move(state->body)};
 }
 
 } // namespace brisvel::platform
