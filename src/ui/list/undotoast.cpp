@@ -1,5 +1,6 @@
 #include "ui/list/undotoast.h"
 
+#include "platform/foundation/continuousclock.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 
@@ -52,7 +53,6 @@ UndoToast::UndoToast(QWidget* parent)
     : QWidget(parent), m_undo(new QToolButton(this)), m_close(new QToolButton(this)) {
     const ListStyle style = ListStyle::fromApplication();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_elapsed.start();
 
     QFont undoFont = style.subheadline;
     undoFont.setWeight(QFont::DemiBold);
@@ -95,7 +95,7 @@ UndoToast::UndoToast(QWidget* parent)
 }
 
 double UndoToast::now() const {
-    return m_clock ? m_clock() : static_cast<double>(m_elapsed.nsecsElapsed()) / 1e9;
+    return m_clock ? m_clock() : platform::continuousClockSeconds();
 }
 
 void UndoToast::setChange(std::optional<core::Uuid> id, const QString& message) {

@@ -241,6 +241,29 @@ TEST_F(AppTest, theFirstFrameIsPaintedBeforeTheAlarmsAreFollowedAndARingMeanwhil
     EXPECT_TRUE(m_env.alarms->alertingAlarmIDs().contains(ringing));
 }
 
+// The undo banner counts its ten seconds across a suspend, as the user lives them: the machine slept
+// with the banner up, and at the resume the banner goes (the Qt timer's clock stood still meanwhile).
+TEST_F(AppTest, theUndoBannerGoesAtTheResumeWhenItsTenSecondsPassedInSuspend) {
+    const core::Reminder bread = ListEnvironment::reminder("Pan", m_env.at(2025, 12, 15, 12, 0));
+    m_env.store->setReminders({bread});
+    platform::SystemTimeEvents events(QDBusConnection(QStringLiteral("not connected")));
+    auto app = makeApp(&events);
+    app->start(false);
+    double now = 1000.0;
+    app->window()->undoToast()->setClock([&now] { return now; });
+    m_env.store->deleteReminders({bread.id});
+    ASSERT_TRUE(m_env.store->undoable().has_value());
+    ASSERT_TRUE(app->window()->undoToast()->isVisible());
+
+    now += 4.0; // a short suspend: the banner stays
+    emit events.resumed();
+    EXPECT_TRUE(m_env.store->undoable().has_value());
+    now += 7.0; // asleep past the ten seconds
+    emit events.resumed();
+    EXPECT_FALSE(m_env.store->undoable().has_value());
+    EXPECT_FALSE(app->window()->undoToast()->isVisible());
+}
+
 TEST_F(AppTest, theBackgroundRefreshSyncsAndAsksAgainWhileCalendarsAreChosen) {
     chooseCalendar();
     auto app = makeApp();
