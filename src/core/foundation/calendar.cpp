@@ -63,6 +63,26 @@ double posMod(double a, double m) {
     return r < 0 ? r + m : r;
 }
 
+// The whole milliseconds since 1970 at or before the date (one in ICU's range). Exact: the date's whole
+// seconds and its fraction are taken apart before the 978,307,200 s to 1970 are added, since adding them
+// to the date itself rounds away the fraction's low bits and can carry a date into the next second.
+std::int64_t floorUnixMillis(Date date) {
+    const double whole = std::floor(date.secondsSinceReference);
+    const double fraction = date.secondsSinceReference - whole; // exact; 1 only by rounding, just below 0
+    const auto millis = std::min<std::int64_t>(static_cast<std::int64_t>(fraction * 1000.0), 999);
+    return (static_cast<std::int64_t>(whole) + static_cast<std::int64_t>(Date::kUnixEpochOffset)) * 1000 +
+           millis;
+}
+
+// The date of a whole number of milliseconds since 1970: exact when it is a whole second.
+Date dateOfUnixMillis(std::int64_t millis) {
+    const std::int64_t sinceReference = millis - static_cast<std::int64_t>(Date::kUnixEpochOffset) * 1000;
+    if (sinceReference % 1000 == 0) {
+        return Date{static_cast<double>(sinceReference / 1000)};
+    }
+    return Date{static_cast<double>(sinceReference) / 1000.0};
+}
+
 } // namespace
 
 Calendar::Calendar(std::string_view zoneId, std::string_view localeId, int firstWeekday) {
@@ -113,9 +133,10 @@ DateComponents Calendar::components(Date date) const {
         std::int32_t raw = 0;
         std::int32_t dst = 0;
         UErrorCode status = U_ZERO_ERROR;
-        m_calendar->getTimeZone().getOffset(millis, false, raw, dst, status);
+        const std::int64_t whole = floorUnixMillis(date);
+        m_calendar->getTimeZone().getOffset(static_cast<double>(whole), false, raw, dst, status);
         if (U_SUCCESS(status)) {
-            const auto local = static_cast<std::int64_t>(std::floor(millis)) + raw + dst;
+            const std::int64_t local = whole + raw + dst;
             const std::int64_t days = floorDiv(local, kMsPerDay);
             const std::int64_t secondOfDay = (local - days * kMsPerDay) / 1000;
             const CivilDate civil = civilFromDays(days);
@@ -298,9 +319,18 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, 
     if (!inRange(date.unixMillis())) {
         return std::nullopt;
     }
-    const auto floorTo = [&](double unit) {
-        const double local = date.unixSeconds() + utcOffset(date);
-        return DateInterval{date.adding(-posMod(local, unit)), unit};
+    // The floor of the local time to whole units, in exact milliseconds: the start of a minute is a
+    // whole second, never a hair before it.
+    const auto floorTo = [&](std::int64_t unit) {
+        const std::int64_t whole = floorUnixMillis(date);
+        std::int32_t raw = 0;
+        std::int32_t dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        m_calendar->getTimeZone().getOffset(static_cast<double>(whole), false, raw, dst, status);
+        const std::int64_t offset = U_SUCCESS(status) ? std::int64_t{raw} + dst : 0;
+        const std::int64_t unitMillis = unit * 1000;
+        const std::int64_t start = floorDiv(whole + offset, unitMillis) * unitMillis - offset;
+        return DateInterval{dateOfUnixMillis(start), static_cast<double>(unit)};
     };
     const auto between = [](std::optional<Date> start,
                             std::optional<Date> end) -> std::optional<DateInterval> {

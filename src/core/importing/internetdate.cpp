@@ -141,11 +141,13 @@ std::optional<Date> InternetDate::parse(std::string_view text) {
 }
 
 std::string InternetDate::formatUtc(Date date) {
-    const double unix = std::floor(date.unixSeconds());
-    if (!std::isfinite(unix) || std::fabs(unix) > 9.0e15) {
+    // The whole second is taken before the seconds to 1970 are added: adding them to the date itself
+    // rounds away the fraction's low bits, which can carry a date into the next second.
+    const double whole = std::floor(date.secondsSinceReference);
+    if (!std::isfinite(whole) || std::fabs(whole) > 9.0e15) {
         return {};
     }
-    const auto seconds = static_cast<std::int64_t>(unix);
+    const auto seconds = static_cast<std::int64_t>(whole) + static_cast<std::int64_t>(Date::kUnixEpochOffset);
     const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
     const std::int64_t secondOfDay = seconds - days * 86400;
     const CivilDate civil = civilFromDays(days);

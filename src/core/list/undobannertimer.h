@@ -6,7 +6,8 @@
 
 namespace brisvel::core {
 
-// The undo banner's self-dismissal, on a monotonic clock given in seconds: ten seconds after a change
+// The undo banner's self-dismissal, on a clock of elapsed seconds that keeps counting while the machine
+// is suspended (the ten seconds are the user's, suspend included): ten seconds after a change
 // comes on screen, its id is handed out once for dismissal. A newer change replacing the shown one
 // restarts the ten seconds; the banner going away stops the timer. The store dismisses only when the
 // id still matches, so a late expiry of an older change cannot take down a newer one.
@@ -18,7 +19,7 @@ public:
     // running timer.
     void show(std::optional<Uuid> change, double now);
 
-    // The monotonic time at which the shown change expires; none when nothing is pending.
+    // The time on that clock at which the shown change expires; none when nothing is pending.
     std::optional<double> deadline() const;
     // The id to dismiss when the deadline has been reached at `now`; each shown change expires once.
     std::optional<Uuid> expire(double now);

@@ -9,8 +9,11 @@
 
 namespace brisvel::core::settingsscreen {
 
-std::string assistantStatus(bool hasKey) {
-    return hasKey ? "Configurado" : "Sin clave";
+std::string assistantStatus(std::optional<bool> hasKey) {
+    if (!hasKey) {
+        return "Leyendo el llavero…";
+    }
+    return *hasKey ? "Configurado" : "Sin clave";
 }
 
 std::string calendarSummary(std::size_t chosenCalendars, bool hasFullAccess) {

@@ -18,8 +18,9 @@ namespace brisvel::core {
 // text is computed from the stored settings and the state of the shared services at drawing time.
 namespace settingsscreen {
 
-// The assistant row's value: "Configurado" with an API key, "Sin clave" without.
-std::string assistantStatus(bool hasKey);
+// The assistant row's value: "Configurado" with an API key, "Sin clave" without, and "Leyendo el
+// llavero…" while the keyring has not answered yet (absent).
+std::string assistantStatus(std::optional<bool> hasKey);
 
 // The calendar row's value, in this order: no calendar chosen "Desactivado"; no full access "Sin acceso";
 // one identifier "1 calendario"; else "N calendarios". Counts stored identifiers, existing or not.

@@ -105,6 +105,10 @@ void BrisvelRemindersApp::start(bool hidden) {
         m_waitingForFirstPaint = true;
         QTimer::singleShot(kFirstPaintWait, this, &BrisvelRemindersApp::startFollowingAlarms);
     }
+    // The resident app is always running, whether or not its window shows: every change of the calendars,
+    // and every background read of them that finishes, leads to a sync from launch on. Started hidden at
+    // login, the rings of the events read meanwhile are planned without waiting for the window.
+    m_objects.calendarEvents->startObservingStoreChanges();
     connect(
         m_phase, &ScenePhaseSource::phaseChanged, this, [this] { m_phaseDelivered = true; },
         Qt::SingleShotConnection);

@@ -56,9 +56,10 @@ public:
     BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);
     ~BrisvelRemindersApp() override;
 
-    // Shows the window (unless `hidden`: started at login), puts the icon in the tray and runs the work
-    // of the first scene phase. Following the alarm service, with its first pass, starts from the event
-    // loop once the window has painted its first frame with rows (or its first frame when the list has
+    // Shows the window (unless `hidden`: started at login), puts the icon in the tray, follows the
+    // calendars' changes (a change or a finished read requests a sync, the window shown or not) and runs
+    // the work of the first scene phase. Following the alarm service, with its first pass, starts from the
+    // event loop once the window has painted its first frame with rows (or its first frame when the list has
     // none; at the latest after kFirstPaintWait).
     void start(bool hidden);
     static constexpr std::chrono::milliseconds kFirstPaintWait{1000};

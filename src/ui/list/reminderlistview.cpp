@@ -291,6 +291,8 @@ void ReminderListView::armMinuteTimer() {
 void ReminderListView::refreshClock() {
     m_model->setNow(currentMinute());
     armMinuteTimer();
+    // After a resume the undo banner's timer has not counted the suspend: its deadline is looked at now.
+    m_toast->checkTimer();
 }
 
 void ReminderListView::buildMenu() {

@@ -97,7 +97,8 @@ public:
     bool isSceneActive() const;
     // A URL handed to the app; its link waits for the active scene.
     void handleOpenURL(const QString& url);
-    // Sets the list's clock to the current minute (also after a resume from suspend).
+    // Sets the list's clock to the current minute (also after a resume from suspend), and dismisses the
+    // undo banner when its ten seconds have passed meanwhile.
     void refreshClock();
 
     ReminderListModel* model() const { return m_model; }

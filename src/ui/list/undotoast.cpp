@@ -1,5 +1,6 @@
 #include "ui/list/undotoast.h"
 
+#include "platform/foundation/continuousclock.h"
 #include "ui/foundation/accessibilitynotice.h"
 #include "ui/foundation/drawnicon.h"
 #include "ui/list/liststyle.h"
@@ -69,7 +70,6 @@ UndoToast::UndoToast(QWidget* parent)
     Q_UNUSED(factory);
     const ListStyle style = ListStyle::fromApplication();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_elapsed.start();
 
     QFont undoFont = style.subheadline;
     undoFont.setWeight(QFont::DemiBold);
@@ -130,7 +130,7 @@ void UndoToast::announce() {
 }
 
 double UndoToast::now() const {
-    return m_clock ? m_clock() : static_cast<double>(m_elapsed.nsecsElapsed()) / 1e9;
+    return m_clock ? m_clock() : platform::continuousClockSeconds();
 }
 
 void UndoToast::setChange(std::optional<core::Uuid> id, const QString& message) {

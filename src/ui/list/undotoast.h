@@ -3,10 +3,10 @@
 #include "core/foundation/uuid.h"
 #include "core/list/undobannertimer.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QToolButton;
@@ -15,9 +15,10 @@ namespace brisvel::ui {
 
 // The floating banner that offers to undo the last undoable change: its message (at most two lines),
 // "Deshacer" (also Ctrl+Z) and a close button. It asks for its own dismissal ten seconds after a change
-// comes on screen; a newer change restarts the ten seconds. For assistive technology it is a notification
-// named by its message with its two buttons inside, announced when it appears and when its message
-// changes.
+// comes on screen, counted on the continuous clock (a suspend counts: the banner of a change made before
+// the machine slept goes at the first look after it wakes); a newer change restarts the ten seconds. For
+// assistive technology it is a notification named by its message with its two buttons inside, announced
+// when it appears and when its message changes.
 class UndoToast final : public QWidget {
     Q_OBJECT
 
@@ -30,9 +31,10 @@ public:
     const QString& message() const { return m_message; }
     QToolButton* undoButton() const { return m_undo; }
     QToolButton* closeButton() const { return m_close; }
-    // The monotonic clock of the timer, in seconds; tests replace it.
-    void setMonotonicClock(std::function<double()> clock) { m_clock = std::move(clock); }
-    // Looks at the timer now (the banner does so itself when its deadline passes).
+    // The clock of the timer, in seconds: the continuous clock by default; tests replace it.
+    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    // Looks at the timer now: the banner does so itself when its deadline passes, and its owner when the
+    // machine resumes (the Qt timer waits on a clock that stopped meanwhile).
     void checkTimer();
 
     QSize sizeHint() const override;
@@ -62,7 +64,6 @@ private:
     QToolButton* m_close;
     core::UndoBannerTimer m_timer;
     QTimer m_wake;
-    QElapsedTimer m_elapsed;
     std::function<double()> m_clock;
 };
 

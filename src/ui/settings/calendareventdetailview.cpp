@@ -197,10 +197,22 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
     page->finish();
 
     refreshNow();
-    // Once a minute, so that "Enterado" and its footer change at the event's start by themselves.
-    m_minuteTimer.setInterval(60 * 1000);
-    connect(&m_minuteTimer, &QTimer::timeout, this, &CalendarEventDetailView::refreshNow);
-    m_minuteTimer.start();
+    // At the start of every minute of the clock, so that "Enterado" and its footer change at the event's
+    // start by themselves.
+    m_minuteTimer.setSingleShot(true);
+    m_minuteTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_minuteTimer, &QTimer::timeout, this, [this] {
+        refreshNow();
+        armMinuteTimer();
+    });
+    armMinuteTimer();
+}
+
+// The next tick falls on the start of the next minute of the clock.
+void CalendarEventDetailView::armMinuteTimer() {
+    const double intoMinute = std::fmod(m_dependencies.clock->now().secondsSinceReference, 60.0);
+    const double untilNext = 60.0 - (intoMinute < 0 ? intoMinute + 60.0 : intoMinute);
+    m_minuteTimer.start(static_cast<int>(std::ceil(untilNext * 1000.0)));
 }
 
 void CalendarEventDetailView::refreshNow() {

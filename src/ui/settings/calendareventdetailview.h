@@ -55,7 +55,7 @@ public:
     QPushButton* openCalendarButton() const { return m_openCalendar; }
     QLabel* notesLabel() const { return m_notes; }
     QLabel* confirmationFooter() const { return m_footer; }
-    // Reads the clock again for "Enterado" and its footer (done every minute).
+    // Reads the clock again for "Enterado" and its footer (done at the start of every minute).
     void refreshNow();
     // The handler of a click on a link of the notes.
     void openLink(const QString& link);
@@ -66,6 +66,7 @@ public:
     static QString linkifiedText(const QString& notes);
 
 private:
+    void armMinuteTimer();
     static QCoro::Task<> acknowledgeAndClose(QPointer<CalendarEventDetailView> view);
 
     core::SyncedCalendarEvent m_event;

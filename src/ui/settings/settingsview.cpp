@@ -145,6 +145,21 @@ SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
 
 SettingsView::~SettingsView() = default;
 
+void SettingsView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_deps.keys != nullptr && !m_deps.keys->hasKey().has_value() && !m_readingKey) {
+        readKey(this, m_deps.keys);
+    }
+}
+
+QCoro::Task<> SettingsView::readKey(QPointer<SettingsView> view, services::GroqKeyStore* keys) {
+    view->m_readingKey = true;
+    co_await keys->load(); // the row follows the store's answer
+    if (view) {
+        view->m_readingKey = false;
+    }
+}
+
 void SettingsView::buildForm() {
     m_form = new FormPage(m_pages);
     m_pages->addWidget(m_form);
@@ -374,8 +389,8 @@ void SettingsView::refresh() {
     const core::AppSettings& s = m_deps.settings->stored();
     const ListStyle style = ListStyle::fromApplication();
 
-    m_assistantValue->setText(
-        settingsText(ss::assistantStatus(m_deps.keys != nullptr && m_deps.keys->hasKey().value_or(false))));
+    m_assistantValue->setText(settingsText(
+        ss::assistantStatus(m_deps.keys != nullptr ? m_deps.keys->hasKey() : std::optional<bool>(false))));
     m_calendarValue->setText(settingsText(ss::calendarSummary(
         s.calendarAlarms.calendarIDs.size(),
         m_deps.calendarEvents->authorizationStatus() == platform::EventAuthorizationStatus::fullAccess)));

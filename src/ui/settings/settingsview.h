@@ -10,6 +10,11 @@
 #include <optional>
 #include <string>
 
+// moc cannot parse the coroutine headers; it needs only the class declarations.
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -34,7 +39,8 @@ class ToggleSwitch;
 // "Configuración": every setting of the app in twelve sections, each control bound to one field of the
 // stored settings. A change is handed to the settings store at once (which normalises, saves and asks for
 // a resync when it matters); there is no cancel, and "Listo" only closes. What is shown is read again
-// whenever the settings, the key, the calendar access or the alarm permission change. The assistant,
+// whenever the settings, the key, the calendar access or the alarm permission change; the key is read from
+// the keyring when the sheet opens. The assistant,
 // calendar, sound and animation screens are pushed inside the sheet, with a back button.
 class SettingsView final : public QDialog {
     Q_OBJECT
@@ -106,7 +112,12 @@ public:
     // The texts shown on the form now, in order, for tests.
     QStringList shownTexts() const;
 
+protected:
+    // The keyring is read when the sheet is first shown (never before): the assistant row waits for it.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    static QCoro::Task<> readKey(QPointer<SettingsView> view, services::GroqKeyStore* keys);
     void buildForm();
     void write(const core::AppSettings& next);
     void push(QWidget* page, const QString& title);
@@ -120,6 +131,7 @@ private:
     QLabel* m_heading = nullptr;
     QPointer<QWidget> m_pushed;
     QPointer<QDialog> m_editor;
+    bool m_readingKey = false;
 
     QPushButton* m_assistantRow = nullptr;
     QLabel* m_assistantValue = nullptr;

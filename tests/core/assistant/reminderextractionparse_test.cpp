@@ -118,6 +118,14 @@ TEST(ExtractionParse, dueTexts) {
         {R"("2027-01-05T18:45")", local(2027, 1, 5, 18, 45), {}},
         {R"(" 2027-01-05 07:30 ")", local(2027, 1, 5, 7, 30), {}},
         {R"("2027-01-05T18:45:59+01:00")", local(2027, 1, 5, 18, 45), {}},
+        // Fractions of a second: the start of the minute, exactly (never a hair before it, which would
+        // file the reminder under the day before).
+        {R"("2026-12-15T00:00:59.005+01:00")", local(2026, 12, 15, 0, 0), {}},
+        {R"("2026-12-15T00:00:00.0000001+01:00")", local(2026, 12, 15, 0, 0), {}},
+        {R"("2026-12-14T23:59:59.9999999+01:00")", local(2026, 12, 14, 23, 59), {}},
+        {R"("2027-01-05T18:45:30.5Z")", local(2027, 1, 5, 19, 45), {}},
+        {R"("2000-12-31T23:59:59.75Z")", local(2001, 1, 1, 0, 59), {}},
+        {R"("1969-12-31T23:59:59.25-01:00")", local(1970, 1, 1, 1, 59), {}},
         {R"("2020-03-01T08:00")", local(2020, 3, 1, 8, 0), {}}, // in the past: kept, no note
         {R"("mañana")", nextHour, {Note::unrecognizedDate("mañana")}},
         {R"("  pasado mañana ")", nextHour, {Note::unrecognizedDate("pasado mañana")}},

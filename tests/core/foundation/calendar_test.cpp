@@ -2,10 +2,13 @@
 #include "support/civildate.h"
 
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
+#include <vector>
 
 using namespace brisvel::core;
 
@@ -211,6 +214,71 @@ TEST(Calendar, componentsAndDatesAgreeWithIcuAroundOffsetChanges) {
                               Date::fromUnixMillis(expected))
                         << t << " " << dm << " " << dd << " " << hh << ":" << mm;
                 }
+            }
+        }
+    }
+}
+
+// The start of a minute or hour of a date with a fraction of a second is a whole second, exactly, and
+// the fields of the date name the same minute: the fraction never carries a date into the next second
+// or leaves its start a hair early. Zones with whole-hour, half-hour and odd-second (local mean time)
+// offsets, dates on both sides of 2001 and of 1970.
+TEST(Calendar, theStartOfAMinuteOfAFractionalDateIsExact) {
+    struct Case {
+        const char* zone;
+        double date;  // seconds since 2001
+        double start; // of its minute
+    };
+    const std::vector<Case> cases{
+        // "2026-12-15T00:00:59.005+01:00": 00:00 in Madrid, 23:00 UTC the day before.
+        {"Europe/Madrid", 818982059.005, 818982000.0},
+        {"Europe/Madrid", 818982000.0000001, 818982000.0},
+        {"Europe/Madrid", 818981999.9999999, 818981940.0},
+        {"UTC", 0.5, 0.0},
+        {"UTC", 59.999, 0.0},
+        {"UTC", -0.5, -60.0},
+        {"UTC", -59.999, -60.0},
+        {"UTC", -60.25, -120.0},
+        {"UTC", -1e-9, -60.0},
+        // 1969-12-31T23:59:59.75Z, before the Unix epoch.
+        {"UTC", -978307200.25, -978307260.0},
+        {"Asia/Kolkata", 818982059.005, 818982000.0},
+        // 1850-06-01T12:34:56.75Z: 12:20:12.75 in Madrid's local mean time (-0:14:44), whose minute
+        // starts at 12:34:44 UTC.
+        {"Europe/Madrid", -4752041103.25, -4752041116.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.date));
+        const Calendar calendar(c.zone, "es_ES", 2);
+        const auto minute = calendar.dateInterval(CalendarComponent::minute, Date{c.date});
+        ASSERT_TRUE(minute);
+        EXPECT_EQ(minute->start.secondsSinceReference, c.start);
+        EXPECT_EQ(minute->duration, 60.0);
+        const auto fields = calendar.components(Date{c.date});
+        const auto startFields = calendar.components(minute->start);
+        EXPECT_EQ(startFields.minute, fields.minute);
+        EXPECT_EQ(startFields.hour, fields.hour);
+        EXPECT_EQ(startFields.day, fields.day);
+        EXPECT_EQ(startFields.second, 0);
+    }
+    // Every fraction of a run of seconds: the minute holds the date and starts on a whole second.
+    const Calendar kolkata("Asia/Kolkata", "es_ES", 2);
+    for (const double base : {818982000.0, -978307260.0, 123.0, -7200.0}) {
+        for (const double fraction : {1e-7, 0.005, 0.25, 0.5, 0.995, 0.9999999}) {
+            for (int second = 0; second < 120; second += 7) {
+                const Date date{base + second + fraction};
+                const auto minute = kolkata.dateInterval(CalendarComponent::minute, date);
+                const auto hour = kolkata.dateInterval(CalendarComponent::hour, date);
+                ASSERT_TRUE(minute && hour);
+                EXPECT_LE(minute->start, date) << date.secondsSinceReference;
+                EXPECT_LT(date, minute->end()) << date.secondsSinceReference;
+                EXPECT_EQ(std::floor(minute->start.secondsSinceReference),
+                          minute->start.secondsSinceReference);
+                EXPECT_EQ(kolkata.components(minute->start).second, 0) << date.secondsSinceReference;
+                EXPECT_EQ(kolkata.components(minute->start).minute, kolkata.components(date).minute)
+                    << date.secondsSinceReference;
+                EXPECT_LE(hour->start, date);
+                EXPECT_EQ(kolkata.components(hour->start).minute, 0);
             }
         }
     }

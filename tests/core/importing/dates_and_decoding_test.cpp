@@ -71,6 +71,9 @@ TEST(InternetDate, writesUtcWholeSeconds) {
     EXPECT_EQ(InternetDate::formatUtc(utcDate(2025, 3, 14, 8, 30).adding(0.999)), "2025-03-14T08:30:00Z");
     EXPECT_EQ(InternetDate::formatUtc(utcDate(1969, 12, 31, 23, 59, 59).adding(0.5)), "1969-12-31T23:59:59Z");
     EXPECT_EQ(InternetDate::formatUtc(Date{0}), "2001-01-01T00:00:00Z");
+    // A hair before a whole second stays in the second before it.
+    EXPECT_EQ(InternetDate::formatUtc(Date{818981999.9999999}), "2026-12-14T22:59:59Z");
+    EXPECT_EQ(InternetDate::formatUtc(Date{-1e-9}), "2000-12-31T23:59:59Z");
     EXPECT_EQ(InternetDate::formatUtc(utcDate(2000, 2, 29, 12)), "2000-02-29T12:00:00Z");
     EXPECT_EQ(InternetDate::formatUtc(Date{std::numeric_limits<double>::quiet_NaN()}), "");
     EXPECT_EQ(InternetDate::formatUtc(Date{std::numeric_limits<double>::infinity()}), "");

@@ -21,6 +21,7 @@ TEST(SettingsScreen, calendarSummary_followsChoiceThenAccessThenCount) {
     }
     EXPECT_EQ(assistantStatus(false), "Sin clave");
     EXPECT_EQ(assistantStatus(true), "Configurado");
+    EXPECT_EQ(assistantStatus(std::nullopt), "Leyendo el llavero…");
 }
 
 TEST(SettingsScreen, alarmButtons_nameTheDefaultSnoozeInShortUnits) {

@@ -1,18 +1,26 @@
 // The resident app offscreen: the work of each scene phase (calendars, re-arming, sync, background
 // refresh), the window's phases (shown, minimised, hidden; focus alone changes nothing; a resume makes
 // an active window active again), closing without quitting, messages from later starts.
+#include "platform/alarms/systemtimeevents.h"
+#include "platform/calendar/icseventstore.h"
+#include "platform/foundation/sleeper.h"
+#include "services/app/appservices.h"
 #include "services/calendar/calendareventsource.h"
+#include "services/stores/undoablechange.h"
 #include "support/eventloop.h"
 #include "support/fakeeventstore.h"
 #include "support/fakerefreshscheduler.h"
+#include "support/icsfiles.h"
 #include "support/listenvironment.h"
 #include "ui/app/brisvelremindersapp.h"
 #include "ui/app/scenephasesource.h"
 #include "ui/list/reminderrowsview.h"
+#include "ui/list/undotoast.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QDialog>
 #include <QScrollArea>
 #include <QTimer>
@@ -34,13 +42,15 @@ protected:
                                                         &m_env.clock, [] { return std::string("es_ES"); }});
     }
 
-    std::unique_ptr<ui::BrisvelRemindersApp> makeApp() {
+    std::unique_ptr<ui::BrisvelRemindersApp> makeApp(platform::SystemTimeEvents* timeEvents = nullptr) {
         ui::BrisvelRemindersApp::Objects objects;
+        objects.timeEvents = timeEvents;
         objects.store = m_env.store.get();
         objects.settings = m_env.settings.get();
         objects.alarms = m_env.alarms.get();
         objects.calendarEvents = m_calendars.get();
         objects.refreshScheduler = &m_scheduler;
+        objects.keys = &m_env.keys;
         return std::make_unique<ui::BrisvelRemindersApp>(objects, m_env.hooks());
     }
     void chooseCalendar() {
@@ -58,6 +68,93 @@ protected:
     std::unique_ptr<services::CalendarEventSource> m_calendars;
 };
 
+class SettableClock final : public core::Clock {
+public:
+    core::Date now() const override { return at; }
+    core::Date at;
+};
+
+// The app as the login starts it: hidden, over the app's services as the app builds them, with the real
+// calendar store reading its folders in the background, the real sync debounce, and fake alarm and
+// notification services. One calendar, "Trabajo", is chosen and may be read.
+class HiddenStartTest : public ::testing::Test {
+protected:
+    HiddenStartTest() {
+        m_clock.at = *m_calendar.date(2025, 12, 15, 9, 0);
+        m_alarms.setState(platform::AlarmAuthorizationState::authorized);
+        m_defaults.setData(platform::IcsEventStore::accessKey, "fullAccess");
+        brisvel::testing::writeFile(m_folder.filePath(QStringLiteral("calendars/trabajo/displayname")),
+                                    QStringLiteral("Trabajo\n"));
+        m_store = std::make_unique<platform::IcsEventStore>(
+            m_defaults, m_calendarLogger, m_prompt,
+            platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
+                                       m_folder.filePath(QStringLiteral("evolution/calendar")),
+                                       m_folder.filePath(QStringLiteral("evolution/sources"))},
+            [this] { return m_calendar; });
+        m_store->setReadsInBackground(true);
+
+        services::AppServices::Platform platform;
+        platform.dataFolder = m_folder.filePath(QStringLiteral("data"));
+        platform.defaults = &m_defaults;
+        platform.alarmService = &m_alarms;
+        platform.notificationCenter = &m_center;
+        platform.eventStore = m_store.get();
+        platform.refreshScheduler = &m_scheduler;
+        platform.clock = &m_clock;
+        platform.calendar = [this] { return m_calendar; };
+        platform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+            return std::make_shared<brisvel::testing::RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                                       category);
+        };
+        platform.sleeper = std::make_shared<platform::QtSleeper>();
+        m_services = std::make_unique<services::AppServices>(std::move(platform));
+        core::AppSettings settings = m_services->settings().stored();
+        settings.calendarAlarms.calendarIDs = {"vdir:trabajo"};
+        m_services->settings().update(settings);
+    }
+
+    std::unique_ptr<ui::BrisvelRemindersApp> makeApp() {
+        ui::BrisvelRemindersApp::Objects objects;
+        objects.store = &m_services->reminders();
+        objects.settings = &m_services->settings();
+        objects.alarms = &m_services->alarms();
+        objects.calendarEvents = &m_services->calendarEvents();
+        objects.refreshScheduler = &m_scheduler;
+        objects.keys = &m_keys;
+        ui::ReminderListView::Hooks hooks;
+        hooks.clock = &m_clock;
+        hooks.calendar = [this] { return m_calendar; };
+        hooks.windowSettingsPath = m_folder.filePath(QStringLiteral("window.conf"));
+        return std::make_unique<ui::BrisvelRemindersApp>(objects, std::move(hooks));
+    }
+
+    // The ring of the event with the title, when a pass has scheduled it with the alarm service.
+    bool ringScheduled(const std::string& title) const {
+        for (const core::CalendarEventAlarm& alarm : m_services->alarms().scheduledEventAlarms()) {
+            if (alarm.event.title == title && m_alarms.find(alarm.id) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
+    int passes() const { return static_cast<int>(m_alarms.calls().count(QStringLiteral("alarms"))); }
+
+    QTemporaryDir m_folder;
+    core::Calendar m_calendar{"UTC", "es_ES", 2};
+    SettableClock m_clock;
+    brisvel::testing::FakeUserDefaults m_defaults;
+    brisvel::testing::FakeAlarmService m_alarms;
+    brisvel::testing::FakeNotificationCenter m_center;
+    brisvel::testing::FakeRefreshScheduler m_scheduler;
+    brisvel::testing::ScriptedPrompt m_prompt;
+    brisvel::testing::RecordingLogger m_calendarLogger{QStringLiteral("BrisvelReminders"),
+                                                       QStringLiteral("calendar")};
+    brisvel::testing::FakeSecretStore m_secrets;
+    services::GroqKeyStore m_keys{m_secrets};
+    std::unique_ptr<platform::IcsEventStore> m_store;
+    std::unique_ptr<services::AppServices> m_services;
+};
+
 } // namespace
 
 TEST_F(AppTest, eachScenePhaseDoesItsWork) {
@@ -70,14 +167,18 @@ TEST_F(AppTest, eachScenePhaseDoesItsWork) {
 
     auto app = makeApp();
     // Started hidden at login: the first phase is the background, which asks for the calendar refresh.
+    // The calendars' changes are followed from launch on (the resident app is running, shown or not);
+    // the keyring is not read.
     app->start(true);
     EXPECT_FALSE(app->window()->isVisible());
     EXPECT_FALSE(app->window()->isSceneActive());
     ASSERT_EQ(m_scheduler.requests().size(), 1);
     EXPECT_EQ(m_scheduler.requests()[0].identifier, services::CalendarEventSource::refreshTaskIdentifier());
     EXPECT_EQ(m_scheduler.requests()[0].earliestBeginDate, m_env.clock.now().adding(21600));
-    EXPECT_FALSE(m_calendars->isObserving());
+    EXPECT_TRUE(m_calendars->isObserving());
     EXPECT_FALSE(m_env.store->reminders()[0].retryFrom.has_value());
+    EXPECT_EQ(m_env.keys.keyState(), services::GroqKeyStore::KeyState::notRead);
+    EXPECT_EQ(m_env.secrets.reads, 0);
 
     // Shown: active. Calendars refreshed and observed, overdue reminders re-armed except the ringing one.
     app->showWindow();
@@ -142,6 +243,29 @@ TEST_F(AppTest, theFirstFrameIsPaintedBeforeTheAlarmsAreFollowedAndARingMeanwhil
     ASSERT_NE(painted, nullptr);
     EXPECT_FALSE(followingWhenPainted); // the first frame did not wait for the pass
     EXPECT_TRUE(m_env.alarms->alertingAlarmIDs().contains(ringing));
+}
+
+// The undo banner counts its ten seconds across a suspend, as the user lives them: the machine slept
+// with the banner up, and at the resume the banner goes (the Qt timer's clock stood still meanwhile).
+TEST_F(AppTest, theUndoBannerGoesAtTheResumeWhenItsTenSecondsPassedInSuspend) {
+    const core::Reminder bread = ListEnvironment::reminder("Pan", m_env.at(2025, 12, 15, 12, 0));
+    m_env.store->setReminders({bread});
+    platform::SystemTimeEvents events(QDBusConnection(QStringLiteral("not connected")));
+    auto app = makeApp(&events);
+    app->start(false);
+    double now = 1000.0;
+    app->window()->undoToast()->setClock([&now] { return now; });
+    m_env.store->deleteReminders({bread.id});
+    ASSERT_TRUE(m_env.store->undoable().has_value());
+    ASSERT_TRUE(app->window()->undoToast()->isVisible());
+
+    now += 4.0; // a short suspend: the banner stays
+    emit events.resumed();
+    EXPECT_TRUE(m_env.store->undoable().has_value());
+    now += 7.0; // asleep past the ten seconds
+    emit events.resumed();
+    EXPECT_FALSE(m_env.store->undoable().has_value());
+    EXPECT_FALSE(app->window()->undoToast()->isVisible());
 }
 
 TEST_F(AppTest, theBackgroundRefreshSyncsAndAsksAgainWhileCalendarsAreChosen) {
@@ -229,4 +353,29 @@ TEST_F(AppTest, quittingEndsTheAppWhileAWindowRefusesToClose) {
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(aboutToQuit);
+}
+
+// At login the app starts hidden and its window may never be shown: an event written to a chosen
+// calendar after the start still gets its ring, from the calendar change and the background read it
+// leads to. The keyring is not read for it.
+TEST_F(HiddenStartTest, anEventAddedAfterAHiddenStartGetsItsRingScheduled) {
+    auto app = makeApp();
+    app->start(true);
+    // The first pass has run and the first background read of the calendar has finished.
+    ASSERT_TRUE(brisvel::testing::waitUntil([&] { return passes() >= 1 && !m_store->isReading(); }));
+    brisvel::testing::drainEvents();
+    EXPECT_FALSE(ringScheduled("Reunión"));
+
+    // An event seven minutes ahead, with the default five-minute lead.
+    brisvel::testing::writeFile(
+        m_folder.filePath(QStringLiteral("calendars/trabajo/reunion.ics")),
+        brisvel::testing::vcalendar(
+            {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:reunion"), QStringLiteral("SUMMARY:Reunión"),
+             QStringLiteral("DTSTART:20251215T090700Z"), QStringLiteral("DTEND:20251215T093000Z"),
+             QStringLiteral("END:VEVENT")}));
+    EXPECT_TRUE(brisvel::testing::waitUntil([&] { return ringScheduled("Reunión"); }))
+        << "the event's ring is scheduled while the window stays hidden";
+    EXPECT_FALSE(app->window()->isVisible());
+    EXPECT_EQ(m_keys.keyState(), services::GroqKeyStore::KeyState::notRead);
+    EXPECT_EQ(m_secrets.reads, 0);
 }

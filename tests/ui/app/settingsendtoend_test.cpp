@@ -18,8 +18,10 @@
 #include "support/fakeuserdefaults.h"
 #include "support/icsfiles.h"
 #include "support/manualsleeper.h"
+#include "support/messageboxes.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/settingssheets.h"
 #include "ui/celebration/celebrationtextures.h"
 #include "ui/foundation/toggleswitch.h"
@@ -51,7 +53,10 @@ public:
 
 class SettingsEndToEnd : public ::testing::Test {
 protected:
-    SettingsEndToEnd() {
+    SettingsEndToEnd() : SettingsEndToEnd(false) {}
+    // With `askingTheUser`, the calendar store asks with the app's own box, which the test answers by
+    // clicking it; otherwise the test scripts the answer.
+    explicit SettingsEndToEnd(bool askingTheUser) {
         m_clock.at = *m_calendar.date(2025, 12, 15, 9, 0);
         m_alarms.setState(platform::AlarmAuthorizationState::authorized);
         // A calendar with one event at 11:00 today.
@@ -64,7 +69,8 @@ protected:
                              QStringLiteral("DESCRIPTION:Cita: https://clinica.example.com"),
                              QStringLiteral("END:VEVENT")}));
         m_store = std::make_unique<platform::IcsEventStore>(
-            m_defaults, m_calendarLogger, m_prompt,
+            m_defaults, m_calendarLogger,
+            askingTheUser ? static_cast<platform::EventAccessPrompt&>(m_dialogPrompt) : m_prompt,
             platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
                                        m_folder.filePath(QStringLiteral("evolution/sources"))},
@@ -132,11 +138,17 @@ protected:
     FakeNotificationCenter m_center;
     FakeRefreshScheduler m_scheduler;
     ScriptedPrompt m_prompt;
+    ui::DialogEventAccessPrompt m_dialogPrompt;
     RecordingLogger m_calendarLogger{QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")};
     std::shared_ptr<ManualSleeper> m_sleeper = std::make_shared<ManualSleeper>();
     std::unique_ptr<platform::IcsEventStore> m_store;
     std::unique_ptr<services::AppServices> m_services;
     core::Uuid m_reminderID;
+};
+
+class SettingsEndToEndAskingTheUser : public SettingsEndToEnd {
+protected:
+    SettingsEndToEndAskingTheUser() : SettingsEndToEnd(true) {}
 };
 
 } // namespace
@@ -246,4 +258,31 @@ TEST_F(SettingsEndToEnd, aCalendarChosenOnTheScreenRingsShowsInTheListAndIsConfi
     detail->acknowledgeButton()->click();
     ASSERT_TRUE(waitUntil([&] { return list.sheets()->dialog() == nullptr; }));
     EXPECT_TRUE(m_services->rings().stored().acknowledged.contains(first.event.occurrenceKey()));
+}
+
+// On a clean desktop: Configuración → the calendar screen → "Permitir acceso a Calendario" → "Permitir"
+// in the app's own box; the calendar chosen then has its event's ring scheduled.
+TEST_F(SettingsEndToEndAskingTheUser, accessGrantedInTheSettingsMakesAnEventOfTheChosenCalendarRing) {
+    // The list window the box belongs to, as the app sets it.
+    QWidget window;
+    window.show();
+    m_dialogPrompt.setParentWindow(&window);
+    ui::SettingsView settings(settingsDependencies(), &window);
+    settings.setWindowModality(Qt::WindowModal);
+    settings.open();
+    settings.openCalendars();
+    auto* calendars = qobject_cast<ui::CalendarSettingsView*>(settings.currentPage());
+    ASSERT_NE(calendars, nullptr);
+    ASSERT_NE(calendars->requestButton(), nullptr);
+    calendars->requestButton()->click();
+    ASSERT_TRUE(answerMessageBox(QStringLiteral("Permitir")));
+    ASSERT_TRUE(waitUntil([&] { return calendars->calendarRow(QStringLiteral("vdir:trabajo")) != nullptr; }));
+    EXPECT_EQ(m_defaults.data(platform::IcsEventStore::accessKey), QByteArray("fullAccess"));
+    calendars->calendarRow(QStringLiteral("vdir:trabajo"))->click();
+    syncPass();
+
+    const auto& planned = m_services->alarms().scheduledEventAlarms();
+    ASSERT_FALSE(planned.empty());
+    EXPECT_EQ(planned.front().event.title, "Dentista");
+    EXPECT_NE(m_alarms.find(planned.front().id), nullptr) << "the event's ring is scheduled";
 }

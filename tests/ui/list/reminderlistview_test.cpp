@@ -337,7 +337,7 @@ TEST_F(ListViewTest, theUndoBannerDismissesItselfTenSecondsAfterEachChange) {
     const auto two = add("Dos", m_env.at(2025, 12, 15, 13, 0));
     show();
     double now = 100.0;
-    m_view->undoToast()->setMonotonicClock([&now] { return now; });
+    m_view->undoToast()->setClock([&now] { return now; });
     m_env.store->deleteReminders({one.id});
     ASSERT_TRUE(m_view->undoToast()->isVisible());
     now = 108.0;

@@ -125,6 +125,18 @@ TEST_F(EventDetailTest, enteradoWaitsForTheStartOfAConfirmedEventAndClosesAfterC
     EXPECT_EQ(view->result(), QDialog::Accepted);
 }
 
+// Opened a moment before the start of a confirmed event: "Enterado" and its footer change at the start
+// of the minute, not a minute after the sheet opened.
+TEST_F(EventDetailTest, enteradoAndItsFooterChangeAtTheStartOfTheMinute) {
+    m_clock.at = m_start.adding(-0.4);
+    auto view = open(deps());
+    EXPECT_FALSE(view->acknowledgeButton()->isEnabled());
+    // The clock goes on (moved by hand here, as time passes while the timer waits).
+    m_clock.at = m_start.adding(0.01);
+    EXPECT_TRUE(waitUntil([&] { return view->acknowledgeButton()->isEnabled(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(view->confirmationFooter()->text().startsWith(QStringLiteral("Mientras no lo confirmes")));
+}
+
 TEST_F(EventDetailTest, notesLinkOnlyWebAndMailAddressesThroughTheAppsHandler) {
     m_event.event.notes =
         "Sala <b>3</b>: https://meet.example.com/x?a=1&b=2\njavascript:alert(1) ana@example.com";

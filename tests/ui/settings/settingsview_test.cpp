@@ -346,6 +346,42 @@ TEST_F(SettingsViewTest, rowsSummariseTheirScreens) {
     EXPECT_EQ(m_fixture.stored().completionAnimation, core::CompletionAnimation::hearts);
 }
 
+// The keyring is read when the sheet opens, not before: meanwhile the assistant row says it is waiting,
+// then whether a key is stored (a keyring that fails holds none that can be used).
+TEST_F(SettingsViewTest, theAssistantRowReadsTheKeyringWhenTheSheetOpens) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> secret;
+        std::optional<int> failure;
+        QString shown;
+    };
+    for (const Case& c :
+         {Case{"stored", QByteArray("gsk_prueba"), std::nullopt, QStringLiteral("Configurado")},
+          Case{"none", std::nullopt, std::nullopt, QStringLiteral("Sin clave")},
+          Case{"failing", QByteArray("gsk_prueba"), 5, QStringLiteral("Sin clave")}}) {
+        SCOPED_TRACE(c.name);
+        FakeSecretStore secrets;
+        if (c.secret) {
+            secrets.setSecret(QString::fromLatin1(services::GroqKeyStore::kService),
+                              QString::fromLatin1(services::GroqKeyStore::kAccount), *c.secret);
+        }
+        secrets.failReads = c.failure;
+        services::GroqKeyStore keys(secrets);
+        auto deps = m_fixture.viewDependencies();
+        deps.keys = &keys;
+        ui::SettingsView view(std::move(deps));
+        EXPECT_EQ(secrets.reads, 0);
+        EXPECT_TRUE(view.shownTexts().contains(QStringLiteral("Leyendo el llavero…")));
+        view.show();
+        EXPECT_TRUE(waitUntil([&] { return view.shownTexts().contains(c.shown); }));
+        EXPECT_FALSE(view.shownTexts().contains(QStringLiteral("Leyendo el llavero…")));
+        view.hide();
+        view.show();
+        drainEvents();
+        EXPECT_EQ(secrets.reads, 1) << "read once";
+    }
+}
+
 TEST_F(SettingsViewTest, alarmPermissionRowsFollowTheService) {
     auto& alarms = *m_fixture.env.alarms;
     alarms.setAuthorizationState(platform::AlarmAuthorizationState::notDetermined);
