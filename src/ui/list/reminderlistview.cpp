@@ -78,6 +78,7 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     sources.saveWarning = m_hooks.saveWarning;
     sources.calendar = m_hooks.calendar;
     sources.calendarLookup = m_hooks.calendarLookup;
+    sources.clock = m_hooks.clock;
     sources.canOpenSystemSettings = [this] {
         return m_hooks.openSystemSettings &&
                (!m_hooks.canOpenSystemSettings || m_hooks.canOpenSystemSettings());
