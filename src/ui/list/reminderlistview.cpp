@@ -283,7 +283,12 @@ void ReminderListView::placeColumns() {
     m_bottom->layout()->setContentsMargins(extra, 4, extra, 4);
 }
 
-ReminderListView::~ReminderListView() = default;
+ReminderListView::~ReminderListView() {
+    // The sheets and the import go down with the window's children, after this part of it: what they
+    // report on the way must not reach it.
+    m_sheets->disconnect(this);
+    m_csv->disconnect(this);
+}
 
 core::Date ReminderListView::currentMinute() const {
     const double unix = m_hooks.clock->now().unixSeconds();
