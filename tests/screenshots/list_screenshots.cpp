@@ -1,16 +1,19 @@
 // Draws the list screen in the states worth looking at and writes each as a PNG into the folder given
 // as the first argument: the empty state, a full list, a search, the undo banner, the three banners and
-// a swiped row; then the window on the screen, maximised, dark, with the keyboard's focus, and the
-// file dialog. Run by tools/list-screenshots.sh (offscreen, Spanish locale, Madrid time; on an X display
-// when one is given).
+// a swiped row, a CSV file being read and its preview waiting for the editor; then the window on the screen,
+// maximised, dark, with the keyboard's focus, and the file dialog. Run by tools/list-screenshots.sh
+// (offscreen, Spanish locale, Madrid time; on an X display when one is given).
 #include "core/list/listentry.h"
+#include "support/eventloop.h"
 #include "support/listenvironment.h"
 #include "ui/foundation/qttranslations.h"
+#include "ui/importing/csvactions.h"
 #include "ui/importing/csvfiledialogs.h"
 #include "ui/list/bottombars.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -34,6 +37,15 @@ void settle() {
         QApplication::processEvents();
         QTest::qWait(10);
     }
+}
+
+void writePixmap(const QPixmap& pixmap, const char* name) {
+    const QString path = QDir(g_folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (!pixmap.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    std::printf("%s\n", qPrintable(path));
 }
 
 void save(QWidget& window, const char* name) {
@@ -243,6 +255,27 @@ int main(int argc, char** argv) {
         const auto& reminders = env.store->reminders();
         env.store->deleteReminders({reminders[5].id});
         save(*view, "05-undo");
+
+        // A CSV file being read, then read while the editor is open: its preview waits for it.
+        const QString csv = env.dir.filePath(QStringLiteral("Due - Recordatorios.csv"));
+        QFile file(csv);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("Título,Fecha límite\nRegar,2025-12-20 09:00\n");
+            file.close();
+        }
+        view->csvActions()->importFile(csv);
+        writePixmap(view->grab(), "16-import-reading"); // before the read can end
+        view->addBar()->button(3)->click();
+        testing::waitUntil([&] { return view->sheets()->router().waitingImportPreview().has_value(); });
+        save(*view, "17-import-waiting");
+        if (QDialog* editor = view->sheets()->dialog()) {
+            editor->reject();
+        }
+        settle();
+        if (QDialog* preview = view->sheets()->dialog()) {
+            preview->reject();
+        }
+        settle();
 
         // Swiped rows: the delete side of one, then the complete side of another.
         const auto rowTitled = [&](const char* prefix) {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QScreen>
 #include <QTest>
 #include <cstdio>
 
@@ -48,6 +49,14 @@ void write(const QPixmap& pixmap, const QString& name) {
 void save(QWidget& widget, const char* name) {
     settle();
     write(widget.grab(), QString::fromLatin1(name));
+}
+
+// The whole screen, where there is a real one to grab.
+void saveScreen(const char* name) {
+    settle();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        write(QGuiApplication::primaryScreen()->grabWindow(0), QString::fromLatin1(name));
+    }
 }
 
 // The whole form, cut into parts of at most `height` pixels at section boundaries.
@@ -153,6 +162,26 @@ int main(int argc, char** argv) {
             save(*editor, "new-option-editor");
             editor->reject();
         }
+        settle();
+
+        // The sheet as it opens on the screen (capped to its height), then at the least height it can
+        // be given, on the form and with the animation picker pushed. On a real screen (xcb) the whole
+        // screen is written too.
+        const QRect available = view.screen()->availableGeometry();
+        view.resize(480, std::min(760, available.height()));
+        view.move(available.center() - view.rect().center());
+        view.openAnimation();
+        save(view, "settings-animation-picker");
+        saveScreen("settings-screen-animation-picker");
+        const int pickerSmallest = view.minimumSizeHint().height();
+        view.resize(480, pickerSmallest);
+        save(view, "settings-animation-picker-smallest");
+        saveScreen("settings-screen-animation-picker-smallest");
+        view.back();
+        view.resize(480, view.minimumSizeHint().height());
+        save(view, "settings-smallest");
+        std::printf("smallest height of the settings sheet: %d px (animation picker pushed: %d px)\n",
+                    view.minimumSizeHint().height(), pickerSmallest);
     }
 
     // Rings off, notifications, another animation, permission denied with an error.

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace brisvel::core {
 
@@ -15,6 +16,11 @@ namespace brisvel::core {
 // shown, by identity, changes nothing). Requests from outside (an alarm's "open" action, an event
 // alarm's "open" action, a deep link) are acted on only while the scene is active; the caller holds the
 // first two until then, the router holds the last link received.
+//
+// Two requests never take down a sheet the user may be working in: an import preview that comes in
+// while another sheet is up (the file is read in the background, the user went on meanwhile), and the
+// voice capture of a deep link while the event detail, the import preview or the file chooser is up.
+// Such a sheet waits, in the order the requests came, and comes up when the shown one goes down.
 //
 // A completion chosen in the action sheet is not applied while the sheet is up: it is handed back in
 // the Change that takes the action sheet down, however it goes.
@@ -32,6 +38,10 @@ public:
     };
 
     const std::optional<ListSheet>& sheet() const { return m_sheet; }
+    // The sheets waiting for the shown one to go down, first to come up first.
+    const std::vector<ListSheet>& waiting() const { return m_waiting; }
+    // The import preview waiting, if any.
+    std::optional<ImportPreviewSheet> waitingImportPreview() const;
     // The sheet fields, read from the one shown.
     std::optional<EditorTarget> editing() const { return shown<EditorTarget>(); }
     std::optional<AssistantSource> assistant() const { return shown<AssistantSource>(); }
@@ -52,7 +62,11 @@ public:
     Change openEvent(SyncedCalendarEvent event) { return present(std::move(event)); }
     Change openSettings() { return present(SettingsSheet{}); }
     Change openImporter() { return present(ImporterSheet{}); }
-    Change openImportPreview(Uuid previewID) { return present(ImportPreviewSheet{previewID}); }
+    // Waits while another sheet is up (and replaces an earlier preview waiting); the file chooser, whose
+    // work is done once a file is chosen, is taken down.
+    Change openImportPreview(Uuid previewID);
+    // The import preview waiting is dropped (the user cancelled the import).
+    void dropWaitingImportPreview();
 
     // The action sheet chose to complete its reminder: remembered until the sheet is down. Ignored when
     // no action sheet is shown for that reminder.
@@ -85,10 +99,15 @@ private:
         return std::nullopt;
     }
     Change present(ListSheet sheet);
+    // Presents the sheet now when nothing is up (or when what is up may go), else lets it wait.
+    Change presentOrWait(ListSheet sheet, bool shownMayGo);
     Change closeShown();
+    // After the shown sheet went down: the first waiting one comes up.
+    void openWaiting(Change& change);
     Change actOnPendingDeepLink();
 
     std::optional<ListSheet> m_sheet;
+    std::vector<ListSheet> m_waiting;
     std::optional<Uuid> m_completingFromSheet;
     std::optional<DeepLink> m_pendingDeepLink;
     bool m_sceneActive = false;

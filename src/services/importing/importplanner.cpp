@@ -38,6 +38,22 @@ void ImportPlanner::setAdvancePastDue(bool on) {
     }
 }
 
+std::vector<core::Reminder> ImportPlanner::remindersForNow() const {
+    if (!m_plan) {
+        return {};
+    }
+    std::vector<core::Reminder> reminders = m_plan->reminders;
+    if (m_advancePastDue) {
+        const core::Date now = m_clock->now();
+        const core::Calendar calendar = m_planCalendar ? *m_planCalendar : m_calendar();
+        // Each moved one lies after the plan's time, so the few steps to now are quick.
+        for (core::Reminder& reminder : reminders) {
+            reminder.rollForward(now, calendar);
+        }
+    }
+    return reminders;
+}
+
 void ImportPlanner::stop() {
     m_stopped = true;
     m_stop.request_stop();

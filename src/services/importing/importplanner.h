@@ -59,6 +59,11 @@ public:
     // The plan is current: built for the inputs as they are now.
     bool isCurrent() const { return m_plan.has_value() && !m_planning; }
 
+    // The planned reminders as they are to be added now. The plan follows its inputs, not the clock: with
+    // "advance" on, a repeating reminder that fell due since the plan was made moves on to its next
+    // occurrence here, as the plan made now would move it. Empty without a plan.
+    std::vector<core::Reminder> remindersForNow() const;
+
     // Stops following the store and the options: the plan stays as it is. For a preview that imports
     // its plan, so that its own import does not start a rebuild.
     void stop();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace brisvel::ui {
@@ -15,8 +16,9 @@ namespace {
 
 const QColor kTint = QColor::fromRgbF(0.95f, 0.38f, 0.20f);
 
-// A small picture of each animation, drawn from its own textures.
-QPixmap animationIcon(core::CompletionAnimation animation, CelebrationTextures& textures) {
+} // namespace
+
+QPixmap completionAnimationIcon(core::CompletionAnimation animation, CelebrationTextures& textures) {
     using core::TextureKind;
     QPixmap pixmap(56, 56);
     pixmap.setDevicePixelRatio(2);
@@ -72,17 +74,26 @@ QPixmap animationIcon(core::CompletionAnimation animation, CelebrationTextures& 
     return pixmap;
 }
 
-} // namespace
-
 CompletionAnimationPickerView::CompletionAnimationPickerView(
     core::CompletionAnimation selection, CelebrationTextures& textures,
     std::function<void(core::CompletionAnimation)> preview, QWidget* parent)
     : QWidget(parent), m_selection(selection), m_preview(std::move(preview)) {
     setWindowTitle(QStringLiteral("Animación al completar"));
-    auto* layout = new QVBoxLayout(this);
+    // The ten rows and the footer scroll, so that the sheet holding the picker can be short.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_scroll);
+    auto* content = new QWidget(m_scroll);
+    content->setObjectName(QStringLiteral("animationPickerContent"));
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(0);
-    auto* title = new QLabel(QStringLiteral("Animación al completar"), this);
+    auto* title = new QLabel(QStringLiteral("Animación al completar"), content);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
@@ -91,7 +102,7 @@ CompletionAnimationPickerView::CompletionAnimationPickerView(
     layout->addSpacing(10);
 
     for (const auto animation : core::allCompletionAnimations) {
-        auto* row = new QPushButton(this);
+        auto* row = new QPushButton(content);
         row->setFlat(true);
         row->setCheckable(false);
         row->setCursor(Qt::PointingHandCursor);
@@ -102,7 +113,7 @@ CompletionAnimationPickerView::CompletionAnimationPickerView(
         rowLayout->setContentsMargins(8, 4, 8, 4);
         rowLayout->setSpacing(12);
         auto* icon = new QLabel(row);
-        icon->setPixmap(animationIcon(animation, textures));
+        icon->setPixmap(completionAnimationIcon(animation, textures));
         icon->setFixedWidth(32);
         icon->setAlignment(Qt::AlignCenter);
         rowLayout->addWidget(icon);
@@ -143,11 +154,12 @@ CompletionAnimationPickerView::CompletionAnimationPickerView(
             "Toca una animación para elegirla y verla. Mientras se ve puedes seguir usando la app; sólo "
             "los fuegos artificiales pueden impedirlo, según «Mientras se ven». Confirmar un evento del "
             "calendario no tiene animación."),
-        this);
+        content);
     footer->setWordWrap(true);
     footer->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(footer);
     layout->addStretch(1);
+    m_scroll->setWidget(content);
     updateMarks();
 }
 

@@ -26,10 +26,8 @@
 
 namespace brisvel::ui {
 
-namespace {
-
 // The snooze buttons in an adaptive grid: as many columns of at least 96 px as fit, 8 px apart.
-class SnoozeGrid final : public QWidget {
+class ReminderActionSheet::SnoozeGrid final : public QWidget {
 public:
     explicit SnoozeGrid(QWidget* parent) : QWidget(parent) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -37,9 +35,14 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
-    void add(QPushButton* button) {
-        m_buttons.push_back(button);
+    // The buttons, in order; the grid does not own them beyond being their parent.
+    void setButtons(std::vector<QPushButton*> buttons) {
+        const bool resized = buttons.size() != m_buttons.size();
+        m_buttons = std::move(buttons);
         place();
+        if (resized) {
+            updateGeometry();
+        }
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
@@ -71,8 +74,6 @@ private:
     }
     std::vector<QPushButton*> m_buttons;
 };
-
-} // namespace
 
 ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dependencies,
                                          std::function<void()> onComplete, std::function<void()> onEdit,
@@ -125,14 +126,98 @@ ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dep
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
 
-    connect(m_deps.store, &services::ReminderStore::remindersChanged, this, &ReminderActionSheet::rebuild);
-    connect(m_deps.settings, &services::SettingsStore::storedChanged, this, &ReminderActionSheet::rebuild);
-    rebuild();
+    buildContent();
+    // The content is built once and updated in place: the slide keeps a drag in progress and the focus
+    // whatever the stores do meanwhile (a sync pass writes the alarms of every reminder back).
+    connect(m_deps.store, &services::ReminderStore::remindersChanged, this,
+            &ReminderActionSheet::refreshContent);
+    connect(m_deps.settings, &services::SettingsStore::storedChanged, this,
+            &ReminderActionSheet::refreshContent);
+    refreshContent();
     setMinimumWidth(380);
     resize(440, static_cast<int>(m_sheetHeight));
 }
 
-void ReminderActionSheet::rebuild() {
+void ReminderActionSheet::buildContent() {
+    const ListStyle style = ListStyle::fromApplication();
+    m_content = new QWidget();
+    m_content->setObjectName(QStringLiteral("actionSheetContent"));
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(20);
+
+    // The reminder's state, shown when it is gone.
+    m_missingView = new QWidget(m_content);
+    auto* missingColumn = new QVBoxLayout(m_missingView);
+    missingColumn->setContentsMargins(0, 0, 0, 0);
+    missingColumn->addStretch(1);
+    auto* icon = new QLabel(m_missingView);
+    icon->setPixmap(listSymbolIcon(QStringLiteral("questionmark.circle"), style.secondary).pixmap(56, 56));
+    icon->setAlignment(Qt::AlignCenter);
+    missingColumn->addWidget(icon);
+    auto* missing = new QLabel(QStringLiteral("El recordatorio ya no existe"), m_missingView);
+    missing->setObjectName(QStringLiteral("missingReminder"));
+    QFont missingFont = style.headline;
+    missingFont.setPointSizeF(missingFont.pointSizeF() * 1.25);
+    missing->setFont(missingFont);
+    missing->setAlignment(Qt::AlignCenter);
+    missingColumn->addWidget(missing);
+    missingColumn->addStretch(1);
+    column->addWidget(m_missingView, 1);
+
+    // The reminder's own content.
+    m_reminderView = new QWidget(m_content);
+    auto* reminderColumn = new QVBoxLayout(m_reminderView);
+    reminderColumn->setContentsMargins(0, 0, 0, 0);
+    reminderColumn->setSpacing(20);
+    auto* header = new QVBoxLayout();
+    header->setSpacing(4);
+    m_name = new QLabel(m_reminderView);
+    m_name->setObjectName(QStringLiteral("reminderTitle"));
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setWordWrap(true);
+    m_name->setAlignment(Qt::AlignCenter);
+    QFont titleFont = style.headline;
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    m_name->setFont(titleFont);
+    header->addWidget(m_name);
+    m_due = new QLabel(m_reminderView);
+    m_due->setObjectName(QStringLiteral("dueDate"));
+    m_due->setFont(style.subheadline);
+    m_due->setAlignment(Qt::AlignCenter);
+    editingstyle::secondaryLabel(m_due);
+    header->addWidget(m_due);
+    reminderColumn->addLayout(header);
+
+    m_slide = new SlideToConfirm(QStringLiteral("Desliza para completar"), style.green, m_reminderView);
+    connect(m_slide, &SlideToConfirm::confirmed, this, &ReminderActionSheet::complete);
+    reminderColumn->addWidget(m_slide);
+
+    auto* snoozeColumn = new QVBoxLayout();
+    snoozeColumn->setSpacing(8);
+    auto* snoozeTitle = new QLabel(QStringLiteral("Recordar en…"), m_reminderView);
+    snoozeTitle->setFont(style.headline);
+    snoozeColumn->addWidget(snoozeTitle);
+    m_snoozeGrid = new SnoozeGrid(m_reminderView);
+    snoozeColumn->addWidget(m_snoozeGrid);
+    reminderColumn->addLayout(snoozeColumn);
+
+    m_otherDate = new QPushButton(QStringLiteral("Elegir otra fecha…"), m_reminderView);
+    m_otherDate->setObjectName(QStringLiteral("otherDate"));
+    editingstyle::linkButton(m_otherDate, ListStyle::reminderTint());
+    connect(m_otherDate, &QPushButton::clicked, this, [this] {
+        if (m_onEdit) {
+            m_onEdit(); // the list takes this sheet down and opens the editor
+        }
+    });
+    reminderColumn->addWidget(m_otherDate, 0, Qt::AlignHCenter);
+    column->addWidget(m_reminderView);
+    m_stretch = new QWidget(m_content);
+    column->addWidget(m_stretch, 1);
+    m_scroll->setWidget(m_content);
+}
+
+void ReminderActionSheet::refreshContent() {
     if (m_completing) {
         return; // the slide's completion is on its way; the sheet closes as it stands
     }
@@ -145,94 +230,52 @@ void ReminderActionSheet::rebuild() {
     setWindowTitle(title);
     m_heading->setText(title);
 
-    m_snoozeButtons.clear();
-    m_slide = nullptr;
-    m_otherDate = nullptr;
     m_missing = reminder == nullptr;
-    auto* content = new QWidget();
-    content->setObjectName(QStringLiteral("actionSheetContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(20);
+    m_missingView->setVisible(m_missing);
+    m_reminderView->setVisible(!m_missing);
+    m_stretch->setVisible(!m_missing);
+    if (reminder != nullptr) {
+        m_name->setText(QString::fromStdString(reminder->title));
+        m_due->setText(QStringLiteral("Fecha límite: ") +
+                       QString::fromStdString(core::relativeDateText(reminder->dueDate, m_deps.clock->now(),
+                                                                     m_deps.calendar())));
+    }
 
-    if (reminder == nullptr) {
-        column->addStretch(1);
-        auto* icon = new QLabel(content);
-        icon->setPixmap(
-            listSymbolIcon(QStringLiteral("questionmark.circle"), style.secondary).pixmap(56, 56));
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
-        auto* missing = new QLabel(QStringLiteral("El recordatorio ya no existe"), content);
-        missing->setObjectName(QStringLiteral("missingReminder"));
-        QFont font = style.headline;
-        font.setPointSizeF(font.pointSizeF() * 1.25);
-        missing->setFont(font);
-        missing->setAlignment(Qt::AlignCenter);
-        column->addWidget(missing);
-        column->addStretch(1);
-    } else {
-        auto* header = new QVBoxLayout();
-        header->setSpacing(4);
-        auto* name = new QLabel(QString::fromStdString(reminder->title), content);
-        name->setObjectName(QStringLiteral("reminderTitle"));
-        name->setTextFormat(Qt::PlainText);
-        name->setWordWrap(true);
-        name->setAlignment(Qt::AlignCenter);
-        QFont titleFont = style.headline;
-        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
-        name->setFont(titleFont);
-        header->addWidget(name);
-        auto* due = new QLabel(QStringLiteral("Fecha límite: ") +
-                                   QString::fromStdString(core::relativeDateText(
-                                       reminder->dueDate, m_deps.clock->now(), m_deps.calendar())),
-                               content);
-        due->setObjectName(QStringLiteral("dueDate"));
-        due->setFont(style.subheadline);
-        due->setAlignment(Qt::AlignCenter);
-        editingstyle::secondaryLabel(due);
-        header->addWidget(due);
-        column->addLayout(header);
-
-        m_slide = new SlideToConfirm(QStringLiteral("Desliza para completar"), style.green, content);
-        connect(m_slide, &SlideToConfirm::confirmed, this, &ReminderActionSheet::complete);
-        column->addWidget(m_slide);
-
-        auto* snoozeColumn = new QVBoxLayout();
-        snoozeColumn->setSpacing(8);
-        auto* snoozeTitle = new QLabel(QStringLiteral("Recordar en…"), content);
-        snoozeTitle->setFont(style.headline);
-        snoozeColumn->addWidget(snoozeTitle);
-        auto* grid = new SnoozeGrid(content);
-        const core::AppSettings& settings = m_deps.settings->stored();
-        for (const core::SnoozeButton& entry :
-             core::ActionSheetRules::snoozeButtons(settings.snoozeOptions, settings.defaultSnooze)) {
-            auto* button = new QPushButton(QString::fromStdString(entry.label), grid);
-            button->setObjectName(QStringLiteral("snooze_") + QString::fromStdString(entry.amount.id()));
+    // The snooze buttons: the ones there are keep their place (and the focus), relabelled as needed.
+    const core::AppSettings& settings = m_deps.settings->stored();
+    const std::vector<core::SnoozeButton> entries =
+        core::ActionSheetRules::snoozeButtons(settings.snoozeOptions, settings.defaultSnooze);
+    while (m_snoozeButtons.size() > entries.size()) {
+        delete m_snoozeButtons.back();
+        m_snoozeButtons.pop_back();
+    }
+    while (m_snoozeButtons.size() < entries.size()) {
+        auto* button = new QPushButton(m_snoozeGrid);
+        const std::size_t index = m_snoozeButtons.size();
+        connect(button, &QPushButton::clicked, this, [this, index] {
+            if (index < m_snoozeAmounts.size()) {
+                snooze(m_snoozeAmounts[index]);
+            }
+        });
+        button->show();
+        m_snoozeButtons.push_back(button);
+    }
+    m_snoozeAmounts.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const core::SnoozeButton& entry = entries[i];
+        QPushButton* button = m_snoozeButtons[i];
+        const QString name = QStringLiteral("snooze_") + QString::fromStdString(entry.amount.id());
+        if (button->objectName() != name || button->property("isDefaultSnooze") != entry.isDefault) {
+            button->setText(QString::fromStdString(entry.label));
+            button->setObjectName(name);
             button->setProperty("isDefaultSnooze", entry.isDefault);
             editingstyle::tintButton(button, entry.isDefault ? ListStyle::reminderTint() : style.secondary,
                                      entry.isDefault ? ListStyle::reminderTint() : style.primary, 44);
-            const core::TimeAmount amount = entry.amount;
-            connect(button, &QPushButton::clicked, this, [this, amount] { snooze(amount); });
-            grid->add(button);
-            m_snoozeButtons.push_back(button);
         }
-        snoozeColumn->addWidget(grid);
-        column->addLayout(snoozeColumn);
-
-        m_otherDate = new QPushButton(QStringLiteral("Elegir otra fecha…"), content);
-        m_otherDate->setObjectName(QStringLiteral("otherDate"));
-        editingstyle::linkButton(m_otherDate, ListStyle::reminderTint());
-        connect(m_otherDate, &QPushButton::clicked, this, [this] {
-            if (m_onEdit) {
-                m_onEdit(); // the list takes this sheet down and opens the editor
-            }
-        });
-        column->addWidget(m_otherDate, 0, Qt::AlignHCenter);
-        column->addStretch(1);
+        m_snoozeAmounts.push_back(entry.amount);
     }
-    delete m_scroll->takeWidget();
-    m_content = content;
-    m_scroll->setWidget(content);
+    m_snoozeGrid->setButtons(m_snoozeButtons);
+
     m_lastMeasured = {};
     if (isVisible()) {
         QTimer::singleShot(0, this, &ReminderActionSheet::fitToContent);

@@ -50,10 +50,11 @@ public:
 
     core::Uuid reminderID() const { return m_reminderID; }
     double sheetHeight() const { return m_sheetHeight; }
-    SlideToConfirm* slide() const { return m_slide; }
+    // The slide and "Elegir otra fecha…", null while the reminder is gone.
+    SlideToConfirm* slide() const { return m_missing ? nullptr : m_slide; }
     // The snooze buttons, in order.
     const std::vector<QPushButton*>& snoozeButtons() const { return m_snoozeButtons; }
-    QPushButton* otherDateButton() const { return m_otherDate; }
+    QPushButton* otherDateButton() const { return m_missing ? nullptr : m_otherDate; }
     bool showsMissingReminder() const { return m_missing; }
     // Measures the content column now and fits the sheet to it.
     void fitToContent();
@@ -63,7 +64,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
+    class SnoozeGrid;
+
+    void buildContent();
+    // Shows the reminder as the stores hold it now, in the widgets built once.
+    void refreshContent();
     void complete();
     void snooze(const core::TimeAmount& amount);
 
@@ -75,9 +80,16 @@ private:
     QLabel* m_heading = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
+    QWidget* m_missingView = nullptr;
+    QWidget* m_reminderView = nullptr;
+    QWidget* m_stretch = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_due = nullptr;
     SlideToConfirm* m_slide = nullptr;
+    SnoozeGrid* m_snoozeGrid = nullptr;
     QPushButton* m_otherDate = nullptr;
     std::vector<QPushButton*> m_snoozeButtons;
+    std::vector<core::TimeAmount> m_snoozeAmounts;
     bool m_missing = false;
     bool m_completing = false;
     QSize m_lastMeasured;

@@ -8,6 +8,7 @@
 #include "ui/importing/importpreviewview.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace brisvel::ui {
@@ -47,7 +48,8 @@ void CSVActions::startImport() {
 
 void CSVActions::importFile(const QString& path) {
     const int generation = ++m_importGeneration;
-    m_importing = true;
+    m_previews.clear(); // one import at a time: a preview of an earlier file not shown yet is dropped
+    setImporting(true, QFileInfo(path).fileName());
     const core::Date now = m_clock->now();
     auto* watcher = new QFutureWatcher<core::CSVImportFlow::Outcome>(this);
     connect(watcher, &QFutureWatcher<core::CSVImportFlow::Outcome>::finished, this,
@@ -56,8 +58,9 @@ void CSVActions::importFile(const QString& path) {
                 if (generation != m_importGeneration) {
                     return; // overtaken or cancelled
                 }
-                m_importing = false;
-                finishImport(watcher->future().takeResult());
+                auto outcome = watcher->future().takeResult();
+                setImporting(false);
+                finishImport(std::move(outcome));
             });
     // A file of tens of thousands of rows takes a second to read; the window goes on meanwhile.
     watcher->setFuture(QtConcurrent::run([path, now, calendar = m_calendar()] {
@@ -79,8 +82,22 @@ void CSVActions::finishImport(core::CSVImportFlow::Outcome outcome) {
 
 void CSVActions::cancelPendingImport() {
     ++m_importGeneration;
-    m_importing = false;
     m_previews.clear();
+    setImporting(false);
+}
+
+void CSVActions::setImporting(bool importing, const QString& fileName) {
+    const bool changed = importing != m_importing || fileName != m_importingFileName;
+    m_importing = importing;
+    m_importingFileName = fileName;
+    if (changed) {
+        emit importingChanged();
+    }
+}
+
+QString CSVActions::previewFileName(core::Uuid previewID) const {
+    const auto found = m_previews.find(previewID);
+    return found == m_previews.end() ? QString() : QString::fromStdString(found->second.fileName);
 }
 
 ImportPreviewView* CSVActions::makePreview(core::Uuid previewID, QWidget* parent) {

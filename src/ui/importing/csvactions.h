@@ -70,8 +70,12 @@ public:
     // call, or cancelPendingImport, drops an import still being read.
     void importFile(const QString& path);
     bool isImporting() const { return m_importing; }
+    // The name of the file being read, while one is.
+    const QString& importingFileName() const { return m_importingFileName; }
     // Drops an import still being read and every preview made but not taken by makePreview.
     void cancelPendingImport();
+    // The file name of a preview made but not taken yet; empty for an unknown id.
+    QString previewFileName(core::Uuid previewID) const;
     // The preview sheet of a preview made by importFile (each is handed out once), window-modal over
     // `parent` and not shown yet; null for an unknown id.
     ImportPreviewView* makePreview(core::Uuid previewID, QWidget* parent);
@@ -100,11 +104,14 @@ signals:
     void previewReady(brisvel::core::Uuid previewID);
     // The import of a file ended without a preview (the import alert is up).
     void importFailed(const QString& message);
+    // A read started, ended or was dropped (isImporting tells which).
+    void importingChanged();
     // An export was written to the path.
     void exported(const QString& path);
 
 private:
     void finishImport(core::CSVImportFlow::Outcome outcome);
+    void setImporting(bool importing, const QString& fileName = {});
     void writeExport(const QString& path, const core::CSVDocument& document);
     void showExportError(const QString& message);
     void showAlert(const char* title, const QString& message, std::optional<QString>& state,
@@ -118,6 +125,7 @@ private:
 
     int m_importGeneration = 0;
     bool m_importing = false;
+    QString m_importingFileName;
     std::unordered_map<core::Uuid, core::ImportPreview> m_previews;
     std::optional<QString> m_importError;
     QPointer<AlertDialog> m_importAlert;

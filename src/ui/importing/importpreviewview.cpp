@@ -125,12 +125,13 @@ void ImportPreviewView::updateImportButton() {
     m_import->setEnabled(m_planner->isCurrent() && Presentation::canImport(*m_planner->plan()));
 }
 
-// Adds the plan exactly as it is shown, in one store operation, then closes.
+// Adds the plan as it is shown, in one store operation, then closes; a repeating reminder that fell due
+// while the sheet was open is moved on first, so that it does not arrive overdue.
 void ImportPreviewView::importPlan() {
     if (!m_planner->isCurrent() || !Presentation::canImport(*m_planner->plan())) {
         return;
     }
-    std::vector<core::Reminder> planned = m_planner->plan()->reminders;
+    std::vector<core::Reminder> planned = m_planner->remindersForNow();
     m_planner->stop(); // the store's change below is this sheet's own
     m_store.importReminders(std::move(planned));
     accept();

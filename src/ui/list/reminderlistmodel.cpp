@@ -1,5 +1,6 @@
 #include "ui/list/reminderlistmodel.h"
 
+#include "core/list/swipeactions.h"
 #include "core/models/reminder.h"
 #include "core/models/timeamount.h"
 #include "platform/alarms/alarmservice.h"
@@ -290,6 +291,11 @@ int ReminderListModel::rowOf(const std::string& identity) const {
         }
     }
     return -1;
+}
+
+bool ReminderListModel::completionMovesSection(const core::Reminder& reminder) const {
+    const core::Date completion = m_sources.clock != nullptr ? m_sources.clock->now() : m_now;
+    return core::completionMovesSection(reminder, completion, m_now, m_calendar);
 }
 
 bool ReminderListModel::isRinging(const core::Reminder& reminder) const {

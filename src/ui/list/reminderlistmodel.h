@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/calendar.h"
+#include "core/foundation/clock.h"
 #include "core/foundation/date.h"
 #include "core/list/eventrowpresentation.h"
 #include "core/list/listcontent.h"
@@ -57,6 +58,8 @@ public:
         std::function<std::optional<CalendarInfo>(const std::string& calendarID)> calendarLookup;
         // Whether the system's settings can be opened here; empty: they cannot.
         std::function<bool()> canOpenSystemSettings;
+        // The current time, at which a completion from a row happens; null: the list's minute.
+        const core::Clock* clock = nullptr;
     };
 
     enum Role {
@@ -98,6 +101,9 @@ public:
     const core::EventRowPresentation& eventPresentation(int row) const;
     std::optional<CalendarInfo> eventCalendar(int row) const;
     bool isRinging(const core::Reminder& reminder) const;
+    // Whether completing the reminder now takes it out of the section it is listed in (its "Completar"
+    // then removes the row as a deletion does).
+    bool completionMovesSection(const core::Reminder& reminder) const;
 
     // The settings the rows read.
     core::SwipeCompleteDirection swipeDirection() const;

@@ -13,6 +13,7 @@
 #include "ui/importing/importpreviewview.h"
 #include "ui/list/bottombars.h"
 #include "ui/list/emptystateview.h"
+#include "ui/list/importprogressbar.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
 #include "ui/list/reminderrowsview.h"
@@ -78,6 +79,7 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     sources.saveWarning = m_hooks.saveWarning;
     sources.calendar = m_hooks.calendar;
     sources.calendarLookup = m_hooks.calendarLookup;
+    sources.clock = m_hooks.clock;
     sources.canOpenSystemSettings = [this] {
         return m_hooks.openSystemSettings &&
                (!m_hooks.canOpenSystemSettings || m_hooks.canOpenSystemSettings());
@@ -110,8 +112,12 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     m_csv = new CSVActions(m_store, this,
                            CSVActions::Dependencies{m_hooks.clock, m_hooks.calendar, m_hooks.csvFileDialogs},
                            this);
+    // It comes up at once, or waits for a sheet the user opened while the file was read.
     connect(m_csv, &CSVActions::previewReady, this,
             [this](core::Uuid previewID) { present(m_sheets->router().openImportPreview(previewID)); });
+    connect(m_csv, &CSVActions::importingChanged, this, &ReminderListView::updateImportProgress);
+    connect(m_sheets, &SheetPresenter::changed, this, &ReminderListView::updateImportProgress);
+    connect(m_importBar, &ImportProgressBar::cancelRequested, this, &ReminderListView::cancelImport);
 
     connectBars();
     connectRows();
@@ -182,6 +188,8 @@ QWidget* ReminderListView::buildBottomBar() {
     m_bottom = new QWidget(this);
     auto* bottomLayout = new QVBoxLayout(m_bottom);
     bottomLayout->setSpacing(0);
+    m_importBar = new ImportProgressBar(m_bottom);
+    bottomLayout->addWidget(m_importBar);
     m_toast = new UndoToast(m_bottom);
     m_toast->hide();
     bottomLayout->addWidget(m_toast);
@@ -275,7 +283,12 @@ void ReminderListView::placeColumns() {
     m_bottom->layout()->setContentsMargins(extra, 4, extra, 4);
 }
 
-ReminderListView::~ReminderListView() = default;
+ReminderListView::~ReminderListView() {
+    // The sheets and the import go down with the window's children, after this part of it: what they
+    // report on the way must not reach it.
+    m_sheets->disconnect(this);
+    m_csv->disconnect(this);
+}
 
 core::Date ReminderListView::currentMinute() const {
     const double unix = m_hooks.clock->now().unixSeconds();
@@ -367,6 +380,23 @@ void ReminderListView::updateUndo() {
         m_toast->setChange(std::nullopt, {});
         m_toast->hide();
     }
+}
+
+void ReminderListView::updateImportProgress() {
+    if (m_csv->isImporting()) {
+        m_importBar->showReading(m_csv->importingFileName());
+    } else if (const auto waiting = m_sheets->router().waitingImportPreview()) {
+        m_importBar->showWaiting(m_csv->previewFileName(waiting->id));
+    } else {
+        m_importBar->clear();
+    }
+}
+
+// "Cancelar" of the import bar: the file being read, or its preview waiting, is dropped.
+void ReminderListView::cancelImport() {
+    m_csv->cancelPendingImport();
+    m_sheets->router().dropWaitingImportPreview();
+    updateImportProgress();
 }
 
 void ReminderListView::setSearching(bool searching) {

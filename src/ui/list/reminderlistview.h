@@ -35,6 +35,7 @@ class AddReminderBar;
 class CSVActions;
 class CSVFileDialogs;
 class EmptyStateView;
+class ImportProgressBar;
 class ReminderRowsView;
 class SearchBar;
 class UndoToast;
@@ -105,6 +106,8 @@ public:
     ReminderRowsView* rowsView() const { return m_rows; }
     SheetPresenter* sheets() const { return m_sheets; }
     UndoToast* undoToast() const { return m_toast; }
+    // The bar that shows a CSV import being read, or read and waiting for the open sheet to close.
+    ImportProgressBar* importProgress() const { return m_importBar; }
     AddReminderBar* addBar() const { return m_addBar; }
     SearchBar* searchBar() const { return m_searchBar; }
     EmptyStateView* emptyState() const { return m_empty; }
@@ -140,6 +143,8 @@ private:
     void buildMenu();
     void updateEmptyState();
     void updateUndo();
+    void updateImportProgress();
+    void cancelImport();
     void placeEmptyState();
     void armMinuteTimer();
     void present(const core::ListRouter::Change& change);
@@ -161,6 +166,7 @@ private:
     ReminderRowsView* m_rows = nullptr;
     SheetPresenter* m_sheets = nullptr;
     UndoToast* m_toast = nullptr;
+    ImportProgressBar* m_importBar = nullptr;
     AddReminderBar* m_addBar = nullptr;
     SearchBar* m_searchBar = nullptr;
     EmptyStateView* m_empty = nullptr;

@@ -163,8 +163,9 @@ std::vector<core::RowActionButton> ReminderRowDelegate::swipeGroup(int row, doub
     }
     const core::SwipeEdge edge = offset < 0 ? core::SwipeEdge::trailing : core::SwipeEdge::leading;
     if (const core::Reminder* reminder = m_model->reminderAt(row)) {
-        // The role of "Completar" only decides the animation; it is computed when the row is completed.
-        return core::reminderSwipeActions(*reminder, m_model->swipeDirection(), false).group(edge);
+        return core::reminderSwipeActions(*reminder, m_model->swipeDirection(),
+                                          m_model->completionMovesSection(*reminder))
+            .group(edge);
     }
     if (const core::SyncedCalendarEvent* event = m_model->eventAt(row)) {
         return core::eventSwipeActions(*event, m_model->now(), m_model->ringsAcknowledgedAtStart())

@@ -494,14 +494,18 @@ void ReminderRowsView::settleSwipe() {
             return;
         }
         const std::string identity = m_model->identityAt(swipe.row);
-        animateSwipeTo(std::copysign(width, swipe.offset), [this, identity, first] {
-            setSwipe(-1, 0.0);
-            // The list may have been rebuilt meanwhile: act on the same row, if it is still there.
-            const int row = m_model->rowOf(identity);
-            if (row >= 0) {
-                emit actionTriggered(row, first.action);
-            }
-        });
+        // A destructive button takes the row out across the edge; any other runs as the row springs
+        // back into place.
+        animateSwipeTo(first.isDestructive ? std::copysign(width, swipe.offset) : 0.0,
+                       [this, identity, first] {
+                           setSwipe(-1, 0.0);
+                           // The list may have been rebuilt meanwhile: act on the same row, if it is still
+                           // there.
+                           const int row = m_model->rowOf(identity);
+                           if (row >= 0) {
+                               emit actionTriggered(row, first.action);
+                           }
+                       });
         return;
     }
     animateSwipeTo(std::copysign(openWidth(swipe.row, swipe.offset), swipe.offset));

@@ -47,11 +47,18 @@ void SheetPresenter::apply(const core::ListRouter::Change& change) {
             dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             connect(dialog, &QDialog::finished, this, [this, dialog] { dialogFinished(dialog); });
             dialog->open();
+        } else if (std::holds_alternative<core::ImportPreviewSheet>(sheet) && m_router.sheet() &&
+                   *m_router.sheet() == sheet) {
+            // Nothing to show for it (an import preview dropped meanwhile): it is down at once, and what
+            // waits comes up.
+            apply(m_router.sheetDismissed());
+            return;
         }
     }
     if (change.playsHaptic) {
         emit hapticRequested();
     }
+    emit changed();
 }
 
 void SheetPresenter::dialogFinished(QDialog* dialog) {

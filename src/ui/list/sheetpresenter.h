@@ -43,6 +43,8 @@ signals:
     void completionDue(brisvel::core::Uuid reminderID);
     // An outside request opened a sheet: the list plays its success haptic.
     void hapticRequested();
+    // A change of the router was carried out (a sheet up or down, or one put to wait).
+    void changed();
 
 private:
     void closeDialog();

@@ -92,6 +92,24 @@ void CalendarSettingsView::startObserving() {
 
 void CalendarSettingsView::rebuild() {
     namespace cs = core::calendarsettings;
+    std::optional<std::string> lastError;
+    if (m_calendars.lastError()) {
+        lastError = m_calendars.lastError()->toStdString();
+    }
+    const cs::AccessRows access = cs::accessRows(accessOf(m_calendars.authorizationStatus()), lastError);
+    // A change of the settings only (a calendar chosen, a lead time picked) updates the rows in place:
+    // the page keeps its scroll position and the focus. The page is built anew only when what it lists
+    // changes.
+    if (m_page != nullptr && m_shownAccess == access && m_shownCalendars == m_calendars.calendars()) {
+        showSettings();
+        return;
+    }
+    build(access);
+    showSettings();
+}
+
+void CalendarSettingsView::build(const core::calendarsettings::AccessRows& access) {
+    namespace cs = core::calendarsettings;
     // The old page may hold the button whose click led here: it goes once the click is over.
     if (m_page != nullptr) {
         m_page->hide();
@@ -101,15 +119,11 @@ void CalendarSettingsView::rebuild() {
     m_askAgain = nullptr;
     m_leadTime = nullptr;
     m_startRing = nullptr;
+    m_calendarRows.clear();
+    m_shownAccess = access;
+    m_shownCalendars = m_calendars.calendars();
     m_page = new FormPage(this);
     layout()->addWidget(m_page);
-
-    const core::CalendarAlarmSettings& stored = m_settings.stored().calendarAlarms;
-    std::optional<std::string> lastError;
-    if (m_calendars.lastError()) {
-        lastError = m_calendars.lastError()->toStdString();
-    }
-    const cs::AccessRows access = cs::accessRows(accessOf(m_calendars.authorizationStatus()), lastError);
 
     const FormPage::Section accessSection = m_page->addSection({}, calendarText(cs::accessFooter()));
     if (access.offersRequest) {
@@ -143,9 +157,6 @@ void CalendarSettingsView::rebuild() {
             m_leadTime->addItem(QString::fromStdString(cs::leadTimeLabel(minutes)),
                                 QVariant::fromValue(minutes));
         }
-        // A stored lead that is no option shows no choice, and is never written back by the picker.
-        const auto found = std::find(options.begin(), options.end(), stored.leadMinutes);
-        m_leadTime->setCurrentIndex(found == options.end() ? -1 : static_cast<int>(found - options.begin()));
         connect(m_leadTime, &QComboBox::activated, this, [this, options](int index) {
             if (index < 0 || static_cast<std::size_t>(index) >= options.size()) {
                 return;
@@ -158,7 +169,6 @@ void CalendarSettingsView::rebuild() {
 
         const FormPage::Section startRing = m_page->addSection({}, calendarText(cs::kStartRingFooter));
         m_startRing = new ToggleSwitch(QStringLiteral("Sonar a la hora aunque ya esté confirmado"));
-        m_startRing->setChecked(stored.ringsAcknowledgedAtStart);
         connect(m_startRing, &QAbstractButton::clicked, this, [this](bool checked) {
             core::AppSettings next = m_settings.stored();
             next.calendarAlarms.ringsAcknowledgedAtStart = checked;
@@ -181,16 +191,11 @@ void CalendarSettingsView::rebuild() {
             const FormPage::Section section = m_page->addSection(QString::fromStdString(group.source));
             for (const std::size_t index : group.calendars) {
                 const platform::EventCalendar& calendar = calendars[static_cast<qsizetype>(index)];
-                const bool selected =
-                    std::find(stored.calendarIDs.begin(), stored.calendarIDs.end(),
-                              calendar.calendarIdentifier.toStdString()) != stored.calendarIDs.end();
                 auto* row = new QPushButton(m_page);
                 row->setFlat(true);
                 row->setCursor(Qt::PointingHandCursor);
                 row->setMinimumHeight(36);
                 row->setObjectName(calendar.calendarIdentifier);
-                row->setAccessibleName(selected ? calendar.title + QStringLiteral(", seleccionado")
-                                                : calendar.title);
                 auto* rowLayout = new QHBoxLayout(row);
                 rowLayout->setContentsMargins(4, 2, 4, 2);
                 rowLayout->addWidget(FormPage::colorDot(calendar.color, 12, row));
@@ -199,7 +204,6 @@ void CalendarSettingsView::rebuild() {
                 auto* mark = new QLabel(row);
                 mark->setPixmap(
                     listSymbolIcon(QStringLiteral("checkmark"), ListStyle::reminderTint()).pixmap(16, 16));
-                mark->setVisible(selected);
                 rowLayout->addWidget(mark);
                 for (QWidget* child : row->findChildren<QLabel*>()) {
                     child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -207,10 +211,32 @@ void CalendarSettingsView::rebuild() {
                 const QString identifier = calendar.calendarIdentifier;
                 connect(row, &QPushButton::clicked, this, [this, identifier] { toggleCalendar(identifier); });
                 section.rows->addWidget(row);
+                m_calendarRows.push_back({row, mark, calendar.title, calendar.calendarIdentifier});
             }
         }
     }
     m_page->finish();
+}
+
+// Shows the stored calendar-alarm settings in the controls there are.
+void CalendarSettingsView::showSettings() {
+    namespace cs = core::calendarsettings;
+    const core::CalendarAlarmSettings& stored = m_settings.stored().calendarAlarms;
+    if (m_leadTime != nullptr) {
+        // A stored lead that is no option shows no choice, and is never written back by the picker.
+        const std::vector<std::int64_t> options = cs::leadTimeOptions();
+        const auto found = std::find(options.begin(), options.end(), stored.leadMinutes);
+        m_leadTime->setCurrentIndex(found == options.end() ? -1 : static_cast<int>(found - options.begin()));
+    }
+    if (m_startRing != nullptr) {
+        m_startRing->setChecked(stored.ringsAcknowledgedAtStart);
+    }
+    for (const CalendarRow& row : m_calendarRows) {
+        const bool selected = std::find(stored.calendarIDs.begin(), stored.calendarIDs.end(),
+                                        row.identifier.toStdString()) != stored.calendarIDs.end();
+        row.mark->setVisible(selected);
+        row.button->setAccessibleName(selected ? row.title + QStringLiteral(", seleccionado") : row.title);
+    }
 }
 
 void CalendarSettingsView::toggleCalendar(const QString& identifier) {

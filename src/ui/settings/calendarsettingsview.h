@@ -1,10 +1,17 @@
 #pragma once
 
+#include "core/settings/calendarsettings.h"
+#include "platform/calendar/eventstore.h"
+
+#include <QList>
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace brisvel::services {
@@ -20,7 +27,8 @@ class ToggleSwitch;
 // "Calendario": access to the calendars (asked for, granted, or refused with a way to ask again), how
 // long before an event it rings, whether a confirmed event rings again at its start, and the calendars
 // whose events ring, grouped by account. It changes only the calendar-alarm settings, through the
-// settings store, and asks the calendar source for access; it is rebuilt whenever either changes.
+// settings store, and asks the calendar source for access. A change of the settings updates the rows in
+// place; the page is built anew only when the access or the calendars change.
 class CalendarSettingsView final : public QWidget {
     Q_OBJECT
 
@@ -44,7 +52,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct CalendarRow {
+        QPushButton* button = nullptr;
+        QLabel* mark = nullptr;
+        QString title;
+        QString identifier;
+    };
+
     void rebuild();
+    void build(const core::calendarsettings::AccessRows& access);
+    void showSettings();
     void toggleCalendar(const QString& identifier);
 
     services::SettingsStore& m_settings;
@@ -54,6 +71,9 @@ private:
     QPushButton* m_askAgain = nullptr;
     QComboBox* m_leadTime = nullptr;
     ToggleSwitch* m_startRing = nullptr;
+    std::vector<CalendarRow> m_calendarRows;
+    std::optional<core::calendarsettings::AccessRows> m_shownAccess;
+    QList<platform::EventCalendar> m_shownCalendars;
 };
 
 } // namespace brisvel::ui

@@ -61,8 +61,10 @@ template <class T> void fill(QComboBox* picker, const std::vector<ss::Option<T>>
     picker->setCurrentIndex(index ? static_cast<int>(*index) : -1);
 }
 
-// A row that pushes a screen: an icon and a label, the current value, a chevron.
-QPushButton* linkRow(const QString& symbol, const QString& label, QLabel** value, QWidget* parent) {
+// A row that pushes a screen: an icon and a label, the current value, a chevron. The icon's label is
+// handed out through `iconOut` when asked, for a row whose icon follows its value.
+QPushButton* linkRow(const QString& symbol, const QString& label, QLabel** value, QWidget* parent,
+                     QLabel** iconOut = nullptr) {
     const ListStyle style = ListStyle::fromApplication();
     auto* row = new QPushButton(parent);
     row->setFlat(true);
@@ -89,6 +91,9 @@ QPushButton* linkRow(const QString& symbol, const QString& label, QLabel** value
     layout->addWidget(chevron);
     for (QLabel* child : {icon, name, *value, chevron}) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (iconOut != nullptr) {
+        *iconOut = icon;
     }
     return row;
 }
@@ -323,8 +328,9 @@ void SettingsView::buildForm() {
 
     // 9. "Al completar un recordatorio".
     auto completion = page->addSection(settingsText(ss::kSectionHeaders[8]), {}, true);
-    m_animationRow =
-        linkRow(QStringLiteral("checkmark.circle"), QStringLiteral("Animación"), &m_animationValue, page);
+    // Its icon is the chosen animation's own (set by refresh).
+    m_animationRow = linkRow(QStringLiteral("checkmark.circle"), QStringLiteral("Animación"),
+                             &m_animationValue, page, &m_animationIcon);
     connect(m_animationRow, &QPushButton::clicked, this, &SettingsView::openAnimation);
     completion.rows->addWidget(m_animationRow);
     m_fireworks = new QComboBox;
@@ -434,6 +440,14 @@ void SettingsView::refresh() {
 
     m_animationValue->setText(settingsText(core::title(s.completionAnimation)));
     nameWithValue(m_animationRow, QStringLiteral("Animación"), m_animationValue);
+    if (m_animationIcon->property("symbolName").toString() !=
+        settingsText(core::symbolName(s.completionAnimation))) {
+        QPixmap icon = completionAnimationIcon(s.completionAnimation, *m_deps.textures)
+                           .scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        icon.setDevicePixelRatio(2);
+        m_animationIcon->setPixmap(icon);
+        m_animationIcon->setProperty("symbolName", settingsText(core::symbolName(s.completionAnimation)));
+    }
     std::vector<ss::Option<core::FireworksInteraction>> interactions;
     for (const auto interaction : core::allFireworksInteractions) {
         interactions.push_back({interaction, std::string(core::title(interaction))});

@@ -91,6 +91,8 @@ public:
     QPushButton* calendarRow() const { return m_calendarRow; }
     QPushButton* soundRow() const { return m_soundRow; }
     QPushButton* animationRow() const { return m_animationRow; }
+    // The "Animación" row's icon: the chosen animation's picture, its symbol name in "symbolName".
+    QLabel* animationIcon() const { return m_animationIcon; }
     ToggleSwitch* silentModeToggle() const { return m_silentMode; }
     QComboBox* stopActionPicker() const { return m_stopAction; }
     QComboBox* secondaryActionPicker() const { return m_secondaryAction; }
@@ -162,6 +164,7 @@ private:
     QComboBox* m_swipeDirection = nullptr;
     QPushButton* m_animationRow = nullptr;
     QLabel* m_animationValue = nullptr;
+    QLabel* m_animationIcon = nullptr;
     QWidget* m_fireworksRow = nullptr;
     QComboBox* m_fireworks = nullptr;
     QLabel* m_completionFooter = nullptr;

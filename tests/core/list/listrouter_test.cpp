@@ -140,3 +140,99 @@ TEST_F(Router, deepLinksWhileActive) {
     m_router.openImportPreview(preview);
     EXPECT_EQ(m_router.importPreview()->id, preview);
 }
+
+// An import preview that comes in while the user works in another sheet waits for it to close; a newer
+// preview takes the place of a waiting one. Only the file chooser, whose work is done, gives way.
+TEST_F(Router, aLatePreviewWaitsForTheSheetTheUserIsIn) {
+    m_router.openEditor(EditorTarget::newReminder());
+    const Uuid first = Uuid::random();
+    EXPECT_TRUE(m_router.openImportPreview(first).isEmpty());
+    EXPECT_EQ(m_router.editing(), EditorTarget::newReminder());
+    EXPECT_EQ(m_router.waitingImportPreview()->id, first);
+
+    const Uuid second = Uuid::random();
+    EXPECT_TRUE(m_router.openImportPreview(second).isEmpty());
+    ASSERT_EQ(m_router.waiting().size(), 1u);
+    EXPECT_EQ(m_router.waitingImportPreview()->id, second);
+
+    auto change = m_router.sheetDismissed();
+    EXPECT_EQ(identity(change.closed), "editor/new");
+    EXPECT_EQ(identity(change.opened), "importPreview/" + second.toString());
+    EXPECT_TRUE(m_router.waiting().empty());
+    m_router.sheetDismissed();
+
+    // Dropped while waiting: closing the sheet opens nothing.
+    m_router.openSettings();
+    m_router.openImportPreview(first);
+    m_router.dropWaitingImportPreview();
+    change = m_router.sheetDismissed();
+    EXPECT_FALSE(change.opened);
+    EXPECT_FALSE(m_router.sheet());
+
+    // The file chooser is done once a file is chosen: the preview replaces it.
+    m_router.openImporter();
+    change = m_router.openImportPreview(first);
+    EXPECT_EQ(identity(change.closed), "importer");
+    EXPECT_EQ(identity(change.opened), "importPreview/" + first.toString());
+}
+
+// The voice link closes the editor, the action sheet, the settings and a photo capture, and keeps the
+// event detail, the import preview and the file chooser: the voice capture waits for those. A preview
+// coming in late waits for the voice capture in turn. "home" closes everything, the waiting ones too.
+TEST_F(Router, theVoiceLinkKeepsTheSheetsItMustNotClose) {
+    const Uuid id = Uuid::random();
+    const struct {
+        ListSheet shown;
+        bool closes;
+    } cases[] = {
+        {EditorTarget::edit(id), true},  {ReminderSheetID{id}, true}, {SettingsSheet{}, true},
+        {AssistantSource::photo, true},  {eventNamed("ev"), false},   {ImporterSheet{}, false},
+        {ImportPreviewSheet{id}, false},
+    };
+    for (const auto& c : cases) {
+        ListRouter router;
+        router.setSceneActive(true);
+        SCOPED_TRACE(sheetIdentity(c.shown));
+        std::visit(
+            [&](const auto& sheet) {
+                using T = std::decay_t<decltype(sheet)>;
+                if constexpr (std::is_same_v<T, EditorTarget>) {
+                    router.openEditor(sheet);
+                } else if constexpr (std::is_same_v<T, ReminderSheetID>) {
+                    router.openActionSheet(sheet.id);
+                } else if constexpr (std::is_same_v<T, SettingsSheet>) {
+                    router.openSettings();
+                } else if constexpr (std::is_same_v<T, AssistantSource>) {
+                    router.openAssistant(sheet);
+                } else if constexpr (std::is_same_v<T, SyncedCalendarEvent>) {
+                    router.openEvent(sheet);
+                } else if constexpr (std::is_same_v<T, ImporterSheet>) {
+                    router.openImporter();
+                } else {
+                    router.openImportPreview(sheet.id);
+                }
+            },
+            c.shown);
+        ASSERT_EQ(identity(router.sheet()), sheetIdentity(c.shown));
+        auto change = router.handleOpenURL("brisvel://voice-recording");
+        if (c.closes) {
+            EXPECT_EQ(identity(change.closed), sheetIdentity(c.shown));
+            EXPECT_EQ(identity(change.opened), "assistant/voice");
+        } else {
+            EXPECT_TRUE(change.isEmpty());
+            EXPECT_EQ(identity(router.sheet()), sheetIdentity(c.shown));
+            ASSERT_EQ(router.waiting().size(), 1u);
+            change = router.sheetDismissed();
+            EXPECT_EQ(identity(change.opened), "assistant/voice");
+        }
+        // A late preview does not replace the voice capture.
+        const Uuid preview = Uuid::random();
+        EXPECT_TRUE(router.openImportPreview(preview).isEmpty());
+        EXPECT_EQ(router.assistant(), AssistantSource::voice);
+        // "home" closes the capture and drops the preview waiting.
+        change = router.handleOpenURL("brisvel://home");
+        EXPECT_EQ(identity(change.closed), "assistant/voice");
+        EXPECT_FALSE(change.opened);
+        EXPECT_TRUE(router.waiting().empty());
+    }
+}

@@ -16,9 +16,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -199,4 +202,75 @@ TEST(EditingFlow, withLargeTextTheActionSheetsTitleIsNotCut) {
             << needed.width() << "x" << needed.height() << " in " << room.width() << "x" << room.height();
     }
     QApplication::setFont(ordinary);
+}
+
+// A slide held half way in the action sheet survives the store's changes while the sheet is up: the
+// alarm records of another reminder written back by a sync pass, and a change of the sheet's own
+// reminder. The knob stays under the pointer with the focus, the sheet shows the change, and letting go
+// at the end completes.
+TEST(EditingFlow, aSlideHeldHalfWaySurvivesStoreChanges) {
+    ListEnvironment env(core::Date{});
+    env.clock.set(env.at(2025, 12, 15, 10, 20));
+    const auto mine = ListEnvironment::reminder("Pastilla", env.at(2025, 12, 15, 12, 0));
+    const auto other = ListEnvironment::reminder("Otro", env.at(2025, 12, 15, 13, 0));
+    env.store->setReminders({mine, other});
+    auto view = env.makeView();
+    view->resize(430, 800);
+    view->show();
+    settle();
+    view->sheets()->apply(view->sheets()->router().openActionSheet(mine.id));
+    auto* sheet = openSheet<ui::ReminderActionSheet>(*view);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    settle();
+    const QPointer<ui::SlideToConfirm> slide(sheet->slide());
+    ASSERT_TRUE(slide);
+    slide->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(sheet->focusWidget(), slide.data());
+
+    // The knob is taken by the pointer and moved half way; the button stays down.
+    const double travel = slide->state().travel();
+    const QPointF knob(slide->height() / 2.0, slide->height() / 2.0);
+    const auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, slide->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(slide.data(), &event);
+    };
+    send(QEvent::MouseButtonPress, knob, Qt::LeftButton);
+    send(QEvent::MouseMove, knob + QPointF(travel / 2, 0), Qt::LeftButton);
+    ASSERT_DOUBLE_EQ(slide->state().offset(), travel / 2);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"another reminder's alarm records",
+         [&] {
+             env.store->mutate(other.id, [&](core::Reminder& reminder) {
+                 reminder.scheduledAlarms.push_back(
+                     {core::Uuid::random(), env.at(2025, 12, 15, 13, 0), "sync"});
+             });
+         }},
+        {"its own reminder",
+         [&] { env.store->mutate(mine.id, [](core::Reminder& r) { r.title = "Pastilla azul"; }); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        settle();
+        ASSERT_TRUE(slide);
+        EXPECT_EQ(sheet->slide(), slide.data());
+        EXPECT_DOUBLE_EQ(slide->state().offset(), travel / 2);
+        EXPECT_EQ(sheet->focusWidget(), slide.data());
+    }
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("reminderTitle"))->text(),
+              QStringLiteral("Pastilla azul"));
+
+    // The same drag goes on to the end and completes once the sheet is down.
+    send(QEvent::MouseMove, knob + QPointF(travel, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, knob + QPointF(travel, 0), Qt::NoButton);
+    EXPECT_TRUE(slide->isConfirmed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->sheets()->dialog(); }, 5000));
+    settle();
+    EXPECT_TRUE(env.store->reminders().front().isCompleted());
 }

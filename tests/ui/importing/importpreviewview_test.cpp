@@ -130,6 +130,41 @@ TEST_F(ImportPreviewViewTest, aPlanBeingRebuiltDisablesImportAndFadesAfterAMomen
     EXPECT_FALSE(view->list()->showsPlanning());
 }
 
+// A repeating row that falls due while the sheet is open is moved on when "Importar" is pressed, as the
+// option says; with the option off, or for a one-off row, the date stays as read.
+TEST_F(ImportPreviewViewTest, aRepeatingRowThatFallsDueWhileOpenIsMovedOnAtImport) {
+    struct Case {
+        bool advance;
+        std::string title;
+        core::Date expectedRepeating;
+    };
+    const Case cases[] = {{false, "Sin mover", at(10, 9, 30)}, {true, "Movido", at(11, 9, 30)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        m_clock.set(at(10, 9));
+        const std::string csv =
+            c.title + " agua,2025-03-10 09:30,cada día\n" + c.title + " luz,2025-03-10 09:30,\n";
+        const auto view = makeView(csv, "agua.csv");
+        if (view->advancePastDueSwitch()->isChecked() != c.advance) {
+            view->advancePastDueSwitch()->click();
+            ASSERT_TRUE(waitUntil([&] { return view->planner()->isCurrent(); }));
+        }
+        ASSERT_EQ(view->planner()->plan()->reminders.size(), 2u);
+        EXPECT_EQ(view->planner()->plan()->reminders[0].dueDate, at(10, 9, 30)); // not due yet
+
+        m_clock.set(at(10, 9, 45)); // the sheet sat open past the row's time
+        view->importButton()->click();
+        EXPECT_FALSE(view->isVisible());
+        const auto& stored = m_store->reminders();
+        ASSERT_GE(stored.size(), 2u);
+        const core::Reminder& repeating = stored[stored.size() - 2];
+        const core::Reminder& once = stored.back();
+        EXPECT_EQ(repeating.title, c.title + " agua");
+        EXPECT_EQ(repeating.dueDate, c.expectedRepeating);
+        EXPECT_EQ(once.dueDate, at(10, 9, 30));
+    }
+}
+
 TEST(QtCSVFileDialogs, importerTakesCsvTsvAndTextFilesAndHandsOverThePath) {
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("lista.tsv")));

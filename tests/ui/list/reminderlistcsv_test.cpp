@@ -4,16 +4,24 @@
 #include "support/eventloop.h"
 #include "support/listenvironment.h"
 #include "support/userlocale.h"
+#include "ui/assistant/voicecaptureview.h"
+#include "ui/editing/remindereditorview.h"
+#include "ui/foundation/toggleswitch.h"
 #include "ui/importing/csvactions.h"
 #include "ui/importing/fakecsvfiledialogs.h"
 #include "ui/importing/importpreviewview.h"
+#include "ui/list/bottombars.h"
 #include "ui/list/emptystateview.h"
+#include "ui/list/importprogressbar.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -52,6 +60,15 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
+    }
+
+    // A file of `rows` reminders, enough to take the background read a moment.
+    QString bigFile(const QString& name, int rows) const {
+        QByteArray bytes = "Título,Fecha límite,Repetir\n";
+        for (int i = 0; i < rows; ++i) {
+            bytes += "Recordatorio " + QByteArray::number(i) + ",2025-03-20 09:00,cada semana\n";
+        }
+        return writeFile(name, bytes);
     }
 
     ui::ImportPreviewView* shownPreview() const {
@@ -138,4 +155,79 @@ TEST_F(ListCSVTest, theMenuExportsEveryReminder) {
     EXPECT_EQ(file.readAll().toStdString(),
               "\xEF\xBB\xBF\"Recordatorio\",\"Fecha límite\",\"Repetir\",\"Completado\"\r\n"
               "\"Regar\",\"2025-03-11T08:00:00Z\",\"\",\"\"\r\n");
+}
+
+// A file read in the background whose preview comes in while the user writes a new reminder: the
+// editor and its unsaved draft stay, the bar says the preview waits, and it comes up when the editor
+// is closed. While the file is read, the bar says so and can cancel it.
+TEST_F(ListCSVTest, aLatePreviewWaitsForTheEditorAndKeepsItsDraft) {
+    m_view->csvActions()->importFile(bigFile(QStringLiteral("muchos.csv"), 3000));
+    ui::ImportProgressBar* bar = m_view->importProgress();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->state(), ui::ImportProgressBar::State::reading);
+    EXPECT_EQ(bar->message(), QStringLiteral("Leyendo «muchos.csv»…"));
+
+    // The user goes on: a new reminder, its title typed, not saved.
+    m_view->addBar()->button(3)->click();
+    auto* editor = qobject_cast<ui::ReminderEditorView*>(m_view->sheets()->dialog());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->titleEdit(), QStringLiteral("Llamar al fontanero"));
+    const QPointer<ui::ReminderEditorView> kept(editor);
+
+    ASSERT_TRUE(waitUntil([&] { return m_view->sheets()->router().waitingImportPreview().has_value(); }));
+    brisvel::testing::drainEvents();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(m_view->sheets()->dialog(), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->titleEdit()->toPlainText(), QStringLiteral("Llamar al fontanero"));
+    EXPECT_EQ(bar->state(), ui::ImportProgressBar::State::waiting);
+    EXPECT_TRUE(bar->message().startsWith(QStringLiteral("«muchos.csv» está leído")));
+
+    // Saved and closed by the user: the preview comes up.
+    editor->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return shownPreview() != nullptr; }));
+    EXPECT_EQ(shownPreview()->preview().fileName, "muchos.csv");
+    ASSERT_EQ(m_env.store->reminders().size(), 1u);
+    EXPECT_EQ(m_env.store->reminders()[0].title, "Llamar al fontanero");
+    EXPECT_FALSE(bar->isVisible());
+    shownPreview()->cancelButton()->click();
+    brisvel::testing::drainEvents();
+
+    // "Cancelar" of the bar drops a file being read: nothing opens when the read ends.
+    m_view->csvActions()->importFile(bigFile(QStringLiteral("otro.csv"), 3000));
+    ASSERT_TRUE(bar->isVisible());
+    bar->cancelButton()->click();
+    EXPECT_FALSE(bar->isVisible());
+    QThreadPool::globalInstance()->waitForDone();
+    brisvel::testing::drainEvents();
+    EXPECT_FALSE(m_view->sheets()->dialog());
+    EXPECT_FALSE(m_view->sheets()->router().sheet());
+    EXPECT_EQ(m_env.store->reminders().size(), 1u);
+}
+
+// The voice link keeps an open preview (the user may have reviewed it): the voice capture waits for it,
+// and a preview that comes in late waits for the voice capture in turn.
+TEST_F(ListCSVTest, theVoiceLinkAndALatePreviewKeepEachOthersSheet) {
+    m_view->csvActions()->importFile(writeFile(QStringLiteral("uno.csv"), "Uno,14/03/2025\n"));
+    ASSERT_TRUE(waitUntil([&] { return shownPreview() != nullptr; }));
+    const QPointer<ui::ImportPreviewView> preview(shownPreview());
+    preview->skipDuplicatesSwitch()->click(); // reviewed
+
+    m_view->handleOpenURL(QStringLiteral("brisvel://voice-recording"));
+    brisvel::testing::drainEvents();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(m_view->sheets()->dialog(), preview.data());
+    EXPECT_FALSE(preview->skipDuplicatesSwitch()->isChecked());
+    preview->cancelButton()->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return qobject_cast<ui::VoiceCaptureView*>(m_view->sheets()->dialog()) != nullptr; }));
+    QDialog* voice = m_view->sheets()->dialog();
+
+    m_view->csvActions()->importFile(writeFile(QStringLiteral("dos.csv"), "Dos,14/03/2025\n"));
+    ASSERT_TRUE(waitUntil([&] { return m_view->sheets()->router().waitingImportPreview().has_value(); }));
+    brisvel::testing::drainEvents();
+    EXPECT_EQ(m_view->sheets()->dialog(), voice);
+    voice->reject();
+    ASSERT_TRUE(waitUntil([&] { return shownPreview() != nullptr; }));
+    EXPECT_EQ(shownPreview()->preview().fileName, "dos.csv");
 }

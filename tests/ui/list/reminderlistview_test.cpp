@@ -279,6 +279,48 @@ TEST_F(ListViewTest, swipes) {
     EXPECT_TRUE(stored(two.id)->isCompleted());
 }
 
+// "Completar" removes the row only when the completion takes it out of its section: a one-off reminder
+// always, a repeating one whose next date stays in "Más adelante" never; that one springs back into
+// place when swiped fully, and its date moves on.
+TEST_F(ListViewTest, completingTakesTheRowOutOnlyWhenItLeavesItsSection) {
+    const auto once = add("Una vez", m_env.at(2025, 12, 15, 12, 0));
+    auto daily = ListEnvironment::reminder("Cada día", m_env.at(2026, 1, 10, 9, 0));
+    daily.repeatRule = core::RepeatRule(core::RepeatRule::Frequency::daily, 1, daily.dueDate, m_env.calendar);
+    auto all = m_env.store->reminders();
+    all.push_back(daily);
+    m_env.store->setReminders(all);
+    show();
+
+    const auto completeButton = [&](core::Uuid id) {
+        const auto group = rows().rowDelegate()->swipeGroup(rowOf(id), -1.0);
+        EXPECT_FALSE(group.empty());
+        return group.empty() ? core::RowActionButton{} : group.front();
+    };
+    EXPECT_EQ(completeButton(once.id).label, "Completar");
+    EXPECT_TRUE(completeButton(once.id).isDestructive);
+    EXPECT_EQ(completeButton(daily.id).label, "Completar");
+    EXPECT_FALSE(completeButton(daily.id).isDestructive);
+
+    // A full swipe of the repeating one: the row never goes further than the finger took it.
+    const int row = rowOf(daily.id);
+    const QPoint from = body(row);
+    mouse(QEvent::MouseButtonPress, from);
+    for (int step = 1; step <= 10; ++step) {
+        mouse(QEvent::MouseMove, from + QPoint(-330 * step / 10, 0));
+    }
+    const double released = std::abs(rows().swipeOffset());
+    mouse(QEvent::MouseButtonRelease, from + QPoint(-330, 0), Qt::NoButton);
+    double furthest = 0.0;
+    ASSERT_TRUE(brisvel::testing::waitUntil([&] {
+        furthest = std::max(furthest, std::abs(rows().swipeOffset()));
+        return rows().swipedRow() == -1;
+    }));
+    settle();
+    EXPECT_LE(furthest, released);
+    EXPECT_EQ(stored(daily.id)->dueDate, m_env.at(2026, 1, 11, 9, 0));
+    EXPECT_GE(rowOf(daily.id), 0);
+}
+
 TEST_F(ListViewTest, aCheckboxTogglesItsItemOnly) {
     auto reminder = ListEnvironment::reminder("Compra", m_env.at(2025, 12, 15, 19, 0));
     reminder.checklist = std::vector<core::ChecklistItem>{{core::Uuid::random(), "Pan", false}};

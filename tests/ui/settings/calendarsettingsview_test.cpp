@@ -3,10 +3,15 @@
 #include "support/runtask.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/settings/calendarsettingsview.h"
+#include "ui/settings/formpage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -119,3 +124,50 @@ TEST_F(CalendarSettingsViewTest, openingAgainStartsNoSecondObservation) {
 }
 
 } // namespace
+
+// Choosing a calendar far down a long list keeps the page where it was and the focus on the row: the
+// rows change in place. So does a change of the settings made elsewhere.
+TEST_F(CalendarSettingsViewTest, choosingACalendarKeepsTheScrollAndTheFocus) {
+    m_fixture.events.setStatus(EventAuthorizationStatus::fullAccess);
+    QList<platform::EventCalendar> many;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0'));
+        many.append({id, QStringLiteral("Calendario %1").arg(i, 2, 10, QLatin1Char('0')), {}, {}});
+    }
+    m_fixture.events.setCalendars(many);
+    m_fixture.calendars->refresh();
+    open();
+    m_view->resize(420, 500);
+    drainEvents();
+
+    auto* page = m_view->findChild<ui::FormPage*>();
+    ASSERT_NE(page, nullptr);
+    QScrollBar* scroll = page->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 1000);
+    const QPointer<QAbstractButton> row(m_view->calendarRow(QStringLiteral("c38")));
+    ASSERT_TRUE(row);
+    page->ensureWidgetVisible(row);
+    drainEvents();
+    const int position = scroll->value();
+    ASSERT_GT(position, 1000);
+    row->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(m_view->focusWidget(), row.data());
+
+    QTest::mouseClick(row, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(chosen(), (std::vector<std::string>{"c38"}));
+    ASSERT_TRUE(row); // the same row, not a new one
+    EXPECT_EQ(m_view->calendarRow(QStringLiteral("c38")), row.data());
+    EXPECT_TRUE(row->accessibleName().endsWith(QStringLiteral("seleccionado")));
+    EXPECT_EQ(page, m_view->findChild<ui::FormPage*>());
+    EXPECT_EQ(scroll->value(), position);
+    EXPECT_EQ(m_view->focusWidget(), row.data());
+
+    core::AppSettings settings = m_fixture.stored();
+    settings.calendarAlarms.leadMinutes = 10;
+    m_fixture.store(settings);
+    drainEvents();
+    EXPECT_EQ(m_view->leadTimePicker()->currentText(), QStringLiteral("10 minutos antes"));
+    EXPECT_EQ(scroll->value(), position);
+    EXPECT_EQ(m_view->focusWidget(), row.data());
+}

@@ -15,9 +15,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QWheelEvent>
@@ -380,6 +382,60 @@ TEST_F(SettingsViewTest, theAssistantRowReadsTheKeyringWhenTheSheetOpens) {
         drainEvents();
         EXPECT_EQ(secrets.reads, 1) << "read once";
     }
+}
+
+// "Animación" shows the chosen animation's own picture (the one its row in the picker shows), and
+// follows a new choice.
+TEST_F(SettingsViewTest, theAnimationRowShowsTheChosenAnimation) {
+    open();
+    ASSERT_EQ(m_fixture.stored().completionAnimation, core::CompletionAnimation::fireworks);
+    QLabel* icon = m_view->animationIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->property("symbolName").toString(), QStringLiteral("fireworks"));
+    const QImage fireworks = icon->pixmap().toImage();
+
+    m_view->openAnimation();
+    auto* picker = qobject_cast<ui::CompletionAnimationPickerView*>(m_view->currentPage());
+    ASSERT_NE(picker, nullptr);
+    picker->rowButton(core::CompletionAnimation::hearts)->click();
+    m_view->back();
+    EXPECT_TRUE(shows(QStringLiteral("Corazones")));
+    EXPECT_EQ(icon->property("symbolName").toString(), QStringLiteral("heart"));
+    const QImage hearts = icon->pixmap().toImage();
+    EXPECT_NE(hearts, fireworks);
+    QPixmap expected = ui::completionAnimationIcon(core::CompletionAnimation::hearts, m_fixture.textures)
+                           .scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(hearts, expected.toImage());
+
+    // A change made elsewhere too.
+    core::AppSettings next = m_fixture.stored();
+    next.completionAnimation = core::CompletionAnimation::off;
+    m_fixture.store(next);
+    EXPECT_EQ(icon->property("symbolName").toString(), QStringLiteral("slash.circle"));
+    EXPECT_NE(icon->pixmap().toImage(), hearts);
+}
+
+// The animation picker scrolls inside the sheet: the sheet can be made short, and the last row and the
+// footer are still reached.
+TEST_F(SettingsViewTest, theAnimationPickerLetsTheSheetBeShort) {
+    open();
+    const int formMinimum = m_view->minimumSizeHint().height();
+    m_view->openAnimation();
+    drainEvents();
+    auto* picker = qobject_cast<ui::CompletionAnimationPickerView*>(m_view->currentPage());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_LE(m_view->minimumSizeHint().height(), std::max(formMinimum, 200));
+
+    m_view->resize(480, 320);
+    drainEvents();
+    EXPECT_EQ(m_view->height(), 320);
+    QAbstractButton* last = picker->rowButton(core::CompletionAnimation::off);
+    EXPECT_TRUE(last->visibleRegion().isEmpty()); // below the fold at first
+    picker->scrollArea()->ensureWidgetVisible(last);
+    drainEvents();
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
+    last->click();
+    EXPECT_EQ(m_fixture.stored().completionAnimation, core::CompletionAnimation::off);
 }
 
 TEST_F(SettingsViewTest, alarmPermissionRowsFollowTheService) {
