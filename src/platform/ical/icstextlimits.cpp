@@ -28,7 +28,6 @@ bool isSpace(char c) {
 class ContentLine {
 public:
     void take(std::string_view piece) {
-        m_length += piece.size();
         for (const char c : piece) {
             switch (m_part) {
             case Part::name:
@@ -54,9 +53,6 @@ public:
                         m_part = Part::value;
                     }
                     startParameter(c);
-                } else if (m_parameterStart < 5) {
-                    m_zoneParameter = m_zoneParameter && upper(c) == "TZID="[m_parameterStart];
-                    ++m_parameterStart;
                 }
                 break;
             case Part::value:
@@ -70,10 +66,8 @@ public:
     bool mayBegin() const { return isNamed("BEGIN"); }
     // Whether libical surely takes the line for an END.
     bool ends() const { return isNamed("END") && !m_spaceInName && m_part != Part::name; }
-    std::size_t length() const { return m_length; }
     std::size_t parameters() const { return m_parameters; }
     std::size_t parameterBytes() const { return m_parameterBytes; }
-    std::size_t zoneParameters() const { return m_zoneParameters; }
     // The values of a list after the first (any comma of the value may separate two).
     std::size_t extraValues() const { return m_part == Part::value ? m_commas : 0; }
 
@@ -84,30 +78,17 @@ private:
         return m_nameLength == name.size() && std::string_view(m_name, m_nameLength) == name;
     }
 
-    // At a ';' or ':' that ends the name or a parameter: the parameter just read is counted.
-    void startParameter(char separator) {
-        if (m_inParameter && m_zoneParameter && m_parameterStart == 5) {
-            ++m_zoneParameters;
-        }
-        m_inParameter = separator == ';';
-        m_parameters += m_inParameter ? 1 : 0;
-        m_parameterStart = 0;
-        m_zoneParameter = true;
-    }
+    // At a ';' or ':' that ends the name or a parameter: a ';' starts one more.
+    void startParameter(char separator) { m_parameters += separator == ';' ? 1 : 0; }
 
     Part m_part = Part::name;
     char m_name[8] = {};
     std::size_t m_nameLength = 0; // of the name without white space
     bool m_spaceAfterName = false;
     bool m_spaceInName = false; // white space between characters of the name
-    std::size_t m_length = 0;
     std::size_t m_parameters = 0;
     std::size_t m_parameterBytes = 0;
-    std::size_t m_zoneParameters = 0;
     std::size_t m_commas = 0;
-    std::size_t m_parameterStart = 0; // characters of the current parameter compared with "TZID="
-    bool m_inParameter = false;
-    bool m_zoneParameter = false;
     bool m_quoted = false;
 };
 
@@ -131,10 +112,6 @@ std::string check(const ContentLine& line, std::size_t& depth, std::size_t& copi
     }
     if (line.parameterBytes() > IcsTextLimits::kMaxParameterBytes) {
         return "una propiedad con parámetros de más de " + kibibytes(IcsTextLimits::kMaxParameterBytes);
-    }
-    // Both factors are bounded here (the line by the text's size), so the product cannot overflow.
-    if (line.zoneParameters() > 0 && line.zoneParameters() * line.length() > IcsTextLimits::kMaxZoneScan) {
-        return "una línea larga con varios parámetros TZID";
     }
     const std::size_t copy =
         kPropertyCopyBytes + line.parameterBytes() + line.parameters() * kParameterCopyBytes;

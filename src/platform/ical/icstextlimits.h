@@ -11,8 +11,8 @@ namespace brisvel::platform {
 //
 // libical nests components as deeply as the text says and frees them recursively, so a text nested
 // thousands of levels deep exhausts the stack; it copies every parameter of a property once for each value
-// of a list (EXDATE, RDATE, CATEGORIES and others), and looks for the last colon of the line once for each
-// TZID parameter, so a long line of long parameters costs gigabytes and seconds. Real calendars nest three
+// of a list (EXDATE, RDATE, CATEGORIES and others), so a long line of long parameters costs gigabytes and
+// seconds. Real calendars nest three
 // levels (calendar, event, alarm), give a property a handful of short parameters (an attendee's name and
 // answer, a zone's name) and fold long lines only for texts and attachments: the limits below are far
 // beyond them.
@@ -25,8 +25,6 @@ public:
     // Parameters of one property, and the bytes of all of them (names, values and separators).
     static constexpr std::size_t kMaxParameters = 100;
     static constexpr std::size_t kMaxParameterBytes = std::size_t{16} * 1024;
-    // The TZID parameters of a line times its length (unfolded): what libical scans for their colons.
-    static constexpr std::size_t kMaxZoneScan = std::size_t{32} * 1024 * 1024;
     // The bytes libical would spend on copies of parameters, for every value of a list after the first,
     // over the whole text: this much, and this many more for each byte of the text (a long list of excluded
     // dates in each of thousands of series comes to a few bytes of copies per byte).

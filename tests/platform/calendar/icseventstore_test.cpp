@@ -314,13 +314,13 @@ TEST_F(IcsEventStoreTest, changedFilesAreReadAgainAndRemovedOnesForgotten) {
     EXPECT_EQ(identifiersOf(store->events(from, to, personal)), QStringList{QStringLiteral("holiday")});
 }
 
-// Files that would cost far more than their size (one nested a hundred thousand levels deep, which crashed
+// Files that would cost far more than their size (one nested 300,000 levels deep, which crashed
 // the app at every start; one whose long parameters libical copies for every value of a list) are skipped,
 // each with a line that names it and says why, and the good file beside them still gives its events.
 TEST_F(IcsEventStoreTest, aHostileFileIsSkippedWithItsReasonAndTheOthersStillGiveTheirEvents) {
     writeFile(vdir(QStringLiteral("personal/good.ics")), kCancelled);
     for (const auto& [name, text] :
-         {std::pair{"personal/nested.ics", brisvel::test::nestedEventsCalendar(100000)},
+         {std::pair{"personal/nested.ics", brisvel::test::nestedEventsCalendar(300000)},
           std::pair{"personal/parameters.ics",
                     brisvel::test::calendarWithLine(brisvel::test::longParameterLine())}}) {
         QFile file(vdir(QString::fromLatin1(name)));

@@ -432,12 +432,12 @@ TEST(IcsDocument, aLineLongerThanOneMebibyteMakesTheTextUnreadable) {
 TEST(IcsDocument, textsThatWouldCostFarMoreThanTheirSizeAreRefusedBeforeLibicalReadsThem) {
     // Each BEGIN after a byte order mark, which libical would not see and the reader takes away.
     std::string marked = "BEGIN:VCALENDAR\r\n";
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 300000; ++i) {
         marked += "\xEF\xBB\xBF"
                   "BEGIN:VEVENT\r\n";
     }
     const std::vector<std::pair<std::string, std::string>> refused = {
-        {brisvel::test::nestedEventsCalendar(100000), "componentes anidados a más de 16 niveles"},
+        {brisvel::test::nestedEventsCalendar(300000), "componentes anidados a más de 16 niveles"},
         {marked, "componentes anidados a más de 16 niveles"},
         {brisvel::test::calendarWithLine(brisvel::test::longParameterLine()),
          "una propiedad con parámetros de más de 16 KiB"},

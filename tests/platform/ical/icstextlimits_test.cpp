@@ -46,8 +46,8 @@ struct Case {
 } // namespace
 
 // What calendar programs write is read, however large; shapes that make libical spend far more than the
-// text's size (components nested without end, long parameters copied for every value of a list, colons
-// scanned for every TZID) are refused before libical sees them, and the reason says which.
+// text's size (components nested without end, long parameters copied for every value of a list) are refused
+// before libical sees them, and the reason says which.
 TEST(IcsTextLimits, realCalendarsAreReadAndShapesThatCostFarMoreThanTheirSizeAreRefused) {
     const std::string alarm =
         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nBEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
@@ -103,10 +103,6 @@ TEST(IcsTextLimits, realCalendarsAreReadAndShapesThatCostFarMoreThanTheirSizeAre
         {"long parameters", calendarWithLine(folded(longParameterLine())), "parámetros"},
         {"a quoted parameter that never ends", calendarWithLine("X-A;X-B=\"" + std::string(20000, 'q')),
          "parámetros"},
-        {"many TZIDs on a long line",
-         calendarWithLine(
-             folded("DTSTART" + repeated(";TZID=a", 40) + ":" + std::string(std::size_t{1} << 20, ':'))),
-         "TZID"},
         {"lists after long parameters on many lines",
          "BEGIN:VCALENDAR\r\n" +
              repeated(
