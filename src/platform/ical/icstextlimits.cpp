@@ -1,15 +1,15 @@
 #include "platform/ical/icstextlimits.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace brisvel::platform {
 
 namespace {
 
-// What libical allocates, besides the text, for a copy of a property and for each of its parameters.
-constexpr std::size_t kPropertyCopyBytes = 128;
-constexpr std::size_t kParameterCopyBytes = 96;
+// What libical allocates for a copy of a property (the property and its value) and for each of its
+// parameters: a list of 500 dates with one parameter takes about 440 bytes a value.
+constexpr std::size_t kPropertyCopyBytes = 256;
+constexpr std::size_t kParameterCopyBytes = 128;
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -28,6 +28,7 @@ bool isSpace(char c) {
 class ContentLine {
 public:
     void take(std::string_view piece) {
+        m_length += piece.size();
         for (const char c : piece) {
             switch (m_part) {
             case Part::name:
@@ -66,6 +67,7 @@ public:
     bool mayBegin() const { return isNamed("BEGIN"); }
     // Whether libical surely takes the line for an END.
     bool ends() const { return isNamed("END") && !m_spaceInName && m_part != Part::name; }
+    std::size_t length() const { return m_length; }
     std::size_t parameters() const { return m_parameters; }
     std::size_t parameterBytes() const { return m_parameterBytes; }
     // The values of a list after the first (any comma of the value may separate two).
@@ -86,6 +88,7 @@ private:
     std::size_t m_nameLength = 0; // of the name without white space
     bool m_spaceAfterName = false;
     bool m_spaceInName = false; // white space between characters of the name
+    std::size_t m_length = 0;   // unfolded
     std::size_t m_parameters = 0;
     std::size_t m_parameterBytes = 0;
     std::size_t m_commas = 0;
@@ -98,8 +101,7 @@ std::string kibibytes(std::size_t bytes) {
 
 // Why the finished line makes the text unreadable, with the depth of components it leaves; empty when it
 // does not.
-std::string check(const ContentLine& line, std::size_t& depth, std::size_t& copiedBytes,
-                  std::size_t maxCopiedBytes) {
+std::string check(const ContentLine& line, std::size_t& depth, std::size_t& excessCopiedBytes) {
     if (line.mayBegin()) {
         if (++depth > IcsTextLimits::kMaxDepth) {
             return "componentes anidados a más de " + std::to_string(IcsTextLimits::kMaxDepth) + " niveles";
@@ -113,12 +115,14 @@ std::string check(const ContentLine& line, std::size_t& depth, std::size_t& copi
     if (line.parameterBytes() > IcsTextLimits::kMaxParameterBytes) {
         return "una propiedad con parámetros de más de " + kibibytes(IcsTextLimits::kMaxParameterBytes);
     }
-    const std::size_t copy =
-        kPropertyCopyBytes + line.parameterBytes() + line.parameters() * kParameterCopyBytes;
-    copiedBytes += std::min(line.extraValues(), maxCopiedBytes) * copy;
-    if (copiedBytes > maxCopiedBytes) {
-        return "listas de valores con parámetros que costarían más de " +
-               std::to_string(maxCopiedBytes / 1024 / 1024) + " MiB de memoria";
+    // Every factor is bounded by the text's size or a limit above: the products cannot overflow.
+    const std::size_t copies = line.extraValues() * (kPropertyCopyBytes + line.parameterBytes() +
+                                                     line.parameters() * kParameterCopyBytes);
+    const std::size_t allowed = IcsTextLimits::kCopiedBytesPerLineByte * line.length();
+    excessCopiedBytes += copies > allowed ? copies - allowed : 0;
+    if (excessCopiedBytes > IcsTextLimits::kMaxExcessCopiedBytes) {
+        return "listas de valores que costarían más de " +
+               std::to_string(IcsTextLimits::kMaxExcessCopiedBytes / 1024 / 1024) + " MiB de memoria";
     }
     return {};
 }
@@ -130,8 +134,7 @@ std::string IcsTextLimits::refusal(std::string_view text) {
         text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
     }
     std::size_t depth = 0;
-    std::size_t copiedBytes = 0;
-    const std::size_t maxCopiedBytes = kMaxCopiedBytes + kCopiedBytesPerTextByte * text.size();
+    std::size_t excessCopiedBytes = 0;
     ContentLine line;
     bool inLine = false;
     std::size_t lineStart = 0;
@@ -154,7 +157,7 @@ std::string IcsTextLimits::refusal(std::string_view text) {
             continue;
         }
         if (inLine) {
-            if (std::string reason = check(line, depth, copiedBytes, maxCopiedBytes); !reason.empty()) {
+            if (std::string reason = check(line, depth, excessCopiedBytes); !reason.empty()) {
                 return reason;
             }
         }
@@ -163,7 +166,7 @@ std::string IcsTextLimits::refusal(std::string_view text) {
         inLine = true;
     }
     if (inLine) {
-        return check(line, depth, copiedBytes, maxCopiedBytes);
+        return check(line, depth, excessCopiedBytes);
     }
     return {};
 }

@@ -103,6 +103,10 @@ TEST(IcsTextLimits, realCalendarsAreReadAndShapesThatCostFarMoreThanTheirSizeAre
         {"long parameters", calendarWithLine(folded(longParameterLine())), "parámetros"},
         {"a quoted parameter that never ends", calendarWithLine("X-A;X-B=\"" + std::string(20000, 'q')),
          "parámetros"},
+        {"a thousand lists of one-letter values",
+         "BEGIN:VCALENDAR\r\n" + repeated("CATEGORIES:" + repeated("a", 500, ",") + "\r\n", 1000) +
+             "END:VCALENDAR\r\n",
+         "memoria"},
         {"lists after long parameters on many lines",
          "BEGIN:VCALENDAR\r\n" +
              repeated(
