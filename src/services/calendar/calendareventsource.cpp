@@ -100,7 +100,7 @@ bool CalendarEventSource::finishAccessRequest(const platform::Result<bool>& resu
         setLastError(std::nullopt);
     } else {
         setLastError(result.error().description);
-        m_dependencies.logger->error(u"Acceso al calendario: %{public}s", {result.error().description});
+        m_dependencies.logger->error(u"Calendar access: %{public}s", {result.error().description});
     }
     refresh();
     m_dependencies.syncRequester->requestSync();
@@ -203,8 +203,7 @@ void CalendarEventSource::scheduleBackgroundRefresh() {
     const platform::Result<void> submitted =
         m_dependencies.refreshScheduler->submit(refreshTaskIdentifier(), earliest);
     if (!submitted.ok()) {
-        m_dependencies.logger->error(u"Actualización en segundo plano: %{public}s",
-                                     {submitted.error().description});
+        m_dependencies.logger->error(u"Background refresh: %{public}s", {submitted.error().description});
     }
 }
 

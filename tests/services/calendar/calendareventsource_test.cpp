@@ -119,9 +119,9 @@ TEST_F(CalendarEventSourceTest, requestingAccessRefreshesAndAsksForASyncWhatever
         EXPECT_EQ(source->lastError(), c.lastError);
         EXPECT_EQ(source->calendars().size(), c.granted ? 1 : 0);
         EXPECT_EQ(m_sync.requests(), 1);
-        EXPECT_EQ(m_logger->messages(),
-                  c.lastError ? QStringList{QStringLiteral("Acceso al calendario: request failed")}
-                              : QStringList{});
+        EXPECT_EQ(m_logger->messages(), c.lastError
+                                            ? QStringList{QStringLiteral("Calendar access: request failed")}
+                                            : QStringList{});
     }
     // A request that works after a failure clears the error.
     m_store.answerRequestsWith(std::nullopt);
@@ -244,6 +244,5 @@ TEST_F(CalendarEventSourceTest, backgroundRefreshIsAskedForSixHoursLaterAndItsFa
     EXPECT_TRUE(m_logger->messages().isEmpty());
     m_scheduler.failWith(QStringLiteral("no scheduler"));
     source->scheduleBackgroundRefresh();
-    EXPECT_EQ(m_logger->messages(),
-              QStringList{QStringLiteral("Actualización en segundo plano: no scheduler")});
+    EXPECT_EQ(m_logger->messages(), QStringList{QStringLiteral("Background refresh: no scheduler")});
 }
