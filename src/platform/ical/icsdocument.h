@@ -59,11 +59,11 @@ public:
     const std::vector<std::optional<std::string>>& eventsWithoutStart() const { return m_withoutStart; }
 
     // What the expansion of one read may cost, in steps of the rules' iterators: each series stops after
-    // `maxStepsPerSeries`, and all the series of the file together after `maxStepsPerFile` (a step costs
-    // about a microsecond: the file's budget is a fraction of a second).
+    // `maxStepsPerSeries`, and all the series of the file together after `maxStepsPerFile`: about half a
+    // second of work, five times what 20,000 weekly series take for the days of a read.
     struct Budget {
         std::size_t maxStepsPerSeries = 20000;
-        std::size_t maxStepsPerFile = 200000;
+        std::size_t maxStepsPerFile = 100000;
     };
     void setBudget(const Budget& budget) { m_budget = budget; }
 
