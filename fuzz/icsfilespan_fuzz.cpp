@@ -3,7 +3,9 @@
 // would drop) and by the full parse alone. The two must give the same occurrences for the range the input
 // asks for, in a few far-apart zones. Whenever the scan gives a span, the file must parse and no
 // occurrence of any event may lie outside the span; whenever zone copies are left out, the lighter text
-// must parse as the whole text does.
+// must parse as the whole text does. A text past a limit of IcsTextLimits is refused whole: the store may
+// still read it without the zone copies that hold what passes the limit, and leaves it unparsed while its
+// span keeps it out of the range, so nothing of it is compared.
 //
 // Input: 4 bytes (range start in minutes from 24 March 2025, signed), 4 bytes (range length in seconds,
 // modulo 60 days), then the file's text.
@@ -11,6 +13,7 @@
 #include "core/foundation/civildate.h"
 #include "platform/ical/icsdocument.h"
 #include "platform/ical/icsfilespan.h"
+#include "platform/ical/icstextlimits.h"
 #include "platform/ical/icszonecopies.h"
 
 #include <cstdint>
@@ -25,6 +28,7 @@ using brisvel::core::Date;
 using brisvel::platform::IcsDocument;
 using brisvel::platform::IcsFileSpan;
 using brisvel::platform::IcsOccurrence;
+using brisvel::platform::IcsTextLimits;
 using brisvel::platform::IcsZoneCopies;
 
 namespace {
@@ -60,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const auto whole = IcsDocument::parse(text, error);
     const auto span = IcsFileSpan::scan(text);
+    // (Texts with a span or zone copies are plainly structured: no byte order mark hides a line from the
+    // limits, which see them as the parse does.)
+    if (whole == nullptr && !IcsTextLimits::refusal(text).empty()) {
+        return 0;
+    }
     const bool skipped = span && !span->mayTouch(from, to);
     const auto lighterText = IcsZoneCopies::withoutKnownZones(text);
     const auto lighter = lighterText ? IcsDocument::parse(*lighterText, error) : nullptr;

@@ -45,6 +45,8 @@ constexpr std::size_t kMinFilesForThreads = 256;
 // At most this many threads look besides the calling one: one fewer than the machine has cores, so that on
 // a small machine the others keep a core.
 constexpr std::size_t kMaxLookingThreads = 7;
+// Events of one file left out for their start that are logged one by one; the rest by their number.
+constexpr std::size_t kMaxEventNotes = 10;
 // At most this many files are between their look and their take, which bounds what is held for them before it
 // goes to the cache.
 constexpr std::size_t kFilesInFlight = 1024;
@@ -846,7 +848,7 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
             if (look.size > kMaxFileSize) {
                 log.push_back(
                     {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
-                     QStringLiteral("too large"), true});
+                     QStringLiteral("demasiado grande"), true, std::nullopt});
             } else if (look.unreadable) {
                 // Removed meanwhile, no permission: tried again at the next read.
                 entry = CachedFile{};
@@ -932,7 +934,8 @@ IcsEventStore::Expansion IcsEventStore::expand(const Source& source, const std::
             reportedCutShort = true;
             log.push_back(
                 {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
-                 QStringLiteral("%1 series cut short: too many occurrences to expand").arg(cutShort), false});
+                 QStringLiteral("%1 series cortadas: demasiadas repeticiones que expandir").arg(cutShort),
+                 false, std::nullopt});
         }
     }
     expansion.events.reserve(static_cast<qsizetype>(found.size()));
@@ -962,12 +965,25 @@ IcsEventStore::ParsedFile IcsEventStore::parseFile(const Source& source, const s
     std::unique_ptr<IcsDocument> document =
         IcsDocument::parse(lighter ? std::string_view(*lighter) : text, error);
     if (document == nullptr) {
-        file.notes.push_back({where(), QString::fromStdString(error), true});
+        file.notes.push_back({where(), QString::fromStdString(error), true, std::nullopt});
         return file;
     }
     for (const std::string& refusal : document->refusals()) {
-        file.notes.push_back(
-            {where(), QStringLiteral("event left out: ") + QString::fromStdString(refusal), false});
+        file.notes.push_back({where(), QStringLiteral("serie omitida: ") + QString::fromStdString(refusal),
+                              false, std::nullopt});
+    }
+    // The events that cannot ring, by title (kept out of the log), so that the user can find them; a file
+    // of many only by their number after the first few.
+    const auto& withoutStart = document->eventsWithoutStart();
+    for (std::size_t i = 0; i < withoutStart.size() && i < kMaxEventNotes; ++i) {
+        file.notes.push_back({where(), QStringLiteral("sin fecha de inicio legible"), false,
+                              QString::fromStdString(withoutStart[i].value_or(std::string()))});
+    }
+    if (withoutStart.size() > kMaxEventNotes) {
+        file.notes.push_back({where(),
+                              QStringLiteral("%1 eventos más sin fecha de inicio legible")
+                                  .arg(withoutStart.size() - kMaxEventNotes),
+                              false, std::nullopt});
     }
     if (!span || span->mayTouch(from, to)) {
         file.expansion = expand(source, name, *document, file.cutsShort, file.reportedCutShort, from, to,
@@ -1069,10 +1085,15 @@ void IcsEventStore::finishRead(FinishedRead read, const std::vector<FileNote>& n
 
 void IcsEventStore::logNotes(const std::vector<FileNote>& notes) {
     for (const FileNote& note : notes) {
-        if (note.skipped) {
-            m_logger.error(u"Calendar file skipped: %{public}s: %{public}s", {note.file, note.reason});
+        if (note.eventTitle) {
+            m_logger.error(u"Evento de calendario omitido: %{public}s: %{private}s: %{public}s",
+                           {note.file, *note.eventTitle, note.reason});
+        } else if (note.skipped) {
+            m_logger.error(u"Archivo de calendario omitido: %{public}s: %{public}s",
+                           {note.file, note.reason});
         } else {
-            m_logger.error(u"Calendar file read in part: %{public}s: %{public}s", {note.file, note.reason});
+            m_logger.error(u"Archivo de calendario leído en parte: %{public}s: %{public}s",
+                           {note.file, note.reason});
         }
     }
 }

@@ -123,7 +123,8 @@ private:
     struct FileNote {
         QString file;
         QString reason;
-        bool skipped = true; // the whole file was left out, not only some of its events
+        bool skipped = true;               // the whole file was left out, not only some of its events
+        std::optional<QString> eventTitle; // of the one event left out, for a note about it
     };
     struct Read {
         QList<StoredEvent> events;

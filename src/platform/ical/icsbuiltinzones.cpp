@@ -54,8 +54,8 @@ icaltimezone* lookUpAlone(Table& zones, const std::string& name) {
     return zone;
 }
 
-// Every TZID of the component's times, and of its zone components, and so of its parts.
-void collectNames(icalcomponent* component, std::vector<std::string>& names) {
+// Every TZID of the times of one component, and of its own TZID (a zone component).
+void collectOwnNames(icalcomponent* component, std::vector<std::string>& names) {
     for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY);
          property != nullptr; property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
         for (icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
@@ -70,9 +70,20 @@ void collectNames(icalcomponent* component, std::vector<std::string>& names) {
             }
         }
     }
-    for (icalcomponent* part = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
-         part != nullptr; part = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-        collectNames(part, names);
+}
+
+// Every TZID of the component and of its parts, however deeply they nest: walked with a list of its own,
+// not the stack, so that no file can exhaust the stack.
+void collectNames(icalcomponent* root, std::vector<std::string>& names) {
+    std::vector<icalcomponent*> pending{root};
+    while (!pending.empty()) {
+        icalcomponent* component = pending.back();
+        pending.pop_back();
+        collectOwnNames(component, names);
+        for (icalcomponent* part = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+             part != nullptr; part = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+            pending.push_back(part);
+        }
     }
 }
 

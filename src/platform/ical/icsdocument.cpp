@@ -2,9 +2,9 @@
 
 #include "core/foundation/civildate.h"
 #include "platform/ical/icsbuiltinzones.h"
+#include "platform/ical/icstextlimits.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +26,8 @@ constexpr double kDay = 86400.0;
 constexpr double kMargin = 2.0 * kDay;
 // No zone is further than this from UTC.
 constexpr double kZoneSlack = 14.0 * 3600.0;
-// A series gives at most this many occurrences for one range, counted among those that may touch it.
+// A series gives at most this many occurrences for one range, counted among those that may touch it; one
+// with more is cut short, as one that runs out of steps is.
 constexpr std::size_t kMaxOccurrencesPerSeries = 10000;
 // Dates handed to libical stay within years it can represent.
 constexpr double kEarliestUnix = -62135596800.0; // 0001-01-01
@@ -210,19 +211,18 @@ time_t seriesInstant(const icaltimetype& t, const icaltimetype& dtstart) {
     return icaltime_as_timet_with_zone(t, t.zone != nullptr ? t.zone : dtstart.zone);
 }
 
-using SteadyClock = std::chrono::steady_clock;
-
 // The starts of a series (DTSTART, its RRULEs and RDATEs, less its EXDATEs) between `searchFrom` and
 // `searchTo` (as libical counts: wall times of floating series read as UTC). Only starts between
-// `countFrom` and `countTo` count toward the cap. The rules are stepped at most `maxSteps` times in all and
-// stops at `deadline`; `exhausted` tells that a budget ran out.
+// `countFrom` and `countTo` count toward the cap. The rules are stepped at most `maxSteps` times in all;
+// `exhausted` tells that the steps ran out, `steps` how many were taken.
 struct Expansion {
     std::vector<time_t> starts;
     bool exhausted = false;
+    std::size_t steps = 0;
 };
 
 Expansion expandSeries(icalcomponent* series, time_t searchFrom, time_t searchTo, time_t countFrom,
-                       time_t countTo, std::size_t maxSteps, SteadyClock::time_point deadline) {
+                       time_t countTo, std::size_t maxSteps) {
     Expansion expansion;
     const icaltimetype dtstart = icalcomponent_get_dtstart(series);
     if (icaltime_is_null_time(dtstart)) {
@@ -267,22 +267,28 @@ Expansion expandSeries(icalcomponent* series, time_t searchFrom, time_t searchTo
             icalrecur_iterator_set_start(iterator, jump);
         }
         for (;;) {
-            if (++steps > maxSteps || ((steps & 63U) == 0 && SteadyClock::now() > deadline)) {
+            if (steps == maxSteps) {
                 expansion.exhausted = true;
                 break;
             }
+            ++steps;
             const icaltimetype next = icalrecur_iterator_next(iterator);
-            if (icaltime_is_null_time(next) || seriesInstant(next, dtstart) > searchTo ||
-                counted >= kMaxOccurrencesPerSeries) {
+            if (icaltime_is_null_time(next) || seriesInstant(next, dtstart) > searchTo) {
+                break;
+            }
+            if (counted >= kMaxOccurrencesPerSeries) {
+                expansion.exhausted = true; // more occurrences than a series may give
                 break;
             }
             take(next);
         }
         icalrecur_iterator_free(iterator);
         if (expansion.exhausted) {
+            expansion.steps = steps;
             return expansion;
         }
     }
+    expansion.steps = steps;
     for (icalproperty* extra : propertiesOf(series, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype date = icalproperty_get_rdate(extra);
         if (!icaltime_is_null_time(date.time)) {
@@ -308,13 +314,13 @@ bool isRealDate(const icaltimetype& t) {
 // centuries on every read. Empty when the rule is expanded.
 std::string refusalOf(const icalrecurrencetype& rule, const icaltimetype& dtstart) {
     if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE) {
-        return "repeats more often than hourly";
+        return "se repite más de una vez por hora";
     }
     if (rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX && rule.by_second[1] != ICAL_RECURRENCE_ARRAY_MAX) {
-        return "repeats more often than hourly";
+        return "se repite más de una vez por hora";
     }
     if (!isRealDate(dtstart)) {
-        return "starts on a day that does not exist";
+        return "empieza un día que no existe";
     }
     const bool hasMonths = rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX;
     // Ordinal weekdays: at most the fifth of a month, the 53rd of a year.
@@ -322,7 +328,7 @@ std::string refusalOf(const icalrecurrencetype& rule, const icaltimetype& dtstar
     for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
         const int position = std::abs(icalrecurrencetype_day_position(rule.by_day[i]));
         if (position > (withinMonth ? 5 : 53)) {
-            return "names a weekday that never exists";
+            return "nombra un día de la semana que nunca existe";
         }
     }
     // Days of the month: some day asked for must exist in some month allowed.
@@ -356,26 +362,32 @@ std::string refusalOf(const icalrecurrencetype& rule, const icaltimetype& dtstar
             });
         });
         if (!possible) {
-            return "names a day of the month that never exists";
+            return "nombra un día del mes que nunca existe";
         }
     }
     return {};
 }
 
-// The first line longer than the limit, if any: libical reads such a line in quadratic time.
-bool hasLineLongerThan(std::string_view text, std::size_t limit) {
+// The text as libical is to read it: up to its first NUL (libical stops there), without the byte order marks
+// that start its lines. libical skips one at the very start of the text only; one before a later BEGIN (files
+// joined one after another) would hide that component's start and leave its events outside every calendar.
+std::string withoutByteOrderMarks(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        text = text.substr(0, nul);
+    }
+    std::string result;
+    result.reserve(text.size());
     std::size_t lineStart = 0;
     while (lineStart < text.size()) {
-        const void* found = std::memchr(text.data() + lineStart, '\n', text.size() - lineStart);
-        const std::size_t lineEnd =
-            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                             : text.size();
-        if (lineEnd - lineStart > limit) {
-            return true;
+        if (text.substr(lineStart).starts_with(kMark)) {
+            lineStart += kMark.size();
         }
+        const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size() - 1);
+        result.append(text.substr(lineStart, lineEnd + 1 - lineStart));
         lineStart = lineEnd + 1;
     }
-    return false;
+    return result;
 }
 
 // The latest start a series can have, when all its rules end at an UNTIL and it has no extra dates.
@@ -493,17 +505,16 @@ IcsDocument::~IcsDocument() {
 }
 
 std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::string& error) {
-    if (hasLineLongerThan(text, kMaxLineLength)) {
-        error = "line longer than 1 MiB";
+    const std::string terminated = withoutByteOrderMarks(text);
+    if (std::string refusal = IcsTextLimits::refusal(terminated); !refusal.empty()) {
+        error = std::move(refusal);
         return nullptr;
     }
-    // libical reads up to the first NUL byte.
-    const std::string terminated(text);
     // Parsing reads times, which fills libical's zone table on first use: it must be full already.
     IcsBuiltinZones::load();
     icalcomponent* root = icalparser_parse_string(terminated.c_str());
     if (root == nullptr) {
-        error = "not iCalendar text";
+        error = "no es texto iCalendar";
         return nullptr;
     }
     // From here on libical reads times, looking their zones up by name: every name is looked up first.
@@ -525,7 +536,7 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
     }
     if (calendars.empty()) {
         icalcomponent_free(root);
-        error = "no VCALENDAR";
+        error = "no tiene ningún VCALENDAR";
         return nullptr;
     }
 
@@ -548,58 +559,79 @@ std::unique_ptr<IcsDocument> IcsDocument::parse(std::string_view text, std::stri
         }
     }
 
-    std::unique_ptr<IcsDocument> document(new IcsDocument());
-    std::size_t index = 0;
-    bool keepsComponents = false;
-    for (icalcomponent* calendar : calendars) {
+    // The events in file order: those of every calendar, and those a broken file leaves between its
+    // calendars.
+    std::vector<icalcomponent*> events;
+    auto takeEventsOf = [&events](icalcomponent* calendar) {
         for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
-             c != nullptr; c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++index) {
-            const std::optional<EventTime> start = eventTime(icalcomponent_get_dtstart(c));
-            if (!start) {
-                continue; // no start: never in any range
-            }
-            Event event;
-            event.index = index;
-            event.start = *start;
-            if (icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY) != nullptr ||
-                icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY) != nullptr) {
-                event.end = eventTime(icalcomponent_get_dtend(c));
-            }
-            if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
-                event.recurrenceId = eventTime(propertyTime(rid, c));
-            }
-            event.uid = optionalText(icalcomponent_get_uid(c)).value_or(std::string());
-            event.summary = optionalText(icalcomponent_get_summary(c));
-            event.location = optionalText(icalcomponent_get_location(c));
-            event.description = optionalText(icalcomponent_get_description(c));
-            event.status = eventStatus(c);
-            for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ATTENDEE_PROPERTY); p != nullptr;
-                 p = icalcomponent_get_next_property(c, ICAL_ATTENDEE_PROPERTY)) {
-                const char* address = icalproperty_get_attendee(p);
-                event.attendees.push_back(IcsAttendee{IcsAttendee::normalizedAddress(address ? address : ""),
-                                                      participationStatus(p)});
-            }
-            const bool recurs = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) != nullptr ||
-                                icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr;
-            // An override is one occurrence, even when it carries the series' rule.
-            if (recurs && !event.recurrenceId) {
-                std::string refusal;
-                const icaltimetype dtstart = icalcomponent_get_dtstart(c);
-                for (icalproperty* rule : propertiesOf(c, ICAL_RRULE_PROPERTY)) {
-                    if (refusal.empty()) {
-                        refusal = refusalOf(icalproperty_get_rrule(rule), dtstart);
-                    }
-                }
-                if (!refusal.empty()) {
-                    document->m_refusals.push_back(std::move(refusal));
-                    continue; // never expanded, never in any range
-                }
-                event.series = c;
-                event.lastStartBound = lastStartBound(c, event.start);
-                keepsComponents = true;
-            }
-            document->m_events.push_back(std::move(event));
+             c != nullptr; c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            events.push_back(c);
         }
+    };
+    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
+        takeEventsOf(root);
+    } else {
+        for (icalcomponent* part = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT);
+             part != nullptr; part = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
+            if (icalcomponent_isa(part) == ICAL_VCALENDAR_COMPONENT) {
+                takeEventsOf(part);
+            } else if (icalcomponent_isa(part) == ICAL_VEVENT_COMPONENT) {
+                events.push_back(part);
+            }
+        }
+    }
+
+    std::unique_ptr<IcsDocument> document(new IcsDocument());
+    bool keepsComponents = false;
+    for (std::size_t index = 0; index < events.size(); ++index) {
+        icalcomponent* c = events[index];
+        const std::optional<EventTime> start = eventTime(icalcomponent_get_dtstart(c));
+        if (!start) {
+            // Never in any range: said, since the user expects it to ring.
+            document->m_withoutStart.push_back(optionalText(icalcomponent_get_summary(c)));
+            continue;
+        }
+        Event event;
+        event.index = index;
+        event.start = *start;
+        if (icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY) != nullptr ||
+            icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY) != nullptr) {
+            event.end = eventTime(icalcomponent_get_dtend(c));
+        }
+        if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+            event.recurrenceId = eventTime(propertyTime(rid, c));
+        }
+        event.uid = optionalText(icalcomponent_get_uid(c)).value_or(std::string());
+        event.summary = optionalText(icalcomponent_get_summary(c));
+        event.location = optionalText(icalcomponent_get_location(c));
+        event.description = optionalText(icalcomponent_get_description(c));
+        event.status = eventStatus(c);
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ATTENDEE_PROPERTY); p != nullptr;
+             p = icalcomponent_get_next_property(c, ICAL_ATTENDEE_PROPERTY)) {
+            const char* address = icalproperty_get_attendee(p);
+            event.attendees.push_back(
+                IcsAttendee{IcsAttendee::normalizedAddress(address ? address : ""), participationStatus(p)});
+        }
+        const bool recurs = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) != nullptr ||
+                            icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr;
+        // An override is one occurrence, even when it carries the series' rule.
+        if (recurs && !event.recurrenceId) {
+            std::string refusal;
+            const icaltimetype dtstart = icalcomponent_get_dtstart(c);
+            for (icalproperty* rule : propertiesOf(c, ICAL_RRULE_PROPERTY)) {
+                if (refusal.empty()) {
+                    refusal = refusalOf(icalproperty_get_rrule(rule), dtstart);
+                }
+            }
+            if (!refusal.empty()) {
+                document->m_refusals.push_back(std::move(refusal));
+                continue; // never expanded, never in any range
+            }
+            event.series = c;
+            event.lastStartBound = lastStartBound(c, event.start);
+            keepsComponents = true;
+        }
+        document->m_events.push_back(std::move(event));
     }
     if (keepsComponents) {
         document->m_root = root;
@@ -617,8 +649,8 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
                                                     std::size_t* cutShort) const {
     std::vector<IcsOccurrence> result;
     std::size_t exhaustedSeries = 0;
-    // Set once a series of the file has run out of its budget: the rest of the file shares one more.
-    std::optional<SteadyClock::time_point> fileDeadline;
+    // The steps the file's series may still take, all together.
+    std::size_t fileSteps = m_budget.maxStepsPerFile;
     if (cutShort != nullptr) {
         *cutShort = 0;
     }
@@ -672,7 +704,6 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
         const double countTo = to.unixSeconds() + kZoneSlack;
         // No series a person keeps comes near the budget within the few days of a read; a file whose
         // series does is hostile.
-        const SteadyClock::time_point seriesDeadline = SteadyClock::now() + m_budget.seriesTime;
         Expansion expansion;
         {
             const RuleCap cap(event.series, searchTo + kMargin, event.start.isDate);
@@ -680,14 +711,11 @@ std::vector<IcsOccurrence> IcsDocument::occurrences(Date from, Date to, const co
                 return static_cast<time_t>(std::clamp(unix, kEarliestUnix, kLatestUnix));
             };
             expansion = expandSeries(event.series, clamp(searchFrom), clamp(searchTo), clamp(countFrom),
-                                     clamp(countTo), m_budget.maxStepsPerSeries,
-                                     fileDeadline ? std::min(*fileDeadline, seriesDeadline) : seriesDeadline);
+                                     clamp(countTo), std::min(m_budget.maxStepsPerSeries, fileSteps));
         }
+        fileSteps -= expansion.steps;
         if (expansion.exhausted) {
             ++exhaustedSeries;
-            if (!fileDeadline) {
-                fileDeadline = SteadyClock::now() + m_budget.hostileFileTime;
-            }
         }
         const std::vector<time_t>& found = expansion.starts;
         std::vector<Date> starts;

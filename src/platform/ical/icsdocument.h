@@ -3,10 +3,11 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/date.h"
 #include "platform/ical/icsoccurrence.h"
+#include "platform/ical/icstextlimits.h"
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,14 @@ namespace brisvel::platform {
 class IcsDocument {
 public:
     // Lines longer than this make a text unreadable (libical reads them in quadratic time).
-    static constexpr std::size_t kMaxLineLength = std::size_t{1024} * 1024;
+    static constexpr std::size_t kMaxLineLength = IcsTextLimits::kMaxLineLength;
 
-    // Reads iCalendar text. Gives nothing, with the reason in `error`, when the text is not an
-    // iCalendar object (no VCALENDAR, cut short, binary, a line longer than kMaxLineLength). A readable
-    // file whose single events are broken (no start, say) is read; those events are left out of every
-    // range. So are series whose rule repeats more often than hourly or can never match (see
-    // `refusals`): they are never expanded.
+    // Reads iCalendar text. Gives nothing, with the reason in `error` (in Spanish, for the log), when the
+    // text is not an iCalendar object (no VCALENDAR, cut short, binary) or passes a limit of IcsTextLimits,
+    // which libical never sees then. Events of every VCALENDAR of the text are read. A readable file whose
+    // single events are broken is read; those events are left out of every range: those without a start
+    // that can be read (see `eventsWithoutStart`), and series whose rule repeats more often than hourly or
+    // can never match (see `refusals`), which are never expanded.
     static std::unique_ptr<IcsDocument> parse(std::string_view text, std::string& error);
 
     ~IcsDocument();
@@ -45,20 +47,23 @@ public:
     // Every occurrence that touches the closed interval [from, to]: it starts at or before `to` and
     // ends at or after `from`. Events in file order, the occurrences of a series in time order, each
     // replacing override where its series has the occurrence. Empty when `to` is before `from`.
-    // Each series is expanded within the budget; a series that runs out gives what it found so far.
+    // Each series is expanded within the budget; a series that runs out gives what it found so far. The
+    // budget counts work, not time, so the same file always gives the same occurrences.
     // `cutShort`, when given, receives the number of series that ran out.
     std::vector<IcsOccurrence> occurrences(core::Date from, core::Date to, const core::Calendar& local,
                                            std::size_t* cutShort = nullptr) const;
 
-    // Why each refused series was left out, one line per series, in file order.
+    // Why each refused series was left out, one line per series, in file order (in Spanish).
     const std::vector<std::string>& refusals() const;
+    // The titles (SUMMARY) of the events left out for a missing or unreadable DTSTART, in file order.
+    const std::vector<std::optional<std::string>>& eventsWithoutStart() const { return m_withoutStart; }
 
-    // What the expansion of one read may cost: each series stops after so many steps of the rule's
-    // iterator or so much time, and once one has, the rest of the file shares `hostileFileTime`.
+    // What the expansion of one read may cost, in steps of the rules' iterators: each series stops after
+    // `maxStepsPerSeries`, and all the series of the file together after `maxStepsPerFile`: about half a
+    // second of work, five times what 20,000 weekly series take for the days of a read.
     struct Budget {
         std::size_t maxStepsPerSeries = 20000;
-        std::chrono::milliseconds seriesTime{10};
-        std::chrono::milliseconds hostileFileTime{50};
+        std::size_t maxStepsPerFile = 100000;
     };
     void setBudget(const Budget& budget) { m_budget = budget; }
 
@@ -73,6 +78,7 @@ private:
     icalcomponent_impl* m_root = nullptr;
     std::vector<Event> m_events;
     std::vector<std::string> m_refusals;
+    std::vector<std::optional<std::string>> m_withoutStart;
     Budget m_budget;
 };
 

@@ -4,6 +4,7 @@
 #include "support/civildate.h"
 #include "support/eventloop.h"
 #include "support/fakeuserdefaults.h"
+#include "support/hostilecalendars.h"
 #include "support/icsfiles.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
@@ -251,7 +252,7 @@ TEST_F(IcsEventStoreTest, fixtureCalendarsGiveTheirOccurrencesInOrderOfStart) {
     // The broken file was skipped with one line, which is not repeated while the file stays the same.
     ASSERT_EQ(m_logger.messages().size(), 1);
     EXPECT_TRUE(m_logger.messages()[0].startsWith(
-        QStringLiteral("Calendar file skipped: vdir:personal/broken.ics: ")));
+        QStringLiteral("Archivo de calendario omitido: vdir:personal/broken.ics: ")));
     store->events(from, to, {QStringLiteral("vdir:personal")});
     EXPECT_EQ(m_logger.messages().size(), 1);
 
@@ -311,6 +312,62 @@ TEST_F(IcsEventStoreTest, changedFilesAreReadAgainAndRemovedOnesForgotten) {
     EXPECT_EQ(store->events(from, to, personal).size(), 2);
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(identifiersOf(store->events(from, to, personal)), QStringList{QStringLiteral("holiday")});
+}
+
+// Files that would cost far more than their size (one nested 300,000 levels deep, which crashed
+// the app at every start; one whose long parameters libical copies for every value of a list) are skipped,
+// each with a line that names it and says why, and the good file beside them still gives its events.
+TEST_F(IcsEventStoreTest, aHostileFileIsSkippedWithItsReasonAndTheOthersStillGiveTheirEvents) {
+    writeFile(vdir(QStringLiteral("personal/good.ics")), kCancelled);
+    for (const auto& [name, text] :
+         {std::pair{"personal/nested.ics", brisvel::test::nestedEventsCalendar(300000)},
+          std::pair{"personal/parameters.ics",
+                    brisvel::test::calendarWithLine(brisvel::test::longParameterLine())}}) {
+        QFile file(vdir(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray::fromStdString(text)), static_cast<qint64>(text.size()));
+    }
+    auto store = makeStore();
+    for (const bool inBackground : {false, true}) {
+        SCOPED_TRACE(inBackground ? "in the background" : "on the calling thread");
+        m_logger.clear();
+        auto reader = inBackground ? makeStore() : std::move(store);
+        reader->setReadsInBackground(inBackground);
+        const core::Date from = utcDate(2025, 4, 1);
+        const core::Date to = utcDate(2025, 4, 2);
+        const QStringList personal = {QStringLiteral("vdir:personal")};
+        QList<StoredEvent> events = reader->events(from, to, personal);
+        if (inBackground) {
+            ASSERT_TRUE(waitUntil([&] { return reader->hasRead(from, to, personal); }));
+            events = reader->events(from, to, personal);
+        }
+        EXPECT_EQ(identifiersOf(events), QStringList{QStringLiteral("cancelled")});
+        EXPECT_EQ(m_logger.messages(),
+                  (QStringList{QStringLiteral("Archivo de calendario omitido: vdir:personal/nested.ics: "
+                                              "componentes anidados a más de 16 niveles"),
+                               QStringLiteral("Archivo de calendario omitido: vdir:personal/parameters.ics: "
+                                              "una propiedad con parámetros de más de 16 KiB")}));
+    }
+}
+
+// An event whose start is missing or cannot be read never rings: the log says so, by file, keeping its title
+// private; the other events of the file are read.
+TEST_F(IcsEventStoreTest, anEventWithoutAReadableStartIsLoggedWithItsTitleKeptPrivate) {
+    writeFile(
+        vdir(QStringLiteral("personal/a.ics")),
+        vcalendar({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:bad"),
+                   QStringLiteral("SUMMARY:Cita secreta"), QStringLiteral("DTSTART:mañana"),
+                   QStringLiteral("END:VEVENT"), QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:good"),
+                   QStringLiteral("DTSTART:20250401T080000Z"), QStringLiteral("END:VEVENT")}));
+    auto store = makeStore();
+    const QStringList personal = {QStringLiteral("vdir:personal")};
+    EXPECT_EQ(identifiersOf(store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 2), personal)),
+              QStringList{QStringLiteral("good")});
+    EXPECT_EQ(m_logger.messages(),
+              QStringList{QStringLiteral("Evento de calendario omitido: vdir:personal/a.ics: "
+                                         "<private>: sin fecha de inicio legible")});
+    store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 2), personal);
+    EXPECT_EQ(m_logger.messages().size(), 1) << "once per version of the file";
 }
 
 TEST_F(IcsEventStoreTest, fileAndFolderChangesAreReportedAsOneChangeEach) {
@@ -382,7 +439,7 @@ TEST_F(IcsEventStoreTest, filesOutsideTheFirstRangeGiveTheirEventsToLaterRangesT
     // A malformed file is reported at the first read, as before, and once.
     ASSERT_EQ(m_logger.messages().size(), 1);
     EXPECT_TRUE(m_logger.messages()[0].startsWith(
-        QStringLiteral("Calendar file skipped: vdir:personal/broken.ics: ")));
+        QStringLiteral("Archivo de calendario omitido: vdir:personal/broken.ics: ")));
 
     // A week in July reaches the far event and the weekly series.
     const auto july = store->events(utcDate(2025, 6, 30), utcDate(2025, 7, 6), personal);
@@ -453,8 +510,8 @@ TEST_F(IcsEventStoreTest, aLargeFolderGivesWhatParsingEveryFileGives) {
         EXPECT_EQ(found, expected);
     }
     ASSERT_EQ(m_logger.messages().size(), 1);
-    EXPECT_TRUE(
-        m_logger.messages()[0].startsWith(QStringLiteral("Calendar file skipped: vdir:personal/0555.ics: ")));
+    EXPECT_TRUE(m_logger.messages()[0].startsWith(
+        QStringLiteral("Archivo de calendario omitido: vdir:personal/0555.ics: ")));
 }
 
 // In the app the store reads on a thread of its own: `events` answers at once from the last finished
@@ -770,7 +827,12 @@ TEST_F(IcsEventStoreTest, aReadOnSeveralThreadsGivesWhatAOneThreadReadGives) {
         const QString day = QStringLiteral("2025%1%2")
                                 .arg(1 + i % 4, 2, 10, QLatin1Char('0'))
                                 .arg(1 + (i * 7) % 28, 2, 10, QLatin1Char('0'));
-        const QString hour = QStringLiteral("T%1%2000").arg(8 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 6);
+        // (Minutes and seconds appended, not put in the format: "%2000" would be read as placeholder 20.)
+        auto time = [i](int hour) {
+            return QStringLiteral("T%1").arg(hour, 2, 10, QLatin1Char('0')) + QString::number(i % 6) +
+                   QStringLiteral("000");
+        };
+        const QString hour = time(8 + i % 12);
         const QString zone = zones[i % zones.size()];
         // Every 50th event shares its identifier with the one before it, in another file.
         QStringList lines = {QStringLiteral("BEGIN:VEVENT"),
@@ -782,8 +844,7 @@ TEST_F(IcsEventStoreTest, aReadOnSeveralThreadsGivesWhatAOneThreadReadGives) {
             lines << QStringLiteral("DTSTART:") + day + hour << QStringLiteral("DURATION:PT45M");
         } else {
             lines << QStringLiteral("DTSTART;TZID=%1:").arg(zone) + day + hour
-                  << QStringLiteral("DTEND;TZID=%1:").arg(zone) + day +
-                         QStringLiteral("T%1%2000").arg(9 + i % 12, 2, 10, QLatin1Char('0')).arg(i % 6);
+                  << QStringLiteral("DTEND;TZID=%1:").arg(zone) + day + time(9 + i % 12);
         }
         if (i % 3 == 0) {
             lines << QStringLiteral("RRULE:") + rules[(i / 3) % rules.size()];

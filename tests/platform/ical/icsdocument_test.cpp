@@ -1,10 +1,14 @@
 #include "platform/ical/icsdocument.h"
 #include "support/civildate.h"
+#include "support/hostilecalendars.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +22,7 @@ using brisvel::platform::IcsDocument;
 using brisvel::platform::IcsEventStatus;
 using brisvel::platform::IcsOccurrence;
 using brisvel::platform::IcsParticipationStatus;
+using brisvel::platform::IcsTextLimits;
 using brisvel::test::utcDate;
 
 namespace {
@@ -275,15 +280,34 @@ TEST(IcsDocument, aSeriesEndsAtItsUntilInEveryKindOfTime) {
     EXPECT_TRUE(uidsBetween(utcDate(2025, 3, 5, 2, 0, 1), utcDate(2025, 4, 1)).empty());
 }
 
+// Files joined one after another (each with its byte order mark, as some programs write them), and events a
+// broken file leaves between its calendars: every event is read, in file order.
 TEST(IcsDocument, severalCalendarsInOneFileAreAllRead) {
-    const std::string text = calendar({"BEGIN:VEVENT", "UID:one", "DTSTART:20250305T100000Z", "END:VEVENT"}) +
-                             calendar({"BEGIN:VEVENT", "UID:two", "DTSTART:20250305T110000Z", "END:VEVENT"});
-    const auto document = parse(text);
-    ASSERT_NE(document, nullptr);
-    const auto occurrences = document->occurrences(utcDate(2025, 3, 5), utcDate(2025, 3, 6), madrid());
-    ASSERT_EQ(occurrences.size(), 2u);
-    EXPECT_EQ(occurrences[0].uid, "one");
-    EXPECT_EQ(occurrences[1].uid, "two");
+    const std::string one = calendar({"BEGIN:VEVENT", "UID:one", "DTSTART:20250305T100000Z", "END:VEVENT"});
+    const std::string two = calendar({"BEGIN:VEVENT", "UID:two", "DTSTART:20250305T110000Z", "END:VEVENT"});
+    const std::string stray = "BEGIN:VEVENT\r\nUID:stray\r\nDTSTART:20250305T103000Z\r\nEND:VEVENT\r\n";
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {one + two, {"one", "two"}},
+        {mark + one + mark + two + mark + one, {"one", "two", "one"}},
+        {one + "\r\n" + two, {"one", "two"}},
+        {one + stray + two, {"one", "stray", "two"}},
+    };
+    for (const auto& [text, uids] : cases) {
+        SCOPED_TRACE(text);
+        const auto document = parse(text);
+        ASSERT_NE(document, nullptr);
+        std::vector<std::string> found;
+        std::vector<std::size_t> indices;
+        for (const IcsOccurrence& o :
+             document->occurrences(utcDate(2025, 3, 5), utcDate(2025, 3, 6), madrid())) {
+            indices.push_back(o.eventIndex);
+            found.push_back(o.uid);
+        }
+        EXPECT_EQ(found, uids);
+        EXPECT_EQ(std::adjacent_find(indices.begin(), indices.end(), std::greater_equal<>()), indices.end())
+            << "one index per event, in file order";
+    }
 }
 
 TEST(IcsDocument, textThatIsNotACalendarIsRefusedAndBrokenEventsAreLeftOut) {
@@ -301,6 +325,8 @@ TEST(IcsDocument, textThatIsNotACalendarIsRefusedAndBrokenEventsAreLeftOut) {
                         "DTSTART:20250305T100000Z", "END:VEVENT"}));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->eventCount(), 1u);
+    // Both are named, by title, for the log.
+    EXPECT_EQ(document->eventsWithoutStart(), (std::vector<std::optional<std::string>>{"x", std::nullopt}));
     const auto occurrences = document->occurrences(utcDate(1, 1, 1), utcDate(9999, 1, 1), madrid());
     ASSERT_EQ(occurrences.size(), 1u);
     EXPECT_EQ(occurrences[0].uid, "good");
@@ -391,13 +417,39 @@ TEST(IcsDocument, aLineLongerThanOneMebibyteMakesTheTextUnreadable) {
                                            longLine, "END:VEVENT"}),
                                  error),
               nullptr);
-    EXPECT_EQ(error, "line longer than 1 MiB");
+    EXPECT_EQ(error, "una línea de más de 1 MiB");
     // One byte less is read.
     const std::string shorter = longLine.substr(0, IcsDocument::kMaxLineLength - 1);
     EXPECT_NE(IcsDocument::parse(calendar({"BEGIN:VEVENT", "UID:l@tests", "DTSTART:20250301T090000Z", shorter,
                                            "END:VEVENT"}),
                                  error),
               nullptr);
+}
+
+// Texts that cost libical far more than their size (nested without end: a crash at every start; long
+// parameters copied for each value of a list: gigabytes) are refused with the reason, before libical reads
+// them, however their lines are marked or folded; a calendar nested as deeply as is allowed is read.
+TEST(IcsDocument, textsThatWouldCostFarMoreThanTheirSizeAreRefusedBeforeLibicalReadsThem) {
+    // Each BEGIN after a byte order mark, which libical would not see and the reader takes away.
+    std::string marked = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < 300000; ++i) {
+        marked += "\xEF\xBB\xBF"
+                  "BEGIN:VEVENT\r\n";
+    }
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {brisvel::test::nestedEventsCalendar(300000), "componentes anidados a más de 16 niveles"},
+        {marked, "componentes anidados a más de 16 niveles"},
+        {brisvel::test::calendarWithLine(brisvel::test::longParameterLine()),
+         "una propiedad con parámetros de más de 16 KiB"},
+    };
+    for (const auto& [text, reason] : refused) {
+        SCOPED_TRACE(reason);
+        std::string error;
+        EXPECT_EQ(IcsDocument::parse(text, error), nullptr);
+        EXPECT_EQ(error, reason);
+    }
+    const auto deepest = parse(brisvel::test::nestedEventsCalendar(IcsTextLimits::kMaxDepth - 1));
+    ASSERT_NE(deepest, nullptr);
 }
 
 // Sixty occurrences an hour (allowed: no rule says every minute) over a month is more than a series
@@ -416,10 +468,7 @@ TEST(IcsDocument, aSeriesThatRunsOutOfItsBudgetIsCutShortAndReported) {
     EXPECT_LT(occurrences.size(), 31U * 24U * 60U);
 
     // Within five days it fits, and every occurrence of the range is given: the cap counts only
-    // occurrences that may touch the range, not those of the days searched before it. (Time is taken
-    // out of the budget here, so that a slow machine does not cut it short.)
-    document->setBudget(
-        {IcsDocument::Budget{}.maxStepsPerSeries, std::chrono::hours(1), std::chrono::hours(1)});
+    // occurrences that may touch the range, not those of the days searched before it.
     const auto week =
         document->occurrences(utcDate(2025, 3, 10), utcDate(2025, 3, 15), Calendar("UTC", "en"), &cutShort);
     EXPECT_EQ(cutShort, 0U);
@@ -427,4 +476,53 @@ TEST(IcsDocument, aSeriesThatRunsOutOfItsBudgetIsCutShortAndReported) {
     ASSERT_EQ(week.size(), 5U * 24U * 60U + 1U + 30U);
     EXPECT_EQ(week.front().start, utcDate(2025, 3, 9, 23, 30));
     EXPECT_EQ(week.back().start, utcDate(2025, 3, 15));
+}
+
+// The budget counts steps of the rules, not time: the same file gives the same occurrences on a slow or busy
+// machine. A series needing nearly its whole budget is given whole; the series of a file share the file's
+// budget, and those that find it spent are cut short, the same ones at every read.
+TEST(IcsDocument, theBudgetCountsWorkSoTheSameFileAlwaysGivesTheSameOccurrences) {
+    std::string minutes = "0";
+    for (int m = 1; m < 60; ++m) {
+        minutes.append(1, ',').append(std::to_string(m));
+    }
+    // Every minute for five days, searched two days wider on either side: about 13,000 steps, which take more
+    // than ten milliseconds here.
+    const auto busy = parse(series("FREQ=HOURLY;BYMINUTE=" + minutes));
+    ASSERT_NE(busy, nullptr);
+    for (int run = 0; run < 3; ++run) {
+        std::size_t cutShort = 1;
+        const auto found =
+            busy->occurrences(utcDate(2025, 3, 10), utcDate(2025, 3, 15), Calendar("UTC", "en"), &cutShort);
+        EXPECT_EQ(cutShort, 0U);
+        EXPECT_EQ(found.size(), 5U * 24U * 60U + 1U + 30U);
+    }
+
+    // Three hourly series, which need about 120 steps each for a day (searched two days wider on either
+    // side), under a file budget of 300 steps: the first two are whole, the third cut short.
+    std::vector<std::string> lines;
+    for (const char* uid : {"uno", "dos", "tres"}) {
+        lines.insert(lines.end(), {"BEGIN:VEVENT", "UID:" + std::string(uid), "DTSTART:20250301T000000Z",
+                                   "RRULE:FREQ=HOURLY", "END:VEVENT"});
+    }
+    const auto shared = parse(calendar(lines));
+    ASSERT_NE(shared, nullptr);
+    shared->setBudget({IcsDocument::Budget{}.maxStepsPerSeries, 300});
+    std::vector<IcsOccurrence> first;
+    for (int run = 0; run < 3; ++run) {
+        std::size_t cutShort = 0;
+        const auto found = shared->occurrences(utcDate(2025, 3, 10), utcDate(2025, 3, 10, 23),
+                                               Calendar("UTC", "en"), &cutShort);
+        EXPECT_EQ(cutShort, 1U);
+        std::size_t whole = 0;
+        for (const IcsOccurrence& o : found) {
+            whole += o.uid != "tres" ? 1U : 0U;
+        }
+        EXPECT_EQ(whole, 2U * 24U);
+        EXPECT_LT(found.size(), 3U * 24U);
+        if (run == 0) {
+            first = found;
+        }
+        EXPECT_EQ(found, first);
+    }
 }
