@@ -111,8 +111,10 @@ QPushButton* AlarmCard::makeButton(const platform::AlarmButton& button, bool pri
                        " padding: 0 18px; }"
                        "QPushButton:hover { background: %3; }"
                        "QPushButton:pressed { background: %4; }"
-                       "QPushButton:focus { border: 2px solid rgba(255, 255, 255, 0.55); }")
-            .arg(text.name(), rgba(fill, rest), rgba(fill, rest + 0.10), rgba(fill, rest + 0.18)));
+                       "QPushButton:focus { border: 2px solid rgba(255, 255, 255, 0.55); }"
+                       "QPushButton:disabled { color: rgba(255, 255, 255, 0.38); background: %5; }")
+            .arg(text.name(), rgba(fill, rest), rgba(fill, rest + 0.10), rgba(fill, rest + 0.18),
+                 rgba(fill, rest / 2)));
     return push;
 }
 

@@ -9,6 +9,7 @@
 #include "services/stores/settingsstore.h"
 #include "ui/app/appicon.h"
 #include "ui/app/scenephasesource.h"
+#include "ui/foundation/returnkeyactivation.h"
 #include "ui/list/reminderlistmodel.h"
 #include "ui/list/reminderrowsview.h"
 
@@ -37,6 +38,8 @@ QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms,
 
 BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent)
     : QObject(parent), m_objects(objects) {
+    // Return presses the focused button in every window and sheet of the app.
+    qApp->installEventFilter(new ReturnKeyActivation(this));
     // "Salir" in the window's menu quits as the tray's does (also where there is no tray).
     hooks.quit = [this] { quit(); };
     m_window = new ReminderListView(*objects.store, *objects.settings, *objects.alarms, std::move(hooks));

@@ -19,6 +19,7 @@
 #include "ui/list/undotoast.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -201,7 +202,11 @@ void ReminderListView::connectBars() {
             [this] { present(m_sheets->router().openAssistant(core::AssistantSource::voice)); });
     connect(m_addBar, &AddReminderBar::manualRequested, this,
             [this] { present(m_sheets->router().openEditor(core::EditorTarget::newReminder())); });
-    connect(m_searchBar, &SearchBar::textChanged, m_model, &ReminderListModel::setSearchText);
+    connect(m_searchBar, &SearchBar::textChanged, this, [this](const QString& text) {
+        m_model->setSearchText(text);
+        // Each new search text shows its results from the first match on.
+        m_rows->scrollToTop();
+    });
     connect(m_searchBar, &SearchBar::closeRequested, this, [this] { setSearching(false); });
     connect(m_toast, &UndoToast::undoRequested, this, [this] { m_store.undo(); });
     connect(m_toast, &UndoToast::dismissRequested, this, [this](core::Uuid id) { m_store.dismissUndo(id); });
@@ -377,9 +382,14 @@ void ReminderListView::setSearching(bool searching) {
         m_searchBar->setText({});
         m_model->setSearchText({});
     }
+    const bool searchHadFocus = m_searchBar->isAncestorOf(QApplication::focusWidget());
     m_addBar->setVisible(!searching);
     m_searchBar->setVisible(searching);
     fadeIn(searching ? static_cast<QWidget*>(m_searchBar) : m_addBar);
+    if (!searching && searchHadFocus) {
+        // The keyboard goes back to the rows it searched, not to the next button in the window.
+        m_rows->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ReminderListView::openSettings() {

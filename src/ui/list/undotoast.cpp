@@ -65,7 +65,9 @@ UndoToast::UndoToast(QWidget* parent)
     m_undo->setCursor(Qt::PointingHandCursor);
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     QPalette palette = m_undo->palette();
-    palette.setColor(QPalette::ButtonText, ListStyle::reminderTint());
+    palette.setColor(QPalette::Active, QPalette::ButtonText, ListStyle::reminderTint());
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, ListStyle::reminderTint());
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, style.disabled);
     m_undo->setPalette(palette);
     connect(m_undo, &QToolButton::clicked, this, &UndoToast::undoRequested);
 

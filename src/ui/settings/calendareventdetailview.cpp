@@ -7,6 +7,7 @@
 #include "core/settings/eventdetail.h"
 #include "core/settings/linkdetector.h"
 #include "platform/calendar/eventstore.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
@@ -75,7 +76,7 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         m_dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
     setWindowTitle(QStringLiteral("Evento"));
-    resize(460, 640);
+    sheetgeometry::fitSize(this, QSize(460, 640));
     const ListStyle style = ListStyle::fromApplication();
     const core::CalendarEventSnapshot& snapshot = m_event.event;
     const core::Calendar calendar = m_dependencies.calendar();

@@ -9,6 +9,7 @@
 #include "services/stores/settingsstore.h"
 #include "ui/celebration/completionanimationpickerview.h"
 #include "ui/editing/quickadjustgridview.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
@@ -103,7 +104,7 @@ SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
         qFatal("SettingsView needs the settings, the alarms, the calendar events and the textures");
     }
     setWindowTitle(QStringLiteral("Configuración"));
-    resize(480, 760);
+    sheetgeometry::fitSize(this, QSize(480, 760));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
