@@ -46,15 +46,22 @@ public:
     // The card that shows the alarm (the newest ringing alarm of its reminder or event), or null.
     AlarmCard* card(core::Uuid id) const;
 
+    // The INI file that keeps where the user last moved the window; empty (the default): "window.conf"
+    // in the app's configuration folder.
+    void setPlacementFile(const QString& path) { m_placementFile = path; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void refresh(const QList<platform::Alarm>& alarms);
     void press(core::Uuid id, bool secondary);
     void updateSound();
     void fitToContent();
+    void placeOnScreen();
+    QString placementFile() const;
 
     platform::LocalAlarmService& m_service;
     platform::SoundPlayer& m_player;
@@ -65,6 +72,8 @@ private:
     std::unordered_map<core::Uuid, QList<core::Uuid>> m_ringing;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_stack = nullptr;
+    QString m_placementFile;
+    bool m_placing = false;
 };
 
 } // namespace brisvel::ui

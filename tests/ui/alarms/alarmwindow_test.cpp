@@ -9,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,8 +86,10 @@ protected:
     }
 
     std::unique_ptr<AlarmWindow> openWindow() {
-        return std::make_unique<AlarmWindow>(*service, player, SoundLibrary({sounds.path()}, {}),
-                                             [this](const AlarmIntent& i) { intents.append(i); });
+        auto window = std::make_unique<AlarmWindow>(*service, player, SoundLibrary({sounds.path()}, {}),
+                                                    [this](const AlarmIntent& i) { intents.append(i); });
+        window->setPlacementFile(QDir(data.path()).filePath(QStringLiteral("window.conf")));
+        return window;
     }
 
     // Schedules the alarm and lets the clock reach it.
@@ -357,4 +361,31 @@ TEST_F(AlarmWindowTest, tenUnansweredFollowUpsShowOneCardThatAnswersThemAll) {
     }
     ASSERT_EQ(window->cards().size(), 2);
     EXPECT_EQ(service->alarms().value().size(), 2);
+}
+
+// The window opens in the middle of the screen (not over the top-left corner, where the window the user
+// works in has its buttons), inside the screen and not locked to one width; then where the user moved it.
+TEST_F(AlarmWindowTest, opensInTheMiddleOfTheScreenThenWhereTheUserMovedIt) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint moved;
+    {
+        auto window = openWindow();
+        const Uuid id = Uuid::random();
+        ring(id, reminderAlarm(QStringLiteral("Tomar la pastilla"), kStart.adding(60), id));
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_TRUE(available.contains(window->frameGeometry()));
+        EXPECT_LE(std::abs(window->frameGeometry().center().x() - available.center().x()), 2);
+        EXPECT_LT(window->minimumWidth(), window->maximumWidth());
+        moved = available.topLeft() + QPoint(40, 60);
+        window->move(moved);
+        drainEvents();
+        service->stop(id);
+        drainEvents();
+        EXPECT_FALSE(window->isVisible());
+    }
+    auto window = openWindow();
+    const Uuid id = Uuid::random();
+    ring(id, reminderAlarm(QStringLiteral("Regar"), kStart.adding(120), id));
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_LE((window->pos() - moved).manhattanLength(), 2); // the test screen's frame may shift a pixel
 }
