@@ -282,14 +282,29 @@ void ReminderListView::placeColumns() {
 
 ReminderListView::~ReminderListView() = default;
 
+// The start of the current minute; or now itself when an open reminder fell due since the minute began
+// (a snoozed reminder keeps its seconds), so that it is overdue at its due time, not a minute later.
 core::Date ReminderListView::currentMinute() const {
-    const double unix = m_hooks.clock->now().unixSeconds();
-    return core::Date::fromUnix(std::floor(unix / 60.0) * 60.0);
+    const core::Date now = m_hooks.clock->now();
+    const core::Date minute = core::Date::fromUnix(std::floor(now.unixSeconds() / 60.0) * 60.0);
+    for (const core::Reminder& reminder : m_store.reminders()) {
+        if (!reminder.completedAt && minute < reminder.dueDate && !(now < reminder.dueDate)) {
+            return now;
+        }
+    }
+    return minute;
 }
 
+// At the start of the next minute, or earlier at the due time of an open reminder within it.
 void ReminderListView::armMinuteTimer() {
-    const double unix = m_hooks.clock->now().unixSeconds();
-    const double untilNext = (std::floor(unix / 60.0) + 1.0) * 60.0 - unix;
+    const core::Date now = m_hooks.clock->now();
+    const double unix = now.unixSeconds();
+    double untilNext = (std::floor(unix / 60.0) + 1.0) * 60.0 - unix;
+    for (const core::Reminder& reminder : m_store.reminders()) {
+        if (!reminder.completedAt && now < reminder.dueDate) {
+            untilNext = std::min(untilNext, reminder.dueDate.unixSeconds() - unix);
+        }
+    }
     m_minuteTimer.start(static_cast<int>(std::ceil(untilNext * 1000.0)) + 5);
 }
 

@@ -189,7 +189,7 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         m_dependencies.openCalendar && (!m_dependencies.canOpenCalendar || m_dependencies.canOpenCalendar());
     if (canOpen) {
         const FormPage::Section open = page->addSection({});
-        m_openCalendar = new QPushButton(QStringLiteral("Abrir en Calendario"), page);
+        m_openCalendar = new QPushButton(QStringLiteral("Abrir en tu aplicación de calendario"), page);
         m_openCalendar->setIcon(listSymbolIcon(QStringLiteral("calendar"), ListStyle::reminderTint()));
         editingstyle::linkButton(m_openCalendar, ListStyle::reminderTint());
         connect(m_openCalendar, &QPushButton::clicked, this, [this] { m_dependencies.openCalendar(); });

@@ -240,6 +240,35 @@ TEST(ChecklistViews, fullScreenTogglesShownItemsAndTurnsCompactWhenLow) {
     EXPECT_TRUE(view.isCompact());
 }
 
+// Every row's box stands level with the first line of its text: done or not, short or wrapped.
+TEST(ChecklistViews, fullScreenBoxesAreLevelWithTheirText) {
+    std::vector<core::ChecklistItem> items{
+        {core::Uuid::random(), "Pan", false},
+        {core::Uuid::random(), "Leche", true},
+        {core::Uuid::random(), "Una casilla con un texto tan largo que ocupa más de una línea en la pantalla",
+         false}};
+    ui::ChecklistFullScreenView view(
+        QString(),
+        {[&] { return items; }, [&](std::vector<core::ChecklistItem> next) { items = std::move(next); }},
+        [] {});
+    view.resize(500, 700);
+    view.show();
+    settle();
+    ASSERT_EQ(view.rows().size(), 3U);
+    for (QPushButton* row : view.rows()) {
+        const auto labels = row->findChildren<QLabel*>();
+        const auto box =
+            std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text().isEmpty(); });
+        const auto text =
+            std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return !l->text().isEmpty(); });
+        ASSERT_TRUE(box != labels.end() && text != labels.end());
+        const int boxMiddle = (*box)->geometry().center().y();
+        const int firstLineMiddle = (*text)->geometry().top() + (*text)->contentsMargins().top() +
+                                    QFontMetrics((*text)->font()).lineSpacing() / 2;
+        EXPECT_LE(std::abs(boxMiddle - firstLineMiddle), 2) << (*text)->text().toStdString();
+    }
+}
+
 TEST(ChecklistViews, pickerShowsItsEmptyStateAndFollowsTheStore) {
     ListEnvironment env(core::Date{});
     env.clock.set(env.at(2025, 12, 15, 10));

@@ -490,3 +490,19 @@ TEST_F(ListDesktopTest, aSheetOpenedFromTheTrayOpensOverTheWindow) {
     sheet->reject();
     settle();
 }
+
+// A reminder due within a minute (a snooze keeps its seconds) is overdue at its due time, not at the
+// next minute's start.
+TEST_F(ListDesktopTest, aReminderIsOverdueAtItsDueTimeNotAtTheNextMinute) {
+    const auto snoozed = add("Pastilla", m_env.at(2025, 12, 15, 10, 0).adding(30));
+    show();
+    const auto sectionOf = [this](core::Uuid id) {
+        const int row = rowOf(id);
+        return row < 0 ? std::string() : model().entry(row).identity(model().content()).substr(0, 7);
+    };
+    EXPECT_EQ(sectionOf(snoozed.id), "today/r");
+    m_env.clock.set(m_env.at(2025, 12, 15, 10, 0).adding(31));
+    m_view->refreshClock(); // the list's timer, at the due time
+    settle();
+    EXPECT_EQ(sectionOf(snoozed.id), "overdue");
+}
