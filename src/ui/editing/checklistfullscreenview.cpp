@@ -169,6 +169,8 @@ void ChecklistFullScreenView::rebuildRows() {
         icon->setAlignment(Qt::AlignCenter);
         icon->setFixedSize(kBoxSize, std::max(kBoxSize, line));
         text->setContentsMargins(0, std::max(0, (kBoxSize - line) / 2), 0, 0);
+        // At the top of a row taller than its text (measured before it knew its width), as the box is.
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette palette = text->palette();
         palette.setColor(QPalette::WindowText, item.isDone ? style.secondary : style.primary);
         text->setPalette(palette);
