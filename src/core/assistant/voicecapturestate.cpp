@@ -29,7 +29,7 @@ std::string_view VoiceCaptureState::statusText(DictationPhase phase) {
     case DictationPhase::idle:
         break;
     }
-    return "Toca para hablar";
+    return "Haz clic para hablar";
 }
 
 VoiceCaptureState::Request VoiceCaptureState::appendTranscript(std::string_view text) {

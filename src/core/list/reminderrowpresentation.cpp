@@ -18,7 +18,7 @@ bool isReminderRinging(const Reminder& reminder, const std::unordered_set<Uuid>&
 }
 
 ReminderRowPresentation presentReminderRow(const Reminder& reminder, Date now, const Calendar& calendar,
-                                           bool isRinging) {
+                                           bool isRinging, bool limitReached) {
     ReminderRowPresentation row;
     row.title = reminder.title;
     row.isCompleted = reminder.isCompleted();
@@ -34,8 +34,10 @@ ReminderRowPresentation presentReminderRow(const Reminder& reminder, Date now, c
                               "checkmark", CaptionStyle::secondary});
     } else {
         const bool overdue = !(now < reminder.dueDate);
+        // Left out by the limit, a reminder still to come is scheduled by a later pass: it will ring.
+        const bool comingLater = limitReached && !overdue;
         row.status.push_back({relativeDateText(reminder.dueDate, now, calendar),
-                              reminder.scheduledAlarms.empty() ? "bell.slash" : "alarm",
+                              reminder.scheduledAlarms.empty() && !comingLater ? "bell.slash" : "alarm",
                               overdue ? CaptionStyle::alert : CaptionStyle::secondary});
         if (overdue) {
             // The first later ring in stored order, not the earliest.

@@ -42,7 +42,7 @@ struct ReminderRowPresentation {
     std::string title;
     bool isCompleted = false;             // title struck through and secondary
     std::vector<ChecklistLine> checklist; // empty when the reminder has no checklist or an empty one
-    // Open: the due label ("alarm" with alarms scheduled, "bell.slash" without; red when due at or
+    // Open: the due label ("alarm" with alarms scheduled or coming, "bell.slash" without; red when due at or
     // before now) and, when overdue with a later ring, "Vuelve a sonar <time>" ("arrow.clockwise", tint).
     // Completed: "Completado <relative date>" ("checkmark", secondary).
     std::vector<RowCaption> status;
@@ -64,8 +64,10 @@ std::string rowAccessibilityLabel(const ReminderRowPresentation& row);
 bool isReminderRinging(const Reminder& reminder, const std::unordered_set<Uuid>& alertingIDs);
 
 // The row of a reminder. Dates are written with the user's locale and zone (relativeDateText); days are
-// counted in `calendar`.
+// counted in `calendar`. `limitReached`: the alarms or notifications hit the system's limit, so a reminder
+// still to come without alarms gets them in a later pass (the banner says so) and is not shown as one
+// that will not ring.
 ReminderRowPresentation presentReminderRow(const Reminder& reminder, Date now, const Calendar& calendar,
-                                           bool isRinging);
+                                           bool isRinging, bool limitReached = false);
 
 } // namespace brisvel::core

@@ -19,7 +19,7 @@ std::string leadTimeLabel(std::int64_t minutes);
 // What the access section shows.
 enum class Access { notDetermined, granted, refused };
 struct AccessRows {
-    bool offersRequest = false;       // "Permitir acceso a Calendario"
+    bool offersRequest = false;       // "Permitir acceso a los calendarios"
     std::optional<std::string> state; // "Acceso permitido" (green) or "Sin acceso a los eventos" (red)
     bool offersAskingAgain = false;   // "Abrir Configuración": asks the question again
     std::optional<std::string> error; // the last failed request, in every state

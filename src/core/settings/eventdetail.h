@@ -34,6 +34,6 @@ std::string durationText(double seconds);
 std::string fireTimeText(const CalendarEventAlarm& alarm);
 
 inline constexpr std::string_view kAlarmsFooter =
-    "El evento viene de Calendario; para cambiarlo, edítalo ahí.";
+    "El evento viene de tu aplicación de calendario; para cambiarlo, edítalo ahí.";
 
 } // namespace brisvel::core::eventdetail

@@ -164,8 +164,9 @@ std::vector<Option<OverdueAdditionBase>> overdueAdditionOptions() {
 }
 
 std::string quickAdjustFooter(OverdueAdditionBase base) {
-    std::string text = "Toca una celda para cambiarla. La primera fila fija la hora, la segunda suma y la "
-                       "tercera resta. ";
+    std::string text =
+        "Haz clic en una celda para cambiarla. La primera fila fija la hora, la segunda suma y la "
+        "tercera resta. ";
     if (base == OverdueAdditionBase::dueDate) {
         text += "Si el recordatorio ya venció, +10 min, +1 h, etc. suman a su fecha límite, aunque ya haya "
                 "pasado.";
@@ -188,7 +189,7 @@ std::string completionFooter(CompletionAnimation animation) {
         return "Completar un recordatorio no tiene animación.";
     case CompletionAnimation::fireworks:
         return "Fuegos artificiales, nunca iguales. «Bloquear la app» impide usarla mientras se ven; «Tocar "
-               "para terminar» lo impide hasta que un toque los acaba; «Permitir usar la app» no impide "
+               "para terminar» lo impide hasta que un clic los acaba; «Permitir usar la app» no impide "
                "nada.";
     default:
         return "La animación se ve encima de la app sin detenerla: puedes seguir usándola mientras dura.";

@@ -131,8 +131,9 @@ inline constexpr std::string_view kAssistantFooter =
 inline constexpr std::string_view kEventsFooter =
     "Suena una alarma antes de cada evento de los calendarios que "
     "elijas, y sigue sonando hasta que lo confirmes en la app.";
-inline constexpr std::string_view kSnoozeFooter =
-    "Desliza para quitar una opción. Aparecen al posponer desde la app y en «Más opciones» de la alarma.";
+inline constexpr std::string_view kSnoozeFooter = "Haz clic en la papelera para quitar una opción. Aparecen "
+                                                  "al posponer desde la app y en «Abrir app» de la "
+                                                  "alarma.";
 inline constexpr std::string_view kListFooter =
     "Deslizar una fila en el sentido contrario muestra «Eliminar» y, si es de izquierda a derecha, "
     "«Posponer». "

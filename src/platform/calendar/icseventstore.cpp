@@ -36,6 +36,9 @@ const QByteArray kDenied = QByteArrayLiteral("denied");
 const QString kIcsPattern = QStringLiteral("*.ics");
 const QString kEvolutionFile = QStringLiteral("calendar.ics");
 const QString kEvolutionTitle = QStringLiteral("Evolution");
+// The group of the calendars right in the vdir root: the folder's own name ("calendars") means nothing
+// to the user.
+const QString kLocalCalendarsTitle = QStringLiteral("Calendarios de este equipo");
 // Larger files are not read: no calendar of a person comes near it, and reading one would hold the
 // whole file and its parse in memory.
 constexpr qint64 kMaxFileSize = qint64{64} * 1024 * 1024;
@@ -632,19 +635,18 @@ QList<IcsEventStore::Source> IcsEventStore::discover() const {
         source.folder = folder;
         sources.append(std::move(source));
     };
-    const QString rootName = QFileInfo(m_roots.vdir).fileName();
     for (const QString& name : subfolders(m_roots.vdir)) {
         const QString folder = m_roots.vdir + QLatin1Char('/') + name;
         // A folder with events, a name or a colour is a calendar; one with only folders is an account
         // whose folders are calendars.
         if (QFileInfo::exists(folder + QStringLiteral("/displayname")) ||
             QFileInfo::exists(folder + QStringLiteral("/color")) || hasIcsFiles(folder)) {
-            addVdirCalendar(name, rootName);
+            addVdirCalendar(name, kLocalCalendarsTitle);
             continue;
         }
         const QStringList inner = subfolders(folder);
         if (inner.isEmpty()) {
-            addVdirCalendar(name, rootName);
+            addVdirCalendar(name, kLocalCalendarsTitle);
         }
         for (const QString& calendar : inner) {
             addVdirCalendar(name + QLatin1Char('/') + calendar, name);

@@ -82,7 +82,9 @@ platform::NotificationRequest NotificationDelivery::request(const Item& item,
     }
     content.userInfo.insert(qt(Item::kAlarmIDKey), request.identifier);
     content.sound = notificationSound(settings.sound);
-    content.interruptionLevel = platform::NotificationContent::InterruptionLevel::active;
+    // A ring is an alarm: its bubble stays until it is answered (critical urgency on the desktop), where
+    // a normal one would expire after a few seconds.
+    content.interruptionLevel = platform::NotificationContent::InterruptionLevel::timeSensitive;
     core::DateComponents components = calendar.components(item.fireDate());
     components.weekday.reset(); // the trigger matches the date and time only
     request.trigger = {components, false};

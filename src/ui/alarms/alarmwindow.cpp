@@ -4,6 +4,7 @@
 #include "platform/alarms/soundplayer.h"
 #include "ui/alarms/alarmcard.h"
 #include "ui/foundation/accessibilitynotice.h"
+#include "ui/foundation/sheetgeometry.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,11 +12,15 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace brisvel::ui {
 
@@ -38,6 +43,7 @@ QAccessibleInterface* alarmAccessibleFactory(const QString& className, QObject* 
     return nullptr;
 }
 
+const QString kPositionKey = QStringLiteral("alarmWindow/position");
 } // namespace
 
 AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPlayer& player,
@@ -69,7 +75,6 @@ AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPl
     m_stack->addStretch();
     m_scroll->setWidget(stack);
     outer->addWidget(m_scroll);
-    setFixedWidth(kWidth);
 
     connect(&m_service, &platform::AlarmService::alarmsUpdated, this, &AlarmWindow::refresh);
     // While the service still reads its file, its announcement of the ringing alarms is yet to come:
@@ -192,6 +197,9 @@ void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
         return;
     }
     fitToContent();
+    if (!isVisible()) {
+        placeOnScreen();
+    }
     if (!added.isEmpty() || !isVisible()) {
         // The focus comes to a card when its buttons answer (focusCard), not now.
         show();
@@ -282,16 +290,63 @@ void AlarmWindow::updateSound() {
     }
 }
 
+// As wide as the cards need (at least 440), as tall as the cards up to four fifths of the screen, and
+// never wider than the screen: the cards scroll inside.
 void AlarmWindow::fitToContent() {
     m_stack->activate();
+    const QRect available = sheetgeometry::availableArea(this);
+    const int room = available.isValid() ? available.width() - 2 * kMargin : kWidth;
+    int width = kWidth;
+    for (const AlarmCard* c : std::as_const(m_cards)) {
+        width = std::max(width, c->minimumSizeHint().width() + 2 * kMargin);
+    }
+    width = std::min(width, room);
     int height = kMargin * 2 + kSpacing * static_cast<int>(std::max<qsizetype>(0, m_cards.size() - 1));
     for (const AlarmCard* c : std::as_const(m_cards)) {
-        height += c->heightForWidth(kWidth - 2 * kMargin) > 0 ? c->heightForWidth(kWidth - 2 * kMargin)
-                                                              : c->sizeHint().height();
+        height += c->heightForWidth(width - 2 * kMargin) > 0 ? c->heightForWidth(width - 2 * kMargin)
+                                                             : c->sizeHint().height();
     }
-    const QScreen* screen = this->screen() != nullptr ? this->screen() : QApplication::primaryScreen();
-    const int limit = screen != nullptr ? screen->availableGeometry().height() * 4 / 5 : 800;
+    const int limit = available.isValid() ? available.height() * 4 / 5 : 800;
+    setMinimumWidth(std::min(width, 320));
     setFixedHeight(std::min(height, limit));
+    // First shown at that width; later as wide as the user made it, and never narrower than the cards.
+    if (!isVisible() || this->width() < width) {
+        resize(width, this->height());
+    }
+}
+
+QString AlarmWindow::placementFile() const {
+    return m_placementFile.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                                           QStringLiteral("/window.conf")
+                                     : m_placementFile;
+}
+
+// Where the user last moved the window, brought inside the screen; the first time, the middle of the
+// screen: never over the corner where the window the user works in has its buttons.
+void AlarmWindow::placeOnScreen() {
+    const QRect available = sheetgeometry::availableArea(this);
+    const QSettings settings(placementFile(), QSettings::IniFormat);
+    const QPoint saved = settings.value(kPositionKey).toPoint();
+    // Positions are of the frame (move() and pos() include the title bar); the fit is of the client area.
+    const QPoint titleBar(0, sheetgeometry::kAssumedTitleBar);
+    std::optional<QRect> over;
+    if (settings.contains(kPositionKey)) {
+        over = QRect(saved + titleBar, size());
+    }
+    m_placing = true;
+    const QRect geometry =
+        sheetgeometry::fit(size(), available, over, {0, sheetgeometry::kAssumedTitleBar, 0, 0});
+    move(geometry.topLeft() - titleBar);
+    m_placing = false;
+}
+
+void AlarmWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // A move of the window on screen (by the user) is remembered; the window's own placing is not.
+    if (!m_placing && isVisible()) {
+        QSettings settings(placementFile(), QSettings::IniFormat);
+        settings.setValue(kPositionKey, pos());
+    }
 }
 
 void AlarmWindow::closeEvent(QCloseEvent* event) {

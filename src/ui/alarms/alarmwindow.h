@@ -50,10 +50,14 @@ public:
     void setMonotonicClock(std::function<double()> clock);
     // Looks at every card's answer delay now.
     void checkArming();
+    // The INI file that keeps where the user last moved the window; empty (the default): "window.conf"
+    // in the app's configuration folder.
+    void setPlacementFile(const QString& path) { m_placementFile = path; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void refresh(const QList<platform::Alarm>& alarms);
@@ -64,6 +68,8 @@ private:
     // of a card that answers has the focus already.
     void focusCard(AlarmCard* card, bool keep);
     void updateAccessibleName();
+    void placeOnScreen();
+    QString placementFile() const;
 
     platform::LocalAlarmService& m_service;
     platform::SoundPlayer& m_player;
@@ -75,6 +81,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_stack = nullptr;
     std::function<double()> m_clock;
+    QString m_placementFile;
+    bool m_placing = false;
 };
 
 } // namespace brisvel::ui

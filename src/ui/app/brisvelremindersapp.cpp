@@ -10,6 +10,7 @@
 #include "ui/app/appicon.h"
 #include "ui/app/scenephasesource.h"
 #include "ui/foundation/formcontrols.h"
+#include "ui/foundation/returnkeyactivation.h"
 #include "ui/list/reminderlistmodel.h"
 #include "ui/list/reminderrowsview.h"
 
@@ -40,6 +41,8 @@ BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hook
     : QObject(parent), m_objects(objects) {
     // Every screen's combo boxes, spin boxes and sliders behave alike (the wheel, their names).
     installFormControls();
+    // Return presses the focused button in every window and sheet of the app.
+    qApp->installEventFilter(new ReturnKeyActivation(this));
     // "Salir" in the window's menu quits as the tray's does (also where there is no tray).
     hooks.quit = [this] { quit(); };
     m_window = new ReminderListView(*objects.store, *objects.settings, *objects.alarms, std::move(hooks));

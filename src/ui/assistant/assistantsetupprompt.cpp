@@ -35,7 +35,7 @@ AssistantSetupPrompt::AssistantSetupPrompt(QWidget* parent)
     description->setAlignment(Qt::AlignCenter);
     editingstyle::secondaryLabel(description);
     layout->addWidget(description);
-    editingstyle::tintButton(m_addKey, ColorScheme::reminderTint(), Qt::white);
+    editingstyle::prominentButton(m_addKey, ColorScheme::reminderTint());
     m_addKey->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_addKey, 0, Qt::AlignHCenter);
     layout->addStretch(1);

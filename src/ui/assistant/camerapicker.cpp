@@ -39,7 +39,7 @@ CameraPicker::CameraPicker(platform::CameraCapture& camera,
     m_shutter = new QPushButton(QStringLiteral("📷 Tomar foto"), this);
     m_shutter->setObjectName(QStringLiteral("cameraShutter"));
     m_shutter->setDefault(true);
-    editingstyle::tintButton(m_shutter, ColorScheme::reminderTint(), Qt::white, 44);
+    editingstyle::prominentButton(m_shutter, ColorScheme::reminderTint(), 44);
     connect(m_shutter, &QPushButton::clicked, this, [this] {
         m_error->hide();
         m_camera.capture();

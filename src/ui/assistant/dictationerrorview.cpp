@@ -41,8 +41,10 @@ DictationErrorView::DictationErrorView(services::DictationSession& session, QStr
     for (QPushButton* button : {m_settings, m_retry}) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; padding: 2px 0; }")
-                                  .arg(ColorScheme::reminderTint().name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; text-align: left; padding: 2px 0; }"
+                           "QPushButton:disabled { color: %2; }")
+                .arg(ColorScheme::reminderTint().name(), ColorScheme::current().disabled.name()));
         layout->addWidget(button, 0, Qt::AlignLeft);
     }
     connect(m_settings, &QPushButton::clicked, this, [this] {

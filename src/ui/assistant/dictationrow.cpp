@@ -62,7 +62,8 @@ DictationRow::DictationRow(DictationSession& session, QString title,
     QFont semibold = style.body;
     semibold.setWeight(QFont::DemiBold);
     m_done->setFont(semibold);
-    m_done->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(style.red.name()));
+    m_done->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:disabled { color: %2; }")
+                              .arg(style.red.name(), style.disabled.name()));
     recordingLayout->addWidget(m_done);
     m_forms->addWidget(recording);
 

@@ -11,6 +11,7 @@
 #include "ui/assistant/dictationrow.h"
 #include "ui/assistant/processbutton.h"
 #include "ui/assistant/reminderreviewview.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
@@ -98,7 +99,7 @@ PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* pa
     setObjectName(QStringLiteral("photoCapture"));
     setWindowTitle(qt(State::kTitle));
     setWindowModality(Qt::WindowModal);
-    resize(440, 680);
+    sheetgeometry::fitSize(this, QSize(440, 680));
     const ListStyle style = ListStyle::fromApplication();
 
     auto* layout = new QVBoxLayout(this);
@@ -416,7 +417,9 @@ void PhotoCaptureView::rebuildThumbnails() {
         remove->setCursor(Qt::PointingHandCursor);
         remove->setFixedSize(24, 24);
         remove->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; color: white;"
-                                             " background: rgba(0, 0, 0, 153); font-weight: bold; }"));
+                                             " background: rgba(0, 0, 0, 153); font-weight: bold; }"
+                                             "QPushButton:disabled { color: rgba(255, 255, 255, 97);"
+                                             " background: rgba(0, 0, 0, 61); }"));
         remove->move(96 - 24 - 4, 4);
         connect(remove, &QPushButton::clicked, this, [this, id] { removePhoto(id); });
         m_thumbnailsLayout->insertWidget(index++, tile);

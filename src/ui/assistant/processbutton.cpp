@@ -3,6 +3,7 @@
 #include "ui/assistant/activityspinner.h"
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/foundation/colorscheme.h"
+#include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
 #include <algorithm>
@@ -16,8 +17,9 @@ ProcessButton::ProcessButton(QWidget* parent)
     setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
                        " padding: 8px 16px; }"
-                       "QPushButton:disabled { background: %2; color: white; }")
-            .arg(ColorScheme::reminderTint().name(), ColorScheme::reminderTint().lighter(130).name()));
+                       "QPushButton:disabled { background: %2; color: %3; }")
+            .arg(editingstyle::readableFill(ColorScheme::reminderTint(), Qt::white).name(),
+                 ColorScheme::current().disabled.name(), ColorScheme::current().secondary.name()));
     QFont headline = ListStyle::fromApplication().headline;
     setFont(headline);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

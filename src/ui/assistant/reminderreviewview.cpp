@@ -276,7 +276,9 @@ void ReminderReviewView::rebuildDrafts() {
         remove->setToolTip(reviewQt(ReviewState::kRemove));
         remove->setAccessibleName(QString::fromStdString(m_state.removeAccessibleName(id)));
         QPalette palette = remove->palette();
-        palette.setColor(QPalette::ButtonText, style.red);
+        palette.setColor(QPalette::Active, QPalette::ButtonText, style.red);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, style.red);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, style.disabled);
         remove->setPalette(palette);
         connect(remove, &QPushButton::clicked, this, [this, id] { removeDraft(id); });
         headerRow->addWidget(remove);

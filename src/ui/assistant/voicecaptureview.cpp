@@ -11,6 +11,7 @@
 #include "ui/assistant/elapsedtext.h"
 #include "ui/assistant/recordbutton.h"
 #include "ui/assistant/reminderreviewview.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 
@@ -91,7 +92,7 @@ QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) 
     auto* button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     if (prominent) {
-        editingstyle::tintButton(button, ColorScheme::reminderTint(), Qt::white);
+        editingstyle::prominentButton(button, ColorScheme::reminderTint());
     } else {
         editingstyle::linkButton(button, ColorScheme::reminderTint());
     }
@@ -116,7 +117,7 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
     setObjectName(QStringLiteral("voiceCapture"));
     setWindowTitle(voiceQt(VoiceState::kTitle));
     setWindowModality(Qt::WindowModal);
-    resize(440, 680);
+    sheetgeometry::fitSize(this, QSize(440, 680));
     const ListStyle style = ListStyle::fromApplication();
     m_session = new services::DictationSession(*m_deps.dictation, this);
 
@@ -380,7 +381,7 @@ void VoiceCaptureView::startEditing() {
     sheet->setWindowTitle(voiceQt(VoiceState::kEditText));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->resize(420, 360);
+    sheetgeometry::fitSize(sheet, QSize(420, 360));
     const ListStyle style = ListStyle::fromApplication();
     auto* layout = new QVBoxLayout(sheet);
     auto* bar = new QHBoxLayout;

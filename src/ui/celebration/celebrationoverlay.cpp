@@ -77,12 +77,27 @@ bool CelebrationOverlay::eventFilter(QObject* watched, QEvent* event) {
     }
     if (blocksApp()) {
         switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Accepted, the key is the focus widget's and no shortcut of the window acts on it (Ctrl+N
+            // would open the editor under a show that blocks the app); the key press itself is held
+            // back below. Under "Tocar para terminar" a key is a tap.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->window() == window()) {
+                event->accept();
+                return true;
+            }
+            break;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
         case QEvent::Wheel: {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->window() == window()) {
+                if (event->type() == QEvent::KeyPress &&
+                    m_interaction == core::FireworksInteraction::tapToFinish && onTap &&
+                    !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                    onTap();
+                }
                 return true;
             }
             break;

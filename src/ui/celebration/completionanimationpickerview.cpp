@@ -151,7 +151,8 @@ CompletionAnimationPickerView::CompletionAnimationPickerView(
     layout->addSpacing(8);
     auto* footer = new QLabel(
         QStringLiteral(
-            "Toca una animación para elegirla y verla. Mientras se ve puedes seguir usando la app; sólo "
+            "Haz clic en una animación para elegirla y verla. Mientras se ve puedes seguir usando la app; "
+            "sólo "
             "los fuegos artificiales pueden impedirlo, según «Mientras se ven». Confirmar un evento del "
             "calendario no tiene animación."),
         content);

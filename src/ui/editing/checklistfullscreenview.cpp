@@ -11,10 +11,13 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brisvel::ui {
 
 namespace {
+
+constexpr int kBoxSize = 26; // the check box beside each item
 
 QFont title3(const ListStyle& style) {
     QFont font = style.body;
@@ -152,7 +155,7 @@ void ChecklistFullScreenView::rebuildRows() {
         icon->setPixmap(
             listSymbolIcon(item.isDone ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
                            item.isDone ? style.green : style.secondary)
-                .pixmap(26, 26));
+                .pixmap(kBoxSize, kBoxSize));
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         rowLayout->addWidget(icon, 0, Qt::AlignTop);
         auto* text = new QLabel(QString::fromStdString(item.title), row);
@@ -161,6 +164,13 @@ void ChecklistFullScreenView::rebuildRows() {
         QFont font = title3(style);
         font.setStrikeOut(item.isDone);
         text->setFont(font);
+        // The box is centred on the text's first line, whichever of the two is taller.
+        const int line = QFontMetrics(font).lineSpacing();
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setFixedSize(kBoxSize, std::max(kBoxSize, line));
+        text->setContentsMargins(0, std::max(0, (kBoxSize - line) / 2), 0, 0);
+        // At the top of a row taller than its text (measured before it knew its width), as the box is.
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette palette = text->palette();
         palette.setColor(QPalette::WindowText, item.isDone ? style.secondary : style.primary);
         text->setPalette(palette);

@@ -4,6 +4,7 @@
 #include "core/list/datelabels.h"
 #include "core/models/reminder.h"
 #include "services/stores/reminderstore.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
@@ -181,7 +182,7 @@ ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store,
 
     connect(&m_store, &services::ReminderStore::remindersChanged, this, &ChecklistPickerView::rebuild);
     rebuild();
-    resize(420, 520);
+    sheetgeometry::fitSize(this, QSize(420, 520));
 }
 
 void ChecklistPickerView::rebuild() {

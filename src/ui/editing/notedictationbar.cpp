@@ -80,8 +80,9 @@ NoteDictationBar::NoteDictationBar(DictationSession& session, Actions actions, c
     QFont semibold = style.footnote;
     semibold.setWeight(QFont::DemiBold);
     m_noticeAction->setFont(semibold);
-    m_noticeAction->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 4px; }")
-                                      .arg(ColorScheme::reminderTint().name()));
+    m_noticeAction->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 4px; }"
+                                                 "QPushButton:disabled { color: %2; }")
+                                      .arg(ColorScheme::reminderTint().name(), style.disabled.name()));
     noticeLayout->addWidget(m_noticeAction, 0, Qt::AlignTop);
     m_noticeClose = roundButton(QStringLiteral("xmark"), style.secondary, 22, 11,
                                 QStringLiteral("Cerrar aviso"), QStringLiteral("transparent"), m_notice);

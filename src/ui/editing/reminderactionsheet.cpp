@@ -8,6 +8,7 @@
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
 #include "ui/editing/slidetoconfirm.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
@@ -135,7 +136,7 @@ ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dep
             &ReminderActionSheet::refreshContent);
     refreshContent();
     setMinimumWidth(380);
-    resize(440, static_cast<int>(m_sheetHeight));
+    sheetgeometry::fitSize(this, QSize(440, static_cast<int>(m_sheetHeight)));
 }
 
 void ReminderActionSheet::buildContent() {

@@ -12,6 +12,7 @@
 #include "ui/editing/slidetoconfirm.h"
 #include "ui/foundation/drawnicon.h"
 #include "ui/foundation/formcontrols.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
@@ -40,6 +41,7 @@ namespace brisvel::ui {
 namespace {
 
 const QString kItemPrefix = QStringLiteral("checklistItem_");
+const QString kBlankTitleHint = QStringLiteral("Escribe un título para poder guardar.");
 
 // A button as tall as its row's content, so a value that wraps makes the row grow.
 class RowButton final : public QPushButton {
@@ -59,6 +61,28 @@ public:
     int heightForWidth(int width) const override {
         return hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                    : QPushButton::heightForWidth(width);
+    }
+};
+
+// Typing over a whole selected date or time (Ctrl+A, a double click) starts at its first field: a Qt
+// date-time field otherwise turns down every digit typed over more than one of its fields.
+class TypeOverSelection final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* edit = static_cast<QDateTimeEdit*>(watched);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const auto* line = edit->findChild<QLineEdit*>();
+            if (line != nullptr && !key->text().isEmpty() && key->text().front().isDigit() &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                line->selectedText().size() > edit->sectionText(edit->currentSection()).size()) {
+                edit->setSelectedSection(edit->sectionAt(0));
+            }
+        }
+        return false;
     }
 };
 
@@ -212,7 +236,7 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
         connect(shortcut, &QShortcut::activated, this, [this] { save(); });
     }
     refresh();
-    resize(480, 720);
+    sheetgeometry::fitSize(this, QSize(480, 720));
 }
 
 ReminderEditorView::~ReminderEditorView() = default;
@@ -243,6 +267,16 @@ void ReminderEditorView::buildForm(QWidget* form) {
     });
     titleCard->layout()->addWidget(m_title);
     layout->addWidget(titleCard);
+    m_saveHint = new QLabel(kBlankTitleHint, form);
+    m_saveHint->setObjectName(QStringLiteral("saveHint"));
+    m_saveHint->setWordWrap(true);
+    m_saveHint->setContentsMargins(style.padding, 0, style.padding, 0);
+    m_saveHint->setFont(style.footnote);
+    QPalette hintPalette = m_saveHint->palette();
+    hintPalette.setColor(QPalette::WindowText, style.red);
+    m_saveHint->setPalette(hintPalette);
+    m_saveHint->hide();
+    layout->addWidget(m_saveHint);
 
     // 2. Checklist.
     QWidget* checklistCard = editingstyle::card(form);
@@ -324,19 +358,17 @@ void ReminderEditorView::buildForm(QWidget* form) {
     m_timeEdit->setObjectName(QStringLiteral("dueTimeEdit"));
     m_timeEdit->setAccessibleName(QStringLiteral("Hora"));
     m_timeEdit->setDisplayFormat(QStringLiteral("H:mm"));
+    // A typed date or time is taken when the field is left, on Return or at "Guardar": taken at every
+    // key, the draft would set the field back under the caret at each digit ("17:45" gave 10:45).
+    m_dateEdit->setKeyboardTracking(false);
+    m_timeEdit->setKeyboardTracking(false);
+    auto* typeOver = new TypeOverSelection(this);
+    m_dateEdit->installEventFilter(typeOver);
+    m_timeEdit->installEventFilter(typeOver);
     pickerLayout->addWidget(m_dateEdit);
     pickerLayout->addWidget(m_timeEdit);
-    // A picked day and time turn into a date through the app's calendar, not the toolkit's local time.
-    const auto picked = [this] {
-        const QDate day = m_dateEdit->date();
-        const QTime time = m_timeEdit->time();
-        if (const auto date =
-                calendar().date(day.year(), day.month(), day.day(), time.hour(), time.minute())) {
-            setDueDate(*date);
-        }
-    };
-    connect(m_dateEdit, &QDateEdit::dateChanged, this, picked);
-    connect(m_timeEdit, &QTimeEdit::timeChanged, this, picked);
+    connect(m_dateEdit, &QDateEdit::dateChanged, this, &ReminderEditorView::takePickedDate);
+    connect(m_timeEdit, &QTimeEdit::timeChanged, this, &ReminderEditorView::takePickedDate);
     dueCard->layout()->addWidget(pickerRow);
     m_grid = new QuickAdjustGridView(
         m_deps.settings->stored().quickAdjustGrid,
@@ -502,6 +534,11 @@ void ReminderEditorView::refresh() {
     const core::Reminder& reminder = m_draft.reminder();
     const bool canSave = m_draft.canSave();
     m_save->setEnabled(canSave);
+    // A disabled "Guardar" tells why when pointed at; the hint under the title goes once there is one.
+    m_save->setToolTip(canSave ? QStringLiteral("Ctrl+Intro") : kBlankTitleHint);
+    if (canSave) {
+        m_saveHint->hide();
+    }
     const bool hasChecklist = reminder.checklist.has_value();
     m_addItem->setVisible(hasChecklist);
     m_reorder->setVisible(hasChecklist && m_draft.showsReorderButton(m_reordering));
@@ -555,6 +592,27 @@ void ReminderEditorView::refreshDue() {
 
 void ReminderEditorView::setTitle(const QString& title) {
     m_title->setPlainText(title); // the field's change updates the draft
+}
+
+// A picked day and time turn into a date through the app's calendar, not the toolkit's local time.
+void ReminderEditorView::takePickedDate() {
+    const QDate day = m_dateEdit->date();
+    const QTime time = m_timeEdit->time();
+    const auto date = calendar().date(day.year(), day.month(), day.day(), time.hour(), time.minute());
+    if (date && *date != m_draft.reminder().dueDate) {
+        setDueDate(*date);
+    }
+}
+
+// What is typed in the date and time fields and not yet taken (the caret still in the field).
+void ReminderEditorView::takeTypedDate() {
+    // A changed value comes back through the field's change signal.
+    for (QDateTimeEdit* edit :
+         {static_cast<QDateTimeEdit*>(m_dateEdit), static_cast<QDateTimeEdit*>(m_timeEdit)}) {
+        if (edit->hasFocus()) {
+            edit->interpretText();
+        }
+    }
 }
 
 void ReminderEditorView::setDueDate(core::Date date) {
@@ -644,6 +702,13 @@ void ReminderEditorView::updateNote(const QString& text) {
 
 bool ReminderEditorView::save() {
     if (m_done) {
+        return false;
+    }
+    takeTypedDate();
+    if (!m_draft.canSave()) {
+        // Ctrl+Return or the slide with a blank title: say why nothing happens, and where to fix it.
+        m_saveHint->show();
+        m_title->setFocus();
         return false;
     }
     const auto saved = m_draft.savedReminder();

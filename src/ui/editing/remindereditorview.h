@@ -90,6 +90,8 @@ public:
     // The controls.
     QPlainTextEdit* titleEdit() const { return m_title; }
     QPushButton* saveButton() const { return m_save; }
+    // Why the reminder cannot be saved, under the title; shown after a save that the blank title stopped.
+    QLabel* saveHint() const { return m_saveHint; }
     QPushButton* cancelButton() const { return m_cancel; }
     QCheckBox* checklistToggle() const { return m_checklistToggle; }
     QuickAdjustGridView* grid() const { return m_grid; }
@@ -118,6 +120,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void takePickedDate();
+    void takeTypedDate();
     void buildForm(QWidget* form);
     void rebuildChecklistRows();
     void refresh();
@@ -139,6 +143,7 @@ private:
     QPushButton* m_back = nullptr;
     QStackedWidget* m_pages = nullptr;
     QPlainTextEdit* m_title = nullptr;
+    QLabel* m_saveHint = nullptr;
     QCheckBox* m_checklistToggle = nullptr;
     QWidget* m_checklistRows = nullptr;
     QVBoxLayout* m_checklistRowsLayout = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/foundation/alertdialog.h"
 
+#include "ui/foundation/colorscheme.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -60,7 +62,9 @@ AlertDialog::AlertDialog(const QString& title, const QString& message, const QSt
     m_button->setFont(buttonFont);
     m_button->setStyleSheet(
         QStringLiteral("QPushButton { color: rgb(242, 97, 51); border: none; padding: 8px; }"
-                       "QPushButton:pressed { background: palette(midlight); }"));
+                       "QPushButton:pressed { background: palette(midlight); }"
+                       "QPushButton:disabled { color: %1; }")
+            .arg(ColorScheme::current().disabled.name()));
     connect(m_button, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(m_button);
 }

@@ -17,6 +17,7 @@ struct ColorScheme {
     QColor separator;
     QColor primary;   // text
     QColor secondary; // muted text
+    QColor disabled;  // the text of a control that cannot be used now
     QColor red;
     QColor orange;
     QColor green;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace brisvel::ui::editingstyle {
@@ -30,10 +31,22 @@ protected:
     }
 };
 
-// A button that draws itself as a light tinted rounded rectangle.
+// The relative luminance of a colour, as the contrast rules of the web's accessibility guidelines define it.
+double luminance(const QColor& color) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+// A button that draws itself as a tinted rounded rectangle: light (the tint at a low opacity, the text
+// in its own colour) or prominent (filled with the tint, for the screen's main action). Disabled, it is
+// drawn in the scheme's disabled colour whatever its tint, so that it never looks like one that works.
 class TintFilter final : public QObject {
 public:
-    TintFilter(const QColor& tint, QObject* parent) : QObject(parent), m_tint(tint) {}
+    TintFilter(const QColor& tint, bool prominent, QObject* parent)
+        : QObject(parent), m_tint(tint), m_prominent(prominent) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -43,19 +56,27 @@ protected:
         auto* button = static_cast<QPushButton*>(watched);
         QPainter painter(button);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_tint;
-        fill.setAlphaF(button->isDown() ? 0.32F : 0.16F);
+        const bool enabled = button->isEnabled();
+        const QColor tint = enabled ? m_tint : ColorScheme::current().disabled;
+        QColor fill = tint;
+        if (m_prominent) {
+            fill = button->isDown() ? tint.darker(120) : tint;
+            if (!enabled) {
+                fill.setAlphaF(0.5F);
+            }
+        } else {
+            fill.setAlphaF(button->isDown() ? 0.32F : (enabled ? 0.16F : 0.12F));
+        }
         const QRectF shape = QRectF(button->rect()).adjusted(1, 1, -1, -1);
         if (button->hasFocus()) {
-            painter.setPen(QPen(m_tint, 2));
+            painter.setPen(QPen(m_prominent ? button->palette().color(QPalette::Highlight) : tint, 2));
             painter.setBrush(fill);
             painter.drawRoundedRect(shape, 8, 8);
         } else {
             fillRoundedRect(painter, shape, 8, fill);
         }
-        painter.setPen(button->isEnabled()
-                           ? button->palette().color(QPalette::ButtonText)
-                           : button->palette().color(QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(enabled ? button->palette().color(QPalette::Active, QPalette::ButtonText)
+                               : button->palette().color(QPalette::Disabled, QPalette::ButtonText));
         painter.setFont(button->font());
         if (!button->text().isEmpty()) {
             painter.drawText(
@@ -67,7 +88,18 @@ protected:
 
 private:
     QColor m_tint;
+    bool m_prominent;
 };
+
+// The text of a button in `text` while it can be used, in `disabled` when it cannot (every colour group
+// set, so that the style's own drawing of a disabled button shows it too).
+void setButtonText(QPushButton* button, const QColor& text, const QColor& disabled) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Active, QPalette::ButtonText, text);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, text);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+    button->setPalette(palette);
+}
 
 class WrappedLabel final : public QLabel {
 public:
@@ -109,23 +141,46 @@ private:
 
 } // namespace
 
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor readableFill(const QColor& tint, const QColor& text) {
+    QColor fill = tint;
+    for (int step = 0; step < 40 && contrastRatio(fill, text) < kReadableContrast; ++step) {
+        fill = fill.darker(105);
+    }
+    return fill;
+}
+
 void tintButton(QPushButton* button, const QColor& tint, const QColor& text, int minimumHeight) {
     button->setAutoDefault(false);
     button->setMinimumHeight(minimumHeight);
     button->setCursor(Qt::PointingHandCursor);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, text);
-    button->setPalette(palette);
-    button->installEventFilter(new TintFilter(tint, button));
+    setButtonText(button, text, ColorScheme::current().disabled);
+    button->installEventFilter(new TintFilter(tint, false, button));
+}
+
+void prominentButton(QPushButton* button, const QColor& tint, int minimumHeight) {
+    button->setAutoDefault(false);
+    button->setMinimumHeight(minimumHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    setButtonText(button, Qt::white, Qt::white);
+    QFont font = button->font();
+    font.setWeight(QFont::DemiBold);
+    button->setFont(font);
+    // The whole text, with room on both sides.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 40);
+    button->installEventFilter(new TintFilter(readableFill(tint, Qt::white), true, button));
 }
 
 void linkButton(QPushButton* button, const QColor& tint, bool bold) {
     button->setAutoDefault(false);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, tint);
-    button->setPalette(palette);
+    setButtonText(button, tint, ColorScheme::current().disabled);
     if (bold) {
         QFont font = button->font();
         font.setWeight(QFont::DemiBold);

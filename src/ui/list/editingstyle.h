@@ -14,6 +14,14 @@ namespace editingstyle {
 
 // A filled rounded button in `tint` at a light opacity, its text in `text`.
 void tintButton(QPushButton* button, const QColor& tint, const QColor& text, int minimumHeight = 36);
+// The main action of a screen: a rounded button filled with `tint`, darkened where needed so that its
+// white text is readable (a contrast of at least 4.5:1), and wide enough for its whole text.
+void prominentButton(QPushButton* button, const QColor& tint, int minimumHeight = 40);
+// The contrast ratio of two colours (1 to 21), and the least the app accepts for a button's text.
+double contrastRatio(const QColor& a, const QColor& b);
+inline constexpr double kReadableContrast = 4.5;
+// `tint`, darkened as little as needed for `text` on it to reach that contrast.
+QColor readableFill(const QColor& tint, const QColor& text);
 // A text-only button in the tint (the toolbar's "Cancelar", "Guardar", "Cerrar").
 void linkButton(QPushButton* button, const QColor& tint, bool bold = false);
 // A label in the secondary colour.

@@ -47,9 +47,12 @@ MonthlyRepeatFields::MonthlyRepeatFields(const core::RepeatRule& rule, core::Dat
         button->setAutoDefault(false);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid %1; padding: 5px 10px; border-radius: 0; %2 }"
-                           "QPushButton:checked { background: %1; color: white; }"
-                           "QPushButton:focus { text-decoration: underline; }")
+            QStringLiteral(
+                "QPushButton { border: 1px solid %1; padding: 5px 10px; border-radius: 0; %2 }"
+                "QPushButton:checked { background: %1; color: white; }"
+                "QPushButton:disabled { border-color: palette(mid); color: palette(mid); }"
+                "QPushButton:checked:disabled { background: palette(mid); color: palette(window); }"
+                "QPushButton:focus { text-decoration: underline; }")
                 .arg(tint.name(), option ? QStringLiteral("border-top-right-radius: 7px; "
                                                           "border-bottom-right-radius: 7px;")
                                          : QStringLiteral("border-top-left-radius: 7px; "

@@ -309,7 +309,10 @@ const core::ReminderRowPresentation& ReminderListModel::reminderPresentation(int
         const core::Reminder* reminder = reminderAt(row);
         static const core::Reminder kNone;
         const core::Reminder& shown = reminder ? *reminder : kNone;
-        it = m_reminderRows.emplace(row, core::presentReminderRow(shown, m_now, m_calendar, isRinging(shown)))
+        const bool limitReached = m_sources.alarms != nullptr && m_sources.alarms->limitReached();
+        it = m_reminderRows
+                 .emplace(row,
+                          core::presentReminderRow(shown, m_now, m_calendar, isRinging(shown), limitReached))
                  .first;
     }
     return it->second;

@@ -20,6 +20,7 @@
 #include "ui/list/undotoast.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -209,7 +210,11 @@ void ReminderListView::connectBars() {
             [this] { present(m_sheets->router().openAssistant(core::AssistantSource::voice)); });
     connect(m_addBar, &AddReminderBar::manualRequested, this,
             [this] { present(m_sheets->router().openEditor(core::EditorTarget::newReminder())); });
-    connect(m_searchBar, &SearchBar::textChanged, m_model, &ReminderListModel::setSearchText);
+    connect(m_searchBar, &SearchBar::textChanged, this, [this](const QString& text) {
+        m_model->setSearchText(text);
+        // Each new search text shows its results from the first match on.
+        m_rows->scrollToTop();
+    });
     connect(m_searchBar, &SearchBar::closeRequested, this, [this] { setSearching(false); });
     connect(m_toast, &UndoToast::undoRequested, this, [this] { m_store.undo(); });
     connect(m_toast, &UndoToast::dismissRequested, this, [this](core::Uuid id) { m_store.dismissUndo(id); });
@@ -290,14 +295,29 @@ ReminderListView::~ReminderListView() {
     m_csv->disconnect(this);
 }
 
+// The start of the current minute; or now itself when an open reminder fell due since the minute began
+// (a snoozed reminder keeps its seconds), so that it is overdue at its due time, not a minute later.
 core::Date ReminderListView::currentMinute() const {
-    const double unix = m_hooks.clock->now().unixSeconds();
-    return core::Date::fromUnix(std::floor(unix / 60.0) * 60.0);
+    const core::Date now = m_hooks.clock->now();
+    const core::Date minute = core::Date::fromUnix(std::floor(now.unixSeconds() / 60.0) * 60.0);
+    for (const core::Reminder& reminder : m_store.reminders()) {
+        if (!reminder.completedAt && minute < reminder.dueDate && !(now < reminder.dueDate)) {
+            return now;
+        }
+    }
+    return minute;
 }
 
+// At the start of the next minute, or earlier at the due time of an open reminder within it.
 void ReminderListView::armMinuteTimer() {
-    const double unix = m_hooks.clock->now().unixSeconds();
-    const double untilNext = (std::floor(unix / 60.0) + 1.0) * 60.0 - unix;
+    const core::Date now = m_hooks.clock->now();
+    const double unix = now.unixSeconds();
+    double untilNext = (std::floor(unix / 60.0) + 1.0) * 60.0 - unix;
+    for (const core::Reminder& reminder : m_store.reminders()) {
+        if (!reminder.completedAt && now < reminder.dueDate) {
+            untilNext = std::min(untilNext, reminder.dueDate.unixSeconds() - unix);
+        }
+    }
     m_minuteTimer.start(static_cast<int>(std::ceil(untilNext * 1000.0)) + 5);
 }
 
@@ -409,9 +429,14 @@ void ReminderListView::setSearching(bool searching) {
         m_searchBar->setText({});
         m_model->setSearchText({});
     }
+    const bool searchHadFocus = m_searchBar->isAncestorOf(QApplication::focusWidget());
     m_addBar->setVisible(!searching);
     m_searchBar->setVisible(searching);
     fadeIn(searching ? static_cast<QWidget*>(m_searchBar) : m_addBar);
+    if (!searching && searchHadFocus) {
+        // The keyboard goes back to the rows it searched, not to the next button in the window.
+        m_rows->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ReminderListView::openSettings() {

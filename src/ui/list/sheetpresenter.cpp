@@ -1,5 +1,7 @@
 #include "ui/list/sheetpresenter.h"
 
+#include "ui/foundation/sheetgeometry.h"
+
 namespace brisvel::ui {
 
 SheetPresenter::SheetPresenter(QWidget* host, Factory factory, QObject* parent)
@@ -46,6 +48,9 @@ void SheetPresenter::apply(const core::ListRouter::Change& change) {
             dialog->setWindowModality(Qt::WindowModal);
             dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             connect(dialog, &QDialog::finished, this, [this, dialog] { dialogFinished(dialog); });
+            // Over the list window and inside the screen, also when the window has just come back from
+            // the tray for an alarm's or a notification's "open".
+            sheetgeometry::place(dialog);
             dialog->open();
         } else if (std::holds_alternative<core::ImportPreviewSheet>(sheet) && m_router.sheet() &&
                    *m_router.sheet() == sheet) {

@@ -86,7 +86,9 @@ UndoToast::UndoToast(QWidget* parent)
     // Read after the message when the banner is announced: how to undo without finding the button.
     setAccessibleDescription(QStringLiteral("Deshacer (Ctrl+Z)"));
     QPalette palette = m_undo->palette();
-    palette.setColor(QPalette::ButtonText, ListStyle::reminderTint());
+    palette.setColor(QPalette::Active, QPalette::ButtonText, ListStyle::reminderTint());
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, ListStyle::reminderTint());
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, style.disabled);
     m_undo->setPalette(palette);
     connect(m_undo, &QToolButton::clicked, this, &UndoToast::undoRequested);
 

@@ -7,6 +7,7 @@
 #include "core/settings/eventdetail.h"
 #include "core/settings/linkdetector.h"
 #include "platform/calendar/eventstore.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/list/listsymbols.h"
@@ -75,7 +76,7 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         m_dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
     setWindowTitle(QStringLiteral("Evento"));
-    resize(460, 640);
+    sheetgeometry::fitSize(this, QSize(460, 640));
     const ListStyle style = ListStyle::fromApplication();
     const core::CalendarEventSnapshot& snapshot = m_event.event;
     const core::Calendar calendar = m_dependencies.calendar();
@@ -188,7 +189,7 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         m_dependencies.openCalendar && (!m_dependencies.canOpenCalendar || m_dependencies.canOpenCalendar());
     if (canOpen) {
         const FormPage::Section open = page->addSection({});
-        m_openCalendar = new QPushButton(QStringLiteral("Abrir en Calendario"), page);
+        m_openCalendar = new QPushButton(QStringLiteral("Abrir en tu aplicación de calendario"), page);
         m_openCalendar->setIcon(listSymbolIcon(QStringLiteral("calendar"), ListStyle::reminderTint()));
         editingstyle::linkButton(m_openCalendar, ListStyle::reminderTint());
         connect(m_openCalendar, &QPushButton::clicked, this, [this] { m_dependencies.openCalendar(); });

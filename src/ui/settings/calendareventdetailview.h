@@ -26,9 +26,9 @@ struct EventCalendar;
 namespace brisvel::ui {
 
 // "Evento": the details of one calendar event with its planned rings, "Enterado" to confirm it (the sheet
-// closes once the confirmation and its resync are done), and "Abrir en Calendario" to start the desktop's
-// calendar application. Links in the notes open only through the app's own handler, and only for http,
-// https and mailto addresses.
+// closes once the confirmation and its resync are done), and "Abrir en tu aplicación de calendario" to start
+// the desktop's calendar application. Links in the notes open only through the app's own handler, and only
+// for http, https and mailto addresses.
 class CalendarEventDetailView final : public QDialog {
     Q_OBJECT
 

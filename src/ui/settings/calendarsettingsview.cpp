@@ -127,7 +127,7 @@ void CalendarSettingsView::build(const core::calendarsettings::AccessRows& acces
 
     const FormPage::Section accessSection = m_page->addSection({}, calendarText(cs::accessFooter()));
     if (access.offersRequest) {
-        m_request = new QPushButton(QStringLiteral("Permitir acceso a Calendario"), m_page);
+        m_request = new QPushButton(QStringLiteral("Permitir acceso a los calendarios"), m_page);
         editingstyle::linkButton(m_request, ListStyle::reminderTint());
         connect(m_request, &QPushButton::clicked, this,
                 [this] { askForAccess(QPointer<services::CalendarEventSource>(&m_calendars), false); });

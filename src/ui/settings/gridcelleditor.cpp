@@ -1,5 +1,6 @@
 #include "ui/settings/gridcelleditor.h"
 
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/settings/formpage.h"
@@ -20,7 +21,7 @@ GridCellEditor::GridCellEditor(core::GridCellPosition position, Cell cell,
     const QString title =
         QString::fromStdString(core::settingseditors::gridCellEditorTitle(cell, position.column));
     setWindowTitle(title);
-    resize(460, 260);
+    sheetgeometry::fitSize(this, QSize(460, 260));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"));

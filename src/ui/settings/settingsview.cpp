@@ -10,6 +10,7 @@
 #include "ui/celebration/completionanimationpickerview.h"
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/foundation/drawnicon.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
@@ -119,7 +120,7 @@ SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
             "SettingsView necesita la configuración, las alarmas, los eventos del calendario y las texturas");
     }
     setWindowTitle(QStringLiteral("Configuración"));
-    resize(480, 760);
+    sheetgeometry::fitSize(this, QSize(480, 760));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -29,8 +29,9 @@ SoundPickerView::SoundPickerView(core::AlarmSound selection, std::function<void(
     auto* page = new FormPage(this);
     layout->addWidget(page);
     const FormPage::Section section = page->addSection(
-        {}, QStringLiteral("Toca un sonido para escucharlo. Con «Sin sonido» la alarma aparece igual en "
-                           "pantalla, pero en silencio."));
+        {},
+        QStringLiteral("Haz clic en un sonido para escucharlo. Con «Sin sonido» la alarma aparece igual en "
+                       "pantalla, pero en silencio."));
     const ListStyle style = ListStyle::fromApplication();
     for (const core::AlarmSound sound : core::allAlarmSounds) {
         auto* row = new QPushButton(page);

@@ -1,5 +1,6 @@
 #include "ui/settings/timeamounteditor.h"
 
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
 #include "ui/settings/formpage.h"
@@ -15,7 +16,7 @@ TimeAmountEditor::TimeAmountEditor(const QString& title, std::vector<core::TimeA
                                    QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(title);
-    resize(400, 240);
+    sheetgeometry::fitSize(this, QSize(400, 240));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"));

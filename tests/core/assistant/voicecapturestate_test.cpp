@@ -138,7 +138,7 @@ TEST(VoiceCaptureState, aCancelledRequestOnlyEndsTheBusyState) {
 }
 
 TEST(VoiceCaptureState, statusTexts) {
-    EXPECT_EQ(VoiceCaptureState::statusText(DictationPhase::idle), "Toca para hablar");
+    EXPECT_EQ(VoiceCaptureState::statusText(DictationPhase::idle), "Haz clic para hablar");
     EXPECT_EQ(VoiceCaptureState::statusText(DictationPhase::recording), "Escuchando…");
     EXPECT_EQ(VoiceCaptureState::statusText(DictationPhase::transcribing), "Convirtiendo a texto…");
 }

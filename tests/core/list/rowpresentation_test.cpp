@@ -146,3 +146,23 @@ TEST_F(RowPresentation, eventRowTitleDateAndRings) {
     EXPECT_EQ(row.title, "Dentista");
     EXPECT_EQ(row.ringsText, "Suena 9:50");
 }
+
+// Over the limit (64 notifications cover five reminders with their follow-ups), a reminder still to come
+// gets its alarms in a later pass: it is not shown with the crossed-out bell. One that is already overdue
+// without alarms, or any without alarms while the limit is not reached, is.
+TEST_F(RowPresentation, theCrossedBellOnlyForAReminderNoAlarmIsComingFor) {
+    struct Case {
+        Date due;
+        bool limitReached;
+        const char* symbol;
+    };
+    for (const Case& c : {Case{utcDate(2025, 12, 16, 21, 30), true, "alarm"},
+                          Case{utcDate(2025, 12, 16, 21, 30), false, "bell.slash"},
+                          Case{utcDate(2025, 12, 15, 9, 0), true, "bell.slash"},
+                          Case{utcDate(2025, 12, 15, 9, 0), false, "bell.slash"}}) {
+        const Reminder reminder = reminderDue("Llamar", c.due);
+        EXPECT_EQ(presentReminderRow(reminder, m_now, m_utc, false, c.limitReached).status[0].symbol,
+                  c.symbol)
+            << c.limitReached;
+    }
+}

@@ -156,7 +156,8 @@ TEST(SettingsScreen, footers_followTheirSetting) {
     EXPECT_NE(quickAdjustFooter(OverdueAdditionBase::dueDate).find("suman a su fecha límite"),
               std::string::npos);
     EXPECT_NE(quickAdjustFooter(OverdueAdditionBase::now).find("suman desde ahora"), std::string::npos);
-    EXPECT_EQ(quickAdjustFooter(OverdueAdditionBase::now).rfind("Toca una celda para cambiarla. ", 0), 0U);
+    EXPECT_EQ(quickAdjustFooter(OverdueAdditionBase::now).rfind("Haz clic en una celda para cambiarla. ", 0),
+              0U);
 
     EXPECT_EQ(completionFooter(CompletionAnimation::off), "Completar un recordatorio no tiene animación.");
     EXPECT_EQ(

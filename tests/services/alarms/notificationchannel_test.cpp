@@ -58,7 +58,9 @@ TEST_F(NotificationChannelTest, requestsCarryTitleBodyCategoryUserInfoSoundAndTr
     EXPECT_EQ(main.content.userInfo, (QVariantMap{{QStringLiteral("reminderID"), text(id)},
                                                   {QStringLiteral("alarmID"), text(records[0].id)}}));
     EXPECT_EQ(main.content.sound, platform::NotificationSound{QStringLiteral("campana.wav")});
-    EXPECT_EQ(main.content.interruptionLevel, platform::NotificationContent::InterruptionLevel::active);
+    // Critical urgency on the desktop: the bubble of a ring stays until answered.
+    EXPECT_EQ(main.content.interruptionLevel,
+              platform::NotificationContent::InterruptionLevel::timeSensitive);
     core::DateComponents when;
     when.year = 2025;
     when.month = 3;

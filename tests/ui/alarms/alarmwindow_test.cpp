@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -93,6 +95,7 @@ protected:
                                                     [this](const AlarmIntent& i) { intents.append(i); });
         window->setMonotonicClock([this] { return monotonic; });
         windows.emplace_back(window.get());
+        window->setPlacementFile(QDir(data.path()).filePath(QStringLiteral("window.conf")));
         return window;
     }
 
@@ -489,4 +492,31 @@ TEST_F(AlarmWindowTest, theWindowIsAnAlertAndEachCardAGroupNamedByTitleAndTime) 
     EXPECT_TRUE(alert->text(QAccessible::Name)
                     .startsWith(QStringLiteral("Dentista · Empieza en 5 min, ") +
                                 window->card(second)->timeLabel()->text()));
+}
+
+// The window opens in the middle of the screen (not over the top-left corner, where the window the user
+// works in has its buttons), inside the screen and not locked to one width; then where the user moved it.
+TEST_F(AlarmWindowTest, opensInTheMiddleOfTheScreenThenWhereTheUserMovedIt) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint moved;
+    {
+        auto window = openWindow();
+        const Uuid id = Uuid::random();
+        ring(id, reminderAlarm(QStringLiteral("Tomar la pastilla"), kStart.adding(60), id));
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_TRUE(available.contains(window->frameGeometry()));
+        EXPECT_LE(std::abs(window->frameGeometry().center().x() - available.center().x()), 2);
+        EXPECT_LT(window->minimumWidth(), window->maximumWidth());
+        moved = available.topLeft() + QPoint(40, 60);
+        window->move(moved);
+        drainEvents();
+        service->stop(id);
+        drainEvents();
+        EXPECT_FALSE(window->isVisible());
+    }
+    auto window = openWindow();
+    const Uuid id = Uuid::random();
+    ring(id, reminderAlarm(QStringLiteral("Regar"), kStart.adding(120), id));
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_LE((window->pos() - moved).manhattanLength(), 2); // the test screen's frame may shift a pixel
 }

@@ -3,16 +3,21 @@
 #include "support/fakeaudiorecorderbackend.h"
 #include "support/faketranscriber.h"
 #include "support/runtask.h"
+#include "ui/assistant/assistantsetupprompt.h"
 #include "ui/assistant/dictationerrorview.h"
 #include "ui/assistant/dictationrow.h"
 #include "ui/assistant/elapsedtext.h"
 #include "ui/assistant/levelindicator.h"
 #include "ui/assistant/processbutton.h"
 #include "ui/assistant/recordbutton.h"
+#include "ui/list/editingstyle.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace brisvel;
 namespace bt = brisvel::testing;
@@ -188,4 +193,55 @@ TEST(ProcessButton, cannotBePressedWhileProcessing) {
     EXPECT_EQ(button.text().trimmed(), QStringLiteral("Creando recordatorios…"));
     button.setProcessing(false);
     EXPECT_TRUE(button.isEnabled());
+}
+
+namespace {
+
+// The colour most of an image is painted in.
+QRgb dominant(const QImage& image) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+} // namespace
+
+// The setup prompt's "Agregar clave": the whole text, readable on its fill (4.5:1), light and dark.
+TEST(AssistantSetupPromptTest, theMainButtonIsReadableAndWhole) {
+    for (const bool dark : {false, true}) {
+        const QPalette saved = QApplication::palette();
+        QPalette palette = saved;
+        palette.setColor(QPalette::Window, dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xF2, 0xF2, 0xF7));
+        QApplication::setPalette(palette);
+        ui::AssistantSetupPrompt prompt;
+        prompt.resize(440, 600);
+        prompt.show();
+        QApplication::processEvents();
+        auto* button = prompt.findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("Agregar clave"));
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 12);
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor fill = QColor::fromRgb(dominant(image));
+        // The text: the pixel farthest in lightness from the fill.
+        QColor text = fill;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = QColor::fromRgb(image.pixel(x, y));
+                if (std::abs(pixel.lightness() - fill.lightness()) >
+                    std::abs(text.lightness() - fill.lightness())) {
+                    text = pixel;
+                }
+            }
+        }
+        EXPECT_GE(ui::editingstyle::contrastRatio(text, fill), ui::editingstyle::kReadableContrast)
+            << (dark ? "dark " : "light ") << fill.name().toStdString() << " " << text.name().toStdString();
+        QApplication::setPalette(saved);
+    }
 }

@@ -252,7 +252,7 @@ TEST_F(VoiceCaptureFixture, nothingHeardLeavesTheTranscriptAndShowsTheSessionsEr
     ASSERT_TRUE(waitPhase(*view, Phase::idle));
     EXPECT_TRUE(view->dictationError()->isVisible());
     EXPECT_TRUE(extraction.calls.empty());
-    EXPECT_EQ(view->statusLabel()->text(), QStringLiteral("Toca para hablar"));
+    EXPECT_EQ(view->statusLabel()->text(), QStringLiteral("Haz clic para hablar"));
 }
 
 TEST_F(VoiceCaptureFixture, theTimeLimitFinishesAndProcessesWithoutATap) {

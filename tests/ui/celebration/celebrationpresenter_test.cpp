@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -183,4 +184,29 @@ TEST(CompletionAnimationPicker, clickSelectsAndPreviews_oneRowMarked) {
     EXPECT_TRUE(picker.rowButton(CompletionAnimation::off)
                     ->accessibleName()
                     .endsWith(QStringLiteral("seleccionada")));
+}
+
+// While a show blocks the app, the window's shortcuts do not act (Ctrl+N would open the editor under
+// it); under "Tocar para terminar" a key ends the show as a click does.
+TEST_F(PresenterTest, aBlockingShowHoldsBackShortcutsAndAKeyEndsATapToFinishShow) {
+    int opened = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), &m_host);
+    QObject::connect(shortcut, &QShortcut::activated, [&opened] { ++opened; });
+    QApplication::setActiveWindow(&m_host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+    QTest::keyClick(&m_host, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(opened, 1); // no show: the shortcut acts
+
+    for (const FireworksInteraction mode :
+         {FireworksInteraction::blocksApp, FireworksInteraction::tapToFinish}) {
+        m_interaction = mode;
+        m_presenter->show(CompletionAnimation::fireworks);
+        ASSERT_NE(m_presenter->overlay(), nullptr);
+        QTest::keyClick(&m_host, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(opened, 1) << static_cast<int>(mode);
+        const auto& fireworks = static_cast<const core::FireworksScene&>(m_presenter->overlay()->scene());
+        EXPECT_EQ(fireworks.isSkipping(), mode == FireworksInteraction::tapToFinish);
+        m_presenter->dismiss();
+    }
+    delete shortcut;
 }

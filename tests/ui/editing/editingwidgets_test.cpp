@@ -240,6 +240,49 @@ TEST(ChecklistViews, fullScreenTogglesShownItemsAndTurnsCompactWhenLow) {
     EXPECT_TRUE(view.isCompact());
 }
 
+// Every row's box stands level with the first line of its text: done or not, short or wrapped.
+TEST(ChecklistViews, fullScreenBoxesAreLevelWithTheirText) {
+    std::vector<core::ChecklistItem> items{
+        {core::Uuid::random(), "Pan", false},
+        {core::Uuid::random(), "Leche", true},
+        {core::Uuid::random(), "Una casilla con un texto tan largo que ocupa más de una línea en la pantalla",
+         false}};
+    // A desktop font larger than the box: the text's first line is taller than the box beside it.
+    const QFont savedFont = QApplication::font();
+    QFont large = savedFont;
+    large.setPointSizeF(18);
+    QApplication::setFont(large);
+    ui::ChecklistFullScreenView view(
+        QString(),
+        {[&] { return items; }, [&](std::vector<core::ChecklistItem> next) { items = std::move(next); }},
+        [] {});
+    QApplication::setFont(savedFont);
+    view.resize(1000, 700); // the long item on one line, in a row measured for two
+    view.show();
+    settle();
+    ASSERT_EQ(view.rows().size(), 3U);
+    for (QPushButton* row : view.rows()) {
+        const auto labels = row->findChildren<QLabel*>();
+        const auto box =
+            std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text().isEmpty(); });
+        const auto text =
+            std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return !l->text().isEmpty(); });
+        ASSERT_TRUE(box != labels.end() && text != labels.end());
+        const int boxMiddle = (*box)->geometry().center().y();
+        // Where the label draws its first line: at the top of its contents, or lower by half the room
+        // left when it centres its text in a row taller than the text.
+        const QRect contents = (*text)->contentsRect();
+        int top = (*text)->geometry().top() + contents.top();
+        if ((*text)->alignment() & Qt::AlignVCenter) {
+            top += (contents.height() - (*text)->heightForWidth((*text)->width()) +
+                    (*text)->contentsMargins().top() + (*text)->contentsMargins().bottom()) /
+                   2;
+        }
+        const int firstLineMiddle = top + QFontMetrics((*text)->font()).lineSpacing() / 2;
+        EXPECT_LE(std::abs(boxMiddle - firstLineMiddle), 2) << (*text)->text().toStdString();
+    }
+}
+
 TEST(ChecklistViews, pickerShowsItsEmptyStateAndFollowsTheStore) {
     ListEnvironment env(core::Date{});
     env.clock.set(env.at(2025, 12, 15, 10));

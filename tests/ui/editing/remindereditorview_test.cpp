@@ -6,6 +6,8 @@
 #include "ui/editing/checklistpickerview.h"
 #include "ui/editing/remindereditorview.h"
 #include "ui/editing/slidetoconfirm.h"
+#include "ui/foundation/sheetgeometry.h"
+#include "ui/list/editingstyle.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -17,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
@@ -307,6 +310,110 @@ TEST_F(EditorTest, aNewEditorFocusesTheTitleAndAddsOnSave) {
     editor->saveButton()->click();
     ASSERT_EQ(m_env.store->reminders().size(), 1U);
     EXPECT_EQ(m_env.store->reminders().front().dueDate, m_env.at(2025, 12, 15, 11));
+}
+
+} // namespace remindereditorview_test
+
+namespace remindereditorview_test {
+
+namespace {
+
+// The application's palette for one test, then the one before.
+class PaletteScope {
+public:
+    explicit PaletteScope(bool dark) : m_saved(QApplication::palette()) {
+        QPalette palette = m_saved;
+        if (dark) {
+            palette.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+            palette.setColor(QPalette::WindowText, Qt::white);
+            palette.setColor(QPalette::Base, QColor(0x12, 0x12, 0x12));
+            palette.setColor(QPalette::Text, Qt::white);
+            palette.setColor(QPalette::Button, QColor(0x2A, 0x2A, 0x2A));
+            palette.setColor(QPalette::ButtonText, Qt::white);
+        }
+        QApplication::setPalette(palette);
+    }
+    ~PaletteScope() { QApplication::setPalette(m_saved); }
+    PaletteScope(const PaletteScope&) = delete;
+    PaletteScope& operator=(const PaletteScope&) = delete;
+
+private:
+    QPalette m_saved;
+};
+
+} // namespace
+
+// A disabled "Guardar" must not have the pixels of an enabled one, in the light and the dark look; and
+// the editor says why it cannot save when pointed at and when Ctrl+Return is pressed.
+TEST_F(EditorTest, aBlankTitleShowsADisabledSaveAndSaysWhy) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const PaletteScope palette(dark);
+        auto editor = open(core::EditorTarget::newReminder());
+        QPushButton* save = editor->saveButton();
+        ASSERT_FALSE(save->isEnabled());
+        const QImage disabled = save->grab().toImage();
+        EXPECT_EQ(save->toolTip(), QStringLiteral("Escribe un título para poder guardar."));
+        EXPECT_FALSE(editor->saveHint()->isVisibleTo(editor.get()));
+
+        QTest::keyClick(editor->titleEdit(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(editor->saveHint()->isVisibleTo(editor.get()));
+        EXPECT_EQ(editor->saveHint()->text(), QStringLiteral("Escribe un título para poder guardar."));
+        EXPECT_TRUE(editor->titleEdit()->hasFocus());
+        EXPECT_TRUE(m_env.store->reminders().empty());
+
+        QTest::keyClicks(editor->titleEdit(), QStringLiteral("Pan"));
+        ASSERT_TRUE(save->isEnabled());
+        EXPECT_FALSE(editor->saveHint()->isVisibleTo(editor.get()));
+        EXPECT_EQ(save->toolTip(), QStringLiteral("Ctrl+Intro"));
+        const QImage enabled = save->grab().toImage();
+        EXPECT_NE(enabled, disabled);
+        // The disabled text is fainter than the enabled one against the header behind it.
+        const QColor background = editor->palette().color(QPalette::Window);
+        const QColor enabledText = save->palette().color(QPalette::Active, QPalette::ButtonText);
+        const QColor disabledText = save->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        EXPECT_LT(ui::editingstyle::contrastRatio(disabledText, background),
+                  ui::editingstyle::contrastRatio(enabledText, background));
+    }
+}
+
+// A click puts the caret in the time field and a typed time is the time, also when saved at once.
+TEST_F(EditorTest, typingATimeSetsIt) {
+    const auto reminder = add("Llamar", m_env.at(2025, 12, 15, 12, 0));
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    auto* time = editor->findChild<QTimeEdit*>(QStringLiteral("dueTimeEdit"));
+    ASSERT_NE(time, nullptr);
+    QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(8, time->height() / 2));
+    ASSERT_TRUE(time->hasFocus());
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(time, QStringLiteral("17:45"));
+    EXPECT_EQ(time->text(), QStringLiteral("17:45"));
+    // Leaving the field sets the due date (saved by "Guardar").
+    QTest::keyClick(time, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(time->time(), QTime(17, 45));
+    editor->saveButton()->click();
+    EXPECT_EQ(stored(reminder.id)->dueDate, m_env.at(2025, 12, 15, 17, 45));
+    editor = open(core::EditorTarget::edit(reminder.id));
+    time = editor->findChild<QTimeEdit*>(QStringLiteral("dueTimeEdit"));
+
+    // Typed again and saved without leaving the field.
+    time->setFocus();
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(time, QStringLiteral("9:05"));
+    QTest::keyClick(time, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(stored(reminder.id)->dueDate, m_env.at(2025, 12, 15, 9, 5));
+}
+
+// Every sheet of the editor starts inside the screen's available area and scrolls inside.
+TEST_F(EditorTest, theSheetFitsTheAvailableHeight) {
+    const auto reminder = add("Llamar", m_env.at(2025, 12, 15, 12, 0), true);
+    auto editor = open(core::EditorTarget::edit(reminder.id));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(available.height(), 720 + ui::sheetgeometry::kAssumedTitleBar); // the preferred height
+    EXPECT_TRUE(available.contains(editor->frameGeometry()));
+    EXPECT_LE(editor->height(), available.height() - ui::sheetgeometry::kAssumedTitleBar);
+    EXPECT_LE(editor->minimumSizeHint().height(), available.height() / 2);
 }
 
 } // namespace remindereditorview_test

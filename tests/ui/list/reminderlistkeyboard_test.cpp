@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -433,4 +435,74 @@ TEST_F(ListDesktopTest, sheetsAreDialogsWithOnlyACloseButton) {
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     sheet->reject();
     settle();
+}
+
+// Scrolled to the end, then a search: its results show from the first match on, for every new text;
+// Escape closes the search and gives the keyboard back to the rows.
+TEST_F(ListDesktopTest, aSearchShowsItsResultsFromTheTopAndEscapeReturnsToTheRows) {
+    for (int i = 0; i < 40; ++i) {
+        add("Tarea " + std::to_string(i), m_env.at(2025, 12, 16 + i / 10, 9 + i % 10, 0));
+    }
+    show();
+    m_view->resize(430, 500);
+    settle();
+    QScrollBar* bar = rows().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (const QString& text : {QStringLiteral("Tarea"), QStringLiteral("Tarea 1")}) {
+        SCOPED_TRACE(text.toStdString());
+        bar->setValue(bar->maximum());
+        m_view->addBar()->button(0)->click(); // search
+        settle();
+        ASSERT_TRUE(m_view->searchBar()->isVisible());
+        QLineEdit* field = m_view->searchBar()->field();
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        settle();
+        EXPECT_EQ(bar->value(), 0);
+        // The close button's shortcut: the button shows its press before it acts.
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_view->searchBar()->isVisible(); }));
+        EXPECT_TRUE(rows().hasFocus());
+    }
+}
+
+// A sheet asked for by an alarm's or a notification's "open" while the window is in the tray opens over
+// the window once it is back, inside the screen, title bar included.
+TEST_F(ListDesktopTest, aSheetOpenedFromTheTrayOpensOverTheWindow) {
+    const auto reminder = add("Llamar a Ana", m_env.at(2025, 12, 15, 12, 0));
+    show();
+    m_view->setGeometry(560, 60, 430, 500);
+    settle();
+    m_view->hide();
+    m_view->setSceneActive(false);
+    m_env.store->setPendingOptionsReminderID(reminder.id);
+    settle();
+    EXPECT_EQ(m_view->sheets()->dialog(), nullptr);
+    m_view->show();
+    m_view->setSceneActive(true);
+    settle();
+    QDialog* sheet = m_view->sheets()->dialog();
+    ASSERT_NE(sheet, nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(sheet->frameGeometry()));
+    EXPECT_TRUE(m_view->geometry().contains(sheet->geometry().center()))
+        << sheet->geometry().x() << "," << sheet->geometry().y();
+    sheet->reject();
+    settle();
+}
+
+// A reminder due within a minute (a snooze keeps its seconds) is overdue at its due time, not at the
+// next minute's start.
+TEST_F(ListDesktopTest, aReminderIsOverdueAtItsDueTimeNotAtTheNextMinute) {
+    const auto snoozed = add("Pastilla", m_env.at(2025, 12, 15, 10, 0).adding(30));
+    show();
+    const auto sectionOf = [this](core::Uuid id) {
+        const int row = rowOf(id);
+        return row < 0 ? std::string() : model().entry(row).identity(model().content()).substr(0, 7);
+    };
+    EXPECT_EQ(sectionOf(snoozed.id), "today/r");
+    m_env.clock.set(m_env.at(2025, 12, 15, 10, 0).adding(31));
+    m_view->refreshClock(); // the list's timer, at the due time
+    settle();
+    EXPECT_EQ(sectionOf(snoozed.id), "overdue");
 }

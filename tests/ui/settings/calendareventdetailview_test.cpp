@@ -84,8 +84,8 @@ TEST_F(EventDetailTest, showsTheEventWithItsRingsAndNoEndWithoutOne) {
     EXPECT_TRUE(texts.contains(QStringLiteral("10 min antes")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Al empezar")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Sin confirmar")));
-    EXPECT_TRUE(
-        texts.contains(QStringLiteral("El evento viene de Calendario; para cambiarlo, edítalo ahí.")));
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("El evento viene de tu aplicación de calendario; para cambiarlo, edítalo ahí.")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Termina")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Duración")));
     EXPECT_EQ(view->openCalendarButton(), nullptr); // no calendar application

@@ -3,6 +3,8 @@
 #include "support/eventloop.h"
 #include "ui/celebration/completionanimationpickerview.h"
 #include "ui/editing/quickadjustgridview.h"
+#include "ui/foundation/returnkeyactivation.h"
+#include "ui/foundation/sheetgeometry.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/settings/calendarsettingsview.h"
 #include "ui/settings/formpage.h"
@@ -18,9 +20,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -463,3 +467,32 @@ TEST_F(SettingsViewTest, alarmPermissionRowsFollowTheService) {
 }
 
 } // namespace
+
+// The settings sheet over a window on a screen shorter than its preferred 760 points: it starts inside
+// the available area, title bar included, and its page scrolls; Return presses the focused row.
+TEST_F(SettingsViewTest, theSheetFitsTheScreenScrollsAndTakesReturn) {
+    ui::ReturnKeyActivation returnKey;
+    qApp->installEventFilter(&returnKey);
+    QWidget window;
+    window.resize(500, 400);
+    window.move(250, 150);
+    window.show();
+    const auto owned = std::make_unique<ui::SettingsView>(m_fixture.viewDependencies(), &window);
+    ui::SettingsView* view = owned.get();
+    view->setWindowFlags(Qt::Dialog);
+    ui::sheetgeometry::place(view);
+    view->show();
+    QApplication::processEvents();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(available.height(), 760);
+    EXPECT_TRUE(available.contains(view->frameGeometry())) << view->frameGeometry().y();
+    EXPECT_LT(view->frameGeometry().height(), 760);
+    EXPECT_GT(view->form()->verticalScrollBar()->maximum(), 0);
+    // Over the middle of its window.
+    EXPECT_LE(std::abs(view->geometry().center().x() - window.geometry().center().x()), 1);
+
+    view->calendarRow()->setFocus();
+    QTest::keyClick(view->calendarRow(), Qt::Key_Return);
+    EXPECT_NE(qobject_cast<ui::CalendarSettingsView*>(view->currentPage()), nullptr);
+    qApp->removeEventFilter(&returnKey);
+}
