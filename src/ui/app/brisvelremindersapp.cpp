@@ -35,7 +35,8 @@ QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms,
 
 } // namespace
 
-BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent)
+BrisvelRemindersApp::BrisvelRemindersApp(const Objects& objects, ReminderListView::Hooks hooks,
+                                         QObject* parent)
     : QObject(parent), m_objects(objects) {
     // "Salir" in the window's menu quits as the tray's does (also where there is no tray).
     hooks.quit = [this] { quit(); };

@@ -53,7 +53,7 @@ public:
         std::function<QCoro::Task<>()> alarmsRead;
     };
 
-    BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);
+    BrisvelRemindersApp(const Objects& objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);
     ~BrisvelRemindersApp() override;
 
     // Shows the window (unless `hidden`: started at login), puts the icon in the tray and runs the work
