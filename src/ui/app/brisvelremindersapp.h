@@ -71,7 +71,6 @@ public:
 
     ReminderListView* window() const { return m_window; }
     ScenePhaseSource* scenePhaseSource() const { return m_phase; }
-    services::GroqKeyStore* keyStore() const { return m_objects.keys; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
 
     // The work of a change of scene phase.
