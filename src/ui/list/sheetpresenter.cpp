@@ -1,5 +1,7 @@
 #include "ui/list/sheetpresenter.h"
 
+#include "platform/foundation/haptics.h"
+
 namespace brisvel::ui {
 
 SheetPresenter::SheetPresenter(QWidget* host, Factory factory, QObject* parent)
@@ -50,7 +52,7 @@ void SheetPresenter::apply(const core::ListRouter::Change& change) {
         }
     }
     if (change.playsHaptic) {
-        emit hapticRequested();
+        platform::playSuccessHaptic();
     }
 }
 

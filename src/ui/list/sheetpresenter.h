@@ -41,8 +41,6 @@ public:
 signals:
     // A completion chosen in the action sheet, due now that the sheet is down.
     void completionDue(brisvel::core::Uuid reminderID);
-    // An outside request opened a sheet: the list plays its success haptic.
-    void hapticRequested();
 
 private:
     void closeDialog();
