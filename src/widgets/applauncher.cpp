@@ -19,24 +19,24 @@ bool isProgram(const QString& path) {
 
 QString AppLauncher::findAppProgram() {
     const QString name = QString::fromLatin1(kProgramName);
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     if (isProgram(beside)) {
         return beside;
     }
-    if (const QString onPath = QStandardPaths::findExecutable(name); !onPath.isEmpty()) {
+    if (QString onPath = QStandardPaths::findExecutable(name); !onPath.isEmpty()) {
         return onPath;
     }
 #ifdef BRISVEL_BUILD_APP_PROGRAM
     // A run from the build folder, before anything is installed.
-    if (const QString built = QStringLiteral(BRISVEL_BUILD_APP_PROGRAM); isProgram(built)) {
+    if (QString built = QStringLiteral(BRISVEL_BUILD_APP_PROGRAM); isProgram(built)) {
         return built;
     }
 #endif
     return {};
 }
 
-AppLauncher::AppLauncher(QString program, QProcessEnvironment environment)
-    : m_program(std::move(program)), m_environment(std::move(environment)) {}
+AppLauncher::AppLauncher(QString program, const QProcessEnvironment& environment)
+    : m_program(std::move(program)), m_environment(environment) {}
 
 bool AppLauncher::open(const QUrl& url, qint64* pid) const {
     if (m_program.isEmpty() || !url.isValid()) {

@@ -17,7 +17,7 @@ public:
     static QString findAppProgram();
 
     explicit AppLauncher(QString program,
-                         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+                         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
     // Starts the app with the link as its one argument. False when the program is missing or does not
     // start; `pid`, when given, receives the started process's id.

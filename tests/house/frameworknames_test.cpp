@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,30 @@ std::vector<std::string> findNames(const fs::path& root) {
     return found;
 }
 
+// A folder of this test's own under the system's temporary folder (another run at the same time gets
+// another), removed with what it holds when the test ends, failed or not.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "brisvel-framework-names-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no temporary folder: " + pattern);
+        }
+        m_path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
 std::string joined(const std::vector<std::string>& lines) {
     std::ostringstream out;
     for (const std::string& line : lines) {
@@ -84,15 +110,14 @@ TEST(FrameworkNames, noFileOrLineOfOursNamesAPhoneFramework) {
 }
 
 TEST(FrameworkNames, theCheckFindsANameInAFileAndInAFileName) {
-    const fs::path root = fs::temp_directory_path() / "brisvel-framework-names-check";
-    fs::remove_all(root);
+    const TemporaryFolder folder;
+    const fs::path& root = folder.path();
     fs::create_directories(root / "src");
     std::ofstream(root / "src" / "plain.cpp") << "int a;\nclass "
                                               << "Alarm"
                                               << "KitChannel;\n";
     std::ofstream(root / "src" / (std::string("sprite") + "KitScene.h")) << "int b;\n";
     const std::vector<std::string> found = findNames(root);
-    fs::remove_all(root);
     ASSERT_EQ(found.size(), 2u) << joined(found);
     EXPECT_NE(joined(found).find("src/plain.cpp:2:"), std::string::npos);
     EXPECT_NE(joined(found).find("KitScene.h: "), std::string::npos);

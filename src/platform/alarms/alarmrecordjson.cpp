@@ -14,9 +14,8 @@ namespace brisvel::platform {
 
 namespace {
 
-constexpr std::array kStates{
-    std::pair{AlarmState::scheduled, "scheduled"}, std::pair{AlarmState::countdown, "countdown"},
-    std::pair{AlarmState::paused, "paused"}, std::pair{AlarmState::alerting, "alerting"}};
+constexpr std::array kStates{std::pair{AlarmState::scheduled, "scheduled"},
+                             std::pair{AlarmState::alerting, "alerting"}};
 constexpr std::array kIntentKinds{
     std::pair{AlarmIntent::Kind::snoozeReminder, "snoozeReminder"},
     std::pair{AlarmIntent::Kind::snoozeOptions, "snoozeOptions"},

@@ -21,7 +21,7 @@ namespace brisvel::platform {
 enum class AlarmAuthorizationState { notDetermined, denied, authorized };
 
 // The life of one scheduled alarm: waiting for its time, or ringing now.
-enum class AlarmState { scheduled, countdown, paused, alerting };
+enum class AlarmState { scheduled, alerting };
 
 // One alarm the alarm service holds for the app.
 struct Alarm {

@@ -47,21 +47,22 @@ bool SoundModule::load() {
         return m_makePlayback != nullptr;
     }
     m_tried = true;
-    const QString found = findModuleFile(m_folders, kModuleName);
-    if (found.isEmpty()) {
-        m_loadError = QString::fromUtf8(kMissingSoundModule);
-    } else {
-        m_library = std::make_unique<QLibrary>(found);
-        const auto makePlayback =
-            reinterpret_cast<SoundPlaybackFactory>(m_library->resolve(kSoundPlaybackFactoryName));
-        const auto makeRecorder =
-            reinterpret_cast<AudioRecorderFactory>(m_library->resolve(kAudioRecorderFactoryName));
-        if (makePlayback == nullptr || makeRecorder == nullptr) {
-            m_loadError = QString::fromUtf8(kBrokenSoundModule).arg(m_library->errorString());
-        } else {
-            m_makePlayback = makePlayback;
-            m_makeRecorder = makeRecorder;
+    ModuleFunction loaded = loadModuleFunction(m_folders, kModuleName, kSoundPlaybackFactoryName);
+    AudioRecorderFactory recorderFactory = nullptr;
+    if (loaded.problem == ModuleFunction::Problem::none) {
+        // The module's second function, from the library just loaded.
+        recorderFactory =
+            reinterpret_cast<AudioRecorderFactory>(loaded.library->resolve(kAudioRecorderFactoryName));
+        if (recorderFactory == nullptr) {
+            loaded.problem = ModuleFunction::Problem::broken;
+            loaded.loaderError = loaded.library->errorString();
         }
+    }
+    m_loadError = loaded.problemText(kMissingSoundModule, kBrokenSoundModule);
+    if (loaded.problem == ModuleFunction::Problem::none) {
+        m_library = std::move(loaded.library);
+        m_makePlayback = reinterpret_cast<SoundPlaybackFactory>(loaded.function);
+        m_makeRecorder = recorderFactory;
     }
     if (!m_loadError.isEmpty() && m_logger != nullptr) {
         m_logger->error(u"Sin sonido: %{public}s", {m_loadError});

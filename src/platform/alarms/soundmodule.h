@@ -58,7 +58,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_tried = false;
     QString m_loadError;
-    std::unique_ptr<QLibrary> m_library; // never unloaded: objects it made may outlive this
+    std::shared_ptr<QLibrary> m_library; // never unloaded: objects it made may outlive this
     SoundPlaybackFactory m_makePlayback = nullptr;
     AudioRecorderFactory m_makeRecorder = nullptr;
 };

@@ -66,8 +66,6 @@ public:
     // The failure of the last finished write; absent when it succeeded (or none finished yet).
     const std::optional<Failure>& lastFailure() const { return m_lastFailure; }
     bool isIdle() const { return !m_dirty && !m_running; }
-    // A write was asked for and has not started yet.
-    bool isPending() const { return m_dirty; }
     const QString& path() const { return m_path; }
     // Finished writes, successful or not.
     int writesFinished() const { return m_writesFinished; }

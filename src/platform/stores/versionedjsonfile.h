@@ -41,7 +41,6 @@ public:
     // Whether the file may be replaced now: nothing unreadable waits for its copy, or the copy is made
     // now, or the file has gone meanwhile.
     Result<void> allowsWrite(core::Date now);
-    bool isWaiting() const { return m_waiting; }
 
 private:
     QString m_path;

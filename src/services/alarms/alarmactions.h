@@ -33,7 +33,7 @@ public:
         CalendarEventRingStore* rings = nullptr;
         AlarmSyncService* sync = nullptr;
         const core::Clock* clock = nullptr;
-        // The success feedback of a handled button; empty: none (desktops have no haptic engine).
+        // The success feedback of a handled button (platform::playSuccessHaptic in the app); empty: none.
         std::function<void()> successHaptic;
         // Brings the app's window to the front, for the intents that open the app; empty: nothing.
         std::function<void()> bringAppToFront;

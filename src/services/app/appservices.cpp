@@ -1,5 +1,6 @@
 #include "services/app/appservices.h"
 
+#include "platform/foundation/haptics.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
 #include "services/alarms/alarmactions.h"
@@ -77,6 +78,7 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
     actions.rings = m_rings.get();
     actions.sync = m_alarms.get();
     actions.clock = clock;
+    actions.successHaptic = platform::playSuccessHaptic;
     m_actions = std::make_unique<AlarmActions>(std::move(actions));
 
     // Notification answers go through the same actions as the alarm buttons.

@@ -66,7 +66,7 @@ core::CSVImportFlow::Outcome CSVFiles::importFile(const QString& path, core::Dat
 }
 
 platform::Result<void> CSVFiles::write(const QString& path, const core::CSVDocument& document) {
-    const auto written = platform::AtomicFile::write(
+    auto written = platform::AtomicFile::write(
         path, QByteArray(document.data.data(), static_cast<qsizetype>(document.data.size())));
     if (written) {
         return written;

@@ -45,7 +45,7 @@ private:
 // A large file is decoded in this many runs of its elements at most, each on a thread of its own.
 constexpr std::size_t kMaxDecodingThreads = 4;
 // Smaller files are decoded on the calling thread alone: starting threads would cost more than it saves.
-constexpr std::size_t kMinBytesForThreads = 256 * 1024;
+constexpr std::size_t kMinBytesForThreads = std::size_t{256} * 1024;
 
 // The reminders of a plainly valid file in its form, decoded in runs on several threads (most of the time
 // of the first start of a heavy user goes to the memory the reminders take, and each thread takes its

@@ -37,7 +37,8 @@ QCoro::Task<> startObserving(QPointer<services::AlarmSyncService> alarms,
 
 } // namespace
 
-BrisvelRemindersApp::BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent)
+BrisvelRemindersApp::BrisvelRemindersApp(const Objects& objects, ReminderListView::Hooks hooks,
+                                         QObject* parent)
     : QObject(parent), m_objects(objects) {
     // Every screen's combo boxes, spin boxes and sliders behave alike (the wheel, their names).
     installFormControls();

@@ -53,7 +53,7 @@ public:
         std::function<QCoro::Task<>()> alarmsRead;
     };
 
-    BrisvelRemindersApp(Objects objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);
+    BrisvelRemindersApp(const Objects& objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);
     ~BrisvelRemindersApp() override;
 
     // Shows the window (unless `hidden`: started at login), puts the icon in the tray, follows the
@@ -72,7 +72,6 @@ public:
 
     ReminderListView* window() const { return m_window; }
     ScenePhaseSource* scenePhaseSource() const { return m_phase; }
-    services::GroqKeyStore* keyStore() const { return m_objects.keys; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
 
     // The work of a change of scene phase.

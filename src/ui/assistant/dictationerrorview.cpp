@@ -11,7 +11,7 @@
 
 namespace brisvel::ui {
 
-DictationErrorView::DictationErrorView(services::DictationSession& session, QString error,
+DictationErrorView::DictationErrorView(services::DictationSession& session, const QString& error,
                                        std::function<void(const QString&)> onText,
                                        std::function<void()> openSettings, QWidget* parent)
     : QWidget(parent), m_session(session), m_onText(std::move(onText)),

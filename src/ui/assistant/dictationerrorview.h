@@ -22,7 +22,7 @@ class DictationErrorView : public QWidget {
     Q_OBJECT
 
 public:
-    DictationErrorView(services::DictationSession& session, QString error,
+    DictationErrorView(services::DictationSession& session, const QString& error,
                        std::function<void(const QString&)> onText, std::function<void()> openSettings,
                        QWidget* parent = nullptr);
 

@@ -17,7 +17,7 @@ namespace brisvel::ui {
 
 using services::DictationSession;
 
-DictationRow::DictationRow(DictationSession& session, QString title,
+DictationRow::DictationRow(DictationSession& session, const QString& title,
                            std::function<void(const QString&)> onText, const core::Clock& clock,
                            std::function<void()> openSettings, QWidget* parent)
     : QWidget(parent), m_session(session), m_onText(std::move(onText)), m_forms(new QStackedLayout(this)) {

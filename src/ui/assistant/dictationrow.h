@@ -27,7 +27,7 @@ class DictationRow : public QWidget {
     Q_OBJECT
 
 public:
-    DictationRow(services::DictationSession& session, QString title,
+    DictationRow(services::DictationSession& session, const QString& title,
                  std::function<void(const QString&)> onText, const core::Clock& clock,
                  std::function<void()> openSettings, QWidget* parent = nullptr);
 

@@ -282,7 +282,7 @@ void PhotoCaptureView::openCamera() {
     m_state->setShowingCamera(true);
     m_cameraPicker = new CameraPicker(
         *m_deps.camera,
-        [view = QPointer<PhotoCaptureView>(this)](std::optional<QImage> image) {
+        [view = QPointer<PhotoCaptureView>(this)](const std::optional<QImage>& image) {
             if (view) {
                 view->handleCameraResult(image);
             }
@@ -329,16 +329,16 @@ void PhotoCaptureView::loadFiles(const QStringList& paths) {
     refresh();
 }
 
-void PhotoCaptureView::filesLoaded(std::uint64_t generation, std::vector<LoadedPhoto> photos) {
+void PhotoCaptureView::filesLoaded(std::uint64_t generation, const std::vector<LoadedPhoto>& photos) {
     if (generation != m_loadGeneration) {
         return;
     }
     QStringList messages;
-    for (LoadedPhoto& photo : photos) {
+    for (const LoadedPhoto& photo : photos) {
         if (const QString message = skippedMessage(photo); !message.isEmpty()) {
             messages << message;
         }
-        addLoaded(std::move(photo));
+        addLoaded(photo);
     }
     m_skipped->setText(messages.join(QLatin1Char('\n')));
     m_state->setLoadingPhotos(false);
@@ -346,7 +346,7 @@ void PhotoCaptureView::filesLoaded(std::uint64_t generation, std::vector<LoadedP
 }
 
 // A photo that is ready joins the grid while there is room; anything else is dropped.
-void PhotoCaptureView::addLoaded(LoadedPhoto photo) {
+void PhotoCaptureView::addLoaded(const LoadedPhoto& photo) {
     if (photo.status != LoadedPhoto::Status::ok) {
         return;
     }

@@ -98,8 +98,8 @@ protected:
 
 private:
     QWidget* buildForm(QWidget* parent);
-    void addLoaded(LoadedPhoto photo);
-    void filesLoaded(std::uint64_t generation, std::vector<LoadedPhoto> photos);
+    void addLoaded(const LoadedPhoto& photo);
+    void filesLoaded(std::uint64_t generation, const std::vector<LoadedPhoto>& photos);
     void rebuildThumbnails();
     void showReview();
     void closeReview();

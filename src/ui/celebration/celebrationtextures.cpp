@@ -411,8 +411,8 @@ const QImage& CelebrationTextures::tinted(core::TextureRef texture, QRgb tint, d
     // Size level: the base halved until one more halving would be smaller than the target.
     int level = 0;
     int width = base.width();
-    while (width / 2 >= pixels && width / 2 >= 4 && level < 5) {
-        width /= 2;
+    for (int half = width / 2; half >= pixels && half >= 4 && level < 5; half = width / 2) {
+        width = half;
         ++level;
     }
     const quint64 key = (quint64(quint32(texture.kind)) << 40) |
@@ -439,7 +439,7 @@ const QImage& CelebrationTextures::tinted(core::TextureRef texture, QRgb tint, d
             }
         }
     }
-    return *m_tinted.insert(key, std::move(result));
+    return *m_tinted.emplace(key, std::move(result));
 }
 
 const QImage& CelebrationTextures::mask(core::TextureRef texture, QSize pixels) {

@@ -77,11 +77,11 @@ void QuickAdjustGridView::setGrid(const core::QuickAdjustGrid& grid) {
 }
 
 QPushButton* QuickAdjustGridView::button(int row, int column) const {
-    return m_buttons.at(static_cast<std::size_t>(row * 4 + column));
+    return m_buttons.at(static_cast<std::size_t>(row) * 4 + static_cast<std::size_t>(column));
 }
 
 QuickAdjustCellLabel* QuickAdjustGridView::label(int row, int column) const {
-    return m_labels.at(static_cast<std::size_t>(row * 4 + column));
+    return m_labels.at(static_cast<std::size_t>(row) * 4 + static_cast<std::size_t>(column));
 }
 
 } // namespace brisvel::ui

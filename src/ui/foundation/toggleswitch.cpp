@@ -25,11 +25,6 @@ QSize ToggleSwitch::sizeHint() const {
     return {kWidth + 4, kHeight + 4}; // room for the focus ring
 }
 
-void ToggleSwitch::setOnColor(const QColor& color) {
-    m_onColor = color;
-    update();
-}
-
 bool ToggleSwitch::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
 }

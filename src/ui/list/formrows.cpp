@@ -31,7 +31,7 @@ QComboBox* optionCombo(const QString& name, const QString& accessible,
         }
         combo->setCurrentIndex(selected);
     }
-    QObject::connect(combo, &QComboBox::activated, combo, [combo, onPick](int index) {
+    QObject::connect(combo, &QComboBox::activated, combo, [combo, onPick = std::move(onPick)](int index) {
         if (index >= 0) {
             onPick(combo->itemData(index).toLongLong());
         }

@@ -159,9 +159,9 @@ QVariant ReminderListModel::data(const QModelIndex& index, int role) const {
     }
     const int row = index.row();
     switch (role) {
-    case KindRole:
+    case kindRole:
         return static_cast<int>(entry(row).kind);
-    case IdentityRole:
+    case identityRole:
         return QString::fromStdString(identityAt(row));
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {

@@ -63,8 +63,8 @@ public:
     };
 
     enum Role {
-        KindRole = Qt::UserRole + 1, // core::ListEntry::Kind as int
-        IdentityRole,                // the row identity text
+        kindRole = Qt::UserRole + 1, // core::ListEntry::Kind as int
+        identityRole,                // the row identity text
     };
 
     ReminderListModel(Sources sources, core::Date now, QObject* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "core/list/listcontent.h"
 #include "core/list/listscreen.h"
 #include "core/models/reminder.h"
+#include "platform/foundation/haptics.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
@@ -464,6 +465,7 @@ void ReminderListView::rowLongPressed(int row) {
 void ReminderListView::completeWithCelebration(core::Uuid reminderID) {
     m_store.complete(reminderID);
     ++m_completedTrigger;
+    platform::playSuccessHaptic();
     if (m_hooks.celebrate) {
         m_hooks.celebrate(m_settings.stored().completionAnimation);
     }

@@ -113,7 +113,6 @@ public:
     EmptyStateView* emptyState() const { return m_empty; }
     QToolButton* moreButton() const { return m_more; }
     QMenu* moreMenu() const { return m_menu; }
-    QAction* quitAction() const { return m_quit; }
     WindowPlacement* placement() const { return m_placement; }
     // The CSV import and export behind "Importar CSV…" and "Exportar CSV…".
     CSVActions* csvActions() const { return m_csv; }

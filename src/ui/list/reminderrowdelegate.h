@@ -68,7 +68,6 @@ public:
     void setWiggleAngle(double degrees) { m_wiggle = degrees; }
     const ListStyle& style() const { return m_style; }
     void setStyle(const ListStyle& style);
-    void clearSizeCache() { m_heights.clear(); }
 
     // The widest a card grows: a maximised window keeps its rows readable, centred.
     static constexpr int kMaxCardWidth = 688;

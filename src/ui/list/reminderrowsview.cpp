@@ -488,7 +488,7 @@ void ReminderRowsView::settleSwipe() {
     }
     if (std::abs(swipe.offset) > width * 0.5) {
         // A full swipe runs the button nearest the edge.
-        const core::RowActionButton first = group.front();
+        const core::RowActionButton& first = group.front();
         if (!first.isEnabled) {
             animateSwipeTo(0.0);
             return;
@@ -603,7 +603,7 @@ void ReminderRowsView::mouseReleaseEvent(QMouseEvent* event) {
     case RowHit::Kind::swipeButton: {
         const auto group = m_delegate->swipeGroup(row, m_delegate->swipe().offset);
         if (hit.buttonIndex >= 0 && static_cast<std::size_t>(hit.buttonIndex) < group.size()) {
-            const core::RowActionButton button = group[static_cast<std::size_t>(hit.buttonIndex)];
+            const core::RowActionButton& button = group[static_cast<std::size_t>(hit.buttonIndex)];
             if (button.isEnabled) {
                 closeSwipe(false);
                 emit actionTriggered(row, button.action);

@@ -1,5 +1,6 @@
 #include "ui/list/sheetpresenter.h"
 
+#include "platform/foundation/haptics.h"
 #include "ui/foundation/sheetgeometry.h"
 
 namespace brisvel::ui {
@@ -61,7 +62,7 @@ void SheetPresenter::apply(const core::ListRouter::Change& change) {
         }
     }
     if (change.playsHaptic) {
-        emit hapticRequested();
+        platform::playSuccessHaptic();
     }
     emit changed();
 }

@@ -41,8 +41,6 @@ public:
 signals:
     // A completion chosen in the action sheet, due now that the sheet is down.
     void completionDue(brisvel::core::Uuid reminderID);
-    // An outside request opened a sheet: the list plays its success haptic.
-    void hapticRequested();
     // A change of the router was carried out (a sheet up or down, or one put to wait).
     void changed();
 

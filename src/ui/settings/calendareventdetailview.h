@@ -50,7 +50,6 @@ public:
     CalendarEventDetailView(core::SyncedCalendarEvent event, Dependencies dependencies,
                             QWidget* parent = nullptr);
 
-    const core::SyncedCalendarEvent& event() const { return m_event; }
     QPushButton* acknowledgeButton() const { return m_acknowledge; }
     QPushButton* openCalendarButton() const { return m_openCalendar; }
     QLabel* notesLabel() const { return m_notes; }

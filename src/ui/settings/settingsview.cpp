@@ -450,6 +450,7 @@ void SettingsView::refresh() {
         m_animationIcon->setProperty("symbolName", settingsText(core::symbolName(s.completionAnimation)));
     }
     std::vector<ss::Option<core::FireworksInteraction>> interactions;
+    interactions.reserve(core::allFireworksInteractions.size());
     for (const auto interaction : core::allFireworksInteractions) {
         interactions.push_back({interaction, std::string(core::title(interaction))});
     }

@@ -62,11 +62,6 @@ TimeAmountFields::TimeAmountFields(core::TimeAmount amount, std::vector<core::Ti
     show();
 }
 
-void TimeAmountFields::setAmount(core::TimeAmount amount) {
-    m_amount = amount;
-    show();
-}
-
 QAbstractButton* TimeAmountFields::segment(core::TimeAmount::Unit unit) const {
     const auto it = std::find(m_units.begin(), m_units.end(), unit);
     return it == m_units.end() ? nullptr : m_segments->button(static_cast<int>(it - m_units.begin()));

@@ -23,7 +23,6 @@ public:
                      QWidget* parent = nullptr);
 
     core::TimeAmount amount() const { return m_amount; }
-    void setAmount(core::TimeAmount amount);
     QSpinBox* stepper() const { return m_stepper; }
     QLabel* stepperLabel() const { return m_label; }
     QAbstractButton* segment(core::TimeAmount::Unit unit) const;

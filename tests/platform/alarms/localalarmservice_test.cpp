@@ -65,7 +65,7 @@ AlarmState stateOf(const QList<Alarm>& alarms, Uuid id) {
         }
     }
     ADD_FAILURE() << "no alarm " << id.toString();
-    return AlarmState::paused;
+    return AlarmState::scheduled;
 }
 
 QList<Uuid> ids(const QList<Alarm>& alarms) {

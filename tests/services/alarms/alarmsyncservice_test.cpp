@@ -309,7 +309,7 @@ TEST_F(AlarmSyncServiceTest, alarmUpdatesPublishTheRingingIdsOnlyWhenTheyChange)
     const core::Uuid a = core::Uuid::random();
     const core::Uuid b = core::Uuid::random();
     m_alarms.hold(a);
-    m_alarms.hold(b, AlarmState::paused);
+    m_alarms.hold(b);
     SignalCounter changes(m_service.get(), &AlarmSyncService::alertingAlarmIDsChanged);
 
     m_alarms.publishAlarms();

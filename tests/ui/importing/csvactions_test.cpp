@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -255,7 +256,9 @@ TEST_F(CSVActionsTest, aNewerImportOrACancelDropsTheOneBeingRead) {
     EXPECT_TRUE(m_actions->isImporting());
     m_actions->cancelPendingImport();
     EXPECT_FALSE(m_actions->isImporting());
-    QTest::qWait(100);
+    // The cancelled read ends and its outcome arrives.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    drainEvents();
     EXPECT_EQ(ready.count(), 1);
 }
 

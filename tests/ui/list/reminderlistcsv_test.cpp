@@ -135,7 +135,9 @@ TEST_F(ListCSVTest, theHomeLinkClosesThePreviewAndDropsAnImportBeingRead) {
 
     m_view->csvActions()->importFile(writeFile(QStringLiteral("dos.csv"), "Dos,14/03/2025\n"));
     m_view->handleOpenURL(QStringLiteral("brisvel://home"));
-    QTest::qWait(150);
+    // The dropped read ends and its outcome arrives.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    brisvel::testing::drainEvents();
     EXPECT_FALSE(m_view->sheets()->dialog());
     EXPECT_TRUE(m_env.store->reminders().empty());
 }
