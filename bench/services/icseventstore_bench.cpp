@@ -46,6 +46,7 @@ public:
     std::optional<double> number(const QString&) const override { return std::nullopt; }
     void setNumber(const QString&, double) override {}
     void removeValue(const QString& key) override { m_data.remove(key); }
+    void reportUndecodable(const QString&, const QString&) override {}
 
 private:
     QHash<QString, QByteArray> m_data;
