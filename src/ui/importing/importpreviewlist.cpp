@@ -126,7 +126,11 @@ ImportPreviewList::ImportPreviewList(const core::ImportPreview& preview,
         m_spinnerStep = (m_spinnerStep + 1) % kSpinnerSpokes;
         viewport()->update();
     });
-    connect(&m_planner, &services::ImportPlanner::planChanged, this, &ImportPreviewList::relayout);
+    // A row's labels follow the plan alone (not the width or the font): a new plan writes them again.
+    connect(&m_planner, &services::ImportPlanner::planChanged, this, [this] {
+        m_labels.clear();
+        relayout();
+    });
     connect(&m_planner, &services::ImportPlanner::planningChanged, this, &ImportPreviewList::planningChanged);
 
     updateStyle();
@@ -179,7 +183,6 @@ QString ImportPreviewList::headerText(std::size_t index) const {
 // Lays the rows out from their kinds: a pass over the planned reminders that reads nothing but whether
 // each repeats.
 void ImportPreviewList::relayout() {
-    m_labels.clear();
     m_rows.clear();
     const auto& plan = m_planner.plan();
     if (plan) {
