@@ -450,6 +450,7 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                 const QModelIndex& index) const {
     const int row = index.row();
     const Layout l = layout(option.rect, row);
+    ++m_paintedRows;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);

@@ -69,6 +69,8 @@ public:
     const ListStyle& style() const { return m_style; }
     void setStyle(const ListStyle& style);
     void clearSizeCache() { m_heights.clear(); }
+    // How many rows have been painted so far.
+    int paintedRows() const { return m_paintedRows; }
 
     // The widest a card grows: a maximised window keeps its rows readable, centred.
     static constexpr int kMaxCardWidth = 688;
@@ -98,6 +100,7 @@ private:
     int m_pressedRow = -1;
     int m_focusRow = -1;
     double m_wiggle = 0.0;
+    mutable int m_paintedRows = 0;
 
     struct Height {
         int width = 0;

@@ -159,6 +159,12 @@ void ReminderRowsView::doItemsLayout() {
     restoreAnchor();
 }
 
+void ReminderRowsView::paintEvent(QPaintEvent* event) {
+    const int before = m_delegate->paintedRows();
+    QListView::paintEvent(event);
+    m_paintedRows = m_delegate->paintedRows() - before;
+}
+
 // ---- The keyboard -----------------------------------------------------------------------------------
 
 bool ReminderRowsView::isFocusable(int row) const {
