@@ -2,17 +2,25 @@
 //   - start-up: from loading the reminders file to the first frame that shows rows (store, settings,
 //     alarm state, model, window, the layout and paint of the first screen); the grabbed frame must hold
 //     a row painted inside the list's viewport, or the bench fails;
-//   - one search keystroke: the model's rebuild alone, and the rebuild up to the next painted frame.
+//   - one search keystroke: the model's rebuild alone, and the rebuild up to the next painted frame;
+//   - a ringing reminder in view with 1,000 reminders: the share of a core and the growth of the resident
+//     memory over 2.8 s (two bursts of the badge's wiggle and their rests).
 // Goals: start-up that does not grow with the list; a keystroke at 100,000 under 8 ms for the model and
-// under 16 ms to the painted frame.
+// under 16 ms to the painted frame; a ringing alarm under 1 % of a core, its memory flat.
 #include "benchreminders.h"
 #include "core/models/reminderarray.h"
 #include "support/listenvironment.h"
+#include "support/runtask.h"
 #include "ui/list/reminderrowsview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -133,8 +141,72 @@ void searchKeystrokeToFrame(benchmark::State& state) {
     searchKeystroke(state, true);
 }
 
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+void ringingInView(benchmark::State& state) {
+    World world(1000);
+    services::ReminderStore store(world.storeDependencies);
+    ui::ReminderListView view(store, *world.env.settings, *world.env.alarms, world.env.hooks());
+    view.resize(430, 880);
+    view.show();
+    untilRowsPainted(view);
+    testing::runTask(world.env.alarms->startObserving());
+    // The first reminder with an alarm rings, scrolled to the top of the view.
+    const ui::ReminderListModel& model = *view.model();
+    std::optional<core::Uuid> ringing;
+    for (int row = 0; row < model.rowCount() && !ringing; ++row) {
+        const core::Reminder* reminder = model.reminderAt(row);
+        if (reminder != nullptr && !reminder->scheduledAlarms.empty()) {
+            ringing = reminder->scheduledAlarms.front().id;
+            view.rowsView()->scrollTo(model.index(row), QAbstractItemView::PositionAtTop);
+        }
+    }
+    if (!ringing) {
+        throw std::runtime_error("no reminder with an alarm in view");
+    }
+    world.env.alarmService.hold(*ringing, platform::AlarmState::alerting);
+    world.env.alarmService.publishAlarms();
+    for (int round = 0; round < 1000 && world.env.alarms->alertingAlarmIDs().empty(); ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (world.env.alarms->alertingAlarmIDs().empty()) {
+        throw std::runtime_error("the alarm did not ring");
+    }
+    double share = 0;
+    double growth = 0;
+    for (auto _ : state) {
+        const double rssBefore = residentMiB();
+        const double cpuBefore = processSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        QTimer::singleShot(2800, &loop, &QEventLoop::quit);
+        loop.exec();
+        share = (processSeconds() - cpuBefore) / (static_cast<double>(clock.elapsed()) / 1000.0) * 100.0;
+        growth = residentMiB() - rssBefore;
+    }
+    state.counters["core_percent"] = share;
+    state.counters["rss_growth_MiB"] = growth;
+}
+
 } // namespace
 
+BENCHMARK(ringingInView)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(startupToFirstRows)
     ->Arg(1000)
     ->Arg(10000)
