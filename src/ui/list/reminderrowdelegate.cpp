@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -778,14 +779,20 @@ void ReminderRowDelegate::pruneHeights() const {
 }
 
 QRect ReminderRowDelegate::ringingBadgeArea(const QRect& rowRect, int row) const {
-    for (const auto& icon : layout(rowRect, row).icons) {
-        if (icon.wiggles) {
-            // A square turned by up to 14 degrees stays inside its circle.
-            const double grow = icon.rect.width() * 0.25;
-            return icon.rect.adjusted(-grow, -grow, grow, grow).toAlignedRect();
-        }
+    if (m_model->reminderAt(row) == nullptr && m_model->eventAt(row) == nullptr) {
+        return {};
     }
-    return {};
+    // Where ringingBadge places it, found without laying the row's texts out (it is asked at every frame
+    // of the wiggle).
+    const ListStyle& s = m_style;
+    const double cardWidth =
+        std::min<double>(std::min(rowRect.width(), layoutWidth()) - 2.0 * s.margin, kMaxCardWidth);
+    const double left = rowRect.left() + std::max<double>(s.margin, (rowRect.width() - cardWidth) / 2.0);
+    const double side = std::round(latinAdvances(s.body).lineHeight() * 1.3);
+    const QRectF badge(left + cardWidth - s.padding - side, rowRect.top() + s.rowPadding + 2, side, side);
+    // A square turned by up to 14 degrees stays inside its circle.
+    const double grow = side * 0.25;
+    return badge.adjusted(-grow, -grow, grow, grow).toAlignedRect();
 }
 
 QRect ReminderRowDelegate::cardRect(const QRect& rowRect, int row) const {
@@ -811,6 +818,18 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int row) const {
     const ListStyle& s = m_style;
+    // Only what the paint reaches is drawn: a frame of the ringing badge's wiggle reaches the badge alone,
+    // and shaping the row's texts for it would cost more than drawing it.
+    QRectF reached;
+    if (const QPaintEngine* engine = painter.paintEngine();
+        engine != nullptr && !engine->systemClip().isEmpty() && painter.deviceTransform().isInvertible()) {
+        // The system clip is in the device's coordinates (a window's backing store, say).
+        reached = painter.deviceTransform().inverted().mapRect(QRectF(engine->systemClip().boundingRect()));
+    }
+    // With room for ink past a text's line (accents, overhangs) and a turned icon.
+    const auto isReached = [&reached](const QRectF& rect) {
+        return reached.isEmpty() || reached.intersects(rect.adjusted(-6, -6, 6, 6));
+    };
     if (!l.card.isNull()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(row == m_pressedRow && l.swipeable ? s.cardPressed : s.card);
@@ -825,6 +844,9 @@ void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int ro
         }
     }
     for (const auto& icon : l.icons) {
+        if (!isReached(icon.rect)) {
+            continue;
+        }
         if (icon.wiggles && m_wiggle != 0.0) {
             painter.save();
             painter.translate(icon.rect.center());
@@ -843,6 +865,9 @@ void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int ro
     }
     for (const auto* texts : {&l.texts, &l.outside}) {
         for (const Text& text : *texts) {
+            if (!isReached(text.rect)) {
+                continue;
+            }
             painter.setFont(text.font);
             painter.setPen(text.color);
             if (const auto runs = emojiRuns(text.text, text.font); !runs.isEmpty()) {

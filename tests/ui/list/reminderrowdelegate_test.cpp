@@ -7,6 +7,8 @@
 #include "ui/list/reminderrowsview.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -133,4 +135,25 @@ TEST_F(RowHeightsTest, theRowsInViewAreLaidOutAtTheirHeightsAtOnceAfterAScroll) 
         }
     }
     EXPECT_EQ(inViewWrong, std::vector<int>{});
+}
+
+TEST_F(RowHeightsTest, aStripOfTheWindowDrawnAloneIsDrawnAsInTheWholeWindow) {
+    // As a scroll or a frame of the ringing badge draws a part of the list: what falls in that part is
+    // drawn as when the whole window is, texts included.
+    m_env.store->setReminders(reminders(3));
+    show(430);
+    const QSize size = m_view->size();
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::magenta);
+    m_view->render(&whole);
+    const QPoint viewportTop = rows().viewport()->mapTo(m_view.get(), QPoint(0, 0));
+    ASSERT_GT(viewportTop.y(), 0);
+    for (const int top : {viewportTop.y() + 20, viewportTop.y() + 130, viewportTop.y() + 260}) {
+        SCOPED_TRACE(top);
+        const QRect strip(0, top, size.width(), 30);
+        QImage part(size, QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::magenta);
+        m_view->render(&part, strip.topLeft(), QRegion(strip));
+        EXPECT_EQ(part.copy(strip), whole.copy(strip));
+    }
 }
