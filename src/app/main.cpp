@@ -380,12 +380,17 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &app,
                      &ui::BrisvelRemindersApp::quit);
 
-    // Only when measuring start-up: a line once the first rows are on screen.
+    // Only when measuring start-up: a line at the window's first frame, and one at the first frame that
+    // shows rows (a row painted inside the list's viewport, not merely held by the model).
+    std::unique_ptr<ui::FirstFrameReporter> firstFrame;
     std::unique_ptr<ui::FirstFrameReporter> firstRows;
     if (qEnvironmentVariableIsSet(ui::FirstFrameReporter::kVariable)) {
-        firstRows = std::make_unique<ui::FirstFrameReporter>(
-            app.window()->rowsView()->viewport(), QStringLiteral("first-rows"),
-            [&app] { return app.window()->model()->rowCount() > 0; });
+        firstFrame = std::make_unique<ui::FirstFrameReporter>(app.window(), QStringLiteral("first-frame"),
+                                                              [] { return true; });
+        const ui::ReminderRowsView* rows = app.window()->rowsView();
+        firstRows = std::make_unique<ui::FirstFrameReporter>(rows->viewport(), QStringLiteral("first-rows"),
+                                                             [rows] { return rows->paintedRows() > 0; });
+        firstRows->setScreenshotPath(qEnvironmentVariable(ui::FirstFrameReporter::kShotVariable));
     }
 
     // Once the first frame is shown: the alarms file starts to be read (objects.alarmsRead: an alarm due

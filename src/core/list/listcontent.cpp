@@ -189,8 +189,10 @@ ListContent buildListContent(const ListInputs& inputs, const Calendar& calendar)
     content.events = filteredEvents(alarms, inputs.now, alerting, search);
     std::vector<ListItem> items;
     items.reserve(reminders.size() + content.events.size());
-    for (const Reminder& reminder : reminders) {
-        if (!search.matches(reminder.title)) {
+    const bool folded = inputs.foldedTitles != nullptr && inputs.foldedTitles->size() == reminders.size();
+    for (std::size_t i = 0; i < reminders.size(); ++i) {
+        const Reminder& reminder = reminders[i];
+        if (folded ? !search.matchesFolded((*inputs.foldedTitles)[i]) : !search.matches(reminder.title)) {
             continue;
         }
         if (reminder.isCompleted()) {

@@ -89,6 +89,8 @@ struct ListInputs {
     const std::vector<CalendarEventAlarm>* eventAlarms = nullptr;
     const std::unordered_set<Uuid>* alertingIDs = nullptr;
     std::string_view searchText;
+    // The reminders' titles folded for the search (FoldedTitles), in their order; null: folded here.
+    const std::vector<std::string>* foldedTitles = nullptr;
     Date now;
     StatusBannerInputs banners;
 };

@@ -23,6 +23,10 @@ public:
     bool isActive() const { return m_active; }
     // True when the title contains the trimmed text, or when the search is not active.
     bool matches(std::string_view title) const;
+    // The same for a title already folded (`fold`).
+    bool matchesFolded(std::string_view foldedTitle) const {
+        return !m_active || foldedTitle.find(m_needle) != std::string_view::npos;
+    }
 
 private:
     bool m_active = false;

@@ -1,6 +1,7 @@
 #include "ui/app/firstframereporter.h"
 
 #include <QEvent>
+#include <QPixmap>
 #include <QWidget>
 #include <cstdio>
 
@@ -13,17 +14,27 @@ FirstFrameReporter::FirstFrameReporter(QWidget* widget, QString label, std::func
 }
 
 bool FirstFrameReporter::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_reported && watched == m_widget && event->type() == QEvent::Paint && m_condition()) {
-        m_reported = true;
-        m_widget->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &FirstFrameReporter::report, Qt::QueuedConnection);
+    if (!m_reported && !m_checkPending && watched == m_widget && event->type() == QEvent::Paint) {
+        // The paint has not happened yet: the condition is asked once it has.
+        m_checkPending = true;
+        QMetaObject::invokeMethod(this, &FirstFrameReporter::check, Qt::QueuedConnection);
     }
     return false;
 }
 
-void FirstFrameReporter::report() {
+void FirstFrameReporter::check() {
+    m_checkPending = false;
+    if (m_reported || !m_condition()) {
+        return;
+    }
+    m_reported = true;
+    m_widget->removeEventFilter(this);
     std::fputs((m_label + QLatin1Char('\n')).toUtf8().constData(), stdout);
     std::fflush(stdout);
+    if (!m_screenshotPath.isEmpty()) {
+        m_widget->window()->grab().save(m_screenshotPath, "PNG");
+    }
+    emit reported();
 }
 
 } // namespace brisvel::ui

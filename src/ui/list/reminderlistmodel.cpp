@@ -66,6 +66,7 @@ ReminderListModel::~ReminderListModel() = default;
 
 void ReminderListModel::takeReminders() {
     m_reminders = m_sources.store->snapshot();
+    m_valueHashes.assign(m_reminders->size(), 0);
 }
 
 core::StatusBannerInputs ReminderListModel::bannerInputs() const {
@@ -85,6 +86,11 @@ core::StatusBannerInputs ReminderListModel::bannerInputs() const {
 }
 
 void ReminderListModel::rebuild() {
+    ++m_generation;
+    refilter();
+}
+
+void ReminderListModel::refilter() {
     static const std::vector<core::CalendarEventAlarm> kNoAlarms;
     static const std::unordered_set<core::Uuid> kNoIDs;
     if (m_sources.calendar) {
@@ -95,6 +101,9 @@ void ReminderListModel::rebuild() {
     inputs.eventAlarms = m_sources.alarms ? &m_sources.alarms->scheduledEventAlarms() : &kNoAlarms;
     inputs.alertingIDs = m_sources.alarms ? &m_sources.alarms->alertingAlarmIDs() : &kNoIDs;
     inputs.searchText = m_searchUtf8;
+    if (core::SearchMatcher(m_searchUtf8).isActive()) {
+        inputs.foldedTitles = &m_foldedTitles.of(m_reminders);
+    }
     inputs.now = m_now;
     inputs.banners = bannerInputs();
 
@@ -108,7 +117,10 @@ void ReminderListModel::rebuild() {
     }
 
     m_content = core::buildListContent(inputs, m_calendar);
-    m_dayStamp = m_calendar.startOfDay(m_now).secondsSinceReference;
+    if (const double dayStamp = m_calendar.startOfDay(m_now).secondsSinceReference; dayStamp != m_dayStamp) {
+        m_dayStamp = dayStamp;
+        ++m_generation;
+    }
     m_rows = core::ListEntry::layout(m_content, m_showCompleted);
     m_reminderRows.clear();
     m_eventRows.clear();
@@ -138,7 +150,7 @@ void ReminderListModel::setSearchText(const QString& text) {
     }
     m_searchText = text;
     m_searchUtf8 = text.toStdString();
-    rebuild();
+    refilter();
 }
 
 void ReminderListModel::setShowCompleted(bool show) {
@@ -146,7 +158,7 @@ void ReminderListModel::setShowCompleted(bool show) {
         return;
     }
     m_showCompleted = show;
-    rebuild();
+    refilter();
 }
 
 int ReminderListModel::rowCount(const QModelIndex& parent) const {
@@ -285,6 +297,29 @@ std::string ReminderListModel::identityAt(int row) const {
 }
 
 int ReminderListModel::rowOf(const std::string& identity) const {
+    // A reminder's row ("<section>/reminder/<UUID>") is looked for by its id, without writing out the
+    // identity of every row.
+    static constexpr std::string_view kReminder = "/reminder/";
+    if (identity.size() > core::Uuid::kTextSize + kReminder.size() &&
+        std::string_view(identity).substr(identity.size() - core::Uuid::kTextSize - kReminder.size(),
+                                          kReminder.size()) == kReminder) {
+        const auto id =
+            core::Uuid::parse(std::string_view(identity).substr(identity.size() - core::Uuid::kTextSize));
+        for (int row = 0; id && row < rowCount(); ++row) {
+            const core::Reminder* reminder = reminderAt(row);
+            if (reminder != nullptr && reminder->id == *id && identityAt(row) == identity) {
+                return row;
+            }
+        }
+        // Only an event whose key ends the same way could still have it.
+        const bool eventsLikeIt = std::any_of(
+            m_content.events.begin(), m_content.events.end(), [](const core::SyncedCalendarEvent& event) {
+                return event.event.occurrenceKey().find(kReminder) != std::string::npos;
+            });
+        if (!eventsLikeIt) {
+            return -1;
+        }
+    }
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         if (m_rows[row].identity(m_content) == identity) {
             return static_cast<int>(row);
@@ -355,7 +390,17 @@ bool ReminderListModel::ringsAcknowledgedAtStart() const {
 }
 
 std::size_t ReminderListModel::heightStamp(const core::Reminder& reminder) const {
-    std::size_t stamp = std::hash<core::Reminder>{}(reminder);
+    // The value's hash once per reminder of the snapshot: the list asks for it at every layout.
+    std::size_t stamp = 0;
+    if (const std::size_t index = storedIndex(reminder); index < m_valueHashes.size()) {
+        std::size_t& known = m_valueHashes[index];
+        if (known == 0) {
+            known = std::hash<core::Reminder>{}(reminder) | 1U;
+        }
+        stamp = known;
+    } else {
+        stamp = std::hash<core::Reminder>{}(reminder);
+    }
     const bool overdue = !(m_now < reminder.dueDate);
     const bool laterRing =
         std::any_of(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
@@ -378,6 +423,18 @@ std::size_t ReminderListModel::heightStamp(const core::SyncedCalendarEvent& even
         }
     }
     return stamp;
+}
+
+std::size_t ReminderListModel::storedIndex(const core::Reminder& reminder) const {
+    const core::Reminder* first = m_reminders->data();
+    const std::size_t count = m_reminders->size();
+    // Compared as addresses: a reminder from elsewhere is not in the list.
+    const auto address = reinterpret_cast<std::uintptr_t>(&reminder);
+    const auto begin = reinterpret_cast<std::uintptr_t>(first);
+    if (address < begin || address >= begin + count * sizeof(core::Reminder)) {
+        return count;
+    }
+    return static_cast<std::size_t>(&reminder - first);
 }
 
 std::size_t ReminderListModel::storedReminderCount() const {

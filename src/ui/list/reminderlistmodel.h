@@ -4,6 +4,7 @@
 #include "core/foundation/clock.h"
 #include "core/foundation/date.h"
 #include "core/list/eventrowpresentation.h"
+#include "core/list/foldedtitles.h"
 #include "core/list/listcontent.h"
 #include "core/list/listentry.h"
 #include "core/list/reminderrowpresentation.h"
@@ -12,6 +13,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +115,12 @@ public:
     // list's clock, and the clock-dependent parts (overdue, a later ring, ringing).
     std::size_t heightStamp(const core::Reminder& reminder) const;
     std::size_t heightStamp(const core::SyncedCalendarEvent& event) const;
+    // Changes at every rebuild that may change what a row shows (not at one of the search or of the
+    // completed group's toggle, which only choose the rows): a stamp taken at this generation holds.
+    std::uint64_t generation() const { return m_generation; }
+    // Where a reminder of the rows stands in the list they were built from (0 to storedReminderCount()),
+    // for tables kept beside that list; storedReminderCount() for any other reminder.
+    std::size_t storedIndex(const core::Reminder& reminder) const;
 
     // Counts the empty state and the menu read.
     std::size_t storedReminderCount() const;
@@ -125,6 +133,8 @@ signals:
 private:
     void takeReminders();
     void rebuild();
+    // A rebuild that only chooses other rows of the same content.
+    void refilter();
     core::StatusBannerInputs bannerInputs() const;
 
     Sources m_sources;
@@ -132,6 +142,7 @@ private:
     QString m_searchText;
     std::string m_searchUtf8;
     bool m_showCompleted = false;
+    std::uint64_t m_generation = 0;
 
     core::Calendar m_calendar;
     double m_dayStamp = 0.0;                                        // the start of the clock's day
@@ -140,6 +151,9 @@ private:
     std::vector<core::ListEntry> m_rows;
     mutable std::unordered_map<int, core::ReminderRowPresentation> m_reminderRows;
     mutable std::unordered_map<int, core::EventRowPresentation> m_eventRows;
+    core::FoldedTitles m_foldedTitles; // for the search, folded once per title
+    // The hash of each reminder's value, in the snapshot's order, computed at its first need (0: not yet).
+    mutable std::vector<std::size_t> m_valueHashes;
 };
 
 } // namespace brisvel::ui

@@ -9,12 +9,19 @@
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <unordered_set>
 
 namespace brisvel::ui {
 
@@ -52,6 +59,17 @@ struct ReminderRowDelegate::Layout {
     };
     std::vector<Hit> hits;
     std::vector<Text> outside; // texts below the card (a banner's footer)
+    // How much narrower the texts could be and still each keep to one line; none when a text wraps, as
+    // the height then holds at this width only.
+    double slack = std::numeric_limits<double>::infinity();
+    bool wraps = false;
+    void measured(bool oneLine, double natural, double width) {
+        if (oneLine) {
+            slack = std::min(slack, width - natural);
+        } else {
+            wraps = true;
+        }
+    }
 };
 
 namespace {
@@ -108,18 +126,157 @@ void layOutWithEmoji(QTextLayout& layout, const QList<QTextLayout::FormatRange>&
     layout.endLayout();
 }
 
-QSizeF measure(const QFont& font, const QString& text, double width) {
+// A text measured for a row: its size, and whether it is one line (then `size.width()` is its natural
+// width, at most the width it was given).
+struct Measured {
+    QSizeF size;
+    bool oneLine = false;
+};
+
+// The advances of the Latin characters of one font, looked up once each: the width of a line of such
+// characters is the sum of their advances, up to kerning, which `plainWidth` leaves a margin for.
+class LatinAdvances {
+public:
+    explicit LatinAdvances(const QFont& font)
+        : m_font(font), m_metrics(font), m_lineHeight(m_metrics.height()) {
+        m_advances.fill(kUnknown);
+    }
+    const QFont& font() const { return m_font; }
+    const QFontMetricsF& metrics() const { return m_metrics; }
+    double lineHeight() const { return m_lineHeight; }
+
+    // The width of `text` on one line when every character of it is a printable Latin character that the
+    // font itself draws (no fallback font, which may have other line heights); -1 otherwise.
+    double plainWidth(const QString& text) {
+        double width = 0;
+        for (const QChar c : text) {
+            const char16_t unit = c.unicode();
+            if (unit < 0x20 || unit >= kLimit) {
+                return -1;
+            }
+            float& advance = m_advances[unit];
+            if (advance == kUnknown) {
+                advance = m_metrics.inFont(c) ? static_cast<float>(m_metrics.horizontalAdvance(c)) : kMissing;
+            }
+            if (advance < 0) {
+                return -1;
+            }
+            width += advance;
+        }
+        return width;
+    }
+
+    // An estimate of the width of a UTF-8 text on one line: its Latin characters by their advances, any
+    // other character as a wide one (a quarter more than an em). `plain` tells whether every character
+    // was of the table; `emoji` whether the text has emoji.
+    double estimatedWidth(std::string_view text, bool* plain, bool* emoji) {
+        double width = 0;
+        *plain = true;
+        *emoji = false;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t length = text.size();
+        for (std::size_t i = 0; i < length;) {
+            char32_t c = bytes[i];
+            std::size_t units = 1;
+            if (c >= 0xF0 && i + 3 < length) {
+                c = ((c & 0x07U) << 18) | ((bytes[i + 1] & 0x3FU) << 12) | ((bytes[i + 2] & 0x3FU) << 6) |
+                    (bytes[i + 3] & 0x3FU);
+                units = 4;
+            } else if (c >= 0xE0 && i + 2 < length) {
+                c = ((c & 0x0FU) << 12) | ((bytes[i + 1] & 0x3FU) << 6) | (bytes[i + 2] & 0x3FU);
+                units = 3;
+            } else if (c >= 0xC0 && i + 1 < length) {
+                c = ((c & 0x1FU) << 6) | (bytes[i + 1] & 0x3FU);
+                units = 2;
+            }
+            i += units;
+            if (c >= 0x20 && c < kLimit) {
+                float& advance = m_advances[c];
+                if (advance == kUnknown) {
+                    const QChar qc(static_cast<char16_t>(c));
+                    advance =
+                        m_metrics.inFont(qc) ? static_cast<float>(m_metrics.horizontalAdvance(qc)) : kMissing;
+                }
+                if (advance >= 0) {
+                    width += advance;
+                    continue;
+                }
+            }
+            *plain = false;
+            *emoji = *emoji || isEmojiPart(c);
+            width += m_lineHeight * kEmojiScale;
+        }
+        return width;
+    }
+
+    // The height of one line of a text with emoji, once one has been laid out; the font's line else.
+    double emojiLineHeight() const { return std::max(m_emojiLine, m_lineHeight); }
+    void noteEmojiLine(double height) { m_emojiLine = std::max(m_emojiLine, height); }
+
+private:
+    static constexpr char16_t kLimit = 0x370; // Latin, IPA, modifier letters, combining marks
+    static constexpr float kUnknown = -2.0F;
+    static constexpr float kMissing = -1.0F;
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    double m_lineHeight;
+    std::array<float, kLimit> m_advances{};
+    double m_emojiLine = 0;
+};
+
+LatinAdvances& latinAdvances(const QFont& font) {
+    // The list uses a handful of fonts; a change of style brings new ones.
+    static std::vector<std::unique_ptr<LatinAdvances>> tables;
+    for (const auto& table : tables) {
+        if (table->font() == font) {
+            return *table;
+        }
+    }
+    if (tables.size() >= 16) {
+        tables.erase(tables.begin());
+    }
+    tables.push_back(std::make_unique<LatinAdvances>(font));
+    return *tables.back();
+}
+
+// A text laid out in `width`, wrapped at word boundaries. A line of Latin characters that surely fits
+// (its advances summed with room for kerning) is measured without shaping it; any other text is shaped.
+Measured measure(const QFont& font, const QString& text, double width) {
+    LatinAdvances& advances = latinAdvances(font);
+    if (const double plain = advances.plainWidth(text); plain >= 0 && plain * 1.03 + 2.0 <= width) {
+        return {{plain * 1.03 + 2.0, advances.lineHeight()}, true};
+    }
     if (const auto runs = emojiRuns(text, font); !runs.isEmpty()) {
         QTextLayout layout(text, font);
         layOutWithEmoji(layout, runs, width);
         const QRectF bounds = layout.boundingRect();
-        return {std::min(width, layout.maximumWidth()), bounds.height()};
+        const bool oneLine = layout.lineCount() == 1 && layout.lineAt(0).naturalTextWidth() <= width;
+        if (oneLine) {
+            advances.noteEmojiLine(bounds.height());
+        }
+        return {{std::min(width, layout.maximumWidth()), bounds.height()}, oneLine};
     }
-    const QFontMetricsF metrics(font);
-    if (metrics.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n'))) {
-        return {metrics.horizontalAdvance(text), metrics.height()};
+    const QFontMetricsF& metrics = advances.metrics();
+    const double natural = metrics.horizontalAdvance(text);
+    if (natural <= width && !text.contains(QLatin1Char('\n'))) {
+        return {{natural, metrics.height()}, true};
     }
-    return metrics.boundingRect(QRectF(0, 0, width, 1e6), kWrap, text).size();
+    return {metrics.boundingRect(QRectF(0, 0, width, 1e6), kWrap, text).size(), false};
+}
+
+// The height of a UTF-8 text in `width` without laying it out: exact for a line of Latin characters that
+// surely fits (as `measure` gives it), otherwise an estimate from its advances; `exact` turns false then.
+double estimateHeight(const QFont& font, std::string_view text, double width, bool& exact) {
+    LatinAdvances& advances = latinAdvances(font);
+    bool plain = false;
+    bool emoji = false;
+    const double natural = advances.estimatedWidth(text, &plain, &emoji);
+    if (plain && natural * 1.03 + 2.0 <= width) {
+        return advances.lineHeight();
+    }
+    exact = false;
+    const double lines = std::max(1.0, std::ceil(natural / std::max(1.0, width)));
+    return lines * (emoji ? advances.emojiLineHeight() : advances.lineHeight());
 }
 
 QString qs(const std::string& text) {
@@ -150,11 +307,14 @@ ReminderRowDelegate::ReminderRowDelegate(const ReminderListModel* model, QAbstra
 
 void ReminderRowDelegate::setStyle(const ListStyle& style) {
     m_style = style;
-    m_heights.clear();
+    m_scrollBarExtent = m_view->verticalScrollBar()->sizeHint().width();
+    clearSizeCache();
 }
 
-int ReminderRowDelegate::viewportWidth() const {
-    return std::max(240, m_view->viewport()->width());
+// The width the rows are laid out at: the viewport's with the scroll bar shown, whether it is or not, so
+// that the scroll bar coming or going does not measure every row again.
+int ReminderRowDelegate::layoutWidth() const {
+    return std::max(240, m_view->contentsRect().width() - m_scrollBarExtent);
 }
 
 std::vector<core::RowActionButton> ReminderRowDelegate::swipeGroup(int row, double offset) const {
@@ -183,13 +343,15 @@ struct ReminderRowDelegate::Builder {
     double cardWidth; // the card's width
     double x0;        // the text column's left edge
     double contentRight;
+    bool measuring; // for the height only: what the row shows is computed, not kept
 
     // A wrapped text; returns its height.
     double text(double x, double y, double width, const QString& content, const QFont& font,
                 const QColor& color) const {
-        const QSizeF size = measure(font, content, width);
-        out.texts.push_back({QRectF(x, y, width, size.height()), content, font, color});
-        return size.height();
+        const Measured measured = measure(font, content, width);
+        out.measured(measured.oneLine, measured.size.width(), width);
+        out.texts.push_back({QRectF(x, y, width, measured.size.height()), content, font, color});
+        return measured.size.height();
     }
     // A symbol and a wrapped text after it; returns the height.
     double label(double y, double width, const QString& symbol, const QString& content, const QFont& font,
@@ -214,11 +376,13 @@ struct ReminderRowDelegate::Builder {
     }
 };
 
-ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, int row) const {
+ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, int row, bool measuring) const {
     const ListStyle& s = m_style;
     Layout out;
-    // The cards keep a readable width, centred, however wide the window is.
-    const double cardWidth = std::min<double>(rowRect.width() - 2.0 * s.margin, kMaxCardWidth);
+    // The cards keep a readable width, centred, however wide the window is, and the same width with the
+    // scroll bar as without it.
+    const double cardWidth =
+        std::min<double>(std::min(rowRect.width(), layoutWidth()) - 2.0 * s.margin, kMaxCardWidth);
     const double left = rowRect.left() + std::max<double>(s.margin, (rowRect.width() - cardWidth) / 2.0);
     const Builder b{s,
                     out,
@@ -226,7 +390,8 @@ ReminderRowDelegate::Layout ReminderRowDelegate::layout(const QRect& rowRect, in
                     left,
                     cardWidth,
                     left + s.padding,
-                    left + cardWidth - s.padding};
+                    left + cardWidth - s.padding,
+                    measuring};
     switch (m_model->entry(row).kind) {
     case Kind::sectionHeader:
         layoutHeader(b, row);
@@ -296,7 +461,7 @@ void ReminderRowDelegate::layoutBanner(const Builder& b, int row) const {
     out.roundTop = out.roundBottom = true;
     if (!banner.footer.empty()) {
         y += 6;
-        const QSizeF size = measure(s.footnote, qs(banner.footer), width);
+        const QSizeF size = measure(s.footnote, qs(banner.footer), width).size;
         out.outside.push_back(
             {QRectF(b.x0, y, width, size.height()), qs(banner.footer), s.footnote, s.secondary});
         y += size.height();
@@ -370,7 +535,14 @@ void ReminderRowDelegate::layoutReminder(const Builder& b, int row) const {
     const ListStyle& s = b.s;
     Layout& out = b.out;
     double y = beginItem(b, row);
-    const auto& p = m_model->reminderPresentation(row);
+    // Measured, the row's presentation is made and dropped: a long list keeps only the painted rows'.
+    std::optional<core::ReminderRowPresentation> made;
+    if (b.measuring) {
+        const core::Reminder& reminder = *m_model->reminderAt(row);
+        made = core::presentReminderRow(reminder, m_model->now(), m_model->calendar(),
+                                        m_model->isRinging(reminder));
+    }
+    const core::ReminderRowPresentation& p = made ? *made : m_model->reminderPresentation(row);
     const double width = b.contentRight - b.x0 - ringingBadge(b, y, p.isRinging, ListStyle::reminderTint());
     QFont titleFont = s.body;
     titleFont.setStrikeOut(p.isCompleted);
@@ -390,7 +562,7 @@ void ReminderRowDelegate::layoutReminder(const Builder& b, int row) const {
             hit.itemID = item.id;
             // The checkbox's label: icon and text, with a little room around them.
             const double textRight =
-                out.texts.back().rect.left() + measure(font, qs(item.title), width).width();
+                out.texts.back().rect.left() + measure(font, qs(item.title), width).size.width();
             out.hits.push_back({QRectF(b.x0 - 6, lineTop - 1, textRight - b.x0 + 12, y - lineTop + 2), hit});
             if (i + 1 < p.checklist.size()) {
                 y += 2;
@@ -409,38 +581,219 @@ void ReminderRowDelegate::layoutReminder(const Builder& b, int row) const {
     b.hit(out.card, RowHit::Kind::row);
 }
 
+// The first rows of the list are measured as they are laid out; the others are measured when they are
+// first painted, and laid out until then by their line counts (estimateReminder).
+constexpr int kRowsMeasuredFirst = 64;
+
 QSize ReminderRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const int row = index.row();
-    const int width = viewportWidth();
-    // Reminder and event rows are measured once for their content; the rest every time (they are few).
-    std::size_t stamp = 0;
-    QString key;
-    if (const core::Reminder* reminder = m_model->reminderAt(row)) {
-        stamp = m_model->heightStamp(*reminder);
-        key = QString::fromLatin1(reminder->id.toString().c_str());
-    } else if (const core::SyncedCalendarEvent* event = m_model->eventAt(row)) {
-        stamp = m_model->heightStamp(*event);
-        key = QString::fromStdString(event->id());
-    }
-    if (!key.isEmpty()) {
-        key += QLatin1Char(row == m_model->rowCount() - 1 ? 'l' : '-');
-        const auto it = m_heights.constFind(key);
-        if (it != m_heights.constEnd() && it->width == width && it->stamp == stamp) {
-            return {width, it->height};
-        }
-    }
-    int height = layout(QRect(0, 0, width, 0), row).height;
+    const int width = layoutWidth();
     // Room under the last card, so it does not touch the bottom bar.
-    if (row == m_model->rowCount() - 1) {
-        height += m_style.margin;
-    }
-    if (!key.isEmpty()) {
-        if (m_heights.size() > 50000) {
-            m_heights.clear();
+    const int below = row == m_model->rowCount() - 1 ? m_style.margin : 0;
+    if (const core::Reminder* reminder = m_model->reminderAt(row)) {
+        // First the height kept beside the model's list for its generation: a layout that follows a
+        // keystroke of the search finds each row's there, without reading the reminder.
+        const int effective = std::min(width, kMaxCardWidth + 2 * m_style.margin);
+        RecentHeight* recent = recentHeight(*reminder);
+        if (recent != nullptr && recent->height > 0 && recent->width == effective) {
+            return {width, recent->height + below};
         }
-        m_heights.insert(key, Height{width, stamp, height});
+        if (const Height* known = knownHeight(*reminder, width)) {
+            if (recent != nullptr) {
+                *recent = RecentHeight{known->height, effective};
+            }
+            return {width, known->height + below};
+        }
+        if (row >= kRowsMeasuredFirst) {
+            const int estimate = estimateReminder(*reminder, width);
+            store(*reminder,
+                  Height{m_model->heightStamp(*reminder), m_model->generation(), estimate, effective,
+                         effective, true},
+                  effective);
+            return {width, estimate + below};
+        }
+        const Layout l = layout(QRect(0, 0, width, 0), row, true);
+        remember(*reminder, width, l);
+        return {width, l.height + below};
     }
-    return {width, height};
+    // Event rows are few: measured once for their content.
+    Height* cached = nullptr;
+    std::size_t stamp = 0;
+    if (const core::SyncedCalendarEvent* event = m_model->eventAt(row)) {
+        stamp = m_model->heightStamp(*event);
+        cached = &m_eventHeights[QString::fromStdString(event->id())];
+        const int effective = std::min(width, kMaxCardWidth + 2 * m_style.margin);
+        if (cached->height > 0 && cached->stamp == stamp && cached->from <= effective &&
+            effective <= cached->to) {
+            return {width, cached->height + below};
+        }
+    }
+    const Layout l = layout(QRect(0, 0, width, 0), row, true);
+    if (cached != nullptr) {
+        *cached = heightOf(l, stamp, width);
+    }
+    return {width, l.height + below};
+}
+
+ReminderRowDelegate::Height ReminderRowDelegate::heightOf(const Layout& l, std::size_t stamp,
+                                                          int width) const {
+    // Past the widest card a row's layout no longer changes with the width.
+    const int effective = std::min(width, kMaxCardWidth + 2 * m_style.margin);
+    const int slack = static_cast<int>(std::floor(std::min<double>(l.slack, effective)));
+    return Height{stamp, m_model->generation(), l.height, l.wraps ? effective : effective - slack,
+                  l.wraps ? effective : std::numeric_limits<int>::max()};
+}
+
+ReminderRowDelegate::Height* ReminderRowDelegate::knownHeight(const core::Reminder& reminder,
+                                                              int width) const {
+    const auto it = m_heights.find(reminder.id);
+    if (it == m_heights.end()) {
+        return nullptr;
+    }
+    const int effective = std::min(width, kMaxCardWidth + 2 * m_style.margin);
+    Height& known = it->second;
+    if (known.from > effective || effective > known.to) {
+        return nullptr;
+    }
+    // The content is compared only when the model's generation moved on since it last was.
+    if (known.generation != m_model->generation()) {
+        if (known.stamp != m_model->heightStamp(reminder)) {
+            return nullptr;
+        }
+        known.generation = m_model->generation();
+    }
+    return &known;
+}
+
+ReminderRowDelegate::Height& ReminderRowDelegate::slot(const core::Reminder& reminder) const {
+    if (m_heights.size() > 2 * static_cast<std::size_t>(m_model->rowCount()) + 1024) {
+        pruneHeights();
+    }
+    return m_heights[reminder.id];
+}
+
+void ReminderRowDelegate::remember(const core::Reminder& reminder, int width, const Layout& l) const {
+    store(reminder, heightOf(l, m_model->heightStamp(reminder), width),
+          std::min(width, kMaxCardWidth + 2 * m_style.margin));
+}
+
+void ReminderRowDelegate::store(const core::Reminder& reminder, const Height& height, int effective) const {
+    slot(reminder) = height;
+    if (RecentHeight* recent = recentHeight(reminder)) {
+        *recent = RecentHeight{height.height, effective};
+    }
+}
+
+ReminderRowDelegate::RecentHeight* ReminderRowDelegate::recentHeight(const core::Reminder& reminder) const {
+    if (m_recentGeneration != m_model->generation() || m_recent.size() != m_model->storedReminderCount()) {
+        m_recent.assign(m_model->storedReminderCount(), RecentHeight{});
+        m_recentGeneration = m_model->generation();
+    }
+    const std::size_t index = m_model->storedIndex(reminder);
+    return index < m_recent.size() ? &m_recent[index] : nullptr;
+}
+
+int ReminderRowDelegate::estimateReminder(const core::Reminder& reminder, int width) const {
+    // The same steps as layoutReminder, with every status line and the repeat summary on one line.
+    const ListStyle& s = m_style;
+    const double cardWidth = std::min<double>(width - 2.0 * s.margin, kMaxCardWidth);
+    double textWidth = cardWidth - 2.0 * s.padding;
+    const double bodyLine = latinAdvances(s.body).lineHeight();
+    if (m_model->isRinging(reminder)) {
+        textWidth -= std::round(bodyLine * 1.3) + 12;
+    }
+    bool exact = true;
+    const auto label = [&](const QFont& font, std::string_view text) {
+        const double icon = std::round(latinAdvances(font).lineHeight() * 0.82);
+        return estimateHeight(font, text, textWidth - icon - 6, exact);
+    };
+    double y = s.rowPadding + 2;
+    y += estimateHeight(s.body, reminder.title, textWidth, exact);
+    if (reminder.checklist && !reminder.checklist->empty()) {
+        y += 4;
+        for (std::size_t i = 0; i < reminder.checklist->size(); ++i) {
+            y += label(s.subheadline, (*reminder.checklist)[i].title);
+            if (i + 1 < reminder.checklist->size()) {
+                y += 2;
+            }
+        }
+    }
+    const double subheadlineLine = latinAdvances(s.subheadline).lineHeight();
+    int statusLines = 1;
+    if (!reminder.completedAt && !(m_model->now() < reminder.dueDate) &&
+        std::any_of(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
+                    [this](const core::ScheduledAlarm& alarm) { return alarm.fireDate > m_model->now(); })) {
+        statusLines = 2; // "Vuelve a sonar"
+    }
+    for (int i = 0; i < statusLines; ++i) {
+        y += 4;
+        y += subheadlineLine;
+    }
+    if (reminder.repeatRule) {
+        y += 4;
+        y += latinAdvances(s.caption).lineHeight();
+    }
+    return static_cast<int>(std::ceil(y + s.rowPadding + 2));
+}
+
+void ReminderRowDelegate::notePainted(int row, const QRect& rowRect, const Layout& painted,
+                                      int laidOutHeight) const {
+    const core::Reminder* reminder = m_model->reminderAt(row);
+    if (reminder == nullptr) {
+        return; // the other rows are measured as they are laid out
+    }
+    const int width = layoutWidth();
+    const Height* known = knownHeight(*reminder, width);
+    int height = known != nullptr ? known->height : 0;
+    if (known == nullptr || known->estimated) {
+        // A row painted narrower than the layout width (a viewport under the narrowest layout) is
+        // measured at the layout width, as it is laid out.
+        const Layout measured = rowRect.width() >= width ? painted : layout(QRect(0, 0, width, 0), row, true);
+        remember(*reminder, width, measured);
+        height = measured.height;
+    }
+    const int below = row == m_model->rowCount() - 1 ? m_style.margin : 0;
+    if (height + below != laidOutHeight && !m_relayoutPending) {
+        // Laid out by an estimate that was wrong: the list is laid out again, once for all such rows.
+        m_relayoutPending = true;
+        auto* self = const_cast<ReminderRowDelegate*>(this); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                self->m_relayoutPending = false;
+                emit self->heightsChanged();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// Forgets the heights of reminders no longer listed, once they outnumber the listed ones.
+void ReminderRowDelegate::pruneHeights() const {
+    std::unordered_set<core::Uuid> listed;
+    listed.reserve(static_cast<std::size_t>(m_model->rowCount()));
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (const core::Reminder* reminder = m_model->reminderAt(row)) {
+            listed.insert(reminder->id);
+        }
+    }
+    std::erase_if(m_heights, [&listed](const auto& entry) { return !listed.contains(entry.first); });
+}
+
+QRect ReminderRowDelegate::ringingBadgeArea(const QRect& rowRect, int row) const {
+    if (m_model->reminderAt(row) == nullptr && m_model->eventAt(row) == nullptr) {
+        return {};
+    }
+    // Where ringingBadge places it, found without laying the row's texts out (it is asked at every frame
+    // of the wiggle).
+    const ListStyle& s = m_style;
+    const double cardWidth =
+        std::min<double>(std::min(rowRect.width(), layoutWidth()) - 2.0 * s.margin, kMaxCardWidth);
+    const double left = rowRect.left() + std::max<double>(s.margin, (rowRect.width() - cardWidth) / 2.0);
+    const double side = std::round(latinAdvances(s.body).lineHeight() * 1.3);
+    const QRectF badge(left + cardWidth - s.padding - side, rowRect.top() + s.rowPadding + 2, side, side);
+    // A square turned by up to 14 degrees stays inside its circle.
+    const double grow = side * 0.25;
+    return badge.adjusted(-grow, -grow, grow, grow).toAlignedRect();
 }
 
 QRect ReminderRowDelegate::cardRect(const QRect& rowRect, int row) const {
@@ -451,6 +804,8 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                 const QModelIndex& index) const {
     const int row = index.row();
     const Layout l = layout(option.rect, row);
+    ++m_paintedRows;
+    notePainted(row, option.rect, l, option.rect.height());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
@@ -464,6 +819,18 @@ void ReminderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int row) const {
     const ListStyle& s = m_style;
+    // Only what the paint reaches is drawn: a frame of the ringing badge's wiggle reaches the badge alone,
+    // and shaping the row's texts for it would cost more than drawing it.
+    QRectF reached;
+    if (const QPaintEngine* engine = painter.paintEngine();
+        engine != nullptr && !engine->systemClip().isEmpty() && painter.deviceTransform().isInvertible()) {
+        // The system clip is in the device's coordinates (a window's backing store, say).
+        reached = painter.deviceTransform().inverted().mapRect(QRectF(engine->systemClip().boundingRect()));
+    }
+    // With room for ink past a text's line (accents, overhangs) and a turned icon.
+    const auto isReached = [&reached](const QRectF& rect) {
+        return reached.isEmpty() || reached.intersects(rect.adjusted(-6, -6, 6, 6));
+    };
     if (!l.card.isNull()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(row == m_pressedRow && l.swipeable ? s.cardPressed : s.card);
@@ -478,6 +845,9 @@ void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int ro
         }
     }
     for (const auto& icon : l.icons) {
+        if (!isReached(icon.rect)) {
+            continue;
+        }
         if (icon.wiggles && m_wiggle != 0.0) {
             painter.save();
             painter.translate(icon.rect.center());
@@ -496,6 +866,9 @@ void ReminderRowDelegate::paintLayout(QPainter& painter, const Layout& l, int ro
     }
     for (const auto* texts : {&l.texts, &l.outside}) {
         for (const Text& text : *texts) {
+            if (!isReached(text.rect)) {
+                continue;
+            }
             painter.setFont(text.font);
             painter.setPen(text.color);
             if (const auto runs = emojiRuns(text.text, text.font); !runs.isEmpty()) {

@@ -7,9 +7,15 @@
 #include <QHash>
 #include <QIcon>
 #include <QStyledItemDelegate>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class QAbstractItemView;
+
+namespace brisvel::core {
+struct Reminder;
+} // namespace brisvel::core
 
 namespace brisvel::ui {
 
@@ -66,18 +72,27 @@ public:
     int focusRow() const { return m_focusRow; }
     // The turn of the ringing badge's wiggle, in degrees.
     void setWiggleAngle(double degrees) { m_wiggle = degrees; }
+    double wiggleAngle() const { return m_wiggle; }
+    // The area the ringing badge of the row at `rowRect` covers however it turns; empty when it has none.
+    QRect ringingBadgeArea(const QRect& rowRect, int row) const;
     const ListStyle& style() const { return m_style; }
     void setStyle(const ListStyle& style);
+    // How many rows have been painted so far.
+    int paintedRows() const { return m_paintedRows; }
 
     // The widest a card grows: a maximised window keeps its rows readable, centred.
     static constexpr int kMaxCardWidth = 688;
+
+signals:
+    // A painted row turned out taller or shorter than it was laid out: the list is to be laid out again.
+    void heightsChanged();
 
 private:
     struct Text;
     struct Layout;
     struct Builder;
 
-    Layout layout(const QRect& rowRect, int row) const;
+    Layout layout(const QRect& rowRect, int row, bool measuring = false) const;
     void layoutHeader(const Builder& b, int row) const;
     void layoutBanner(const Builder& b, int row) const;
     void layoutToggle(const Builder& b, int row) const;
@@ -88,7 +103,11 @@ private:
     void layoutReminder(const Builder& b, int row) const;
     void paintLayout(QPainter& painter, const Layout& layout, int row) const;
     void paintSwipe(QPainter& painter, const Layout& layout, int row) const;
-    int viewportWidth() const;
+    int layoutWidth() const;
+    void pruneHeights() const;
+    // The height of a reminder's row from the line counts of its texts, without laying them out.
+    int estimateReminder(const core::Reminder& reminder, int width) const;
+    void notePainted(int row, const QRect& rowRect, const Layout& painted, int laidOutHeight) const;
 
     const ReminderListModel* m_model;
     QAbstractItemView* m_view;
@@ -97,13 +116,35 @@ private:
     int m_pressedRow = -1;
     int m_focusRow = -1;
     double m_wiggle = 0.0;
+    mutable int m_paintedRows = 0;
 
+    // A row's measured height, kept for its content (`stamp`) at the layout widths from `from` to `to`:
+    // every width at which each of its texts keeps its lines.
     struct Height {
-        int width = 0;
         std::size_t stamp = 0;
-        int height = 0;
+        std::uint64_t generation = 0; // the model's when `stamp` was last found to hold
+        int height = 0;               // 0: not measured
+        int from = 0;
+        int to = 0;
+        bool estimated = false; // from line counts, until the row is painted
     };
-    mutable QHash<QString, Height> m_heights;
+    Height heightOf(const Layout& l, std::size_t stamp, int width) const;
+    Height* knownHeight(const core::Reminder& reminder, int width) const;
+    Height& slot(const core::Reminder& reminder) const;
+    void store(const core::Reminder& reminder, const Height& height, int effective) const;
+    // The heights of the model's current generation, beside its list of reminders.
+    struct RecentHeight {
+        int height = 0; // 0: none yet
+        int width = 0;  // the layout width it was found at
+    };
+    RecentHeight* recentHeight(const core::Reminder& reminder) const;
+    mutable std::vector<RecentHeight> m_recent;
+    mutable std::uint64_t m_recentGeneration = 0;
+    void remember(const core::Reminder& reminder, int width, const Layout& l) const;
+    mutable std::unordered_map<core::Uuid, Height> m_heights;
+    mutable QHash<QString, Height> m_eventHeights;
+    mutable bool m_relayoutPending = false;
+    int m_scrollBarExtent = 0;
 };
 
 } // namespace brisvel::ui

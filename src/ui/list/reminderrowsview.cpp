@@ -30,16 +30,20 @@ ReminderRowsView::ReminderRowsView(ReminderListModel* model, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
-    // Rows are measured a batch at a time between events, so a long list shows its first screen at once.
-    // A batch of 40 rows is taller than a screen, and no more is measured before the first frame (where
-    // the first batch is measured twice: again once the scroll bar takes its width).
-    // A list scrolled away from its top is laid out in one pass (see doItemsLayout).
-    setLayoutMode(QListView::Batched);
-    setBatchSize(40);
+    // One pass lays the rows out: only the first screen's rows are measured for it, the others are laid
+    // out by their line counts until they are painted (ReminderRowDelegate::sizeHint). (A batched layout
+    // paints no row before its last batch.)
+    setLayoutMode(QListView::SinglePass);
     setSpacing(0);
     // The model comes last: every setting above would otherwise lay the rows out again.
     setItemDelegate(m_delegate);
     setModel(model);
+    // A row laid out by an estimate and painted at another height: the list is laid out again where it
+    // stands.
+    connect(m_delegate, &ReminderRowDelegate::heightsChanged, this, [this] {
+        captureAnchor();
+        scheduleDelayedItemsLayout();
+    });
     verticalScrollBar()->setSingleStep(24);
     // A thin scroll bar on the list's background, in the manner of the cards.
     verticalScrollBar()->setStyleSheet(QStringLiteral(
@@ -147,19 +151,16 @@ void ReminderRowsView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
 }
 
-// A batched layout grows the scroll range a batch at a time, which would pull a scrolled list back
-// towards its top: a list with a place to keep is laid out in one pass (the heights are cached), then
-// scrolled back to that place.
+// A list with a place to keep is scrolled back to that place once laid out.
 void ReminderRowsView::doItemsLayout() {
-    if (!m_anchor) {
-        QListView::doItemsLayout();
-        return;
-    }
-    const LayoutMode mode = layoutMode();
-    setLayoutMode(QListView::SinglePass);
     QListView::doItemsLayout();
-    setLayoutMode(mode);
     restoreAnchor();
+}
+
+void ReminderRowsView::paintEvent(QPaintEvent* event) {
+    const int before = m_delegate->paintedRows();
+    QListView::paintEvent(event);
+    m_paintedRows = m_delegate->paintedRows() - before;
 }
 
 // ---- The keyboard -----------------------------------------------------------------------------------
@@ -371,7 +372,7 @@ void ReminderRowsView::updateWiggle() {
                   (m_model->eventAt(row) != nullptr && m_model->eventPresentation(row).isRinging);
     }
     if (ringing && !m_wiggle.isActive()) {
-        m_wiggle.start();
+        m_wiggle.start(40);
     } else if (!ringing) {
         m_wiggle.stop();
         m_delegate->setWiggleAngle(0.0);
@@ -382,8 +383,14 @@ void ReminderRowsView::wiggleRingingBadges() {
     // A burst of three swings, then a rest: 1.4 s in all.
     const double t = std::fmod(static_cast<double>(m_wiggleClock.elapsed()) / 1000.0, 1.4);
     const double angle = t < 0.6 ? 14.0 * std::sin(t / 0.6 * 3.0 * 2.0 * M_PI) * (1.0 - t / 0.6) : 0.0;
+    const bool still = angle == 0.0 && m_delegate->wiggleAngle() == 0.0;
     m_delegate->setWiggleAngle(angle);
-    // Only the rows on screen that ring are drawn again.
+    // At rest the badges are drawn straight once, and nothing ticks until the next burst.
+    m_wiggle.start(angle == 0.0 ? std::max(40, static_cast<int>((1.4 - t) * 1000.0)) : 40);
+    if (still) {
+        return;
+    }
+    // Only the badges on screen that ring are drawn again.
     const QRect area = viewport()->rect();
     for (QModelIndex index = indexAt(area.topLeft()); index.isValid();
          index = m_model->index(index.row() + 1)) {
@@ -394,7 +401,10 @@ void ReminderRowsView::wiggleRingingBadges() {
         const core::Reminder* reminder = m_model->reminderAt(index.row());
         if ((reminder != nullptr && m_model->isRinging(*reminder)) ||
             (m_model->eventAt(index.row()) != nullptr && m_model->eventPresentation(index.row()).isRinging)) {
-            viewport()->update(rect);
+            // A row dragged aside carries its badge along: all of it is drawn again.
+            viewport()->update(m_delegate->swipe().row == index.row()
+                                   ? rect
+                                   : m_delegate->ringingBadgeArea(rect, index.row()));
         }
         if (index.row() + 1 >= m_model->rowCount()) {
             break;

@@ -49,6 +49,8 @@ public:
     int focusedRow() const { return m_delegate->focusRow(); }
     // Takes the colours and fonts of the application's palette and font again.
     void updateStyle();
+    // The rows drawn inside the viewport by its last paint: 0 while the list shows none yet.
+    int paintedRows() const { return m_paintedRows; }
 
 signals:
     void rowClicked(int row);
@@ -60,6 +62,7 @@ signals:
 
 protected:
     void doItemsLayout() override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -118,6 +121,7 @@ private:
     std::optional<Anchor> m_anchor;
     bool m_keyboardFocus = false; // the focus ring shows while the keyboard is in use
     bool m_updatingStyle = false;
+    int m_paintedRows = 0;
 };
 
 } // namespace brisvel::ui
