@@ -77,6 +77,12 @@ public:
     QRect ringingBadgeArea(const QRect& rowRect, int row) const;
     const ListStyle& style() const { return m_style; }
     void setStyle(const ListStyle& style);
+    // Forgets every measured height (a new style measures every row again).
+    void clearSizeCache() {
+        m_heights.clear();
+        m_eventHeights.clear();
+        m_recent.clear();
+    }
     // How many rows have been painted so far.
     int paintedRows() const { return m_paintedRows; }
 
