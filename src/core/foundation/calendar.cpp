@@ -78,7 +78,8 @@ std::int64_t floorUnixMillis(Date date) {
 Date dateOfUnixMillis(std::int64_t millis) {
     const std::int64_t sinceReference = millis - static_cast<std::int64_t>(Date::kUnixEpochOffset) * 1000;
     if (sinceReference % 1000 == 0) {
-        return Date{static_cast<double>(sinceReference / 1000)};
+        const std::int64_t seconds = sinceReference / 1000;
+        return Date{static_cast<double>(seconds)};
     }
     return Date{static_cast<double>(sinceReference) / 1000.0};
 }

@@ -90,7 +90,7 @@ public:
             }
             const auto labels = relations(QAccessible::Label);
             for (const auto& [label, relation] : labels) {
-                if (const QString name = label->text(QAccessible::Name); !name.isEmpty()) {
+                if (QString name = label->text(QAccessible::Name); !name.isEmpty()) {
                     return name;
                 }
             }
@@ -186,7 +186,7 @@ public:
                 return field()->accessibleName();
             }
             for (const auto& [label, relation] : relations(QAccessible::Label)) {
-                if (const QString name = label->text(QAccessible::Name); !name.isEmpty()) {
+                if (QString name = label->text(QAccessible::Name); !name.isEmpty()) {
                     return name;
                 }
             }

@@ -44,7 +44,7 @@ Kind kindOf(QNetworkReply::NetworkError error) {
 // Errors that Qt raises for an HTTP answer with an error status: the answer itself is the result.
 // How much of the reply Qt reads ahead of us: the network is not read faster than the reply is taken,
 // so an endless reply costs no more memory than the size limit.
-constexpr qint64 kReadAheadBytes = 256 * 1024;
+constexpr qint64 kReadAheadBytes = qint64{256} * 1024;
 // Redirects followed within the origin before the request counts as caught in a loop (below Qt's own
 // maximum of 50).
 constexpr int kMaxRedirects = 10;
