@@ -93,8 +93,10 @@ protected:
         if (granted) {
             m_defaults.setData(IcsEventStore::accessKey, "fullAccess");
         }
-        return std::make_unique<IcsEventStore>(m_defaults, m_logger, m_prompt, roots(),
-                                               [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+        auto store = std::make_unique<IcsEventStore>(m_defaults, m_logger, m_prompt, roots(),
+                                                     [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+        store->setReader(QStringLiteral(BRISVEL_CALENDAR_READER));
+        return store;
     }
 
     static QStringList identifiersOf(const QList<StoredEvent>& events) {
