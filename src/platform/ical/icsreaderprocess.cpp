@@ -105,6 +105,14 @@ int reap(pid_t child, std::chrono::steady_clock::time_point deadline, rusage& us
     }
 }
 
+// "5 s", or "300 ms" for less than whole seconds.
+std::string durationText(std::chrono::milliseconds duration) {
+    if (duration.count() % 1000 == 0) {
+        return std::to_string(duration.count() / 1000) + " s";
+    }
+    return std::to_string(duration.count()) + " ms";
+}
+
 } // namespace
 
 IcsReaderProcess::IcsReaderProcess(std::string program, std::chrono::milliseconds deadline)
@@ -214,8 +222,7 @@ IcsReaderProcess::Result IcsReaderProcess::read(int file, bool expand, bool cuts
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            failure =
-                "el lector de calendarios no terminó en " + std::to_string(m_deadline.count() / 1000) + " s";
+            failure = "el lector de calendarios no terminó en " + durationText(m_deadline);
             break;
         }
         pollfd wanted{output.fd, POLLIN, 0};
@@ -252,7 +259,7 @@ IcsReaderProcess::Result IcsReaderProcess::read(int file, bool expand, bool cuts
         return failure;
     }
     if (killed) {
-        return "el lector de calendarios no terminó en " + std::to_string(m_deadline.count() / 1000) + " s";
+        return "el lector de calendarios no terminó en " + durationText(m_deadline);
     }
     const std::string tooMuchMemory =
         "costaría más de " + std::to_string(kMemoryBytes / (1024 * 1024)) + " MB de memoria";
