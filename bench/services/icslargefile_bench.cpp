@@ -2,18 +2,21 @@
 // time of the read, and the peak memory of the calendar reader program that reads files past the in-process
 // limit. Each sample runs in a child process of its own (peak memory only grows), which builds a store over
 // one file and reads a week once, with files of every size read in the process (before the reader program)
-// or with the store's own limit (after). Shapes: many weekly series, many single events, lines of lists.
+// or with the store's own limit (after). Shapes: many weekly series, many single events, lines of lists
+// (one-letter categories, dates of exceptions).
 #include "platform/calendar/icseventstore.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/userdefaults.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +45,7 @@ public:
     std::optional<double> number(const QString&) const override { return std::nullopt; }
     void setNumber(const QString&, double) override {}
     void removeValue(const QString& key) override { m_data.remove(key); }
+    void reportUndecodable(const QString&, const QString&) override {}
 
 private:
     QHash<QString, QByteArray> m_data;
@@ -66,7 +70,7 @@ public:
     QCoro::Task<bool> askForFullAccess() override { co_return true; }
 };
 
-enum Shape { weeklySeries, singleEvents, lists };
+enum Shape { weeklySeries, singleEvents, lists, exceptionLists };
 
 // Writes a calendar of about `bytes` bytes of the shape, a piece at a time (the bench's own memory stays
 // small).
@@ -92,12 +96,20 @@ void writeCalendar(const QString& path, Shape shape, qint64 bytes, int listValue
                      "T" + QByteArray::number(9 + i % 10).rightJustified(2, '0') + "0000\r\n";
             event += "RRULE:FREQ=WEEKLY\r\n";
         } else {
-            // One event a day from 2000 on, each an hour long.
-            const qint64 start = 946717200 + qint64{i} * 86400;
-            const QByteArray when = QDateTime::fromSecsSinceEpoch(start, QTimeZone::UTC)
+            // One event a day back from the week read, each an hour long.
+            const qint64 start = 1742979600 - qint64{i} * 86400;
+            const QByteArray when = QDateTime::fromSecsSinceEpoch(start, QTimeZone::utc())
                                         .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
                                         .toLatin1();
             event += "DTSTART:" + when + "\r\nDURATION:PT1H\r\n";
+            if (shape == exceptionLists) {
+                QByteArray dates = "RRULE:FREQ=DAILY\r\nEXDATE:";
+                for (int v = 0; v < listValues; ++v) {
+                    dates += (v == 0 ? "" : ",") +
+                             QByteArray::number(20000101 + (v / 28 % 12) * 100 + v % 28) + "T090000Z";
+                }
+                event += dates + "\r\n";
+            }
             if (shape == lists) {
                 QByteArray values;
                 for (int v = 0; v < listValues; ++v) {
@@ -203,12 +215,16 @@ BENCHMARK(readLargeFile)
     ->Args({weeklySeries, 12 * 1024, 1, 0})
     ->Args({singleEvents, 52 * 1024, 0, 0})
     ->Args({singleEvents, 52 * 1024, 1, 0})
-    // Files at the in-process limit, read in the process: what the limit lets a file cost.
-    ->Args({weeklySeries, 1024, 1, 0})
-    ->Args({singleEvents, 1024, 1, 0})
-    ->Args({lists, 1024, 1, 100})
-    ->Args({lists, 1024, 1, 400})
-    ->Args({lists, 1024, 1, 2000})
+    // Files of the in-process limit, read in the process: what the limit lets a file cost.
+    ->Args({weeklySeries, 1024, 0, 0})
+    ->Args({singleEvents, 1024, 0, 0})
+    ->Args({lists, 1024, 0, 20})
+    ->Args({lists, 1024, 0, 60})
+    ->Args({lists, 1024, 0, 30})
+    ->Args({lists, 1024, 0, 45})
+    ->Args({exceptionLists, 1024, 0, 100})
+    ->Args({exceptionLists, 1024, 0, 500})
+    ->Args({exceptionLists, 1024, 0, 2000})
     // Just past it, read by the reader program.
     ->Args({weeklySeries, 1100, 1, 0})
     ->Args({weeklySeries, 4096, 1, 0})

@@ -44,8 +44,9 @@ const QString kLocalCalendarsTitle = QStringLiteral("Calendarios de este equipo"
 // whole file and its parse in memory.
 constexpr qint64 kMaxFileSize = qint64{64} * 1024 * 1024;
 // Larger files are read by the calendar reader program. Within the limits of IcsTextLimits a file of this
-// size costs the store's own process at most about 40 MB and 0.2 s to parse and expand (measured on the
-// costliest shapes those limits allow: lists of one-letter values, weekly series, one-line events).
+// size costs the store's own process at most about 40 MB and a quarter of a second to parse and expand
+// (measured by icslargefile_bench on the costliest shapes those limits allow: lists of one-letter values,
+// lists of exceptions, weekly series, single events).
 constexpr qint64 kMaxInProcessSize = qint64{1024} * 1024;
 // The reader program's file name, beside the app's executable in a build and in its folder of programs once
 // installed.
@@ -357,8 +358,10 @@ std::size_t entriesOfListingSize(off_t bytes) {
 }
 
 // Looks at one file: its state, and for a changed file its text, scanned at once and kept only when the
-// file is to be parsed for [from, to]. Touches nothing but the look: runs on any thread.
-void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to, FileLook& look) {
+// file is to be parsed for [from, to]. A file larger than `inProcessLimit`, which the reader program reads,
+// is neither read nor scanned here: its text is left empty. Touches nothing but the look: runs on any thread.
+void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to, qint64 inProcessLimit,
+                FileLook& look) {
     struct stat status {};
     look.isLink = listed.isLink;
     // A new plain file is read whole: opened first and its state taken from the open file, which spares a
@@ -405,6 +408,10 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
                    known->inode != look.inode;
     look.parseNow = !look.changed && !known->isParsed && known->span && known->span->mayTouch(from, to);
     if ((!look.changed && !look.parseNow) || look.size > kMaxFileSize) {
+        return;
+    }
+    if (look.size > inProcessLimit) {
+        look.text = QByteArray();
         return;
     }
     if (file < 0) {
@@ -848,13 +855,13 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
     };
     auto lookAt = [&](std::size_t i, const core::Calendar& calendar) {
         FileLook& look = looks[i % window];
-        lookAtFile(folder, names[i], from, to, look);
+        lookAtFile(folder, names[i], from, to, m_inProcessLimit, look);
         if (look.text) {
             const std::optional<KnownFile>& known = look.known;
-            parsed[i % window] = parseFile(
-                source, names[i].name, *look.text, look.changed ? look.span : known->span,
-                !look.changed && known->cutsShort, !look.changed && known->reportedCutShort, from, to,
-                calendar, readNumber, look.text->size() > m_inProcessLimit ? &m_reader : nullptr);
+            parsed[i % window] =
+                parseFile(source, names[i].name, *look.text, look.changed ? look.span : known->span,
+                          !look.changed && known->cutsShort, !look.changed && known->reportedCutShort, from,
+                          to, calendar, readNumber, look.size > m_inProcessLimit ? &m_reader : nullptr);
             look.text.reset();
         }
     };
