@@ -563,8 +563,6 @@ bool touches(const StoredEvent& event, core::Date from, core::Date to) {
     return *event.startDate <= to && event.endDate.value_or(*event.startDate) >= from;
 }
 
-} // namespace
-
 // Where the calendar reader program is: beside the app's executable (a build tree), else in the installed
 // folder of programs the app runs.
 QString standardReaderProgram() {
@@ -576,6 +574,8 @@ QString standardReaderProgram() {
     return QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral(BRISVEL_READER_DIR_FROM_BIN)) +
                            QLatin1Char('/') + QString::fromLatin1(kReaderName));
 }
+
+} // namespace
 
 IcsCalendarRoots IcsCalendarRoots::standard() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
