@@ -3,9 +3,10 @@
 #include "platform/foundation/logger.h"
 #include "platform/ical/icsbuiltinzones.h"
 #include "platform/ical/icsdocument.h"
-#include "platform/ical/icszonecopies.h"
+#include "platform/ical/icsfilereading.h"
 #include "platform/stores/userdefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,14 @@ const QString kLocalCalendarsTitle = QStringLiteral("Calendarios de este equipo"
 // Larger files are not read: no calendar of a person comes near it, and reading one would hold the
 // whole file and its parse in memory.
 constexpr qint64 kMaxFileSize = qint64{64} * 1024 * 1024;
+// Larger files are read by the calendar reader program. Within the limits of IcsTextLimits a file of this
+// size costs the store's own process at most about 40 MB and a quarter of a second to parse and expand
+// (measured by icslargefile_bench on the costliest shapes those limits allow: lists of one-letter values,
+// lists of exceptions, weekly series, single events).
+constexpr qint64 kMaxInProcessSize = qint64{1024} * 1024;
+// The reader program's file name, beside the app's executable in a build and in its folder of programs once
+// installed.
+constexpr char kReaderName[] = "brisvel-calendar-reader";
 // Folders of fewer files are looked at on the calling thread alone; larger ones on this many more too, while
 // the calling thread parses.
 constexpr std::size_t kMinFilesForThreads = 256;
@@ -349,8 +358,10 @@ std::size_t entriesOfListingSize(off_t bytes) {
 }
 
 // Looks at one file: its state, and for a changed file its text, scanned at once and kept only when the
-// file is to be parsed for [from, to]. Touches nothing but the look: runs on any thread.
-void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to, FileLook& look) {
+// file is to be parsed for [from, to]. A file larger than `inProcessLimit`, which the reader program reads,
+// is neither read nor scanned here: its text is left empty. Touches nothing but the look: runs on any thread.
+void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to, qint64 inProcessLimit,
+                FileLook& look) {
     struct stat status {};
     look.isLink = listed.isLink;
     // A new plain file is read whole: opened first and its state taken from the open file, which spares a
@@ -397,6 +408,10 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
                    known->inode != look.inode;
     look.parseNow = !look.changed && !known->isParsed && known->span && known->span->mayTouch(from, to);
     if ((!look.changed && !look.parseNow) || look.size > kMaxFileSize) {
+        return;
+    }
+    if (look.size > inProcessLimit) {
+        look.text = QByteArray();
         return;
     }
     if (file < 0) {
@@ -548,6 +563,18 @@ bool touches(const StoredEvent& event, core::Date from, core::Date to) {
     return *event.startDate <= to && event.endDate.value_or(*event.startDate) >= from;
 }
 
+// Where the calendar reader program is: beside the app's executable (a build tree), else in the installed
+// folder of programs the app runs.
+QString standardReaderProgram() {
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    const QString beside = QDir(executableFolder).filePath(QString::fromLatin1(kReaderName));
+    if (QFileInfo::exists(beside)) {
+        return beside;
+    }
+    return QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral(BRISVEL_READER_DIR_FROM_BIN)) +
+                           QLatin1Char('/') + QString::fromLatin1(kReaderName));
+}
+
 } // namespace
 
 IcsCalendarRoots IcsCalendarRoots::standard() {
@@ -561,7 +588,9 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
                              IcsCalendarRoots roots, std::function<core::Calendar()> localCalendar,
                              QObject* parent)
     : EventStore(parent), m_defaults(defaults), m_logger(logger), m_prompt(prompt), m_roots(std::move(roots)),
-      m_localCalendar(std::move(localCalendar)) {
+      m_localCalendar(std::move(localCalendar)),
+      m_reader(QFile::encodeName(standardReaderProgram()).toStdString()),
+      m_inProcessLimit(kMaxInProcessSize) {
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(kChangeDelayMs);
     connect(&m_changeTimer, &QTimer::timeout, this, [this] {
@@ -787,7 +816,8 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         }
         for (const auto& [name, file] : cache.files) {
             if ((file.isLink || file.hasOtherNames || file.unreadable ||
-                 (file.document == nullptr && file.span && file.span->mayTouch(from, to))) &&
+                 (file.document == nullptr && !file.inReader && file.span &&
+                  file.span->mayTouch(from, to))) &&
                 !changes.names.contains(name)) {
                 names.push_back({name, false, file.isLink, false, false});
             }
@@ -813,20 +843,25 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         looks[slot] = FileLook{};
         parsed[slot] = ParsedFile{};
         if (cached.seen != 0 && !cached.unreadable) {
-            looks[slot].known = KnownFile{cached.size,      cached.modifiedNs,          cached.changedNs,
-                                          cached.inode,     cached.document != nullptr, cached.span,
-                                          cached.cutsShort, cached.reportedCutShort};
+            looks[slot].known = KnownFile{cached.size,
+                                          cached.modifiedNs,
+                                          cached.changedNs,
+                                          cached.inode,
+                                          cached.document != nullptr || cached.inReader,
+                                          cached.span,
+                                          cached.cutsShort,
+                                          cached.reportedCutShort};
         }
     };
     auto lookAt = [&](std::size_t i, const core::Calendar& calendar) {
         FileLook& look = looks[i % window];
-        lookAtFile(folder, names[i], from, to, look);
+        lookAtFile(folder, names[i], from, to, m_inProcessLimit, look);
         if (look.text) {
             const std::optional<KnownFile>& known = look.known;
             parsed[i % window] =
                 parseFile(source, names[i].name, *look.text, look.changed ? look.span : known->span,
                           !look.changed && known->cutsShort, !look.changed && known->reportedCutShort, from,
-                          to, calendar, readNumber);
+                          to, calendar, readNumber, look.size > m_inProcessLimit ? &m_reader : nullptr);
             look.text.reset();
         }
     };
@@ -858,10 +893,11 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
             } else if (ParsedFile& file = parsed[i % window]; file.parsed) {
                 log.insert(log.end(), std::make_move_iterator(file.notes.begin()),
                            std::make_move_iterator(file.notes.end()));
-                if (file.document == nullptr) {
+                if (file.document == nullptr && !file.inReader) {
                     entry.span.reset(); // not iCalendar after all: not read again while it stays the same
                 }
                 entry.document = std::move(file.document);
+                entry.inReader = file.inReader;
                 entry.expansion = std::move(file.expansion);
                 entry.cutsShort = file.cutsShort;
                 entry.reportedCutShort = file.reportedCutShort;
@@ -898,13 +934,46 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
 const QList<StoredEvent>* IcsEventStore::fileEvents(const Source& source, const std::string& name,
                                                     CachedFile& file, core::Date from, core::Date to,
                                                     const core::Calendar& local, std::vector<FileNote>& log) {
-    if (file.document == nullptr || (file.span && !file.span->mayTouch(from, to))) {
+    if ((file.document == nullptr && !file.inReader) || (file.span && !file.span->mayTouch(from, to))) {
         return nullptr;
     }
     if (const std::optional<Expansion>& kept = file.expansion; kept && kept->from <= from && to <= kept->to &&
                                                                kept->zone == local.timeZoneId() &&
                                                                (kept->complete || kept->read == m_reads)) {
         return &kept->events;
+    }
+    if (file.inReader) {
+        // Read again by the reader program for the new range.
+        const QString path = source.folder + QLatin1Char('/') + QFile::decodeName(name.c_str());
+        std::optional<QString> failure;
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const FileCloser closer{descriptor};
+        if (descriptor < 0) {
+            file.unreadable = true; // tried again at the next read
+            file.expansion.reset();
+            return nullptr;
+        }
+        IcsReaderProcess::Result result =
+            m_reader.read(descriptor, true, file.cutsShort, from, to, kExpansionMargin, local);
+        if (auto* reason = std::get_if<std::string>(&result)) {
+            failure = QString::fromStdString(*reason);
+        } else if (auto& reading = std::get<IcsFileReading>(result);
+                   !reading.error.empty() || !reading.expansion) {
+            failure = QString::fromStdString(reading.error.empty() ? std::string("no se pudo expandir")
+                                                                   : reading.error);
+        } else {
+            file.expansion = storedExpansion(source, name, std::move(*reading.expansion), file.cutsShort,
+                                             file.reportedCutShort, local, m_reads, log);
+            return &file.expansion->events;
+        }
+        // Skipped until it changes.
+        log.push_back(
+            {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
+             *failure, true, std::nullopt});
+        file.inReader = false;
+        file.span.reset();
+        file.expansion.reset();
+        return nullptr;
     }
     file.expansion = expand(source, name, *file.document, file.cutsShort, file.reportedCutShort, from, to,
                             local, m_reads, log);
@@ -916,32 +985,28 @@ IcsEventStore::Expansion IcsEventStore::expand(const Source& source, const std::
                                                bool& reportedCutShort, core::Date from, core::Date to,
                                                const core::Calendar& local, std::uint64_t read,
                                                std::vector<FileNote>& log) {
+    return storedExpansion(source, name,
+                           IcsExpansion::of(document, cutsShort, from, to, kExpansionMargin, local),
+                           cutsShort, reportedCutShort, local, read, log);
+}
+
+IcsEventStore::Expansion IcsEventStore::storedExpansion(const Source& source, const std::string& name,
+                                                        IcsExpansion found, bool& cutsShort,
+                                                        bool& reportedCutShort, const core::Calendar& local,
+                                                        std::uint64_t read, std::vector<FileNote>& log) {
     // Expanded a day wider on either side, so that the next reads, whose ranges move with the clock, find
     // their events here; a series cut short is expanded over the range alone, and for this read only.
-    Expansion expansion{
-        from.adding(-kExpansionMargin), to.adding(kExpansionMargin), local.timeZoneId(), {}, true, read};
-    std::size_t cutShort = 0;
-    std::vector<IcsOccurrence> found;
-    if (!cutsShort) {
-        found = document.occurrences(expansion.from, expansion.to, local, &cutShort);
-        cutsShort = cutShort > 0;
+    Expansion expansion{found.from, found.to, local.timeZoneId(), {}, found.complete, read};
+    cutsShort = found.cutsShort;
+    if (found.cutShort > 0 && !reportedCutShort) {
+        reportedCutShort = true;
+        log.push_back(
+            {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
+             QStringLiteral("%1 series cortadas: demasiadas repeticiones que expandir").arg(found.cutShort),
+             false, std::nullopt});
     }
-    if (cutsShort) {
-        expansion.from = from;
-        expansion.to = to;
-        expansion.complete = false;
-        cutShort = 0;
-        found = document.occurrences(from, to, local, &cutShort);
-        if (cutShort > 0 && !reportedCutShort) {
-            reportedCutShort = true;
-            log.push_back(
-                {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
-                 QStringLiteral("%1 series cortadas: demasiadas repeticiones que expandir").arg(cutShort),
-                 false, std::nullopt});
-        }
-    }
-    expansion.events.reserve(static_cast<qsizetype>(found.size()));
-    for (const IcsOccurrence& occurrence : found) {
+    expansion.events.reserve(static_cast<qsizetype>(found.occurrences.size()));
+    for (const IcsOccurrence& occurrence : found.occurrences) {
         expansion.events.append(
             storedEvent(source.calendar.calendarIdentifier, source.ownerAddresses, name, occurrence));
     }
@@ -952,7 +1017,8 @@ IcsEventStore::ParsedFile IcsEventStore::parseFile(const Source& source, const s
                                                    const QByteArray& bytes,
                                                    const std::optional<IcsFileSpan>& span, bool cutsShort,
                                                    bool reportedCutShort, core::Date from, core::Date to,
-                                                   const core::Calendar& local, std::uint64_t read) {
+                                                   const core::Calendar& local, std::uint64_t read,
+                                                   const IcsReaderProcess* reader) {
     ParsedFile file;
     file.parsed = true;
     file.cutsShort = cutsShort;
@@ -960,36 +1026,51 @@ IcsEventStore::ParsedFile IcsEventStore::parseFile(const Source& source, const s
     auto where = [&] {
         return source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str());
     };
-    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    // The zone copies the parse would drop are left out before it, halving its work.
-    const std::optional<std::string> lighter = IcsZoneCopies::withoutKnownZones(text);
-    std::string error;
-    std::unique_ptr<IcsDocument> document =
-        IcsDocument::parse(lighter ? std::string_view(*lighter) : text, error);
-    if (document == nullptr) {
-        file.notes.push_back({where(), QString::fromStdString(error), true, std::nullopt});
+    const bool expandNow = !span || span->mayTouch(from, to);
+    IcsFileReading reading;
+    std::unique_ptr<IcsDocument> document;
+    if (reader != nullptr) {
+        const QString path = source.folder + QLatin1Char('/') + QFile::decodeName(name.c_str());
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const FileCloser closer{descriptor};
+        IcsReaderProcess::Result result =
+            descriptor < 0
+                ? IcsReaderProcess::Result(std::string("no se pudo abrir"))
+                : reader->read(descriptor, expandNow, cutsShort, from, to, kExpansionMargin, local);
+        if (auto* reason = std::get_if<std::string>(&result)) {
+            file.notes.push_back({where(), QString::fromStdString(*reason), true, std::nullopt});
+            return file;
+        }
+        reading = std::move(std::get<IcsFileReading>(result));
+        file.inReader = reading.error.empty();
+    } else {
+        const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        reading =
+            IcsFileReading::read(text, expandNow, cutsShort, from, to, kExpansionMargin, local, &document);
+    }
+    if (!reading.error.empty()) {
+        file.notes.push_back({where(), QString::fromStdString(reading.error), true, std::nullopt});
         return file;
     }
-    for (const std::string& refusal : document->refusals()) {
+    for (const std::string& refusal : reading.refusals) {
         file.notes.push_back({where(), QStringLiteral("serie omitida: ") + QString::fromStdString(refusal),
                               false, std::nullopt});
     }
     // The events that cannot ring, by title (kept out of the log), so that the user can find them; a file
     // of many only by their number after the first few.
-    const auto& withoutStart = document->eventsWithoutStart();
-    for (std::size_t i = 0; i < withoutStart.size() && i < kMaxEventNotes; ++i) {
+    for (std::size_t i = 0; i < reading.titlesWithoutStart.size() && i < kMaxEventNotes; ++i) {
         file.notes.push_back({where(), QStringLiteral("sin fecha de inicio legible"), false,
-                              QString::fromStdString(withoutStart[i].value_or(std::string()))});
+                              QString::fromStdString(reading.titlesWithoutStart[i].value_or(std::string()))});
     }
-    if (withoutStart.size() > kMaxEventNotes) {
+    if (reading.eventsWithoutStart > kMaxEventNotes) {
         file.notes.push_back({where(),
                               QStringLiteral("%1 eventos más sin fecha de inicio legible")
-                                  .arg(withoutStart.size() - kMaxEventNotes),
+                                  .arg(reading.eventsWithoutStart - kMaxEventNotes),
                               false, std::nullopt});
     }
-    if (!span || span->mayTouch(from, to)) {
-        file.expansion = expand(source, name, *document, file.cutsShort, file.reportedCutShort, from, to,
-                                local, read, file.notes);
+    if (reading.expansion) {
+        file.expansion = storedExpansion(source, name, std::move(*reading.expansion), file.cutsShort,
+                                         file.reportedCutShort, local, read, file.notes);
     }
     file.document = std::move(document);
     return file;
@@ -1032,6 +1113,14 @@ bool IcsEventStore::hasRead(core::Date start, core::Date end, const QStringList&
 
 void IcsEventStore::setReadsInBackground(bool inBackground) {
     m_readsInBackground = inBackground;
+}
+
+void IcsEventStore::setReader(const QString& program, std::chrono::milliseconds deadline) {
+    m_reader = IcsReaderProcess(QFile::encodeName(program).toStdString(), deadline);
+}
+
+void IcsEventStore::setInProcessLimit(qint64 bytes) {
+    m_inProcessLimit = bytes;
 }
 
 bool IcsEventStore::isReading() const {

@@ -6,11 +6,13 @@
 #include "platform/calendar/folderwatcher.h"
 #include "platform/ical/icsfilespan.h"
 #include "platform/ical/icsoccurrence.h"
+#include "platform/ical/icsreaderprocess.h"
 
 #include <QHash>
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +26,7 @@
 namespace brisvel::platform {
 
 class IcsDocument;
+struct IcsExpansion;
 class Logger;
 class UserDefaults;
 
@@ -62,6 +65,11 @@ struct IcsCalendarRoots {
 // a calendar of its own); the reading thread takes their results in file name order, so a read gives what a
 // read on one thread gives.
 //
+// A file larger than the in-process limit is read by the calendar reader program (see IcsReaderProcess),
+// which gives up past its limits of memory and time: the file is then skipped with its reason in the log, and
+// so it is when the program cannot be run. Smaller files, which the limits of IcsTextLimits keep cheap, are
+// read in the store's own process.
+//
 // In the app, reads run in the background (setReadsInBackground): `events` answers at once from the last
 // finished read and starts a new one when files changed or the range or calendars are not covered;
 // `changed` follows a finished read that found something different. A hostile file can then delay
@@ -99,6 +107,11 @@ public:
     // Reads on a thread of their own, as described above; before the first call to `events`. Off by
     // default: each read then runs on the calling thread, inside `events`.
     void setReadsInBackground(bool inBackground);
+    // Files larger than this many bytes are read by the calendar reader program `program`, which the store
+    // waits for at most `deadline`. By default 1 MiB, and the program beside the app's executable or in the
+    // installed folder of programs the app runs. Before the first call to `events`.
+    void setReader(const QString& program, std::chrono::milliseconds deadline = IcsReaderProcess::kDeadline);
+    void setInProcessLimit(qint64 bytes);
     // A read runs in the background now.
     bool isReading() const;
 
@@ -179,6 +192,9 @@ private:
         bool isLink = false;
         bool hasOtherNames = false;
         bool unreadable = false; // tried again at the next read
+        // Read by the calendar reader program, which reads it again for each range not yet expanded; no
+        // document is kept then.
+        bool inReader = false;
         std::optional<Expansion> expansion;
     };
     struct CachedFolder {
@@ -194,7 +210,8 @@ private:
     // them.
     struct ParsedFile {
         bool parsed = false;
-        std::shared_ptr<const IcsDocument> document; // null: not iCalendar
+        std::shared_ptr<const IcsDocument> document; // null: not iCalendar, or read by the reader program
+        bool inReader = false;
         std::optional<Expansion> expansion;
         bool cutsShort = false;
         bool reportedCutShort = false;
@@ -218,12 +235,17 @@ private:
     static Expansion expand(const Source& source, const std::string& name, const IcsDocument& document,
                             bool& cutsShort, bool& reportedCutShort, core::Date from, core::Date to,
                             const core::Calendar& local, std::uint64_t read, std::vector<FileNote>& log);
+    // The store's events of the occurrences of one file, noting series cut short once.
+    static Expansion storedExpansion(const Source& source, const std::string& name, IcsExpansion found,
+                                     bool& cutsShort, bool& reportedCutShort, const core::Calendar& local,
+                                     std::uint64_t read, std::vector<FileNote>& log);
     // Parses the text of a file and expands its events for [from, to] where `span` (of a plainly simple file)
-    // lets the range touch them, as `fileEvents` would. Touches nothing of the store: runs on any thread.
+    // lets the range touch them, as `fileEvents` would; with `reader`, has the reader program read the file
+    // instead (no document is kept then). Touches nothing of the store: runs on any thread.
     static ParsedFile parseFile(const Source& source, const std::string& name, const QByteArray& bytes,
                                 const std::optional<IcsFileSpan>& span, bool cutsShort, bool reportedCutShort,
                                 core::Date from, core::Date to, const core::Calendar& local,
-                                std::uint64_t read);
+                                std::uint64_t read, const IcsReaderProcess* reader);
     // The events of the wanted calendars touching [start, end], in order of start. Uses the cache and the
     // files alone: it runs on the reading thread.
     Read readEvents(core::Date start, core::Date end, const QSet<QString>& wanted,
@@ -247,6 +269,8 @@ private:
     QHash<QString, CachedFolder> m_cache;
     std::uint64_t m_reads = 0;
     std::size_t m_lookingThreads = 0;
+    IcsReaderProcess m_reader;
+    qint64 m_inProcessLimit = 0;
 
     bool m_readsInBackground = false;
     // Counts the changes of files and access seen; a read is current while it has the latest.

@@ -93,8 +93,10 @@ protected:
         if (granted) {
             m_defaults.setData(IcsEventStore::accessKey, "fullAccess");
         }
-        return std::make_unique<IcsEventStore>(m_defaults, m_logger, m_prompt, roots(),
-                                               [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+        auto store = std::make_unique<IcsEventStore>(m_defaults, m_logger, m_prompt, roots(),
+                                                     [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+        store->setReader(QStringLiteral(BRISVEL_CALENDAR_READER));
+        return store;
     }
 
     static QStringList identifiersOf(const QList<StoredEvent>& events) {
@@ -888,5 +890,146 @@ TEST_F(IcsEventStoreTest, aReadOnSeveralThreadsGivesWhatAOneThreadReadGives) {
         EXPECT_EQ(found, expected);
         EXPECT_EQ(identifiersOf(found), identifiersOf(expected));
         EXPECT_EQ(m_logger.messages(), expectedLog);
+    }
+}
+
+namespace {
+
+// The calendar with past single events added before its end, until it is larger than `bytes`: a large file
+// with the calendar's events.
+QString padded(const QString& calendar, qsizetype bytes) {
+    QString filler;
+    for (int i = 0; calendar.size() + filler.size() <= bytes; ++i) {
+        filler += QStringLiteral("BEGIN:VEVENT\r\nUID:filler-%1\r\nSUMMARY:Antiguo %1\r\n"
+                                 "DTSTART:19900101T000000Z\r\nEND:VEVENT\r\n")
+                      .arg(i);
+    }
+    QString text = calendar;
+    return text.insert(text.lastIndexOf(QStringLiteral("END:VCALENDAR")), filler);
+}
+
+// An executable shell script in the folder, standing for the reader program.
+QString script(const QTemporaryDir& dir, const QString& name, const QByteArray& body) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+constexpr qsizetype kLargeFile = qsizetype{1200} * 1024;
+
+} // namespace
+
+// A file past the in-process limit is read by the reader program: the same events and log lines as when the
+// store's own process reads it, also for a later range the reader reads the file again for.
+TEST_F(IcsEventStoreTest, aLargeFileGivesThroughTheReaderWhatTheProcessGives) {
+    const QString zoned = vcalendar(
+        {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:ny"), QStringLiteral("SUMMARY:Llamada"),
+         QStringLiteral("DTSTART;TZID=America/New_York:20250301T090000"), QStringLiteral("DURATION:PT30M"),
+         QStringLiteral("RRULE:FREQ=DAILY;INTERVAL=3;COUNT=40"), QStringLiteral("END:VEVENT"),
+         QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:nostart"), QStringLiteral("SUMMARY:Sin inicio"),
+         QStringLiteral("END:VEVENT")});
+    const std::vector<std::pair<QString, QString>> shapes = {{QStringLiteral("weekly.ics"), kWeeklyMadrid},
+                                                             {QStringLiteral("holiday.ics"), kAllDay},
+                                                             {QStringLiteral("invitation.ics"), kDeclined},
+                                                             {QStringLiteral("zoned.ics"), zoned},
+                                                             {QStringLiteral("small.ics"), kCancelled}};
+    for (const auto& [name, text] : shapes) {
+        writeFile(vdir(QStringLiteral("personal/") + name),
+                  name == QStringLiteral("small.ics") ? text : padded(text, kLargeFile));
+    }
+    const QStringList personal = {QStringLiteral("vdir:personal")};
+    const std::vector<std::pair<core::Date, core::Date>> ranges = {
+        {utcDate(2025, 3, 17, 9), utcDate(2025, 4, 10, 14)}, {utcDate(2025, 4, 12), utcDate(2025, 5, 20)}};
+    auto inProcess = makeStore();
+    inProcess->setInProcessLimit(qint64{64} * 1024 * 1024);
+    std::vector<QList<StoredEvent>> expected;
+    for (const auto& [from, to] : ranges) {
+        expected.push_back(inProcess->events(from, to, personal));
+    }
+    const QStringList expectedLog = m_logger.messages();
+    ASSERT_EQ(expectedLog,
+              QStringList{QStringLiteral("Evento de calendario omitido: vdir:personal/zoned.ics: "
+                                         "<private>: sin fecha de inicio legible")});
+    ASSERT_EQ(expected[0].size(), 14);
+    ASSERT_EQ(expected[1].size(), 19);
+
+    m_logger.clear();
+    auto throughReader = makeStore();
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(throughReader->events(ranges[i].first, ranges[i].second, personal), expected[i]);
+    }
+    EXPECT_EQ(m_logger.messages(), expectedLog);
+
+    // Read by the reader indeed: without it, only the small file's events come.
+    m_logger.clear();
+    auto withoutReader = makeStore();
+    withoutReader->setReader(m_dir.filePath(QStringLiteral("missing/brisvel-calendar-reader")));
+    EXPECT_EQ(identifiersOf(withoutReader->events(ranges[0].first, ranges[0].second, personal)),
+              QStringList{QStringLiteral("cancelled")});
+    EXPECT_EQ(m_logger.messages().size(), 4);
+}
+
+// A large file the reader cannot read within its limits, or a reader that fails, hangs, cannot be found or
+// says nonsense, skips that file with one line naming it and why; the other files' events still come.
+TEST_F(IcsEventStoreTest, aLargeFileTheReaderCannotReadIsSkippedWithItsReason) {
+    writeFile(vdir(QStringLiteral("personal/good.ics")), kCancelled);
+    // Series with long lists of exceptions: within what the text limits allow per line (an honest list of
+    // dates), hundreds of megabytes of copies in libical.
+    QString dates;
+    for (int i = 0; i < 500; ++i) {
+        dates += QStringLiteral("%1%2T080000Z")
+                     .arg(i == 0 ? QStringLiteral("EXDATE:") : QStringLiteral(","))
+                     .arg(20250101 + (i / 28 % 12) * 100 + i % 28);
+    }
+    QString lists;
+    for (int i = 0; lists.size() < 12 * 1024 * 1024; ++i) {
+        lists +=
+            QStringLiteral("BEGIN:VEVENT\r\nUID:list-%1\r\nDTSTART:20250101T080000Z\r\nRRULE:FREQ=DAILY\r\n")
+                .arg(i) +
+            dates + QStringLiteral("\r\nEND:VEVENT\r\n");
+    }
+    writeFile(vdir(QStringLiteral("listas/lists.ics")), vcalendar({lists.chopped(2)}));
+    writeFile(vdir(QStringLiteral("otro/large.ics")), padded(kAllDay, kLargeFile));
+    QTemporaryDir programs;
+    struct Case {
+        const char* what;
+        QString program;
+        std::chrono::milliseconds deadline;
+        QString calendar;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"the memory limit", QStringLiteral(BRISVEL_CALENDAR_READER), IcsReaderProcess::kDeadline,
+         QStringLiteral("listas/lists.ics"), QStringLiteral("costaría más de 100 MB de memoria")},
+        {"a missing program", programs.filePath(QStringLiteral("brisvel-calendar-reader")),
+         IcsReaderProcess::kDeadline, QStringLiteral("otro/large.ics"),
+         QStringLiteral("no se encontró el lector de calendarios")},
+        {"a program that never ends", script(programs, QStringLiteral("hangs"), "exec sleep 600"),
+         std::chrono::milliseconds(300), QStringLiteral("otro/large.ics"),
+         QStringLiteral("el lector de calendarios no terminó en 300 ms")},
+        {"nonsense", script(programs, QStringLiteral("nonsense"), "echo brisvel-ics-reading 1; cat"),
+         IcsReaderProcess::kDeadline, QStringLiteral("otro/large.ics"),
+         QStringLiteral("el lector de calendarios dio una respuesta ilegible")},
+        {"a failure", script(programs, QStringLiteral("fails"), "exit 1"), IcsReaderProcess::kDeadline,
+         QStringLiteral("otro/large.ics"), QStringLiteral("el lector de calendarios falló (estado 1)")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_logger.clear();
+        auto store = makeStore();
+        store->setReader(test.program, test.deadline);
+        const QString calendar = QStringLiteral("vdir:") + test.calendar.section(QLatin1Char('/'), 0, 0);
+        const QList<StoredEvent> events = store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 2),
+                                                        {QStringLiteral("vdir:personal"), calendar});
+        EXPECT_EQ(identifiersOf(events), QStringList{QStringLiteral("cancelled")});
+        EXPECT_EQ(m_logger.messages().join(u'\n').toStdString(),
+                  QStringLiteral("Archivo de calendario omitido: vdir:%1: %2")
+                      .arg(test.calendar, test.reason)
+                      .toStdString());
     }
 }
