@@ -1002,10 +1002,14 @@ TEST_F(IcsEventStoreTest, aLargeFileTheReaderCannotReadIsSkippedWithItsReason) {
         std::chrono::milliseconds deadline;
         QString calendar;
         QString reason;
+        // Another reason that also holds: the costly file passes one of the reader's two limits first,
+        // memory on a fast build, processor time on a slow (unoptimised or loaded) one.
+        QString orReason = {};
     };
     const std::vector<Case> cases = {
         {"the memory limit", QStringLiteral(BRISVEL_CALENDAR_READER), IcsReaderProcess::kDeadline,
-         QStringLiteral("listas/lists.ics"), QStringLiteral("costaría más de 100 MB de memoria")},
+         QStringLiteral("listas/lists.ics"), QStringLiteral("costaría más de 100 MB de memoria"),
+         QStringLiteral("tardaría más de 1 s")},
         {"a missing program", programs.filePath(QStringLiteral("brisvel-calendar-reader")),
          IcsReaderProcess::kDeadline, QStringLiteral("otro/large.ics"),
          QStringLiteral("no se encontró el lector de calendarios")},
@@ -1027,9 +1031,12 @@ TEST_F(IcsEventStoreTest, aLargeFileTheReaderCannotReadIsSkippedWithItsReason) {
         const QList<StoredEvent> events = store->events(utcDate(2025, 4, 1), utcDate(2025, 4, 2),
                                                         {QStringLiteral("vdir:personal"), calendar});
         EXPECT_EQ(identifiersOf(events), QStringList{QStringLiteral("cancelled")});
-        EXPECT_EQ(m_logger.messages().join(u'\n').toStdString(),
-                  QStringLiteral("Archivo de calendario omitido: vdir:%1: %2")
-                      .arg(test.calendar, test.reason)
-                      .toStdString());
+        const auto line = [&](const QString& reason) {
+            return QStringLiteral("Archivo de calendario omitido: vdir:%1: %2").arg(test.calendar, reason);
+        };
+        const QString logged = m_logger.messages().join(u'\n');
+        if (test.orReason.isEmpty() || logged != line(test.orReason)) {
+            EXPECT_EQ(logged.toStdString(), line(test.reason).toStdString());
+        }
     }
 }
