@@ -7,6 +7,7 @@
 #include "platform/foundation/logger.h"
 #include "platform/ical/icsdocument.h"
 #include "platform/stores/userdefaults.h"
+#include "services/memorydefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 
 using namespace brisvel;
 using namespace brisvel::platform;
+using brisvel::bench::MemoryDefaults;
 
 namespace {
 
@@ -35,22 +37,6 @@ constexpr double kWeek = 7 * 86400.0;
 // Starts the child process that measures a first read.
 constexpr const char* kChildOption = "--first-read-in";
 bool wrongCount = false; // the program then fails
-
-class MemoryDefaults final : public UserDefaults {
-public:
-    std::optional<QByteArray> data(const QString& key) const override {
-        const auto it = m_data.constFind(key);
-        return it == m_data.constEnd() ? std::nullopt : std::optional<QByteArray>(*it);
-    }
-    void setData(const QString& key, const QByteArray& value) override { m_data.insert(key, value); }
-    std::optional<double> number(const QString&) const override { return std::nullopt; }
-    void setNumber(const QString&, double) override {}
-    void removeValue(const QString& key) override { m_data.remove(key); }
-    void reportUndecodable(const QString&, const QString&) override {}
-
-private:
-    QHash<QString, QByteArray> m_data;
-};
 
 class SilentLogger final : public Logger {
 public:

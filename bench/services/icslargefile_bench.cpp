@@ -7,6 +7,7 @@
 #include "platform/calendar/icseventstore.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/userdefaults.h"
+#include "services/memorydefaults.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,6 +27,7 @@
 
 using namespace brisvel;
 using namespace brisvel::platform;
+using brisvel::bench::MemoryDefaults;
 
 namespace {
 
@@ -34,22 +36,6 @@ constexpr double kWeek = 7 * 86400.0;
 const core::Date kWindowStart = core::Date::fromUnix(1742774400.0); // Monday 24 March 2025
 const QStringList kChosen = {QStringLiteral("vdir:personal")};
 bool failed = false;
-
-class MemoryDefaults final : public UserDefaults {
-public:
-    std::optional<QByteArray> data(const QString& key) const override {
-        const auto it = m_data.constFind(key);
-        return it == m_data.constEnd() ? std::nullopt : std::optional<QByteArray>(*it);
-    }
-    void setData(const QString& key, const QByteArray& value) override { m_data.insert(key, value); }
-    std::optional<double> number(const QString&) const override { return std::nullopt; }
-    void setNumber(const QString&, double) override {}
-    void removeValue(const QString& key) override { m_data.remove(key); }
-    void reportUndecodable(const QString&, const QString&) override {}
-
-private:
-    QHash<QString, QByteArray> m_data;
-};
 
 // Counts the files skipped.
 class CountingLogger final : public Logger {
