@@ -567,7 +567,7 @@ bool touches(const StoredEvent& event, core::Date from, core::Date to) {
 // folder of programs the app runs.
 QString standardReaderProgram() {
     const QString executableFolder = QCoreApplication::applicationDirPath();
-    const QString beside = QDir(executableFolder).filePath(QString::fromLatin1(kReaderName));
+    QString beside = QDir(executableFolder).filePath(QString::fromLatin1(kReaderName));
     if (QFileInfo::exists(beside)) {
         return beside;
     }
@@ -962,7 +962,7 @@ const QList<StoredEvent>* IcsEventStore::fileEvents(const Source& source, const 
             failure = QString::fromStdString(reading.error.empty() ? std::string("no se pudo expandir")
                                                                    : reading.error);
         } else {
-            file.expansion = storedExpansion(source, name, std::move(*reading.expansion), file.cutsShort,
+            file.expansion = storedExpansion(source, name, *reading.expansion, file.cutsShort,
                                              file.reportedCutShort, local, m_reads, log);
             return &file.expansion->events;
         }
@@ -991,7 +991,7 @@ IcsEventStore::Expansion IcsEventStore::expand(const Source& source, const std::
 }
 
 IcsEventStore::Expansion IcsEventStore::storedExpansion(const Source& source, const std::string& name,
-                                                        IcsExpansion found, bool& cutsShort,
+                                                        const IcsExpansion& found, bool& cutsShort,
                                                         bool& reportedCutShort, const core::Calendar& local,
                                                         std::uint64_t read, std::vector<FileNote>& log) {
     // Expanded a day wider on either side, so that the next reads, whose ranges move with the clock, find
@@ -1069,7 +1069,7 @@ IcsEventStore::ParsedFile IcsEventStore::parseFile(const Source& source, const s
                               false, std::nullopt});
     }
     if (reading.expansion) {
-        file.expansion = storedExpansion(source, name, std::move(*reading.expansion), file.cutsShort,
+        file.expansion = storedExpansion(source, name, *reading.expansion, file.cutsShort,
                                          file.reportedCutShort, local, read, file.notes);
     }
     file.document = std::move(document);

@@ -236,7 +236,7 @@ private:
                             bool& cutsShort, bool& reportedCutShort, core::Date from, core::Date to,
                             const core::Calendar& local, std::uint64_t read, std::vector<FileNote>& log);
     // The store's events of the occurrences of one file, noting series cut short once.
-    static Expansion storedExpansion(const Source& source, const std::string& name, IcsExpansion found,
+    static Expansion storedExpansion(const Source& source, const std::string& name, const IcsExpansion& found,
                                      bool& cutsShort, bool& reportedCutShort, const core::Calendar& local,
                                      std::uint64_t read, std::vector<FileNote>& log);
     // Parses the text of a file and expands its events for [from, to] where `span` (of a plainly simple file)

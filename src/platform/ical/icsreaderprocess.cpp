@@ -157,6 +157,7 @@ IcsReaderProcess::Result IcsReaderProcess::read(int file, bool expand, bool cuts
         {expand, cutsShort, from, to, margin, local.timeZoneId(), local.localeId(), local.firstWeekday()});
     texts.insert(texts.begin(), m_program);
     std::vector<char*> argv;
+    argv.reserve(texts.size() + 1);
     for (std::string& text : texts) {
         argv.push_back(text.data());
     }
@@ -242,8 +243,8 @@ IcsReaderProcess::Result IcsReaderProcess::read(int file, bool expand, bool cuts
             break; // the end of the reply (or of a child that failed)
         }
         if (reply.size() + static_cast<std::size_t>(count) > kMaxReplyBytes) {
-            failure =
-                "sus eventos ocuparían más de " + std::to_string(kMaxReplyBytes / (1024 * 1024)) + " MB";
+            failure = "sus eventos ocuparían más de " +
+                      std::to_string(kMaxReplyBytes / (std::size_t{1024} * 1024)) + " MB";
             break;
         }
         reply.append(buffer, static_cast<std::size_t>(count));
@@ -262,7 +263,7 @@ IcsReaderProcess::Result IcsReaderProcess::read(int file, bool expand, bool cuts
         return "el lector de calendarios no terminó en " + durationText(m_deadline);
     }
     const std::string tooMuchMemory =
-        "costaría más de " + std::to_string(kMemoryBytes / (1024 * 1024)) + " MB de memoria";
+        "costaría más de " + std::to_string(kMemoryBytes / (std::size_t{1024} * 1024)) + " MB de memoria";
     const std::string tooLong = "tardaría más de " + std::to_string(kCpuSeconds) + " s";
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
