@@ -328,10 +328,14 @@ TEST_F(ListViewTest, aRowDraggedSidewaysKeepsItsTexts) {
         int wrong = 0;
         for (int y = px(cardOnScreen.top() + 2); y < px(cardOnScreen.bottom() - 2); ++y) {
             for (int x = left; x <= right; ++x) {
-                const QColor before = rest.pixelColor(x - px(offset), y);
+                // A shift by a part of a pixel blends a glyph's edge with its neighbours.
+                const double shift = offset * ratio;
+                const QColor before = rest.pixelColor(x - static_cast<int>(std::lround(shift)), y);
+                const QColor floor = rest.pixelColor(x - static_cast<int>(std::floor(shift)), y);
+                const QColor ceil = rest.pixelColor(x - static_cast<int>(std::ceil(shift)), y);
                 const QColor now = moved.pixelColor(x, y);
                 ink += far(before, cardColour, 60) ? 1 : 0;
-                wrong += far(before, now, 60) ? 1 : 0;
+                wrong += far(floor, now, 60) && far(ceil, now, 60) ? 1 : 0;
             }
         }
         return std::pair{ink, wrong};
@@ -340,14 +344,13 @@ TEST_F(ListViewTest, aRowDraggedSidewaysKeepsItsTexts) {
         SCOPED_TRACE(when);
         ASSERT_EQ(rows().swipedRow(), row);
         const int offset = static_cast<int>(std::lround(rows().swipeOffset()));
-        const QImage shown = onScreen();
-        if (qEnvironmentVariableIsSet("DRAG_SHOTS")) {
-            shown.save(
-                QStringLiteral("/tmp/w35drag-%1-%2.png").arg(offset).arg(QString::fromLatin1(when).left(8)));
-        }
-        const auto [ink, wrong] = compare(shown, offset);
+        const auto [ink, wrong] = compare(onScreen(), offset);
         ASSERT_GT(ink, 60) << "too little of the row is left beside the buttons at " << offset;
-        EXPECT_LT(wrong, ink / 10) << "at offset " << offset << ": " << wrong << " of " << ink;
+        // A row whose texts are gone misses all its ink; one moved by a part of a screen pixel (a
+        // scaled screen) draws its glyphs' edges a little differently.
+        const double shift = offset * window->windowHandle()->devicePixelRatio();
+        EXPECT_LT(wrong, shift == std::round(shift) ? ink / 10 : ink / 3)
+            << "at offset " << offset << ": " << wrong << " of " << ink;
     };
     // After the drag's own paints, a strip across the texts drawn alone, then a band down the row.
     const auto drawPartsAgain = [&] {
