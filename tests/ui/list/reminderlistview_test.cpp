@@ -290,7 +290,9 @@ TEST_F(ListViewTest, swipes) {
 
 // What the screen shows while a row is dragged sideways, by the mouse and by a touchpad's sideways
 // scroll, at several offsets and after parts of the row are drawn again alone (a badge's frame, a strip
-// a scroll uncovers): the row's texts and icons travel with it, as they are at rest, beside the buttons.
+// a scroll uncovers): the row's texts stay on screen beside the buttons, as they are at rest. Dragged to
+// the right the row goes along; dragged to the left it stays and the buttons come in over its right end,
+// as the texts that start at its left would otherwise leave the card blank.
 TEST_F(ListViewTest, aRowDraggedSidewaysKeepsItsTexts) {
     const auto one = add("Llamar al dentista mañana", m_env.at(2025, 12, 15, 12, 0));
     add("Dos", m_env.at(2025, 12, 15, 13, 0));
@@ -315,8 +317,8 @@ TEST_F(ListViewTest, aRowDraggedSidewaysKeepsItsTexts) {
     rows().viewport()->repaint();
     settle();
     const QImage rest = onScreen();
-    // The row's content on screen at `offset`, against the row at rest moved by it: the ink at rest
-    // and how much of it is missing or misplaced.
+    // The row's content on screen beside the buttons at `offset`, against the row at rest (moved along
+    // by a drag to the right): the ink at rest and how much of it is missing or misplaced.
     const auto compare = [&](const QImage& moved, int offset) {
         // In the grab's pixels, which a scaled screen may make more than the list's.
         const double ratio = window->windowHandle()->devicePixelRatio();
@@ -329,7 +331,7 @@ TEST_F(ListViewTest, aRowDraggedSidewaysKeepsItsTexts) {
         for (int y = px(cardOnScreen.top() + 2); y < px(cardOnScreen.bottom() - 2); ++y) {
             for (int x = left; x <= right; ++x) {
                 // A shift by a part of a pixel blends a glyph's edge with its neighbours.
-                const double shift = offset * ratio;
+                const double shift = std::max(offset, 0) * ratio;
                 const QColor before = rest.pixelColor(x - static_cast<int>(std::lround(shift)), y);
                 const QColor floor = rest.pixelColor(x - static_cast<int>(std::floor(shift)), y);
                 const QColor ceil = rest.pixelColor(x - static_cast<int>(std::ceil(shift)), y);
@@ -348,7 +350,7 @@ TEST_F(ListViewTest, aRowDraggedSidewaysKeepsItsTexts) {
         ASSERT_GT(ink, 60) << "too little of the row is left beside the buttons at " << offset;
         // A row whose texts are gone misses all its ink; one moved by a part of a screen pixel (a
         // scaled screen) draws its glyphs' edges a little differently.
-        const double shift = offset * window->windowHandle()->devicePixelRatio();
+        const double shift = std::max(offset, 0) * window->windowHandle()->devicePixelRatio();
         EXPECT_LT(wrong, shift == std::round(shift) ? ink / 10 : ink / 3)
             << "at offset " << offset << ": " << wrong << " of " << ink;
     };
