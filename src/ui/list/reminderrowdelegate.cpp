@@ -946,7 +946,10 @@ void ReminderRowDelegate::paintSwipe(QPainter& painter, const Layout& l, int row
                                 metrics.height()),
                          Qt::AlignHCenter | Qt::AlignTop, qs(group[i].label));
     }
-    painter.translate(m_swipe.offset, 0);
+    // The row's texts start at its left: a drag to the left would push them out of the card and leave it
+    // blank, so then the buttons slide in over the row's right end; a drag to the right carries the row
+    // along.
+    painter.translate(std::max(m_swipe.offset, 0.0), 0);
     Layout moved = l;
     moved.roundTop = moved.roundBottom = false;
     moved.separatorBelow = false;

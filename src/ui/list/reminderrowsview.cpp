@@ -472,6 +472,7 @@ void ReminderRowsView::animateSwipeTo(double target, std::function<void()> then)
 }
 
 void ReminderRowsView::closeSwipe(bool animated) {
+    m_wheelSettle.stop();
     if (m_delegate->swipe().row < 0) {
         return;
     }
@@ -526,6 +527,8 @@ void ReminderRowsView::mousePressEvent(QMouseEvent* event) {
         QListView::mousePressEvent(event);
         return;
     }
+    // The pointer takes the row over from a sideways scroll that has not settled yet.
+    m_wheelSettle.stop();
     int row = -1;
     const RowHit hit = hitAt(event->position().toPoint(), &row);
     const SwipeState swipe = m_delegate->swipe();

@@ -26,10 +26,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -113,6 +116,12 @@ protected:
         }
         mouse(QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::NoButton);
         QTest::qWait(300);
+        settle();
+    }
+    // Closes the open row and waits until it is back in place.
+    void closeSwipeAndWait() {
+        rows().closeSwipe(false);
+        ASSERT_TRUE(brisvel::testing::waitUntil([this] { return rows().swipedRow() == -1; }));
         settle();
     }
     QString sheetTitle() const {
@@ -277,6 +286,130 @@ TEST_F(ListViewTest, swipes) {
     m_env.settings->update(settings);
     drag(rowOf(two.id), 330);
     EXPECT_TRUE(stored(two.id)->isCompleted());
+}
+
+// What the screen shows while a row is dragged sideways, by the mouse and by a touchpad's sideways
+// scroll, at several offsets and after parts of the row are drawn again alone (a badge's frame, a strip
+// a scroll uncovers): the row's texts stay on screen beside the buttons, as they are at rest. Dragged to
+// the right the row goes along; dragged to the left it stays and the buttons come in over its right end,
+// as the texts that start at its left would otherwise leave the card blank.
+TEST_F(ListViewTest, aRowDraggedSidewaysKeepsItsTexts) {
+    const auto one = add("Llamar al dentista mañana", m_env.at(2025, 12, 15, 12, 0));
+    add("Dos", m_env.at(2025, 12, 15, 13, 0));
+    show();
+    m_view->resize(430, 420); // on a scaled screen too
+    settle();
+    const int row = rowOf(one.id);
+    QWidget* window = m_view->window();
+    // The window's own pixels, partial repaints and all, not a fresh drawing of the viewport.
+    const auto onScreen = [window] {
+        QWindow* handle = window->windowHandle();
+        return handle->screen()->grabWindow(handle->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QRect cardInViewport = card(row);
+    const QRect cardOnScreen(rows().viewport()->mapTo(window, cardInViewport.topLeft()),
+                             cardInViewport.size());
+    const QColor cardColour = rows().rowDelegate()->style().card;
+    const auto far = [](QColor a, QColor b, int by) {
+        return std::abs(a.red() - b.red()) > by || std::abs(a.green() - b.green()) > by ||
+               std::abs(a.blue() - b.blue()) > by;
+    };
+    rows().viewport()->repaint();
+    settle();
+    const QImage rest = onScreen();
+    // The row's content on screen beside the buttons at `offset`, against the row at rest (moved along
+    // by a drag to the right): the ink at rest and how much of it is missing or misplaced.
+    const auto compare = [&](const QImage& moved, int offset) {
+        // In the grab's pixels, which a scaled screen may make more than the list's.
+        const double ratio = window->windowHandle()->devicePixelRatio();
+        const auto px = [ratio](double v) { return static_cast<int>(std::lround(v * ratio)); };
+        const int inset = static_cast<int>(rows().rowDelegate()->style().radius) + 2;
+        const int left = px(cardOnScreen.left() + std::max(offset, 0) + inset);
+        const int right = px(cardOnScreen.right() + std::min(offset, 0) - inset);
+        int ink = 0;
+        int wrong = 0;
+        for (int y = px(cardOnScreen.top() + 2); y < px(cardOnScreen.bottom() - 2); ++y) {
+            for (int x = left; x <= right; ++x) {
+                // A shift by a part of a pixel blends a glyph's edge with its neighbours.
+                const double shift = std::max(offset, 0) * ratio;
+                const QColor before = rest.pixelColor(x - static_cast<int>(std::lround(shift)), y);
+                const QColor floor = rest.pixelColor(x - static_cast<int>(std::floor(shift)), y);
+                const QColor ceil = rest.pixelColor(x - static_cast<int>(std::ceil(shift)), y);
+                const QColor now = moved.pixelColor(x, y);
+                ink += far(before, cardColour, 60) ? 1 : 0;
+                wrong += far(floor, now, 60) && far(ceil, now, 60) ? 1 : 0;
+            }
+        }
+        return std::pair{ink, wrong};
+    };
+    const auto expectTheRowAsAtRest = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(rows().swipedRow(), row);
+        const int offset = static_cast<int>(std::lround(rows().swipeOffset()));
+        const auto [ink, wrong] = compare(onScreen(), offset);
+        ASSERT_GT(ink, 60) << "too little of the row is left beside the buttons at " << offset;
+        // A row whose texts are gone misses all its ink; one moved by a part of a screen pixel (a
+        // scaled screen) draws its glyphs' edges a little differently.
+        const double shift = std::max(offset, 0) * window->windowHandle()->devicePixelRatio();
+        EXPECT_LT(wrong, shift == std::round(shift) ? ink / 10 : ink / 3)
+            << "at offset " << offset << ": " << wrong << " of " << ink;
+    };
+    // After the drag's own paints, a strip across the texts drawn alone, then a band down the row.
+    const auto drawPartsAgain = [&] {
+        const QRect inRow = rows().visualRect(model().index(row));
+        rows().viewport()->update(QRect(inRow.left(), inRow.top() + 8, inRow.width(), 6));
+        settle();
+        expectTheRowAsAtRest("a strip across the row drawn alone");
+        rows().viewport()->update(QRect(inRow.center().x() - 20, inRow.top(), 24, inRow.height()));
+        settle();
+        expectTheRowAsAtRest("a band down the row drawn alone");
+    };
+
+    for (const int direction : {-1, 1}) {
+        SCOPED_TRACE(direction < 0 ? "to the left" : "to the right");
+        // The mouse: pressed on the row and moved sideways, with the screen looked at on the way.
+        const QPoint from = body(row) - QPoint(direction > 0 ? card(row).width() - 60 : 0, 0);
+        mouse(QEvent::MouseButtonPress, from);
+        for (const int dx : {12, 25, 47, 80, 123}) {
+            mouse(QEvent::MouseMove, from + QPoint(direction * dx, 0), Qt::LeftButton);
+            if (dx == 12) {
+                // Held still longer than a sideways scroll takes to settle: the row stays under the
+                // pointer, whatever scroll came just before.
+                QTest::qWait(300);
+            }
+            settle();
+            ASSERT_EQ(rows().swipeOffset(), direction * dx);
+            expectTheRowAsAtRest("mouse");
+            drawPartsAgain();
+        }
+        mouse(QEvent::MouseButtonRelease, from + QPoint(direction * 123, 0), Qt::NoButton);
+        // Open once the spring has brought it to its buttons' width.
+        const double buttonWidth = rows().rowDelegate()->style().swipeButtonWidth;
+        ASSERT_TRUE(brisvel::testing::waitUntil([&] {
+            const double open = std::abs(rows().swipeOffset()) / buttonWidth;
+            return rows().swipedRow() == row && open >= 1.0 && open == std::round(open);
+        }));
+        settle();
+        expectTheRowAsAtRest("open");
+        closeSwipeAndWait();
+
+        // Two fingers on a touchpad: sideways pixel deltas, then a wheel's sideways angle deltas.
+        const QPoint at = body(row);
+        for (const bool pixels : {true, false}) {
+            SCOPED_TRACE(pixels ? "touchpad" : "sideways wheel");
+            for (int step = 0; step < 5; ++step) {
+                const QPoint delta(-direction * 9, step % 2);
+                QWheelEvent wheel(at, rows().viewport()->mapToGlobal(at), pixels ? delta : QPoint(),
+                                  pixels ? delta * 2 : QPoint(-direction * 120, 0), Qt::NoButton,
+                                  Qt::NoModifier, step == 0 ? Qt::ScrollBegin : Qt::ScrollUpdate, false);
+                QApplication::sendEvent(rows().viewport(), &wheel);
+                settle();
+                expectTheRowAsAtRest("scrolled");
+                drawPartsAgain();
+            }
+            closeSwipeAndWait();
+        }
+    }
 }
 
 // "Completar" removes the row only when the completion takes it out of its section: a one-off reminder
