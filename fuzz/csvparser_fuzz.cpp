@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, cut into small chunks, through the text decoding and the CSV parser. Nothing
 // may crash or hang, and the records must hold up: lines rise, no record is one empty field, every field
-// is well-formed UTF-8, records read one at a time are those of the table, and writing the records back
+// is well-formed UTF-8, records read one at a time and those of the table are those of parse, and writing the records back
 // quoted and parsing again gives the same fields.
 #include "core/foundation/text.h"
 #include "core/importing/csvparser.h"
@@ -45,6 +45,16 @@ void check(std::string_view text) {
     });
     if (streamed != rows.size()) {
         std::abort();
+    }
+    // The table, which keeps its fields as views, holds the same records too.
+    const auto table = CSVParser::parseTable(text);
+    if (table.size() != rows.size()) {
+        std::abort();
+    }
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        if (!(table.row(r) == rows[r])) {
+            std::abort();
+        }
     }
     std::int64_t previousLine = 0;
     std::string written;
