@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, cut into small chunks, through the text decoding and the CSV parser. Nothing
 // may crash or hang, and the records must hold up: lines rise, no record is one empty field, every field
-// is well-formed UTF-8, records read one at a time and those of the table are those of parse, and writing the records back
-// quoted and parsing again gives the same fields.
+// is well-formed UTF-8, the records read one at a time and those of the table are those of parse, and
+// writing the records back quoted and parsing again gives the same fields.
 #include "core/foundation/text.h"
 #include "core/importing/csvparser.h"
 #include "core/importing/remindercsvimporter.h"
