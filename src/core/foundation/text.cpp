@@ -13,6 +13,10 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brisvel::core::text {
 
 namespace {
@@ -291,6 +295,16 @@ std::size_t sequenceAt(const unsigned char* s, std::size_t i, std::size_t n, std
 
 // The first position at or after `i` whose byte is not ASCII; `n` when there is none.
 std::size_t skipAscii(const unsigned char* s, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has the instructions for it (every x86-64 does).
+    while (i + 16 <= n) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(high));
+        }
+        i += 16;
+    }
+#endif
     while (i + 8 <= n) {
         std::uint64_t chunk = 0;
         std::memcpy(&chunk, s + i, 8);
@@ -315,6 +329,11 @@ bool isValidUtf8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = skipAscii(s, 0, n); i < n; i = skipAscii(s, i, n)) {
+        // Two-byte sequences (accented Latin letters) are the common case: checked here, without a call.
+        if (s[i] >= 0xC2 && s[i] <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         std::size_t subpart = 0;
         const std::size_t length = sequenceAt(s, i, n, subpart);
         if (length == 0) {
