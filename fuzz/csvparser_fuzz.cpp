@@ -98,7 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto decoded = ReminderCSVImporter::decodeText(bytes)) {
         check(*decoded);
     }
-    // The parser also takes text that is not well-formed; it reads it as U+FFFD.
+    // The parser also takes text that is not well-formed; it reads it as U+FFFD. The check of the text,
+    // which passes blocks whole, agrees with the repair, which reads one sequence at a time.
+    if (text::isValidUtf8(bytes) != (text::validUtf8(bytes) == bytes)) {
+        std::abort();
+    }
     check(bytes);
     if (size > 1) {
         const std::size_t chunk = 1 + data[0] % 16;
