@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, cut into small chunks, through the text decoding and the CSV parser. Nothing
 // may crash or hang, and the records must hold up: lines rise, no record is one empty field, every field
-// is well-formed UTF-8, records read one at a time are those of the table, and writing the records back
-// quoted and parsing again gives the same fields.
+// is well-formed UTF-8, the records read one at a time and those of the table are those of parse, and
+// writing the records back quoted and parsing again gives the same fields.
 #include "core/foundation/text.h"
 #include "core/importing/csvparser.h"
 #include "core/importing/remindercsvimporter.h"
@@ -46,6 +46,16 @@ void check(std::string_view text) {
     if (streamed != rows.size()) {
         std::abort();
     }
+    // The table, which keeps its fields as views, holds the same records too.
+    const auto table = CSVParser::parseTable(text);
+    if (table.size() != rows.size()) {
+        std::abort();
+    }
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        if (!(table.row(r) == rows[r])) {
+            std::abort();
+        }
+    }
     std::int64_t previousLine = 0;
     std::string written;
     for (const auto& row : rows) {
@@ -88,7 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto decoded = ReminderCSVImporter::decodeText(bytes)) {
         check(*decoded);
     }
-    // The parser also takes text that is not well-formed; it reads it as U+FFFD.
+    // The parser also takes text that is not well-formed; it reads it as U+FFFD. The check of the text,
+    // which passes blocks whole, agrees with the repair, which reads one sequence at a time.
+    if (text::isValidUtf8(bytes) != (text::validUtf8(bytes) == bytes)) {
+        std::abort();
+    }
     check(bytes);
     if (size > 1) {
         const std::size_t chunk = 1 + data[0] % 16;

@@ -13,6 +13,10 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brisvel::core::text {
 
 namespace {
@@ -291,6 +295,16 @@ std::size_t sequenceAt(const unsigned char* s, std::size_t i, std::size_t n, std
 
 // The first position at or after `i` whose byte is not ASCII; `n` when there is none.
 std::size_t skipAscii(const unsigned char* s, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has the instructions for it (every x86-64 does).
+    while (i + 16 <= n) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(high));
+        }
+        i += 16;
+    }
+#endif
     while (i + 8 <= n) {
         std::uint64_t chunk = 0;
         std::memcpy(&chunk, s + i, 8);
@@ -311,16 +325,59 @@ std::size_t skipAscii(const unsigned char* s, std::size_t i, std::size_t n) {
 
 } // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// True when the sixteen bytes at `s` are ASCII and whole two-byte sequences only (the accented Latin
+// letters): every lead byte C2..DF followed by one continuation byte inside the block, every
+// continuation byte preceded by one.
+bool isAsciiOrTwoByteBlock(const unsigned char* s) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (high == 0) {
+        return true;
+    }
+    // Signed bytes: C2..DF are -62..-33, 80..BF are -128..-65.
+    const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-63)), _mm_cmpgt_epi8(_mm_set1_epi8(-32), block))));
+    const auto continuation =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-64), block)));
+    return (lead | continuation) == high && (lead & 0x8000U) == 0 && continuation == (lead << 1);
+}
+#endif
+
+} // namespace
+
 bool isValidUtf8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    for (std::size_t i = skipAscii(s, 0, n); i < n; i = skipAscii(s, i, n)) {
-        std::size_t subpart = 0;
-        const std::size_t length = sequenceAt(s, i, n, subpart);
-        if (length == 0) {
-            return false;
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t end = n;
+#if defined(__SSE2__)
+        // Blocks that hold nothing but ASCII and two-byte sequences are passed whole; a block that holds
+        // anything else is checked one sequence at a time, then the blocks resume.
+        if (i + 16 <= n) {
+            if (isAsciiOrTwoByteBlock(s + i)) {
+                i += 16;
+                continue;
+            }
+            end = i + 16;
         }
-        i += length;
+#endif
+        for (i = skipAscii(s, i, end); i < end; i = skipAscii(s, i, end)) {
+            // Two-byte sequences (accented Latin letters) are the common case: checked here, without a call.
+            if (s[i] >= 0xC2 && s[i] <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
+            std::size_t subpart = 0;
+            const std::size_t length = sequenceAt(s, i, n, subpart);
+            if (length == 0) {
+                return false;
+            }
+            i += length;
+        }
     }
     return true;
 }

@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brisvel::core {
 
 namespace {
@@ -57,6 +61,20 @@ inline std::uint64_t matches(std::uint64_t word, std::uint64_t pattern) {
 template <std::size_t Count>
 std::size_t findStop(const unsigned char* s, std::size_t i, std::size_t n, const std::array<bool, 256>& stop,
                      const std::array<std::uint64_t, Count>& patterns) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has the instructions for it (every x86-64 does).
+    while (i + 16 <= n) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i hit = _mm_setzero_si128();
+        for (const std::uint64_t pattern : patterns) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(pattern & 0xFF))));
+        }
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+        i += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         while (i + 8 <= n) {
             std::uint64_t word = 0;
@@ -320,12 +338,17 @@ CSVParser::Row CSVParser::Table::row(std::size_t record) const {
 }
 
 std::vector<CSVParser::Row> CSVParser::parse(std::string_view text, std::optional<char32_t> delimiter) {
-    const Table table = parseTable(text, delimiter);
+    // The records straight from the splitter, one vector and its strings at a time in file order: no
+    // table of the whole file first, so the heap is walked once, in the order it is filled.
     std::vector<Row> rows;
-    rows.reserve(table.size());
-    for (std::size_t r = 0; r < table.size(); ++r) {
-        rows.push_back(table.row(r));
-    }
+    forEachRecord(text, delimiter, [&rows](const RecordView& record) {
+        Row& row = rows.emplace_back();
+        row.line = record.line();
+        row.fields.reserve(record.size());
+        for (std::size_t f = 0; f < record.size(); ++f) {
+            row.fields.emplace_back(record.field(f));
+        }
+    });
     return rows;
 }
 

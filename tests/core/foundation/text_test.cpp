@@ -1,7 +1,9 @@
 #include "core/foundation/dateformat.h"
 #include "core/foundation/text.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <string>
 #include <unicode/unistr.h>
 
 using namespace brisvel::core;
@@ -109,5 +111,47 @@ TEST(Text, utf8CheckAndRepairMatchIcu) {
             .toUTF8String(viaIcu);
         EXPECT_EQ(text::validUtf8(bytes), viaIcu);
         EXPECT_EQ(text::isValidUtf8(bytes), viaIcu == bytes);
+    }
+}
+
+// The check passes sixteen-byte blocks of ASCII and two-byte sequences whole: sequences that straddle a
+// block's edge, stray continuation bytes at its start and longer sequences inside it are read as ICU
+// reads them.
+TEST(Text, utf8CheckAgreesWithIcuAcrossBlocks) {
+    const std::string a15(15, 'a');
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {a15 + "\xC3\xA9" + a15, true},      // lead at a block's last byte
+        {a15 + "a\xA9" + a15, false},        // continuation at a block's first byte
+        {"\xC3\xA9" + a15 + "\xC3", false},  // text ends inside a sequence
+        {"\xC3" + a15 + a15, false},         // lead followed by ASCII
+        {"\xC3\xC3\xA9" + a15 + a15, false}, // two leads
+        {"\xC0\x80" + a15 + a15, false},     // overlong form inside a block
+        {"\xE2\x82\xAC" + a15 + "\xC3\xA9" + a15, true},
+        {a15 + "\xF0\x9F\x91\x8D" + a15, true}, // four-byte sequence across an edge
+        {a15 + "\xED\xA0\x80" + a15, false},    // surrogate across an edge
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::isValidUtf8(c.bytes), c.valid) << c.bytes;
+    }
+    const std::array<std::string_view, 8> pieces{"a",    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x91\x8D",
+                                                 "\xC3", "\xA9",     "\xE2\x82",     "\xC0\x80"};
+    std::uint64_t state = 777;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = round % 48;
+        for (int k = 0; k < count; ++k) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const auto pick = static_cast<unsigned>(state >> 56);
+            // Mostly ASCII and two-byte letters, now and then something else.
+            bytes += pieces[pick % 16 < 12 ? pick % 2 : 2 + pick % 6];
+        }
+        std::string viaIcu;
+        icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size())))
+            .toUTF8String(viaIcu);
+        EXPECT_EQ(text::isValidUtf8(bytes), viaIcu == bytes) << bytes;
     }
 }
