@@ -99,6 +99,8 @@ bool byFireDate(const ScheduledAlarm& a, const ScheduledAlarm& b) {
 }
 
 constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
+// The fewest candidates a capacity-bound pass holds before it drops those that cannot fit.
+constexpr std::size_t kMinPruneAt = 4096;
 
 // One ring that should exist, as a small key that refers to its reminder or planned ring.
 struct Candidate {
@@ -216,6 +218,15 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
     state.index.reset(existing);
     state.prepareRingDates(reminders.size(), settings.followUp, calendar);
     const std::string suffix = alarmSignatureSuffix(settings);
+    // A first pass with a capacity collects every ring (a million for a heavy user with follow-ups), of
+    // which only the first `kept` in the scheduling order matter: the `capacity` that can fit and the
+    // next line's slack after them (the room is never more than the capacity). The others are dropped
+    // whenever the buffer reaches `pruneAt`, which keeps the same first `kept` in a buffer of a few
+    // hundred kilobytes. Without a capacity every ring fits and is kept.
+    const std::size_t kept = capacity ? *capacity + std::max<std::size_t>(64, *capacity / 8) + 1
+                                      : std::numeric_limits<std::size_t>::max();
+    const std::size_t pruneAt =
+        capacity ? std::max<std::size_t>(2 * kept, kMinPruneAt) : std::numeric_limits<std::size_t>::max();
 
     // Collects the rings that should exist. Missing rings after `bound` are only counted: with a capacity
     // that they cannot reach, they never fit.
@@ -230,7 +241,8 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
                 1 + (settings.followUp.isEnabled && settings.followUp.count > 0
                          ? static_cast<std::size_t>(std::min<std::int64_t>(settings.followUp.count, 16))
                          : 0);
-            state.candidates.reserve(reminders.size() * ringsPerReminder + plannedRings.size());
+            state.candidates.reserve(
+                std::min(reminders.size() * ringsPerReminder + plannedRings.size(), pruneAt));
         }
         std::uint32_t order = 0;
         const auto offer = [&](Candidate ring) {
@@ -242,6 +254,13 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
             }
             found.withinBound += isAfter ? 0 : 1;
             state.candidates.push_back(ring);
+            if (state.candidates.size() >= pruneAt) {
+                // Only the first `kept` in the scheduling order can fit or mark the next line.
+                std::nth_element(state.candidates.begin(),
+                                 state.candidates.begin() + static_cast<std::ptrdiff_t>(kept),
+                                 state.candidates.end(), before);
+                state.candidates.resize(kept);
+            }
         };
         const auto pin = [&](ExistingIndex::Entry& entry) {
             entry.kept = true;
