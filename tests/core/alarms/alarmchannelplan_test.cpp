@@ -610,7 +610,7 @@ TEST(AlarmChannelPlanMemo, randomPassesMatchFreshPlans) {
 TEST(AlarmChannelPlan, manyMoreRingsThanRoomKeepTheFirstInOrder) {
     AppSettings settings;
     settings.followUp = {true, {10, TimeAmount::Unit::minute}, 2};
-    constexpr int kReminders = 3000; // 9,000 rings
+    constexpr int kReminders = 25000; // 75,000 rings
     constexpr std::size_t kCapacity = 50;
     std::vector<Reminder> reminders;
     std::vector<Existing> existing;
