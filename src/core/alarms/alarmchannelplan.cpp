@@ -99,6 +99,8 @@ bool byFireDate(const ScheduledAlarm& a, const ScheduledAlarm& b) {
 }
 
 constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
+// The fewest candidates a capacity-bound pass holds before it drops those that cannot fit.
+constexpr std::size_t kMinPruneAt = 65536;
 
 // One ring that should exist, as a small key that refers to its reminder or planned ring.
 struct Candidate {
@@ -203,6 +205,14 @@ struct Collected {
     std::size_t withinBound = 0; // candidates at or before the bound
 };
 
+// Keeps the first `kept` candidates in the scheduling order. Out of line: the collecting loop that
+// calls it seldom stays small.
+[[gnu::noinline]] void keepFirst(std::vector<Candidate>& candidates, std::size_t kept) {
+    std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept),
+                     candidates.end(), before);
+    candidates.resize(kept);
+}
+
 } // namespace
 
 AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existing,
@@ -216,6 +226,16 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
     state.index.reset(existing);
     state.prepareRingDates(reminders.size(), settings.followUp, calendar);
     const std::string suffix = alarmSignatureSuffix(settings);
+    // A first pass with a capacity collects every ring (a million for a heavy user with follow-ups), of
+    // which only the first `kept` in the scheduling order matter: the `capacity` that can fit and the
+    // next line's slack after them (the room is never more than the capacity). The others are dropped
+    // whenever the buffer reaches `pruneAt`, which keeps the same first `kept` in a buffer of about 2 MB.
+    // A pass with fewer rings than that never drops any and costs what it did; a larger one does little
+    // more work than its final selection. Without a capacity every ring fits and is kept.
+    const std::size_t kept = capacity ? *capacity + std::max<std::size_t>(64, *capacity / 8) + 1
+                                      : std::numeric_limits<std::size_t>::max();
+    const std::size_t pruneAt =
+        capacity ? std::max<std::size_t>(4 * kept, kMinPruneAt) : std::numeric_limits<std::size_t>::max();
 
     // Collects the rings that should exist. Missing rings after `bound` are only counted: with a capacity
     // that they cannot reach, they never fit.
@@ -230,7 +250,8 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
                 1 + (settings.followUp.isEnabled && settings.followUp.count > 0
                          ? static_cast<std::size_t>(std::min<std::int64_t>(settings.followUp.count, 16))
                          : 0);
-            state.candidates.reserve(reminders.size() * ringsPerReminder + plannedRings.size());
+            state.candidates.reserve(
+                std::min(reminders.size() * ringsPerReminder + plannedRings.size(), pruneAt));
         }
         std::uint32_t order = 0;
         const auto offer = [&](Candidate ring) {
@@ -242,6 +263,10 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
             }
             found.withinBound += isAfter ? 0 : 1;
             state.candidates.push_back(ring);
+            if (state.candidates.size() >= pruneAt) [[unlikely]] {
+                // Only the first `kept` in the scheduling order can fit or mark the next line.
+                keepFirst(state.candidates, kept);
+            }
         };
         const auto pin = [&](ExistingIndex::Entry& entry) {
             entry.kept = true;

@@ -603,3 +603,40 @@ TEST(AlarmChannelPlanMemo, randomPassesMatchFreshPlans) {
         }
     }
 }
+
+// With far more rings than room (more than the pass holds at once before it drops those that cannot
+// fit), the slots still go to the first rings in order: the earliest main rings, collected first, are
+// missing, and the scheduled rings of the latest reminders, collected last, are cancelled.
+TEST(AlarmChannelPlan, manyMoreRingsThanRoomKeepTheFirstInOrder) {
+    AppSettings settings;
+    settings.followUp = {true, {10, TimeAmount::Unit::minute}, 2};
+    constexpr int kReminders = 25000; // 75,000 rings
+    constexpr std::size_t kCapacity = 50;
+    std::vector<Reminder> reminders;
+    std::vector<Existing> existing;
+    // The latest reminders, last in the list, have all their rings scheduled.
+    for (int i = 0; i < kReminders; ++i) {
+        Reminder r = due("Recordatorio " + std::to_string(i), kNow.adding(3600.0 + 60.0 * i));
+        if (i >= kReminders - 10) {
+            scheduleAll(r, {r.dueDate, r.dueDate.adding(600), r.dueDate.adding(1200)}, existing, settings);
+        }
+        reminders.push_back(r);
+    }
+    std::vector<Date> firstMains;
+    for (std::size_t i = 0; i < kCapacity; ++i) {
+        firstMains.push_back(kNow.adding(3600.0 + 60.0 * static_cast<double>(i)));
+    }
+    std::vector<Uuid> everyAlarm;
+    for (const Existing& alarm : existing) {
+        everyAlarm.push_back(alarm.id);
+    }
+    AlarmChannelPlan::Memo memo;
+    for (const bool withMemo : {false, true, true}) {
+        SCOPED_TRACE(withMemo ? "with the memo" : "afresh");
+        const AlarmChannelPlan plan = AlarmChannelPlan::make(existing, reminders, {}, kNow, settings, utc(),
+                                                             kCapacity, withMemo ? &memo : nullptr);
+        EXPECT_TRUE(plan.leftOut());
+        EXPECT_EQ(missingDates(plan), firstMains);
+        EXPECT_EQ(plan.cancelled(), everyAlarm);
+    }
+}
