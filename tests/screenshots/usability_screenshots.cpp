@@ -2,6 +2,7 @@
 // with a blank title (light and dark), the assistant's setup prompt, a sheet opened from a notification,
 // a search after scrolling, the settings sheet on a 1366 x 768 screen and the notification-mode list with
 // 30 reminders over the limit. Run under X11 (xcb) for the whole-screen pictures.
+#include "support/darkpalette.h"
 #include "support/listenvironment.h"
 #include "ui/assistant/assistantsetupprompt.h"
 #include "ui/editing/remindereditorview.h"
@@ -57,16 +58,8 @@ void saveScreen(const char* name) {
 }
 
 void setDark(bool dark) {
-    QPalette palette = QApplication::style()->standardPalette();
-    if (dark) {
-        palette.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
-        palette.setColor(QPalette::WindowText, Qt::white);
-        palette.setColor(QPalette::Base, QColor(0x12, 0x12, 0x12));
-        palette.setColor(QPalette::Text, Qt::white);
-        palette.setColor(QPalette::Button, QColor(0x2A, 0x2A, 0x2A));
-        palette.setColor(QPalette::ButtonText, Qt::white);
-    }
-    QApplication::setPalette(palette);
+    const QPalette standard = QApplication::style()->standardPalette();
+    QApplication::setPalette(dark ? brisvel::testing::darkPalette(standard) : standard);
 }
 
 void editorWithABlankTitle(bool dark) {

@@ -1,6 +1,7 @@
 // The reminder editor offscreen: what it stores at once and what waits for "Guardar", the controls a blank
 // title disables, the keyboard, deleting, and moving into another reminder's checklist.
 #include "services/stores/undoablechange.h"
+#include "support/darkpalette.h"
 #include "support/listenvironment.h"
 #include "ui/editing/checklistfullscreenview.h"
 #include "ui/editing/checklistpickerview.h"
@@ -322,16 +323,7 @@ namespace {
 class PaletteScope {
 public:
     explicit PaletteScope(bool dark) : m_saved(QApplication::palette()) {
-        QPalette palette = m_saved;
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
-            palette.setColor(QPalette::WindowText, Qt::white);
-            palette.setColor(QPalette::Base, QColor(0x12, 0x12, 0x12));
-            palette.setColor(QPalette::Text, Qt::white);
-            palette.setColor(QPalette::Button, QColor(0x2A, 0x2A, 0x2A));
-            palette.setColor(QPalette::ButtonText, Qt::white);
-        }
-        QApplication::setPalette(palette);
+        QApplication::setPalette(dark ? brisvel::testing::darkPalette(m_saved) : m_saved);
     }
     ~PaletteScope() { QApplication::setPalette(m_saved); }
     PaletteScope(const PaletteScope&) = delete;
