@@ -7,9 +7,6 @@
 
 namespace brisvel::ui::sheetgeometry {
 
-namespace {
-
-// The frame around `widget` once the window manager has drawn it; an assumed title bar before that.
 QMargins frameOf(const QWidget* widget) {
     if (widget != nullptr && widget->isVisible()) {
         const QRect frame = widget->frameGeometry();
@@ -22,6 +19,8 @@ QMargins frameOf(const QWidget* widget) {
     }
     return {0, kAssumedTitleBar, 0, 0};
 }
+
+namespace {
 
 const QWidget* parentWindow(const QWidget* sheet) {
     const QWidget* parent = sheet->parentWidget();

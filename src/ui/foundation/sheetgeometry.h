@@ -23,6 +23,10 @@ inline constexpr int kAssumedTitleBar = 40;
 // manager draws around it.
 QRect fit(QSize preferred, const QRect& available, const std::optional<QRect>& over, const QMargins& frame);
 
+// The frame around `window` as the window manager draws it once shown; before that (or for none), an
+// assumed title bar of kAssumedTitleBar.
+QMargins frameOf(const QWidget* window);
+
 // The available area of the screen that `widget` (or its parent window) is on; the primary screen's
 // when it has none yet.
 QRect availableArea(const QWidget* widget);

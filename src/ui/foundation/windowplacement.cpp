@@ -55,16 +55,7 @@ QRect WindowPlacement::availableGeometry() const {
 }
 
 QMargins WindowPlacement::frameMargins() const {
-    if (m_window && m_window->isVisible()) {
-        const QRect frame = m_window->frameGeometry();
-        const QRect client = m_window->geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                               frame.right() - client.right(), frame.bottom() - client.bottom());
-        if (margins.top() > 0) {
-            return margins;
-        }
-    }
-    return {0, kAssumedTitleBar, 0, 0};
+    return sheetgeometry::frameOf(m_window.data());
 }
 
 std::optional<WindowPlacement::Saved> WindowPlacement::saved() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/sheetgeometry.h"
+
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -52,7 +54,7 @@ public:
                      const QMargins& frame);
 
     // Until the window has been shown, the frame is not known: a title bar of this height is assumed.
-    static constexpr int kAssumedTitleBar = 40;
+    static constexpr int kAssumedTitleBar = sheetgeometry::kAssumedTitleBar;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
