@@ -4,6 +4,8 @@
 //   brisvel-reminders                           start (or bring up the running instance)
 //   brisvel-reminders brisvel://voice-recording  the same, then follow the link
 //   brisvel-reminders --hidden                   start in the tray (the login's autostart entry)
+#include "app/appcalendareventactions.h"
+#include "app/systemcalendarcontext.h"
 #include "platform/alarms/dbusnotificationcenter.h"
 #include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/modulesoundplayer.h"
@@ -138,7 +140,9 @@ int main(int argc, char** argv) {
     platform::AtomicFile::removeStaleTemporaries(
         folder, {QString::fromUtf8(services::ReminderStore::kFileName),
                  platform::LocalAlarmService::kFileName, platform::DBusNotificationCenter::kFileName});
-    const core::SystemClock clock;
+    // The machine's time and calendar, the one source of "now" for every layer.
+    const app::SystemCalendarContext time;
+    const core::Clock& clock = time.clock();
     platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath(),
                                                 &storeLogger);
     platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
@@ -182,7 +186,7 @@ int main(int argc, char** argv) {
     servicePlatform.eventStore = &eventStore;
     servicePlatform.refreshScheduler = &refreshScheduler;
     servicePlatform.clock = &clock;
-    servicePlatform.calendar = [] { return core::Calendar::current(); };
+    servicePlatform.calendar = [&time] { return time.calendar(); };
     servicePlatform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
         return std::make_shared<platform::QtLogger>(kSubsystem, category);
     };
@@ -288,14 +292,14 @@ int main(int argc, char** argv) {
     editing.note.keys = &keys;
     editing.note.dictation = &dictation;
     editing.note.correct = [&assistant](std::string text) {
-        return assistant.correctDictatedText(std::move(text));
+        return assistant.correctDictatedText(std::move(text), {});
     };
     // The assistant's settings screen, opened from the capture screens and from the settings; its model
     // list comes from the service.
     ui::AssistantSettingsView::Dependencies assistantSettings;
     assistantSettings.settings = &services.settings();
     assistantSettings.keys = &keys;
-    assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels(); };
+    assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels({}); };
     editing.note.fetchModels = assistantSettings.fetchModels;
     editing.note.openSystemSettings = &ui::openSoundSettings;
     // The voice and photo capture screens; their reviewed reminders go to the store.
@@ -316,6 +320,9 @@ int main(int argc, char** argv) {
     platform::ModuleSoundPlayer previewPlayer(soundModule);
     const std::shared_ptr<platform::Sleeper> previewSleeper = std::make_shared<platform::QtSleeper>();
     const platform::CalendarAppLauncher calendarApp = platform::CalendarAppLauncher::standard();
+    app::AppCalendarEventActions eventActions(calendarEvents, alarms, calendarApp);
+    ui::NotificationSettingsLink notificationSettings;
+    ui::SoundSettingsLink soundSettings;
     ui::SettingsSheets::Dependencies sheets;
     sheets.settings.settings = &services.settings();
     sheets.settings.alarms = &alarms;

@@ -4,6 +4,7 @@
 #include "core/foundation/calendar.h"
 #include "core/foundation/clock.h"
 #include "platform/assistant/httptransport.h"
+#include "services/assistant/assistantservice.h"
 
 #include <QByteArray>
 #include <functional>
@@ -22,7 +23,7 @@ class SettingsStore;
 // assistant settings are read at the start of every call; nothing is kept between calls or retried. Failures
 // are thrown as GroqClient's are, plus core::GroqAPIError missingKey (before anything is sent) and
 // core::ReminderExtraction::ExtractionError.
-class AssistantOperations {
+class AssistantOperations final : public AssistantService {
 public:
     AssistantOperations(GroqKeyStore& keys, SettingsStore& settings, GroqClient& client,
                         const core::Clock& clock,
@@ -32,15 +33,15 @@ public:
     // with optional instructions: the vision model with photos, the text model without.
     QCoro::Task<std::vector<core::ReminderExtraction::Draft>>
     extractReminderDrafts(std::string text, std::vector<QByteArray> photos,
-                          QPointer<platform::HttpCancellation> cancellation = {});
+                          QPointer<platform::HttpCancellation> cancellation) override;
     // The dictated text with punctuation and spelling fixed by the correction model.
     QCoro::Task<std::string> correctDictatedText(std::string text,
-                                                 QPointer<platform::HttpCancellation> cancellation = {});
+                                                 QPointer<platform::HttpCancellation> cancellation) override;
     // The transcript of a dictation clip, with the transcription model and language of the settings.
-    QCoro::Task<std::string> transcribe(std::string audio, std::string fileName);
+    QCoro::Task<std::string> transcribe(std::string audio, std::string fileName) override;
     // The ids of the active models of the stored key, sorted.
     QCoro::Task<std::vector<std::string>>
-    fetchAvailableModels(QPointer<platform::HttpCancellation> cancellation = {});
+    fetchAvailableModels(QPointer<platform::HttpCancellation> cancellation) override;
 
 private:
     QCoro::Task<std::string> requireKey();

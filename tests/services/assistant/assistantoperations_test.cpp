@@ -72,9 +72,9 @@ protected:
 TEST_F(AssistantOperationsTest, withoutAKeyNothingIsSent) {
     secrets.failReads = 1;
     const std::string missing = "Falta la clave de API de Groq. Agrégala en Configuración → Asistente.";
-    EXPECT_EQ(bt::runTask(failure(operations.extractReminderDrafts("pan", {}))), missing);
-    EXPECT_EQ(bt::runTask(failure(operations.correctDictatedText("hola"))), missing);
-    EXPECT_EQ(bt::runTask(failure(operations.fetchAvailableModels())), missing);
+    EXPECT_EQ(bt::runTask(failure(operations.extractReminderDrafts("pan", {}, {}))), missing);
+    EXPECT_EQ(bt::runTask(failure(operations.correctDictatedText("hola", {}))), missing);
+    EXPECT_EQ(bt::runTask(failure(operations.fetchAvailableModels({}))), missing);
     EXPECT_EQ(bt::runTask(failure(operations.transcribe("audio", "dictado-1.m4a"))), missing);
     EXPECT_TRUE(transport.requests().isEmpty());
 }
@@ -84,7 +84,7 @@ TEST_F(AssistantOperationsTest, textBecomesDraftsThroughTheTextModel) {
         {200,
          chatReply(R"({"reminders":[{"title":"Comprar pan","due":"2026-12-15T09:00","repeat":null}]})")});
     transport.onSend = [this] { clock.advance(30 * 60); }; // the reply arrives at 20:36
-    const auto drafts = bt::runTask(operations.extractReminderDrafts("  comprar pan mañana ", {}));
+    const auto drafts = bt::runTask(operations.extractReminderDrafts("  comprar pan mañana ", {}, {}));
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_EQ(drafts[0].reminder.title, "Comprar pan");
     EXPECT_EQ(drafts[0].reminder.dueDate, utcDate(2026, 12, 15, 8, 0));
@@ -111,7 +111,7 @@ TEST_F(AssistantOperationsTest, textBecomesDraftsThroughTheTextModel) {
 TEST_F(AssistantOperationsTest, photosGoToTheVisionModelAfterTheText) {
     transport.enqueue({200, chatReply(R"({"reminders":[]})")});
     const auto drafts =
-        bt::runTask(operations.extractReminderDrafts("", {QByteArray("one"), QByteArray("two")}));
+        bt::runTask(operations.extractReminderDrafts("", {QByteArray("one"), QByteArray("two")}, {}));
     EXPECT_TRUE(drafts.empty());
     const auto body = sentBody();
     EXPECT_EQ(body["model"], "vision-1");
@@ -126,16 +126,16 @@ TEST_F(AssistantOperationsTest, photosGoToTheVisionModelAfterTheText) {
 TEST_F(AssistantOperationsTest, unreadableRepliesAndServiceErrorsPassThrough) {
     transport.enqueue({200, chatReply("Lo siento, no puedo.")});
     EXPECT_EQ(
-        bt::runTask(failure(operations.extractReminderDrafts("x", {}))),
+        bt::runTask(failure(operations.extractReminderDrafts("x", {}, {}))),
         "El modelo no devolvió recordatorios en el formato esperado. Intenta de nuevo o elige otro modelo.");
     transport.enqueue({429, R"({"error":{"message":"slow down"}})"});
-    EXPECT_EQ(bt::runTask(failure(operations.extractReminderDrafts("x", {}))),
+    EXPECT_EQ(bt::runTask(failure(operations.extractReminderDrafts("x", {}, {}))),
               "Se alcanzó el límite de uso de Groq. Espera un momento e intenta de nuevo.\n\nslow down");
 }
 
 TEST_F(AssistantOperationsTest, correctionCleansTheReply) {
     transport.enqueue({200, chatReply("<think>La hora es {5:30}</think>\n\n«Compra pan a las 5:30.»")});
-    EXPECT_EQ(bt::runTask(operations.correctDictatedText("compra pan a las cinco y media")),
+    EXPECT_EQ(bt::runTask(operations.correctDictatedText("compra pan a las cinco y media", {})),
               "Compra pan a las 5:30.");
     const auto body = sentBody();
     EXPECT_EQ(body["model"], "correccion-1");
@@ -145,13 +145,13 @@ TEST_F(AssistantOperationsTest, correctionCleansTheReply) {
     EXPECT_EQ(body["messages"][1]["content"], "compra pan a las cinco y media");
 
     transport.enqueue({200, chatReply("<think>sin fin")});
-    EXPECT_EQ(bt::runTask(failure(operations.correctDictatedText("x"))),
+    EXPECT_EQ(bt::runTask(failure(operations.correctDictatedText("x", {}))),
               "Groq no devolvió ningún texto. Intenta de nuevo.");
 }
 
 TEST_F(AssistantOperationsTest, modelsOfTheKey) {
     transport.enqueue({200, R"({"data":[{"id":"b"},{"id":"a","active":false},{"id":"A"}]})"});
-    EXPECT_EQ(bt::runTask(operations.fetchAvailableModels()), (std::vector<std::string>{"A", "b"}));
+    EXPECT_EQ(bt::runTask(operations.fetchAvailableModels({})), (std::vector<std::string>{"A", "b"}));
     EXPECT_EQ(transport.requests().front().method, "GET");
     EXPECT_EQ(transport.requests().front().timeout, std::chrono::seconds(30));
 }
