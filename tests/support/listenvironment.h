@@ -14,6 +14,7 @@
 #include "services/stores/settingsstore.h"
 #include "support/countingsyncrequester.h"
 #include "support/fakealarmservice.h"
+#include "support/fakeassistantservice.h"
 #include "support/fakeaudiorecorderbackend.h"
 #include "support/fakecameracapture.h"
 #include "support/fakeextraction.h"
@@ -23,6 +24,7 @@
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "support/testcalendarcontext.h"
 #include "ui/app/assistantsheets.h"
 #include "ui/app/editingsheets.h"
 #include "ui/app/settingssheets.h"
@@ -75,6 +77,13 @@ public:
         QDir().mkpath(dictation.clipFolder);
         dictation.clock = &clock;
         dictation.transcribe = [this](std::string audio, std::string name) {
+            return transcriber.transcribe(std::move(audio), std::move(name));
+        };
+        assistant.extract = [this](std::string text, std::vector<QByteArray> photos,
+                                   QPointer<platform::HttpCancellation> cancellation) {
+            return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
+        };
+        assistant.transcriber = [this](std::string audio, std::string name) {
             return transcriber.transcribe(std::move(audio), std::move(name));
         };
     }
@@ -149,6 +158,8 @@ public:
 
     core::FixedClock clock;
     core::Calendar calendar{"Europe/Madrid", "es_ES", 2};
+    // The screens' time: the clock and the calendar above.
+    TestCalendarContext time{clock, calendar};
     QTemporaryDir dir;
     FakeUserDefaults defaults;
     CountingSyncRequester sync;
@@ -163,6 +174,8 @@ public:
     FakeTranscriber transcriber;
     FakeExtraction extraction;
     FakeCameraCapture camera;
+    // The speech and language service: extraction and transcription through the two fakes above.
+    FakeAssistantService assistant;
     services::DictationEnvironment dictation;
     // The completion animations the editor and the action sheet asked for.
     std::vector<core::CompletionAnimation> sheetCelebrations;
