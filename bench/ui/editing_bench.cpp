@@ -37,12 +37,9 @@ void openEditorToFirstFrame(benchmark::State& state) {
     World world;
     const core::Reminder& reminder = world.withChecklist();
     for (auto _ : state) {
-        ui::ReminderEditorView editor(core::EditorTarget::edit(reminder.id), reminder,
-                                      {world.env.store.get(),
-                                       world.env.settings.get(),
-                                       &world.env.clock,
-                                       [&world] { return world.env.calendar; },
-                                       {}});
+        ui::ReminderEditorView editor(
+            core::EditorTarget::edit(reminder.id), reminder,
+            {.store = *world.env.store, .settings = *world.env.settings, .time = world.env.time});
         editor.resize(480, 900);
         editor.show();
         const QPixmap frame = editor.grab();
@@ -61,12 +58,9 @@ void openEditorPhases(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        ui::ReminderEditorView editor(core::EditorTarget::edit(reminder.id), reminder,
-                                      {world.env.store.get(),
-                                       world.env.settings.get(),
-                                       &world.env.clock,
-                                       [&world] { return world.env.calendar; },
-                                       {}});
+        ui::ReminderEditorView editor(
+            core::EditorTarget::edit(reminder.id), reminder,
+            {.store = *world.env.store, .settings = *world.env.settings, .time = world.env.time});
         editor.resize(480, 900);
         construct += static_cast<double>(t.nsecsElapsed());
         t.restart();
@@ -88,8 +82,7 @@ void openChecklistPickerToFirstFrame(benchmark::State& state) {
     const core::Uuid edited = world.env.store->reminders().front().id;
     int rows = 0;
     for (auto _ : state) {
-        ui::ChecklistPickerView picker(*world.env.store, edited, &world.env.clock,
-                                       [&world] { return world.env.calendar; }, {});
+        ui::ChecklistPickerView picker(*world.env.store, edited, world.env.time, {});
         picker.show();
         const QPixmap frame = picker.grab();
         benchmark::DoNotOptimize(frame);

@@ -283,12 +283,11 @@ int main(int argc, char** argv) {
         return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
     };
     // The editor and the action sheet; their completions celebrate as the rows' do.
-    ui::EditingSheets::Dependencies editing;
-    editing.store = &services.reminders();
-    editing.settings = &services.settings();
-    editing.defaults = &userDefaults;
-    editing.clock = &clock;
-    editing.celebrate = hooks.celebrate;
+    ui::EditingSheets::Dependencies editing{.store = services.reminders(),
+                                            .settings = services.settings(),
+                                            .time = time,
+                                            .defaults = &userDefaults,
+                                            .celebrate = hooks.celebrate};
     editing.note.keys = &keys;
     editing.note.dictation = &dictation;
     editing.note.correct = [&assistant](std::string text) {
@@ -323,33 +322,27 @@ int main(int argc, char** argv) {
     app::AppCalendarEventActions eventActions(calendarEvents, alarms, calendarApp);
     ui::NotificationSettingsLink notificationSettings;
     ui::SoundSettingsLink soundSettings;
-    ui::SettingsSheets::Dependencies sheets;
-    sheets.settings.settings = &services.settings();
-    sheets.settings.alarms = &alarms;
-    sheets.settings.calendarEvents = &calendarEvents;
-    sheets.settings.keys = &keys;
-    sheets.settings.assistantSettings = [assistantSettings](QWidget* parent) -> QWidget* {
-        return new ui::AssistantSettingsView(assistantSettings, parent);
-    };
-    sheets.settings.soundPreview = [&previewPlayer, &sounds, previewSleeper] {
-        return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds, previewSleeper);
-    };
-    sheets.settings.previewAnimation = hooks.celebrate;
-    sheets.settings.textures = &celebrationTextures;
-    sheets.settings.openSystemSettings = &ui::openNotificationSettings;
-    sheets.settings.version = BRISVEL_VERSION;
+    ui::SettingsSheets::Dependencies sheets{
+        .settings = {.settings = services.settings(),
+                     .alarms = alarms,
+                     .calendarEvents = calendarEvents,
+                     .textures = celebrationTextures,
+                     .systemSettings = notificationSettings,
+                     .keys = &keys,
+                     .assistantSettings = [assistantSettings](QWidget* parent) -> QWidget* {
+                         return new ui::AssistantSettingsView(assistantSettings, parent);
+                     },
+                     .soundPreview =
+                         [&previewPlayer, &sounds, previewSleeper] {
+                             return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds,
+                                                                             previewSleeper);
+                         },
+                     .previewAnimation = hooks.celebrate,
+                     .version = BRISVEL_VERSION},
+        .event = {.actions = eventActions, .time = time}};
     if (const std::string commit = BRISVEL_COMMIT; !commit.empty()) {
         sheets.settings.build = commit;
     }
-    sheets.event.calendarLookup = [&calendarEvents](const std::string& calendarID) {
-        return calendarEvents.calendar(QString::fromStdString(calendarID));
-    };
-    sheets.event.acknowledge = [&alarms](const core::CalendarEventSnapshot& event) {
-        return alarms.acknowledge(event);
-    };
-    sheets.event.openCalendar = [&calendarApp] { calendarApp.launch(); };
-    sheets.event.canOpenCalendar = [&calendarApp] { return calendarApp.canLaunch(); };
-    sheets.event.clock = &clock;
     hooks.sheetFactory = ui::AssistantSheets::factory(
         std::move(capture), ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
                                                       ui::SettingsSheets::factory(std::move(sheets))));

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     reminder.note = "Pan, queso y tomates.\nPreguntar por el vino de la otra vez";
     env.store->setReminders({reminder});
     ui::ReminderEditorView::Dependencies deps{
-        env.store.get(), env.settings.get(), &env.clock, [&env] { return env.calendar; }, {}};
+        .store = *env.store, .settings = *env.settings, .time = env.time};
     deps.note.keys = &keys;
     deps.note.dictation = &dictation;
     deps.note.fetchModels = &noModels;

@@ -41,7 +41,7 @@ void save(QWidget& widget, const char* name) {
 }
 
 ui::ReminderEditorView::Dependencies editorDeps(ListEnvironment& env) {
-    return {env.store.get(), env.settings.get(), &env.clock, [&env] { return env.calendar; }, {}};
+    return {.store = *env.store, .settings = *env.settings, .time = env.time};
 }
 
 } // namespace
@@ -111,12 +111,8 @@ int main(int argc, char** argv) {
         save(editor, "note-page");
     }
     {
-        ui::ReminderActionSheet::Dependencies deps{env.store.get(),
-                                                   env.settings.get(),
-                                                   &env.defaults,
-                                                   &env.clock,
-                                                   [&env] { return env.calendar; },
-                                                   {}};
+        ui::ReminderActionSheet::Dependencies deps{
+            .store = *env.store, .settings = *env.settings, .time = env.time, .defaults = &env.defaults};
         ui::ReminderActionSheet sheet(pill.id, deps, {}, {});
         sheet.show();
         settle();
@@ -132,9 +128,7 @@ int main(int argc, char** argv) {
     {
         std::vector<core::ChecklistItem> items = *shopping.checklist;
         items.push_back({core::Uuid::random(), "   ", false});
-        ui::ChecklistFullScreenView::Binding binding{
-            [&items] { return items; }, [&items](std::vector<core::ChecklistItem> next) { items = next; }};
-        ui::ChecklistFullScreenView full(QString::fromStdString(shopping.title), binding, {});
+        ui::ChecklistFullScreenView full(QString::fromStdString(shopping.title), items, {});
         full.resize(900, 700);
         full.show();
         save(full, "checklist-full-screen");
@@ -142,7 +136,7 @@ int main(int argc, char** argv) {
         save(full, "checklist-full-screen-compact");
     }
     {
-        ui::ChecklistPickerView picker(*env.store, pill.id, &env.clock, [&env] { return env.calendar; }, {});
+        ui::ChecklistPickerView picker(*env.store, pill.id, env.time, {});
         picker.show();
         save(picker, "checklist-picker");
         env.store->setReminders({pill});

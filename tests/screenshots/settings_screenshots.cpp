@@ -4,8 +4,10 @@
 // each access state, and an event's detail with a linkified note. Run by tools/settings-screenshots.sh
 // (offscreen, Spanish locale, Madrid time).
 #include "services/calendar/calendareventsource.h"
+#include "support/fakecalendareventactions.h"
 #include "support/fakeeventstore.h"
 #include "support/fakerefreshscheduler.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/listenvironment.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
@@ -110,16 +112,17 @@ int main(int argc, char** argv) {
     calendarDeps.localeId = [] { return std::string("es_ES"); };
     services::CalendarEventSource calendars(std::move(calendarDeps));
 
-    ui::SettingsView::Dependencies deps;
-    deps.settings = env.settings.get();
-    deps.alarms = env.alarms.get();
-    deps.calendarEvents = &calendars;
     ui::CelebrationTextures textures;
-    deps.textures = &textures;
-    deps.assistantSettings = [](QWidget* parent) { return new QWidget(parent); };
-    deps.openSystemSettings = [] {};
-    deps.version = "0.1.0";
-    deps.build = "d131e44";
+    testing::FakeSystemSettingsLink systemSettings;
+    const ui::SettingsView::Dependencies deps{
+        .settings = *env.settings,
+        .alarms = *env.alarms,
+        .calendarEvents = calendars,
+        .textures = textures,
+        .systemSettings = systemSettings,
+        .assistantSettings = [](QWidget* parent) -> QWidget* { return new QWidget(parent); },
+        .version = "0.1.0",
+        .build = "d131e44"};
 
     // The defaults, with two calendars chosen and access granted.
     events.setStatus(platform::EventAuthorizationStatus::fullAccess);
@@ -242,17 +245,11 @@ int main(int argc, char** argv) {
         alarm.fireDate = event.event.startDate.adding(-60.0 * lead + 60.0 * index);
         event.alarms.push_back(alarm);
     }
-    ui::CalendarEventDetailView::Dependencies detailDeps;
-    detailDeps.clock = &env.clock;
-    detailDeps.calendar = [&env] { return env.calendar; };
-    detailDeps.calendarLookup = [&calendars](const std::string& id) {
-        return calendars.calendar(QString::fromStdString(id));
-    };
-    detailDeps.openCalendar = [] {};
-    events.setCalendars({{QStringLiteral("w"), QStringLiteral("Equipo"), QStringLiteral("#007aff"),
-                          QStringLiteral("Trabajo")}});
-    calendars.refresh();
-    ui::CalendarEventDetailView detail(event, detailDeps);
+    testing::FakeCalendarEventActions eventActions;
+    eventActions.calendars = {{QStringLiteral("w"), QStringLiteral("Equipo"), QStringLiteral("#007aff"),
+                               QStringLiteral("Trabajo")}};
+    eventActions.calendarApp = true;
+    ui::CalendarEventDetailView detail(event, {.actions = eventActions, .time = env.time});
     detail.resize(460, 1000);
     detail.show();
     save(detail, "event-detail");

@@ -16,6 +16,7 @@
 #include "support/fakealarmservice.h"
 #include "support/fakeassistantservice.h"
 #include "support/fakeaudiorecorderbackend.h"
+#include "support/fakecalendareventactions.h"
 #include "support/fakecameracapture.h"
 #include "support/fakeextraction.h"
 #include "support/fakenotificationcenter.h"
@@ -115,25 +116,21 @@ public:
         hooks.clock = &clock;
         hooks.calendar = [this] { return calendar; };
         // The editor and the action sheet, as the app builds them.
-        ui::EditingSheets::Dependencies editing;
-        editing.store = store.get();
-        editing.settings = settings.get();
-        editing.defaults = &defaults;
-        editing.clock = &clock;
-        editing.calendar = [this] { return calendar; };
-        editing.celebrate = [this](core::CompletionAnimation animation) {
-            sheetCelebrations.push_back(animation);
-        };
+        ui::EditingSheets::Dependencies editing{.store = *store,
+                                                .settings = *settings,
+                                                .time = time,
+                                                .defaults = &defaults,
+                                                .celebrate = [this](core::CompletionAnimation animation) {
+                                                    sheetCelebrations.push_back(animation);
+                                                }};
         // The event detail, confirming through the alarm sync service.
-        ui::SettingsSheets::Dependencies sheets;
-        sheets.event.clock = &clock;
-        sheets.event.calendar = [this] { return calendar; };
-        sheets.event.acknowledge = [this](const core::CalendarEventSnapshot& event) {
-            return alarms->acknowledge(event);
+        eventActions.confirm = [this](core::CalendarEventSnapshot event) {
+            return alarms->acknowledge(std::move(event));
         };
         hooks.sheetFactory = ui::AssistantSheets::factory(
             captureDependencies(), ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
-                                                             ui::SettingsSheets::factory(std::move(sheets))));
+                                                             ui::SettingsSheets::eventFactory(
+                                                                 {.actions = eventActions, .time = time})));
         return hooks;
     }
 
@@ -177,6 +174,8 @@ public:
     // The speech and language service: extraction and transcription through the two fakes above.
     FakeAssistantService assistant;
     services::DictationEnvironment dictation;
+    // The event detail's calendars, confirmations and calendar application.
+    FakeCalendarEventActions eventActions;
     // The completion animations the editor and the action sheet asked for.
     std::vector<core::CompletionAnimation> sheetCelebrations;
 };

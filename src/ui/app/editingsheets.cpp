@@ -9,19 +9,13 @@
 namespace brisvel::ui {
 
 SheetPresenter::Factory EditingSheets::factory(Dependencies dependencies) {
-    if (dependencies.clock == nullptr) {
-        qFatal("EditingSheets necesita un reloj");
-    }
-    if (!dependencies.calendar) {
-        dependencies.calendar = [] { return core::Calendar::current(); };
-    }
     return
         [deps = std::move(dependencies)](const core::ListSheet& sheet, const SheetPresenter::Context& context,
                                          QWidget* parent) -> QDialog* {
             if (const auto* target = std::get_if<core::EditorTarget>(&sheet)) {
                 std::optional<core::Reminder> stored;
                 if (!target->isNew()) {
-                    const auto& reminders = deps.store->reminders();
+                    const auto& reminders = deps.store.reminders();
                     const auto it =
                         std::find_if(reminders.begin(), reminders.end(), [&](const core::Reminder& reminder) {
                             return reminder.id == target->reminderID();
@@ -30,13 +24,19 @@ SheetPresenter::Factory EditingSheets::factory(Dependencies dependencies) {
                         stored = *it;
                     }
                 }
-                ReminderEditorView::Dependencies editor{deps.store,    deps.settings,  deps.clock,
-                                                        deps.calendar, deps.celebrate, deps.note};
+                ReminderEditorView::Dependencies editor{.store = deps.store,
+                                                        .settings = deps.settings,
+                                                        .time = deps.time,
+                                                        .celebrate = deps.celebrate,
+                                                        .note = deps.note};
                 return new ReminderEditorView(*target, stored, std::move(editor), parent);
             }
             if (const auto* acting = std::get_if<core::ReminderSheetID>(&sheet)) {
-                ReminderActionSheet::Dependencies sheetDeps{deps.store, deps.settings, deps.defaults,
-                                                            deps.clock, deps.calendar, deps.celebrate};
+                ReminderActionSheet::Dependencies sheetDeps{.store = deps.store,
+                                                            .settings = deps.settings,
+                                                            .time = deps.time,
+                                                            .defaults = deps.defaults,
+                                                            .celebrate = deps.celebrate};
                 return new ReminderActionSheet(acting->id, std::move(sheetDeps), context.chooseCompletion,
                                                context.requestEdit, parent);
             }

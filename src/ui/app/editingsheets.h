@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/models/appsettings.h"
 #include "ui/editing/noteeditorview.h"
 #include "ui/list/sheetpresenter.h"
@@ -22,12 +21,13 @@ namespace brisvel::ui {
 // sheet for a reminder's sheet id. Other sheets are left to the list (a null dialog).
 struct EditingSheets {
     struct Dependencies {
-        services::ReminderStore* store = nullptr;
-        services::SettingsStore* settings = nullptr;
-        platform::UserDefaults* defaults = nullptr; // keeps the action sheet's measured height
-        const core::Clock* clock = nullptr;         // required: the composition root's clock
-        std::function<core::Calendar()> calendar;   // the host's current calendar when empty
-        std::function<void(core::CompletionAnimation)> celebrate;
+        services::ReminderStore& store;
+        services::SettingsStore& settings;
+        const core::CalendarContext& time;
+        platform::UserDefaults* defaults =
+            nullptr; // keeps the action sheet's measured height; null: not kept
+        // The completion animation of both sheets; empty: none.
+        std::function<void(core::CompletionAnimation)> celebrate = {};
         // Dictation in the note page and the assistant settings it opens.
         NoteEditorView::Dependencies note = {};
     };

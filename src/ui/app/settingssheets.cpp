@@ -3,15 +3,22 @@
 namespace brisvel::ui {
 
 SheetPresenter::Factory SettingsSheets::factory(Dependencies dependencies) {
+    return chain(eventFactory(dependencies.event),
+                 [settings = std::move(dependencies.settings)](const core::ListSheet& sheet,
+                                                               const SheetPresenter::Context&,
+                                                               QWidget* parent) -> QDialog* {
+                     if (std::holds_alternative<core::SettingsSheet>(sheet)) {
+                         return new SettingsView(settings, parent);
+                     }
+                     return nullptr;
+                 });
+}
+
+SheetPresenter::Factory SettingsSheets::eventFactory(CalendarEventDetailView::Dependencies dependencies) {
     return [deps = std::move(dependencies)](const core::ListSheet& sheet, const SheetPresenter::Context&,
                                             QWidget* parent) -> QDialog* {
         if (const auto* event = std::get_if<core::SyncedCalendarEvent>(&sheet)) {
-            return new CalendarEventDetailView(*event, deps.event, parent);
-        }
-        if (std::holds_alternative<core::SettingsSheet>(sheet) && deps.settings.settings != nullptr &&
-            deps.settings.alarms != nullptr && deps.settings.calendarEvents != nullptr &&
-            deps.settings.textures != nullptr) {
-            return new SettingsView(deps.settings, parent);
+            return new CalendarEventDetailView(*event, deps, parent);
         }
         return nullptr;
     };

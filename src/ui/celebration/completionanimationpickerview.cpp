@@ -74,10 +74,9 @@ QPixmap completionAnimationIcon(core::CompletionAnimation animation, Celebration
     return pixmap;
 }
 
-CompletionAnimationPickerView::CompletionAnimationPickerView(
-    core::CompletionAnimation selection, CelebrationTextures& textures,
-    std::function<void(core::CompletionAnimation)> preview, QWidget* parent)
-    : QWidget(parent), m_selection(selection), m_preview(std::move(preview)) {
+CompletionAnimationPickerView::CompletionAnimationPickerView(core::CompletionAnimation selection,
+                                                             CelebrationTextures& textures, QWidget* parent)
+    : QWidget(parent), m_selection(selection) {
     setWindowTitle(QStringLiteral("Animación al completar"));
     // The ten rows and the footer scroll, so that the sheet holding the picker can be short.
     auto* outer = new QVBoxLayout(this);
@@ -168,9 +167,7 @@ void CompletionAnimationPickerView::choose(core::CompletionAnimation animation) 
     m_selection = animation;
     updateMarks();
     emit selectionChanged(animation);
-    if (m_preview) {
-        m_preview(animation);
-    }
+    emit previewRequested(animation);
 }
 
 QAbstractButton* CompletionAnimationPickerView::rowButton(core::CompletionAnimation animation) const {

@@ -3,7 +3,6 @@
 #include "core/models/appsettings.h"
 
 #include <QWidget>
-#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -20,15 +19,13 @@ class CelebrationTextures;
 QPixmap completionAnimationIcon(core::CompletionAnimation animation, CelebrationTextures& textures);
 
 // "Animación al completar": the ten choices, each with an icon, its name and one line about it; a
-// click selects the row and plays the animation at once as a preview. Exactly one row is marked.
+// click selects the row and asks at once for the animation's preview. Exactly one row is marked.
 class CompletionAnimationPickerView final : public QWidget {
     Q_OBJECT
 
 public:
-    // `preview` plays an animation (the presenter's show); `selected` reports the new choice. The icons are
-    // drawn from `textures`.
+    // The icons are drawn from `textures`.
     CompletionAnimationPickerView(core::CompletionAnimation selection, CelebrationTextures& textures,
-                                  std::function<void(core::CompletionAnimation)> preview,
                                   QWidget* parent = nullptr);
 
     core::CompletionAnimation selection() const { return m_selection; }
@@ -38,13 +35,15 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
 
 signals:
+    // The new choice (the owner stores it).
     void selectionChanged(brisvel::core::CompletionAnimation animation);
+    // After every click, once the choice is reported: the owner plays the animation as a preview.
+    void previewRequested(brisvel::core::CompletionAnimation animation);
 
 private:
     void updateMarks();
 
     core::CompletionAnimation m_selection;
-    std::function<void(core::CompletionAnimation)> m_preview;
     QScrollArea* m_scroll = nullptr;
     std::vector<QAbstractButton*> m_rows;
     std::vector<QLabel*> m_marks;

@@ -37,9 +37,9 @@ QWidget* centred(QWidget* content, QWidget* parent) {
 
 } // namespace
 
-ChecklistFullScreenView::ChecklistFullScreenView(const QString& title, Binding binding,
-                                                 std::function<void()> onToggle, QWidget* parent)
-    : QDialog(parent), m_binding(std::move(binding)), m_onToggle(std::move(onToggle)) {
+ChecklistFullScreenView::ChecklistFullScreenView(const QString& title, std::vector<core::ChecklistItem> items,
+                                                 ToggleHandler onToggle, QWidget* parent)
+    : QDialog(parent), m_items(std::move(items)), m_onToggle(std::move(onToggle)) {
     setObjectName(QStringLiteral("checklistFullScreen"));
     setWindowTitle(title.isEmpty() ? QStringLiteral("Sin título") : title);
     const ListStyle style = ListStyle::fromApplication();
@@ -108,14 +108,12 @@ std::vector<QPushButton*> ChecklistFullScreenView::rows() const {
 }
 
 void ChecklistFullScreenView::toggle(core::Uuid itemID) {
-    std::vector<core::ChecklistItem> items = m_binding.items();
-    for (core::ChecklistItem& item : items) {
+    for (core::ChecklistItem& item : m_items) {
         if (item.id == itemID) {
             item.isDone = !item.isDone;
-            m_binding.setItems(items);
             rebuildRows();
             if (m_onToggle) {
-                m_onToggle();
+                m_onToggle(m_items);
             }
             return;
         }
@@ -132,7 +130,7 @@ void ChecklistFullScreenView::rebuildRows() {
         }
         delete item;
     }
-    for (const core::ChecklistItem& item : m_binding.items()) {
+    for (const core::ChecklistItem& item : m_items) {
         if (core::text::trimmed(item.title).empty()) {
             continue;
         }

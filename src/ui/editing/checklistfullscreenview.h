@@ -13,22 +13,19 @@ class QWidget;
 
 namespace brisvel::ui {
 
-// One reminder's checklist in large type over the whole window, to tick items off. Ticks go straight to
-// the owner's list and are reported through `onToggle`; items are never added, removed or reordered
-// here, and blank items are not shown. Below about 480 px of height it uses a compact header.
+// One reminder's checklist in large type over the whole window, to tick items off. Every tick hands the
+// whole list, as it now stands, to `onToggle` (the owner keeps it); items are never added, removed or
+// reordered here, and blank items are not shown. Below about 480 px of height it uses a compact header.
 class ChecklistFullScreenView final : public QDialog {
     Q_OBJECT
 
 public:
-    struct Binding {
-        std::function<std::vector<core::ChecklistItem>()> items;
-        std::function<void(std::vector<core::ChecklistItem>)> setItems;
-    };
+    using ToggleHandler = std::function<void(const std::vector<core::ChecklistItem>& items)>;
     static constexpr int kCompactHeight = 480;
     static constexpr int kMaxContentWidth = 700;
 
-    ChecklistFullScreenView(const QString& title, Binding binding, std::function<void()> onToggle,
-                            QWidget* parent = nullptr);
+    ChecklistFullScreenView(const QString& title, std::vector<core::ChecklistItem> items,
+                            ToggleHandler onToggle, QWidget* parent = nullptr);
 
     bool isCompact() const { return m_compact; }
     QLabel* heading() const { return m_heading; }
@@ -44,8 +41,8 @@ private:
     void rebuildRows();
     void applyCompact(bool compact);
 
-    Binding m_binding;
-    std::function<void()> m_onToggle;
+    std::vector<core::ChecklistItem> m_items;
+    ToggleHandler m_onToggle;
     QLabel* m_heading = nullptr;
     QWidget* m_header = nullptr;
     QWidget* m_rowsHost = nullptr;

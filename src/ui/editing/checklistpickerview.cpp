@@ -72,13 +72,13 @@ public:
         mutable QString dateText;
     };
 
-    CandidateModel(const core::Clock* clock, std::function<core::Calendar()> calendar, QObject* parent)
-        : QAbstractListModel(parent), m_clock(clock), m_calendar(std::move(calendar)) {}
+    CandidateModel(const core::CalendarContext& time, QObject* parent)
+        : QAbstractListModel(parent), m_time(time) {}
 
     void reset(std::vector<Candidate> candidates) {
         beginResetModel();
         m_candidates = std::move(candidates);
-        m_now = m_clock->now();
+        m_now = m_time.now();
         m_cachedCalendar.reset();
         endResetModel();
     }
@@ -98,7 +98,7 @@ public:
         if (role == kDateRole) {
             if (candidate.dateText.isNull()) {
                 if (!m_cachedCalendar) {
-                    m_cachedCalendar = m_calendar();
+                    m_cachedCalendar = m_time.calendar();
                 }
                 candidate.dateText = QString::fromStdString(
                     core::relativeDateText(candidate.dueDate, m_now, *m_cachedCalendar));
@@ -109,19 +109,18 @@ public:
     }
 
 private:
-    const core::Clock* m_clock;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
     mutable std::optional<core::Calendar> m_cachedCalendar;
     core::Date m_now;
     std::vector<Candidate> m_candidates;
 };
 
 ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store,
-                                         std::optional<core::Uuid> editedReminderID, const core::Clock* clock,
-                                         std::function<core::Calendar()> calendar,
+                                         std::optional<core::Uuid> editedReminderID,
+                                         const core::CalendarContext& time,
                                          std::function<void(core::Uuid)> onSelect, QWidget* parent)
-    : QDialog(parent), m_store(store), m_edited(editedReminderID), m_clock(clock),
-      m_calendar(std::move(calendar)), m_onSelect(std::move(onSelect)) {
+    : QDialog(parent), m_store(store), m_edited(editedReminderID), m_time(time),
+      m_onSelect(std::move(onSelect)) {
     setObjectName(QStringLiteral("checklistPicker"));
     setWindowTitle(QStringLiteral("Agregar a…"));
     const ListStyle style = ListStyle::fromApplication();
@@ -146,7 +145,7 @@ ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store,
     m_stack = new QStackedWidget(this);
     m_list = new QListView(m_stack);
     m_list->setObjectName(QStringLiteral("candidates"));
-    m_model = new CandidateModel(m_clock, m_calendar, this);
+    m_model = new CandidateModel(m_time, this);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new CandidateDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);

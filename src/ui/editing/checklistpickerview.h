@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/uuid.h"
 
 #include <QDialog>
@@ -24,9 +23,10 @@ class ChecklistPickerView final : public QDialog {
     Q_OBJECT
 
 public:
+    // `onSelect` hears the chosen reminder; `time` dates the candidates.
     ChecklistPickerView(services::ReminderStore& store, std::optional<core::Uuid> editedReminderID,
-                        const core::Clock* clock, std::function<core::Calendar()> calendar,
-                        std::function<void(core::Uuid)> onSelect, QWidget* parent = nullptr);
+                        const core::CalendarContext& time, std::function<void(core::Uuid)> onSelect,
+                        QWidget* parent = nullptr);
 
     QListView* list() const { return m_list; }
     int rowCount() const;
@@ -43,8 +43,7 @@ private:
 
     services::ReminderStore& m_store;
     std::optional<core::Uuid> m_edited;
-    const core::Clock* m_clock;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
     std::function<void(core::Uuid)> m_onSelect;
     QStackedWidget* m_stack = nullptr;
     class CandidateModel;

@@ -81,12 +81,6 @@ ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dep
                                          QWidget* parent)
     : QDialog(parent), m_reminderID(reminderID), m_deps(std::move(dependencies)),
       m_onComplete(std::move(onComplete)), m_onEdit(std::move(onEdit)) {
-    if (m_deps.clock == nullptr) {
-        qFatal("ReminderActionSheet necesita un reloj");
-    }
-    if (!m_deps.calendar) {
-        m_deps.calendar = [] { return core::Calendar::current(); };
-    }
     setObjectName(QStringLiteral("actionSheet"));
     const ListStyle style = ListStyle::fromApplication();
     QPalette palette = this->palette();
@@ -130,9 +124,9 @@ ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dep
     buildContent();
     // The content is built once and updated in place: the slide keeps a drag in progress and the focus
     // whatever the stores do meanwhile (a sync pass writes the alarms of every reminder back).
-    connect(m_deps.store, &services::ReminderStore::remindersChanged, this,
+    connect(&m_deps.store, &services::ReminderStore::remindersChanged, this,
             &ReminderActionSheet::refreshContent);
-    connect(m_deps.settings, &services::SettingsStore::storedChanged, this,
+    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this,
             &ReminderActionSheet::refreshContent);
     refreshContent();
     setMinimumWidth(380);
@@ -223,7 +217,7 @@ void ReminderActionSheet::refreshContent() {
         return; // the slide's completion is on its way; the sheet closes as it stands
     }
     const ListStyle style = ListStyle::fromApplication();
-    const auto& reminders = m_deps.store->reminders();
+    const auto& reminders = m_deps.store.reminders();
     const auto it = std::find_if(reminders.begin(), reminders.end(),
                                  [&](const core::Reminder& reminder) { return reminder.id == m_reminderID; });
     const core::Reminder* reminder = it == reminders.end() ? nullptr : &*it;
@@ -238,12 +232,12 @@ void ReminderActionSheet::refreshContent() {
     if (reminder != nullptr) {
         m_name->setText(QString::fromStdString(reminder->title));
         m_due->setText(QStringLiteral("Fecha límite: ") +
-                       QString::fromStdString(core::relativeDateText(reminder->dueDate, m_deps.clock->now(),
-                                                                     m_deps.calendar())));
+                       QString::fromStdString(core::relativeDateText(reminder->dueDate, m_deps.time.now(),
+                                                                     m_deps.time.calendar())));
     }
 
     // The snooze buttons: the ones there are keep their place (and the focus), relabelled as needed.
-    const core::AppSettings& settings = m_deps.settings->stored();
+    const core::AppSettings& settings = m_deps.settings.stored();
     const std::vector<core::SnoozeButton> entries =
         core::ActionSheetRules::snoozeButtons(settings.snoozeOptions, settings.defaultSnooze);
     while (m_snoozeButtons.size() > entries.size()) {
@@ -294,7 +288,7 @@ void ReminderActionSheet::complete() {
     // The sheet closes a moment later and the celebration follows. Both outlive the sheet if the user
     // closes it first: the list applies the completion whenever the sheet goes down.
     QPointer<ReminderActionSheet> self(this);
-    QPointer<services::SettingsStore> settings(m_deps.settings);
+    QPointer<services::SettingsStore> settings(&m_deps.settings);
     auto celebrate = m_deps.celebrate;
     QTimer::singleShot(static_cast<int>(core::ActionSheetRules::kCompletionDelaySeconds * 1000),
                        QCoreApplication::instance(), [self, settings, celebrate] {
@@ -308,7 +302,7 @@ void ReminderActionSheet::complete() {
 }
 
 void ReminderActionSheet::snooze(const core::TimeAmount& amount) {
-    m_deps.store->snooze(m_reminderID, amount.value, amount.unit, true);
+    m_deps.store.snooze(m_reminderID, amount.value, amount.unit, true);
     accept();
 }
 

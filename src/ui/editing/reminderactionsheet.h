@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 
@@ -36,13 +35,13 @@ class ReminderActionSheet final : public QDialog {
 
 public:
     struct Dependencies {
-        services::ReminderStore* store = nullptr;
-        services::SettingsStore* settings = nullptr;
-        platform::UserDefaults* defaults = nullptr; // where the measured height is kept; may be null
-        const core::Clock* clock = nullptr;         // required
-        std::function<core::Calendar()> calendar;
-        // The completion animation, after the sheet has closed.
-        std::function<void(core::CompletionAnimation)> celebrate;
+        services::ReminderStore& store;
+        services::SettingsStore& settings;
+        // "Now" and the calendar of the due date's text.
+        const core::CalendarContext& time;
+        platform::UserDefaults* defaults = nullptr; // where the measured height is kept; null: not kept
+        // The completion animation, after the sheet has closed; empty: none.
+        std::function<void(core::CompletionAnimation)> celebrate = {};
     };
 
     ReminderActionSheet(core::Uuid reminderID, Dependencies dependencies, std::function<void()> onComplete,

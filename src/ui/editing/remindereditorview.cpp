@@ -144,24 +144,12 @@ void fitTitleHeight(QPlainTextEdit* edit) {
     edit->setFixedHeight(lines * metrics.lineSpacing() + margins + 4);
 }
 
-// The clock passed by the composition root: an editor built without one is a wiring fault.
-const core::Clock& requiredClock(const core::Clock* clock) {
-    if (clock == nullptr) {
-        qFatal("ReminderEditorView necesita un reloj");
-    }
-    return *clock;
-}
-
 } // namespace
 
 ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::optional<core::Reminder>& stored,
                                        Dependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)),
-      m_draft(target, stored, requiredClock(m_deps.clock).now(),
-              m_deps.calendar ? m_deps.calendar() : core::Calendar::current()) {
-    if (!m_deps.calendar) {
-        m_deps.calendar = [] { return core::Calendar::current(); };
-    }
+      m_draft(target, stored, m_deps.time.now(), m_deps.time.calendar()) {
     installFormControls();
     setObjectName(QStringLiteral("reminderEditor"));
     const ListStyle style = ListStyle::fromApplication();
@@ -221,8 +209,8 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
     m_pages->addWidget(repeatPlaceholder);
 
     NoteEditorView::Dependencies noteDeps = m_deps.note;
-    noteDeps.settings = m_deps.settings;
-    noteDeps.clock = m_deps.clock;
+    noteDeps.settings = &m_deps.settings;
+    noteDeps.clock = &m_deps.time.clock();
     m_noteEditor = new NoteEditorView(std::move(noteDeps), m_pages);
     connect(m_noteEditor, &NoteEditorView::noteChanged, this, &ReminderEditorView::updateNote);
     m_pages->addWidget(m_noteEditor);
@@ -371,11 +359,11 @@ void ReminderEditorView::buildForm(QWidget* form) {
     connect(m_timeEdit, &QTimeEdit::timeChanged, this, &ReminderEditorView::takePickedDate);
     dueCard->layout()->addWidget(pickerRow);
     m_grid = new QuickAdjustGridView(
-        m_deps.settings->stored().quickAdjustGrid,
+        m_deps.settings.stored().quickAdjustGrid,
         [this](int, int, const core::QuickAdjustGrid::Cell& cell) { applyQuickAdjust(cell); }, dueCard);
     dueCard->layout()->addWidget(m_grid);
-    connect(m_deps.settings, &services::SettingsStore::storedChanged, this,
-            [this] { m_grid->setGrid(m_deps.settings->stored().quickAdjustGrid); });
+    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this,
+            [this] { m_grid->setGrid(m_deps.settings.stored().quickAdjustGrid); });
     layout->addWidget(dueCard);
 
     // 5. Repeat.
@@ -572,7 +560,7 @@ void ReminderEditorView::refresh() {
 void ReminderEditorView::refreshDue() {
     const ListStyle style = ListStyle::fromApplication();
     const core::Date due = m_draft.reminder().dueDate;
-    const core::Date now = m_deps.clock->now();
+    const core::Date now = m_deps.time.now();
     const core::Calendar cal = calendar();
     m_dueRelative->setText(QString::fromStdString(core::relativeDateText(due, now, cal)));
     QPalette palette = m_dueRelative->palette();
@@ -621,9 +609,9 @@ void ReminderEditorView::setDueDate(core::Date date) {
 }
 
 void ReminderEditorView::applyQuickAdjust(const core::QuickAdjustGrid::Cell& cell) {
-    const core::AppSettings& settings = m_deps.settings->stored();
+    const core::AppSettings& settings = m_deps.settings.stored();
     setDueDate(core::applyQuickAdjust(cell, m_draft.reminder().dueDate, settings.overdueAdditionBase,
-                                      m_deps.clock->now(), calendar()));
+                                      m_deps.time.now(), calendar()));
 }
 
 void ReminderEditorView::setChecklistEnabled(bool enabled) {
@@ -673,8 +661,8 @@ void ReminderEditorView::toggleChecklistItem(core::Uuid itemID) {
 }
 
 void ReminderEditorView::autoSaveChecklist() {
-    if (const auto checklist = m_draft.autoSavedChecklist(m_deps.settings->stored().autoSavesChecklist)) {
-        m_deps.store->setChecklist(m_draft.reminder().id, *checklist);
+    if (const auto checklist = m_draft.autoSavedChecklist(m_deps.settings.stored().autoSavesChecklist)) {
+        m_deps.store.setChecklist(m_draft.reminder().id, *checklist);
     }
 }
 
@@ -692,7 +680,7 @@ void ReminderEditorView::markPending() {
 void ReminderEditorView::updateNote(const QString& text) {
     m_draft.reminder().note = text.toStdString();
     if (!m_draft.target().isNew()) {
-        m_deps.store->setNote(m_draft.reminder().id, m_draft.reminder().note);
+        m_deps.store.setNote(m_draft.reminder().id, m_draft.reminder().note);
     }
     if (m_noteEditor->note() != text) {
         m_noteEditor->setNote(text);
@@ -715,13 +703,13 @@ bool ReminderEditorView::save() {
     if (!saved) {
         return false;
     }
-    const auto& reminders = m_deps.store->reminders();
+    const auto& reminders = m_deps.store.reminders();
     const bool exists = std::any_of(reminders.begin(), reminders.end(),
                                     [&](const core::Reminder& reminder) { return reminder.id == saved->id; });
     if (m_draft.saveOperation(exists) == core::EditorDraft::SaveOperation::update) {
-        m_deps.store->update(*saved);
+        m_deps.store.update(*saved);
     } else {
-        m_deps.store->add(*saved);
+        m_deps.store.add(*saved);
     }
     m_done = true;
     accept();
@@ -732,10 +720,10 @@ void ReminderEditorView::complete() {
     if (m_done || !m_draft.canSave()) {
         return;
     }
-    m_draft.complete(m_deps.clock->now(), calendar());
+    m_draft.complete(m_deps.time.now(), calendar());
     const bool saved = save();
     if (saved && m_deps.celebrate) {
-        m_deps.celebrate(m_deps.settings->stored().completionAnimation);
+        m_deps.celebrate(m_deps.settings.stored().completionAnimation);
     }
 }
 
@@ -759,7 +747,7 @@ void ReminderEditorView::deleteReminder() {
     if (m_done) {
         return;
     }
-    m_deps.store->deleteReminders({m_draft.reminder().id});
+    m_deps.store.deleteReminders({m_draft.reminder().id});
     m_done = true;
     accept();
 }
@@ -769,7 +757,7 @@ void ReminderEditorView::openChecklistPicker() {
         return;
     }
     m_picker = new ChecklistPickerView(
-        *m_deps.store, m_draft.reminder().id, m_deps.clock, m_deps.calendar,
+        m_deps.store, m_draft.reminder().id, m_deps.time,
         [this](core::Uuid target) { addToChecklist(target); }, this);
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
     m_picker->setWindowModality(Qt::WindowModal);
@@ -781,7 +769,7 @@ bool ReminderEditorView::addToChecklist(core::Uuid targetID) {
         return false;
     }
     const bool moved =
-        m_deps.store->moveIntoChecklist(m_draft.reminder().id, m_draft.trimmedTitle(), targetID);
+        m_deps.store.moveIntoChecklist(m_draft.reminder().id, m_draft.trimmedTitle(), targetID);
     if (m_picker) {
         m_picker->close();
     }
@@ -798,15 +786,13 @@ void ReminderEditorView::openChecklistFullScreen() {
         return;
     }
     m_title->clearFocus();
-    ChecklistFullScreenView::Binding binding;
-    binding.items = [this] {
-        return m_draft.reminder().checklist.value_or(std::vector<core::ChecklistItem>{});
-    };
-    binding.setItems = [this](std::vector<core::ChecklistItem> items) {
-        m_draft.reminder().checklist = std::move(items);
-    };
     m_fullScreenView = new ChecklistFullScreenView(
-        QString::fromStdString(m_draft.trimmedTitle()), std::move(binding), [this] { autoSaveChecklist(); },
+        QString::fromStdString(m_draft.trimmedTitle()),
+        m_draft.reminder().checklist.value_or(std::vector<core::ChecklistItem>{}),
+        [this](const std::vector<core::ChecklistItem>& items) {
+            m_draft.reminder().checklist = items;
+            autoSaveChecklist();
+        },
         this);
     m_fullScreenView->setAttribute(Qt::WA_DeleteOnClose);
     m_fullScreenView->setWindowModality(Qt::WindowModal);
@@ -821,7 +807,7 @@ void ReminderEditorView::openChecklistFullScreen() {
 void ReminderEditorView::openRepeatEditor() {
     if (m_repeatEditor == nullptr) {
         m_repeatEditor = new RepeatRuleEditorView(
-            m_draft.reminder().repeatRule, m_draft.reminder().dueDate, m_deps.calendar, m_deps.clock,
+            m_draft.reminder().repeatRule, m_draft.reminder().dueDate, m_deps.time,
             [this](const std::optional<core::RepeatRule>& rule) {
                 m_draft.reminder().repeatRule = rule;
                 refresh();

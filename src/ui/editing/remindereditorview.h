@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/editing/editordraft.h"
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/list/editortarget.h"
 #include "core/models/appsettings.h"
 #include "core/models/quickadjustgrid.h"
@@ -46,12 +45,12 @@ class ReminderEditorView final : public QDialog {
 
 public:
     struct Dependencies {
-        services::ReminderStore* store = nullptr;
-        services::SettingsStore* settings = nullptr;
-        const core::Clock* clock = nullptr; // required
-        std::function<core::Calendar()> calendar;
-        // The completion animation after a slide.
-        std::function<void(core::CompletionAnimation)> celebrate;
+        services::ReminderStore& store;
+        services::SettingsStore& settings;
+        // "Now" and the calendar of every date the sheet shows or picks.
+        const core::CalendarContext& time;
+        // The completion animation after a slide; empty: none.
+        std::function<void(core::CompletionAnimation)> celebrate = {};
         // The note page's dictation and assistant settings (its settings and clock are the editor's).
         NoteEditorView::Dependencies note = {};
     };
@@ -128,7 +127,7 @@ private:
     void refreshDue();
     void autoSaveChecklist();
     void showPage(Page page);
-    core::Calendar calendar() const { return m_deps.calendar(); }
+    core::Calendar calendar() const { return m_deps.time.calendar(); }
 
     Dependencies m_deps;
     core::EditorDraft m_draft;

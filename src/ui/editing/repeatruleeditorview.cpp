@@ -27,10 +27,10 @@ using Editing = core::RepeatRuleEditing;
 } // namespace
 
 RepeatRuleEditorView::RepeatRuleEditorView(std::optional<core::RepeatRule> rule, core::Date dueDate,
-                                           std::function<core::Calendar()> calendar, const core::Clock* clock,
-                                           ChangeHandler onChange, QWidget* parent)
-    : QWidget(parent), m_rule(std::move(rule)), m_dueDate(dueDate), m_calendar(std::move(calendar)),
-      m_clock(clock), m_onChange(std::move(onChange)) {
+                                           const core::CalendarContext& time, ChangeHandler onChange,
+                                           QWidget* parent)
+    : QWidget(parent), m_rule(std::move(rule)), m_dueDate(dueDate), m_time(time),
+      m_onChange(std::move(onChange)) {
     setObjectName(QStringLiteral("repeatRuleEditor"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,7 +50,7 @@ void RepeatRuleEditorView::reset(std::optional<core::RepeatRule> rule, core::Dat
 
 void RepeatRuleEditorView::choose(core::RepeatRule::Frequency frequency) {
     std::optional<core::RepeatRule> next = m_rule;
-    Editing::choose(next, frequency, m_dueDate, m_calendar());
+    Editing::choose(next, frequency, m_dueDate, m_time.calendar());
     write(next);
 }
 
@@ -70,7 +70,7 @@ void RepeatRuleEditorView::write(const std::optional<core::RepeatRule>& rule, bo
         rebuild();
     } else {
         // A time being typed keeps its field; the texts that follow from it are refreshed.
-        const core::Calendar calendar = m_calendar();
+        const core::Calendar calendar = m_time.calendar();
         if (auto* summary = findChild<QLabel*>(QStringLiteral("ruleSummary")); summary && m_rule) {
             summary->setText(QString::fromStdString(m_rule->summary(calendar)));
         }
@@ -84,7 +84,7 @@ void RepeatRuleEditorView::write(const std::optional<core::RepeatRule>& rule, bo
 }
 
 void RepeatRuleEditorView::rebuild() {
-    const core::Calendar calendar = m_calendar();
+    const core::Calendar calendar = m_time.calendar();
     const QString focused =
         focusWidget() != nullptr && isAncestorOf(focusWidget()) ? focusWidget()->objectName() : QString();
     auto* content = new QWidget();
@@ -281,7 +281,7 @@ QWidget* RepeatRuleEditorView::upcomingSection(QWidget* parent, const core::Cale
     nowLayout->addWidget(new QLabel(QStringLiteral("Ahora"), now));
     nowLayout->addStretch(1);
     auto* nowValue =
-        new QLabel(QString::fromStdString(core::relativeDateText(m_dueDate, m_clock->now(), calendar)), now);
+        new QLabel(QString::fromStdString(core::relativeDateText(m_dueDate, m_time.now(), calendar)), now);
     nowValue->setObjectName(QStringLiteral("upcomingNow"));
     editingstyle::secondaryLabel(nowValue);
     nowLayout->addWidget(nowValue);

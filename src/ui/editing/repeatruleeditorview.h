@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/date.h"
 #include "core/models/repeatrule.h"
 #include "ui/list/monthlyrepeatfields.h"
@@ -29,8 +28,8 @@ public:
     using ChangeHandler = std::function<void(const std::optional<core::RepeatRule>&)>;
 
     RepeatRuleEditorView(std::optional<core::RepeatRule> rule, core::Date dueDate,
-                         std::function<core::Calendar()> calendar, const core::Clock* clock,
-                         ChangeHandler onChange, QWidget* parent = nullptr);
+                         const core::CalendarContext& time, ChangeHandler onChange,
+                         QWidget* parent = nullptr);
 
     const std::optional<core::RepeatRule>& rule() const { return m_rule; }
     // Takes the draft's rule and due date again (the editor's page is reused).
@@ -49,8 +48,7 @@ private:
 
     std::optional<core::RepeatRule> m_rule;
     core::Date m_dueDate;
-    std::function<core::Calendar()> m_calendar;
-    const core::Clock* m_clock;
+    const core::CalendarContext& m_time;
     ChangeHandler m_onChange;
     QScrollArea* m_scroll = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/settings/eventdetail.h"
 #include "core/settings/linkdetector.h"
 #include "platform/calendar/eventstore.h"
+#include "ui/foundation/calendareventactions.h"
 #include "ui/foundation/sheetgeometry.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
@@ -69,9 +70,6 @@ QString CalendarEventDetailView::linkifiedText(const QString& notes) {
 CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event, Dependencies dependencies,
                                                  QWidget* parent)
     : QDialog(parent), m_event(std::move(event)), m_dependencies(std::move(dependencies)) {
-    if (!m_dependencies.calendar) {
-        m_dependencies.calendar = [] { return core::Calendar::current(); };
-    }
     if (!m_dependencies.openUrl) {
         m_dependencies.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
@@ -79,8 +77,8 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
     sheetgeometry::fitSize(this, QSize(460, 640));
     const ListStyle style = ListStyle::fromApplication();
     const core::CalendarEventSnapshot& snapshot = m_event.event;
-    const core::Calendar calendar = m_dependencies.calendar();
-    const core::Date now = m_dependencies.clock->now();
+    const core::Calendar calendar = m_dependencies.time.calendar();
+    const core::Date now = m_dependencies.time.now();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,18 +116,16 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
                               core::eventdetail::durationText(snapshot).value_or(std::string()))),
                           page));
     }
-    if (m_dependencies.calendarLookup) {
-        if (const auto found = m_dependencies.calendarLookup(snapshot.calendarID)) {
-            auto* value = new QWidget;
-            auto* valueLayout = new QHBoxLayout(value);
-            valueLayout->setContentsMargins(0, 0, 0, 0);
-            valueLayout->setSpacing(6);
-            valueLayout->addWidget(FormPage::colorDot(found->color, 10, value));
-            valueLayout->addWidget(new QLabel(found->title, value));
-            value->setAccessibleName(found->title);
-            date.rows->addWidget(FormPage::separator(page));
-            date.rows->addWidget(FormPage::row(QStringLiteral("Calendario"), value, page));
-        }
+    if (const auto found = m_dependencies.actions.calendar(snapshot.calendarID)) {
+        auto* value = new QWidget;
+        auto* valueLayout = new QHBoxLayout(value);
+        valueLayout->setContentsMargins(0, 0, 0, 0);
+        valueLayout->setSpacing(6);
+        valueLayout->addWidget(FormPage::colorDot(found->color, 10, value));
+        valueLayout->addWidget(new QLabel(found->title, value));
+        value->setAccessibleName(found->title);
+        date.rows->addWidget(FormPage::separator(page));
+        date.rows->addWidget(FormPage::row(QStringLiteral("Calendario"), value, page));
     }
 
     // "Enterado" and its footer, both following the clock.
@@ -185,14 +181,13 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         alarms.rows->addWidget(row);
     }
 
-    const bool canOpen =
-        m_dependencies.openCalendar && (!m_dependencies.canOpenCalendar || m_dependencies.canOpenCalendar());
-    if (canOpen) {
+    if (m_dependencies.actions.canOpenCalendarApp()) {
         const FormPage::Section open = page->addSection({});
         m_openCalendar = new QPushButton(QStringLiteral("Abrir en tu aplicación de calendario"), page);
         m_openCalendar->setIcon(listSymbolIcon(QStringLiteral("calendar"), ListStyle::reminderTint()));
         editingstyle::linkButton(m_openCalendar, ListStyle::reminderTint());
-        connect(m_openCalendar, &QPushButton::clicked, this, [this] { m_dependencies.openCalendar(); });
+        connect(m_openCalendar, &QPushButton::clicked, this,
+                [this] { m_dependencies.actions.openCalendarApp(); });
         open.rows->addWidget(m_openCalendar, 0, Qt::AlignLeft);
     }
     page->finish();
@@ -211,13 +206,13 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
 
 // The next tick falls on the start of the next minute of the clock.
 void CalendarEventDetailView::armMinuteTimer() {
-    const double intoMinute = std::fmod(m_dependencies.clock->now().secondsSinceReference, 60.0);
+    const double intoMinute = std::fmod(m_dependencies.time.now().secondsSinceReference, 60.0);
     const double untilNext = 60.0 - (intoMinute < 0 ? intoMinute + 60.0 : intoMinute);
     m_minuteTimer.start(static_cast<int>(std::ceil(untilNext * 1000.0)));
 }
 
 void CalendarEventDetailView::refreshNow() {
-    const core::Date now = m_dependencies.clock->now();
+    const core::Date now = m_dependencies.time.now();
     m_acknowledge->setEnabled(!m_acknowledging && core::eventdetail::canAcknowledge(m_event, now));
     m_footer->setText(QString::fromStdString(core::eventdetail::confirmationFooter(m_event, now)));
 }
@@ -230,14 +225,15 @@ void CalendarEventDetailView::openLink(const QString& link) {
 }
 
 QCoro::Task<> CalendarEventDetailView::acknowledgeAndClose(QPointer<CalendarEventDetailView> view) {
-    if (!view || view->m_acknowledging || !view->m_dependencies.acknowledge) {
+    if (!view || view->m_acknowledging) {
         co_return;
     }
     view->m_acknowledging = true;
     view->m_acknowledge->setEnabled(false);
     const core::CalendarEventSnapshot event = view->m_event.event;
-    auto acknowledge = view->m_dependencies.acknowledge;
-    co_await acknowledge(event);
+    // The actions outlive the sheet, which may close while the confirmation runs.
+    CalendarEventActions& actions = view->m_dependencies.actions;
+    co_await actions.acknowledge(event);
     if (view) {
         view->accept();
     }

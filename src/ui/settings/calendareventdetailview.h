@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/models/syncedcalendarevent.h"
 
 #include <QDialog>
@@ -9,7 +8,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
-#include <optional>
 
 // moc cannot parse the coroutine headers; it needs only the class declarations.
 #ifndef Q_MOC_RUN
@@ -19,11 +17,9 @@
 class QLabel;
 class QPushButton;
 
-namespace brisvel::platform {
-struct EventCalendar;
-}
-
 namespace brisvel::ui {
+
+class CalendarEventActions;
 
 // "Evento": the details of one calendar event with its planned rings, "Enterado" to confirm it (the sheet
 // closes once the confirmation and its resync are done), and "Abrir en tu aplicación de calendario" to start
@@ -34,17 +30,13 @@ class CalendarEventDetailView final : public QDialog {
 
 public:
     struct Dependencies {
-        // The event's calendar among the known ones.
-        std::function<std::optional<platform::EventCalendar>(const std::string& calendarID)> calendarLookup;
-        // The confirmation ("Enterado") with its resync.
-        std::function<QCoro::Task<>(const core::CalendarEventSnapshot&)> acknowledge;
-        // Starts the calendar application; empty or `canOpenCalendar` false: the button is not shown.
-        std::function<void()> openCalendar;
-        std::function<bool()> canOpenCalendar;
-        // Opens a link of the notes; the desktop's handler by default.
-        std::function<void(const QUrl&)> openUrl;
-        const core::Clock* clock = nullptr;       // required
-        std::function<core::Calendar()> calendar; // the host's current calendar when empty
+        // The event's calendar, the confirmation ("Enterado") with its resync, and the calendar
+        // application (its button shown only when it can be opened).
+        CalendarEventActions& actions;
+        // "Now" for "Enterado" and its footer, and the calendar of the dates shown.
+        const core::CalendarContext& time;
+        // Opens a link of the notes; empty: the desktop's handler.
+        std::function<void(const QUrl&)> openUrl = {};
     };
 
     CalendarEventDetailView(core::SyncedCalendarEvent event, Dependencies dependencies,

@@ -15,9 +15,8 @@ namespace brisvel::ui {
 
 using Cell = core::QuickAdjustGrid::Cell;
 
-GridCellEditor::GridCellEditor(core::GridCellPosition position, Cell cell,
-                               std::function<void(const Cell&)> onSave, QWidget* parent)
-    : QDialog(parent), m_cell(cell), m_onSave(std::move(onSave)) {
+GridCellEditor::GridCellEditor(core::GridCellPosition position, Cell cell, QWidget* parent)
+    : QDialog(parent), m_cell(cell) {
     const QString title =
         QString::fromStdString(core::settingseditors::gridCellEditorTitle(cell, position.column));
     setWindowTitle(title);
@@ -57,9 +56,7 @@ void GridCellEditor::save() {
         time = core::TimeOfDay{m_time->time().hour(), m_time->time().minute()};
     }
     const core::TimeAmount amount = m_amount != nullptr ? m_amount->amount() : m_cell.amount;
-    if (m_onSave) {
-        m_onSave(core::settingseditors::editedCell(m_cell, time, amount));
-    }
+    emit cellSaved(core::settingseditors::editedCell(m_cell, time, amount));
     accept();
 }
 

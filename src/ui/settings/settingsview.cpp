@@ -11,6 +11,7 @@
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/foundation/drawnicon.h"
 #include "ui/foundation/sheetgeometry.h"
+#include "ui/foundation/systemsettingslink.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/list/editingstyle.h"
 #include "ui/list/liststyle.h"
@@ -114,11 +115,6 @@ QCoro::Task<> requestAlarmPermission(QPointer<services::AlarmSyncService> alarms
 
 SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)) {
-    if (m_deps.settings == nullptr || m_deps.alarms == nullptr || m_deps.calendarEvents == nullptr ||
-        m_deps.textures == nullptr) {
-        qFatal(
-            "SettingsView necesita la configuración, las alarmas, los eventos del calendario y las texturas");
-    }
     setWindowTitle(QStringLiteral("Configuración"));
     sheetgeometry::fitSize(this, QSize(480, 760));
     auto* layout = new QVBoxLayout(this);
@@ -137,11 +133,11 @@ SettingsView::SettingsView(Dependencies dependencies, QWidget* parent)
     layout->addWidget(m_pages, 1);
     buildForm();
 
-    connect(m_deps.settings, &services::SettingsStore::storedChanged, this, &SettingsView::refresh);
-    connect(m_deps.alarms, &services::AlarmSyncService::authorizationStateChanged, this,
+    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this, &SettingsView::refresh);
+    connect(&m_deps.alarms, &services::AlarmSyncService::authorizationStateChanged, this,
             &SettingsView::refresh);
-    connect(m_deps.alarms, &services::AlarmSyncService::lastErrorChanged, this, &SettingsView::refresh);
-    connect(m_deps.calendarEvents, &services::CalendarEventSource::authorizationStatusChanged, this,
+    connect(&m_deps.alarms, &services::AlarmSyncService::lastErrorChanged, this, &SettingsView::refresh);
+    connect(&m_deps.calendarEvents, &services::CalendarEventSource::authorizationStatusChanged, this,
             &SettingsView::refresh);
     if (m_deps.keys != nullptr) {
         connect(m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &SettingsView::refresh);
@@ -193,7 +189,7 @@ void SettingsView::buildForm() {
     sound.rows->addWidget(m_soundRow);
     m_silentMode = new ToggleSwitch(QStringLiteral("Sonar aunque esté en silencio"));
     connect(m_silentMode, &QAbstractButton::clicked, this, [this](bool on) {
-        core::AppSettings next = m_deps.settings->stored();
+        core::AppSettings next = m_deps.settings.stored();
         next.ignoresSilentMode = on;
         write(next);
     });
@@ -204,9 +200,9 @@ void SettingsView::buildForm() {
     auto buttons = page->addSection(settingsText(ss::kSectionHeaders[3]), {}, true);
     m_stopAction = new QComboBox;
     connect(m_stopAction, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::stopActionOptions(m_deps.settings->stored().defaultSnooze);
+        const auto options = ss::stopActionOptions(m_deps.settings.stored().defaultSnooze);
         if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings->stored();
+            core::AppSettings next = m_deps.settings.stored();
             next.stopAction = options[static_cast<std::size_t>(index)].value;
             write(next);
         }
@@ -214,9 +210,9 @@ void SettingsView::buildForm() {
     buttons.rows->addWidget(FormPage::row(QStringLiteral("Al detener"), m_stopAction, page));
     m_secondaryAction = new QComboBox;
     connect(m_secondaryAction, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::secondaryActionOptions(m_deps.settings->stored().defaultSnooze);
+        const auto options = ss::secondaryActionOptions(m_deps.settings.stored().defaultSnooze);
         if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings->stored();
+            core::AppSettings next = m_deps.settings.stored();
             next.secondaryAction = options[static_cast<std::size_t>(index)].value;
             write(next);
         }
@@ -228,7 +224,7 @@ void SettingsView::buildForm() {
     auto followUp = page->addSection(settingsText(ss::kSectionHeaders[4]), {}, true);
     m_followUp = new ToggleSwitch(QStringLiteral("Volver a sonar si no la atiendo"));
     connect(m_followUp, &QAbstractButton::clicked, this, [this](bool on) {
-        core::AppSettings next = m_deps.settings->stored();
+        core::AppSettings next = m_deps.settings.stored();
         next.followUp.isEnabled = on;
         write(next);
     });
@@ -238,7 +234,7 @@ void SettingsView::buildForm() {
     connect(m_followUpInterval, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::followUpIntervalOptions();
         if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings->stored();
+            core::AppSettings next = m_deps.settings.stored();
             next.followUp.interval = options[static_cast<std::size_t>(index)].value;
             write(next);
         }
@@ -249,7 +245,7 @@ void SettingsView::buildForm() {
     connect(m_followUpCount, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::followUpCountOptions();
         if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings->stored();
+            core::AppSettings next = m_deps.settings.stored();
             next.followUp.count = options[static_cast<std::size_t>(index)].value;
             write(next);
         }
@@ -262,9 +258,9 @@ void SettingsView::buildForm() {
     auto snooze = page->addSection(settingsText(ss::kSectionHeaders[5]), settingsText(ss::kSnoozeFooter));
     m_defaultSnooze = new QComboBox;
     connect(m_defaultSnooze, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::sortedSnoozeOptions(m_deps.settings->stored());
+        const auto options = ss::sortedSnoozeOptions(m_deps.settings.stored());
         if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings->stored();
+            core::AppSettings next = m_deps.settings.stored();
             next.defaultSnooze = options[static_cast<std::size_t>(index)];
             write(next);
         }
@@ -283,13 +279,13 @@ void SettingsView::buildForm() {
     m_restoreSnooze = new QPushButton(QStringLiteral("Restaurar opciones"), page);
     editingstyle::linkButton(m_restoreSnooze, ListStyle::reminderTint());
     connect(m_restoreSnooze, &QPushButton::clicked, this,
-            [this] { write(ss::restoringSnoozeOptions(m_deps.settings->stored())); });
+            [this] { write(ss::restoringSnoozeOptions(m_deps.settings.stored())); });
     snooze.rows->addWidget(m_restoreSnooze, 0, Qt::AlignLeft);
 
     // 7. "Matriz de ajuste rápido".
     auto grid = page->addSection(settingsText(ss::kSectionHeaders[6]), {}, true);
     m_grid = new QuickAdjustGridView(
-        m_deps.settings->stored().quickAdjustGrid,
+        m_deps.settings.stored().quickAdjustGrid,
         [this](int row, int column, const core::QuickAdjustGrid::Cell&) {
             editCell({row, column});
         },
@@ -300,13 +296,13 @@ void SettingsView::buildForm() {
     m_restoreGrid = new QPushButton(QStringLiteral("Restaurar matriz"), page);
     editingstyle::linkButton(m_restoreGrid, ListStyle::reminderTint());
     connect(m_restoreGrid, &QPushButton::clicked, this,
-            [this] { write(ss::restoringQuickAdjustGrid(m_deps.settings->stored())); });
+            [this] { write(ss::restoringQuickAdjustGrid(m_deps.settings.stored())); });
     grid.rows->addWidget(m_restoreGrid, 0, Qt::AlignLeft);
     m_overdueBase = new QComboBox;
     connect(m_overdueBase, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::overdueAdditionOptions();
         if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings->stored();
+            core::AppSettings next = m_deps.settings.stored();
             next.overdueAdditionBase = options[static_cast<std::size_t>(index)].value;
             write(next);
         }
@@ -320,7 +316,7 @@ void SettingsView::buildForm() {
     connect(m_swipeDirection, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::swipeDirectionOptions();
         if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings->stored();
+            core::AppSettings next = m_deps.settings.stored();
             next.swipeCompleteDirection = options[static_cast<std::size_t>(index)].value;
             write(next);
         }
@@ -337,7 +333,7 @@ void SettingsView::buildForm() {
     m_fireworks = new QComboBox;
     connect(m_fireworks, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < core::allFireworksInteractions.size()) {
-            core::AppSettings next = m_deps.settings->stored();
+            core::AppSettings next = m_deps.settings.stored();
             next.fireworksInteraction = core::allFireworksInteractions[static_cast<std::size_t>(index)];
             write(next);
         }
@@ -350,7 +346,7 @@ void SettingsView::buildForm() {
     auto checklist = page->addSection(settingsText(ss::kSectionHeaders[9]), {}, true);
     m_checklist = new ToggleSwitch(QStringLiteral("Guardar casillas automáticamente"));
     connect(m_checklist, &QAbstractButton::clicked, this, [this](bool on) {
-        core::AppSettings next = m_deps.settings->stored();
+        core::AppSettings next = m_deps.settings.stored();
         next.autoSavesChecklist = on;
         write(next);
     });
@@ -363,18 +359,14 @@ void SettingsView::buildForm() {
     m_permissionRequest = new QPushButton(QStringLiteral("Permitir alarmas"), page);
     editingstyle::linkButton(m_permissionRequest, ListStyle::reminderTint());
     connect(m_permissionRequest, &QPushButton::clicked, this,
-            [this] { requestAlarmPermission(QPointer<services::AlarmSyncService>(m_deps.alarms)); });
+            [this] { requestAlarmPermission(QPointer<services::AlarmSyncService>(&m_deps.alarms)); });
     permission.rows->addWidget(m_permissionRequest, 0, Qt::AlignLeft);
     m_permissionState = new QLabel(page);
     m_permissionState->setTextFormat(Qt::RichText);
     permission.rows->addWidget(m_permissionState);
     m_permissionSettings = new QPushButton(QStringLiteral("Abrir Configuración"), page);
     editingstyle::linkButton(m_permissionSettings, ListStyle::reminderTint());
-    connect(m_permissionSettings, &QPushButton::clicked, this, [this] {
-        if (m_deps.openSystemSettings) {
-            m_deps.openSystemSettings();
-        }
-    });
+    connect(m_permissionSettings, &QPushButton::clicked, this, [this] { m_deps.systemSettings.open(); });
     permission.rows->addWidget(m_permissionSettings, 0, Qt::AlignLeft);
     m_permissionError = FormPage::note({}, page);
     permission.rows->addWidget(m_permissionError);
@@ -389,18 +381,18 @@ void SettingsView::buildForm() {
 }
 
 void SettingsView::write(const core::AppSettings& next) {
-    m_deps.settings->update(next);
+    m_deps.settings.update(next);
 }
 
 void SettingsView::refresh() {
-    const core::AppSettings& s = m_deps.settings->stored();
+    const core::AppSettings& s = m_deps.settings.stored();
     const ListStyle style = ListStyle::fromApplication();
 
     m_assistantValue->setText(settingsText(
         ss::assistantStatus(m_deps.keys != nullptr ? m_deps.keys->hasKey() : std::optional<bool>(false))));
     m_calendarValue->setText(settingsText(ss::calendarSummary(
         s.calendarAlarms.calendarIDs.size(),
-        m_deps.calendarEvents->authorizationStatus() == platform::EventAuthorizationStatus::fullAccess)));
+        m_deps.calendarEvents.authorizationStatus() == platform::EventAuthorizationStatus::fullAccess)));
 
     m_soundValue->setText(settingsText(core::title(s.sound)));
     nameWithValue(m_assistantRow, QStringLiteral("Voz y fotos con Groq"), m_assistantValue);
@@ -443,7 +435,7 @@ void SettingsView::refresh() {
     nameWithValue(m_animationRow, QStringLiteral("Animación"), m_animationValue);
     if (m_animationIcon->property("symbolName").toString() !=
         settingsText(core::symbolName(s.completionAnimation))) {
-        QPixmap icon = completionAnimationIcon(s.completionAnimation, *m_deps.textures)
+        QPixmap icon = completionAnimationIcon(s.completionAnimation, m_deps.textures)
                            .scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         icon.setDevicePixelRatio(2);
         m_animationIcon->setPixmap(icon);
@@ -465,7 +457,7 @@ void SettingsView::refresh() {
     m_checklistFooter->setText(settingsText(ss::checklistFooter(s.autoSavesChecklist)));
 
     ss::AlarmPermission permission = ss::AlarmPermission::denied;
-    switch (m_deps.alarms->authorizationState()) {
+    switch (m_deps.alarms.authorizationState()) {
     case platform::AlarmAuthorizationState::notDetermined:
         permission = ss::AlarmPermission::notDetermined;
         break;
@@ -476,8 +468,8 @@ void SettingsView::refresh() {
         break;
     }
     std::optional<std::string> lastError;
-    if (m_deps.alarms->lastError()) {
-        lastError = m_deps.alarms->lastError()->toStdString();
+    if (m_deps.alarms.lastError()) {
+        lastError = m_deps.alarms.lastError()->toStdString();
     }
     const ss::AlarmPermissionRows rows = ss::alarmPermissionRows(permission, lastError);
     m_permissionRequest->setVisible(rows.offersRequest);
@@ -491,7 +483,7 @@ void SettingsView::refresh() {
                                             state.toHtmlEscaped()));
         m_permissionState->setAccessibleName(state);
     }
-    m_permissionSettings->setVisible(rows.offersSettings && static_cast<bool>(m_deps.openSystemSettings));
+    m_permissionSettings->setVisible(rows.offersSettings);
     m_permissionError->setVisible(rows.error.has_value());
     m_permissionError->setText(rows.error ? settingsText(*rows.error) : QString());
 
@@ -509,7 +501,7 @@ void SettingsView::refreshSnoozeRows() {
         }
         delete item;
     }
-    const core::AppSettings& s = m_deps.settings->stored();
+    const core::AppSettings& s = m_deps.settings.stored();
     const std::vector<core::TimeAmount> listed = ss::sortedSnoozeOptions(s);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         auto* row = new QWidget(m_snoozeRowsBox);
@@ -529,7 +521,7 @@ void SettingsView::refreshSnoozeRows() {
         remove->setToolTip(QStringLiteral("Quitar"));
         remove->setAccessibleName(QStringLiteral("Quitar ") + settingsText(ss::amountText(listed[i])));
         connect(remove, &QPushButton::clicked, this, [this, i] {
-            if (auto next = ss::deletingSnoozeOptions(m_deps.settings->stored(), {i})) {
+            if (auto next = ss::deletingSnoozeOptions(m_deps.settings.stored(), {i})) {
                 write(*next);
             }
         });
@@ -583,31 +575,35 @@ void SettingsView::openAssistant() {
 }
 
 void SettingsView::openCalendars() {
-    push(new CalendarSettingsView(*m_deps.settings, *m_deps.calendarEvents, m_pages),
+    push(new CalendarSettingsView(m_deps.settings, m_deps.calendarEvents, m_pages),
          QStringLiteral("Calendario"));
 }
 
 void SettingsView::openSound() {
     auto player = m_deps.soundPreview ? m_deps.soundPreview() : nullptr;
-    push(new SoundPickerView(
-             m_deps.settings->stored().sound,
-             [this](core::AlarmSound sound) {
-                 core::AppSettings next = m_deps.settings->stored();
-                 next.sound = sound;
-                 write(next);
-             },
-             std::move(player), m_pages),
-         QStringLiteral("Sonido"));
+    auto* picker = new SoundPickerView(m_deps.settings.stored().sound, std::move(player), m_pages);
+    connect(picker, &SoundPickerView::soundChosen, this, [this](core::AlarmSound sound) {
+        core::AppSettings next = m_deps.settings.stored();
+        next.sound = sound;
+        write(next);
+    });
+    push(picker, QStringLiteral("Sonido"));
 }
 
 void SettingsView::openAnimation() {
-    auto* picker = new CompletionAnimationPickerView(m_deps.settings->stored().completionAnimation,
-                                                     *m_deps.textures, m_deps.previewAnimation, m_pages);
+    auto* picker = new CompletionAnimationPickerView(m_deps.settings.stored().completionAnimation,
+                                                     m_deps.textures, m_pages);
     connect(picker, &CompletionAnimationPickerView::selectionChanged, this,
             [this](core::CompletionAnimation animation) {
-                core::AppSettings next = m_deps.settings->stored();
+                core::AppSettings next = m_deps.settings.stored();
                 next.completionAnimation = animation;
                 write(next);
+            });
+    connect(picker, &CompletionAnimationPickerView::previewRequested, this,
+            [this](core::CompletionAnimation animation) {
+                if (m_deps.previewAnimation) {
+                    m_deps.previewAnimation(animation);
+                }
             });
     push(picker, QStringLiteral("Animación al completar"));
 }
@@ -616,18 +612,17 @@ void SettingsView::editCell(core::GridCellPosition position) {
     if (m_editor) {
         return;
     }
-    const auto rows = m_deps.settings->stored().quickAdjustGrid.rows();
+    const auto rows = m_deps.settings.stored().quickAdjustGrid.rows();
     if (position.row < 0 || position.row > 2 || position.column < 0 || position.column > 3) {
         return;
     }
     const core::QuickAdjustGrid::Cell cell =
         rows[static_cast<std::size_t>(position.row)][static_cast<std::size_t>(position.column)];
-    auto* editor = new GridCellEditor(
-        position, cell,
-        [this, position](const core::QuickAdjustGrid::Cell& edited) {
-            write(ss::settingCell(m_deps.settings->stored(), edited, position.column));
-        },
-        this);
+    auto* editor = new GridCellEditor(position, cell, this);
+    connect(editor, &GridCellEditor::cellSaved, this,
+            [this, position](const core::QuickAdjustGrid::Cell& edited) {
+                write(ss::settingCell(m_deps.settings.stored(), edited, position.column));
+            });
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setWindowModality(Qt::WindowModal);
     m_editor = editor;
@@ -641,7 +636,7 @@ void SettingsView::addSnoozeOption() {
     auto* editor = new TimeAmountEditor(
         QStringLiteral("Nueva opción"), core::settingseditors::snoozeOptionUnits(),
         core::TimeAmount{15, core::TimeAmount::Unit::minute},
-        [this](core::TimeAmount amount) { write(ss::addingSnoozeOption(m_deps.settings->stored(), amount)); },
+        [this](core::TimeAmount amount) { write(ss::addingSnoozeOption(m_deps.settings.stored(), amount)); },
         this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setWindowModality(Qt::WindowModal);

@@ -34,6 +34,7 @@ class CelebrationTextures;
 class FormPage;
 class QuickAdjustGridView;
 class SoundPreviewPlayer;
+class SystemSettingsLink;
 class ToggleSwitch;
 
 // "Configuración": every setting of the app in twelve sections, each control bound to one field of the
@@ -47,23 +48,25 @@ class SettingsView final : public QDialog {
 
 public:
     struct Dependencies {
-        services::SettingsStore* settings = nullptr;             // required
-        services::AlarmSyncService* alarms = nullptr;            // required
-        services::CalendarEventSource* calendarEvents = nullptr; // required
-        services::GroqKeyStore* keys = nullptr;                  // null: "Sin clave"
+        services::SettingsStore& settings;
+        services::AlarmSyncService& alarms;
+        services::CalendarEventSource& calendarEvents;
+        // The animation picker's icons.
+        CelebrationTextures& textures;
+        // The system's settings for the alarm permission: "Abrir Configuración" is shown whenever the
+        // permission is denied, and does nothing on a desktop without a settings program.
+        SystemSettingsLink& systemSettings;
+        services::GroqKeyStore* keys = nullptr; // null: "Sin clave"
         // The assistant settings screen; empty: its row is disabled.
-        std::function<QWidget*(QWidget* parent)> assistantSettings;
+        std::function<QWidget*(QWidget* parent)> assistantSettings = {};
         // A new preview player for the sound picker (its own, never the alarms' player); empty: no preview.
-        std::function<std::unique_ptr<SoundPreviewPlayer>()> soundPreview;
-        // Plays an animation chosen in the animation picker.
-        std::function<void(core::CompletionAnimation)> previewAnimation;
-        CelebrationTextures* textures = nullptr; // required: the animation picker's icons
-        // Opens the system's settings for the alarm permission; empty: no button.
-        std::function<void()> openSystemSettings;
+        std::function<std::unique_ptr<SoundPreviewPlayer>()> soundPreview = {};
+        // Plays an animation chosen in the animation picker; empty: no preview.
+        std::function<void(core::CompletionAnimation)> previewAnimation = {};
         // The build text's parts.
-        std::optional<std::string> buildName;
-        std::optional<std::string> version;
-        std::optional<std::string> build;
+        std::optional<std::string> buildName = {};
+        std::optional<std::string> version = {};
+        std::optional<std::string> build = {};
     };
 
     explicit SettingsView(Dependencies dependencies, QWidget* parent = nullptr);

@@ -20,9 +20,9 @@ QString soundText(std::string_view value) {
 
 } // namespace
 
-SoundPickerView::SoundPickerView(core::AlarmSound selection, std::function<void(core::AlarmSound)> onSelect,
-                                 std::unique_ptr<SoundPreviewPlayer> player, QWidget* parent)
-    : QWidget(parent), m_selection(selection), m_onSelect(std::move(onSelect)), m_player(std::move(player)) {
+SoundPickerView::SoundPickerView(core::AlarmSound selection, std::unique_ptr<SoundPreviewPlayer> player,
+                                 QWidget* parent)
+    : QWidget(parent), m_selection(selection), m_player(std::move(player)) {
     setWindowTitle(QStringLiteral("Sonido"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,9 +76,7 @@ void SoundPickerView::setSelection(core::AlarmSound sound) {
 void SoundPickerView::choose(core::AlarmSound sound) {
     // The choice is made before the preview: a sound that cannot play is still selected.
     setSelection(sound);
-    if (m_onSelect) {
-        m_onSelect(sound);
-    }
+    emit soundChosen(sound);
     if (m_player) {
         m_player->play(sound);
     }

@@ -5,6 +5,7 @@
 #include "services/calendar/calendareventsource.h"
 #include "support/eventloop.h"
 #include "support/fakerefreshscheduler.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/icsfiles.h"
 #include "support/listenvironment.h"
 #include "support/messageboxes.h"
@@ -48,12 +49,13 @@ protected:
         m_window.resize(440, 700);
         m_window.show();
         m_prompt.setParentWindow(&m_window);
-        ui::SettingsView::Dependencies deps;
-        deps.settings = m_env.settings.get();
-        deps.alarms = m_env.alarms.get();
-        deps.calendarEvents = m_calendars.get();
-        deps.textures = &m_textures;
-        m_settings = std::make_unique<ui::SettingsView>(std::move(deps), &m_window);
+        m_settings = std::make_unique<ui::SettingsView>(
+            ui::SettingsView::Dependencies{.settings = *m_env.settings,
+                                           .alarms = *m_env.alarms,
+                                           .calendarEvents = *m_calendars,
+                                           .textures = m_textures,
+                                           .systemSettings = m_systemSettings},
+            &m_window);
         m_settings->setWindowModality(Qt::WindowModal);
         m_settings->open();
         m_settings->openCalendars();
@@ -74,6 +76,7 @@ protected:
     std::unique_ptr<platform::IcsEventStore> m_store;
     std::unique_ptr<services::CalendarEventSource> m_calendars;
     ui::CelebrationTextures m_textures;
+    FakeSystemSettingsLink m_systemSettings;
     QWidget m_window;
     std::unique_ptr<ui::SettingsView> m_settings;
 };

@@ -13,14 +13,17 @@
 #include "services/stores/settingsstore.h"
 #include "support/eventloop.h"
 #include "support/fakealarmservice.h"
+#include "support/fakecalendareventactions.h"
 #include "support/fakenotificationcenter.h"
 #include "support/fakerefreshscheduler.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/fakeuserdefaults.h"
 #include "support/icsfiles.h"
 #include "support/manualsleeper.h"
 #include "support/messageboxes.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "support/testcalendarcontext.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/settingssheets.h"
 #include "ui/celebration/celebrationtextures.h"
@@ -121,18 +124,19 @@ protected:
     }
 
     ui::SettingsView::Dependencies settingsDependencies() {
-        ui::SettingsView::Dependencies deps;
-        deps.settings = &m_services->settings();
-        deps.alarms = &m_services->alarms();
-        deps.calendarEvents = &m_services->calendarEvents();
-        deps.textures = &m_textures;
-        return deps;
+        return {.settings = m_services->settings(),
+                .alarms = m_services->alarms(),
+                .calendarEvents = m_services->calendarEvents(),
+                .textures = m_textures,
+                .systemSettings = m_systemSettings};
     }
 
     QTemporaryDir m_folder;
     core::Calendar m_calendar{"UTC", "es_ES", 2};
     MovableClock m_clock;
+    TestCalendarContext m_time{m_clock, m_calendar};
     ui::CelebrationTextures m_textures;
+    FakeSystemSettingsLink m_systemSettings;
     FakeUserDefaults m_defaults;
     FakeAlarmService m_alarms;
     FakeNotificationCenter m_center;
@@ -223,13 +227,11 @@ TEST_F(SettingsEndToEnd, aCalendarChosenOnTheScreenRingsShowsInTheListAndIsConfi
     ui::ReminderListView::Hooks hooks;
     hooks.clock = &m_clock;
     hooks.calendar = [this] { return m_calendar; };
-    ui::SettingsSheets::Dependencies sheets;
-    sheets.event.clock = &m_clock;
-    sheets.event.calendar = [this] { return m_calendar; };
-    sheets.event.acknowledge = [&alarms](const core::CalendarEventSnapshot& event) {
-        return alarms.acknowledge(event);
+    FakeCalendarEventActions eventActions;
+    eventActions.confirm = [&alarms](core::CalendarEventSnapshot event) {
+        return alarms.acknowledge(std::move(event));
     };
-    hooks.sheetFactory = ui::SettingsSheets::factory(std::move(sheets));
+    hooks.sheetFactory = ui::SettingsSheets::eventFactory({.actions = eventActions, .time = m_time});
     ui::ReminderListView list(m_services->reminders(), m_services->settings(), alarms, std::move(hooks));
     list.show();
     list.setSceneActive(true);

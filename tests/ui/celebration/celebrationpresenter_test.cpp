@@ -156,9 +156,9 @@ TEST_F(PresenterTest, everyShowEndsByItself_andTheOverlayGoes) {
 TEST(CompletionAnimationPicker, clickSelectsAndPreviews_oneRowMarked) {
     std::vector<CompletionAnimation> previews;
     ui::CelebrationTextures textures;
-    ui::CompletionAnimationPickerView picker(
-        CompletionAnimation::fireworks, textures,
-        [&](CompletionAnimation animation) { previews.push_back(animation); });
+    ui::CompletionAnimationPickerView picker(CompletionAnimation::fireworks, textures);
+    QObject::connect(&picker, &ui::CompletionAnimationPickerView::previewRequested,
+                     [&](CompletionAnimation animation) { previews.push_back(animation); });
     EXPECT_GT(textures.cachedCount(), 0); // the icons are drawn from the textures it was given
     picker.resize(420, 800);
     picker.show();

@@ -39,9 +39,8 @@ void settle() {
 struct RepeatHarness {
     explicit RepeatHarness(std::optional<core::RepeatRule> rule)
         : env(core::Date{}),
-          view(
-              rule, env.at(2025, 12, 16, 8, 15), [this] { return env.calendar; }, &env.clock,
-              [this](const std::optional<core::RepeatRule>& next) { writes.push_back(next); }) {
+          view(rule, env.at(2025, 12, 16, 8, 15), env.time,
+               [this](const std::optional<core::RepeatRule>& next) { writes.push_back(next); }) {
         env.clock.set(env.at(2025, 12, 15, 10));
         view.resize(480, 900);
         view.show();
@@ -180,12 +179,11 @@ TEST(ActionSheetWidget, fitsItsHeightRemembersItAndCompletesAfterClosingEarly) {
     bool completionChosen = false;
     std::vector<core::CompletionAnimation> celebrations;
     ui::ReminderActionSheet::Dependencies deps{
-        env.store.get(),
-        env.settings.get(),
-        &env.defaults,
-        &env.clock,
-        [&env] { return env.calendar; },
-        [&](core::CompletionAnimation a) { celebrations.push_back(a); }};
+        .store = *env.store,
+        .settings = *env.settings,
+        .time = env.time,
+        .defaults = &env.defaults,
+        .celebrate = [&](core::CompletionAnimation a) { celebrations.push_back(a); }};
     auto sheet = std::make_unique<ui::ReminderActionSheet>(
         reminder.id, deps, [&] { completionChosen = true; }, std::function<void()>{});
     EXPECT_EQ(sheet->sheetHeight(), 472.0); // 400 stored + 72
@@ -221,10 +219,10 @@ TEST(ChecklistViews, fullScreenTogglesShownItemsAndTurnsCompactWhenLow) {
                                            {core::Uuid::random(), "  ", false},
                                            {core::Uuid::random(), "Leche", false}};
     int toggles = 0;
-    ui::ChecklistFullScreenView view(
-        QString(),
-        {[&] { return items; }, [&](std::vector<core::ChecklistItem> next) { items = std::move(next); }},
-        [&] { ++toggles; });
+    ui::ChecklistFullScreenView view(QString(), items, [&](const std::vector<core::ChecklistItem>& next) {
+        items = next;
+        ++toggles;
+    });
     view.resize(900, 700);
     view.show();
     settle();
@@ -252,10 +250,8 @@ TEST(ChecklistViews, fullScreenBoxesAreLevelWithTheirText) {
     QFont large = savedFont;
     large.setPointSizeF(18);
     QApplication::setFont(large);
-    ui::ChecklistFullScreenView view(
-        QString(),
-        {[&] { return items; }, [&](std::vector<core::ChecklistItem> next) { items = std::move(next); }},
-        [] {});
+    ui::ChecklistFullScreenView view(QString(), items,
+                                     [&](const std::vector<core::ChecklistItem>& next) { items = next; });
     QApplication::setFont(savedFont);
     view.resize(1000, 700); // the long item on one line, in a row measured for two
     view.show();
@@ -290,9 +286,8 @@ TEST(ChecklistViews, pickerShowsItsEmptyStateAndFollowsTheStore) {
     edited.checklist = std::vector<core::ChecklistItem>{};
     env.store->setReminders({edited});
     std::vector<core::Uuid> chosen;
-    ui::ChecklistPickerView picker(
-        *env.store, edited.id, &env.clock, [&env] { return env.calendar; },
-        [&](core::Uuid id) { chosen.push_back(id); });
+    ui::ChecklistPickerView picker(*env.store, edited.id, env.time,
+                                   [&](core::Uuid id) { chosen.push_back(id); });
     picker.show();
     settle();
     EXPECT_TRUE(picker.showsEmptyState());

@@ -1,6 +1,8 @@
 #include "platform/calendar/eventstore.h"
 #include "support/eventloop.h"
+#include "support/fakecalendareventactions.h"
 #include "support/manualsleeper.h"
+#include "support/testcalendarcontext.h"
 #include "ui/settings/calendareventdetailview.h"
 
 #include <QLabel>
@@ -34,6 +36,11 @@ protected:
         m_event.event.startDate = m_start;
         m_event.event.calendarID = "cal";
         m_event.alarms = {ring(10, 0), ring(0, 0), ring(0, 1)};
+        m_actions.calendars = {
+            platform::EventCalendar{QStringLiteral("cal"), QStringLiteral("Trabajo"), {}, {}}};
+        m_actions.confirm = [this](const core::CalendarEventSnapshot&) {
+            return pendingAcknowledge(m_sleeper, &m_calls);
+        };
     }
     core::CalendarEventAlarm ring(std::int64_t lead, std::int64_t index) const {
         core::CalendarEventAlarm alarm;
@@ -46,20 +53,9 @@ protected:
         return alarm;
     }
     ui::CalendarEventDetailView::Dependencies deps() {
-        ui::CalendarEventDetailView::Dependencies d;
-        d.clock = &m_clock;
-        d.calendar = [this] { return m_calendar; };
-        d.acknowledge = [this](const core::CalendarEventSnapshot&) {
-            return pendingAcknowledge(m_sleeper, &m_calls);
-        };
-        d.openUrl = [this](const QUrl& url) { m_opened.append(url); };
-        d.calendarLookup = [](const std::string& id) -> std::optional<platform::EventCalendar> {
-            if (id == "cal") {
-                return platform::EventCalendar{QStringLiteral("cal"), QStringLiteral("Trabajo"), {}, {}};
-            }
-            return std::nullopt;
-        };
-        return d;
+        return {.actions = m_actions, .time = m_time, .openUrl = [this](const QUrl& url) {
+                    m_opened.append(url);
+                }};
     }
     std::unique_ptr<ui::CalendarEventDetailView> open(ui::CalendarEventDetailView::Dependencies d) {
         auto view = std::make_unique<ui::CalendarEventDetailView>(m_event, std::move(d));
@@ -69,6 +65,8 @@ protected:
 
     core::Calendar m_calendar{"UTC", "es_ES", 2};
     MovableClock m_clock;
+    TestCalendarContext m_time{m_clock, m_calendar};
+    FakeCalendarEventActions m_actions;
     core::Date m_start;
     core::SyncedCalendarEvent m_event;
     std::shared_ptr<ManualSleeper> m_sleeper = std::make_shared<ManualSleeper>();
@@ -92,15 +90,13 @@ TEST_F(EventDetailTest, showsTheEventWithItsRingsAndNoEndWithoutOne) {
 
     m_event.event.endDate = m_start.adding(5400);
     m_event.event.calendarID = "gone";
-    int launched = 0;
-    auto withApp = deps();
-    withApp.openCalendar = [&launched] { ++launched; };
-    auto second = open(std::move(withApp));
+    m_actions.calendarApp = true;
+    auto second = open(deps());
     EXPECT_TRUE(second->shownTexts().contains(QStringLiteral("1 hora y 30 minutos")));
     EXPECT_FALSE(second->shownTexts().contains(QStringLiteral("Trabajo")));
     ASSERT_NE(second->openCalendarButton(), nullptr);
     second->openCalendarButton()->click();
-    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(m_actions.calendarAppStarts, 1);
     EXPECT_TRUE(second->isVisible()); // the sheet stays open
 }
 

@@ -3,6 +3,7 @@
 #include "services/calendar/calendareventsource.h"
 #include "support/fakeeventstore.h"
 #include "support/fakerefreshscheduler.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/listenvironment.h"
 #include "support/recordinglogger.h"
 #include "ui/celebration/celebrationtextures.h"
@@ -29,14 +30,13 @@ public:
     }
 
     ui::SettingsView::Dependencies viewDependencies() {
-        ui::SettingsView::Dependencies deps;
-        deps.settings = env.settings.get();
-        deps.alarms = env.alarms.get();
-        deps.calendarEvents = calendars.get();
-        deps.textures = &textures;
-        deps.version = "1.2";
-        deps.build = "abc1234";
-        return deps;
+        return {.settings = *env.settings,
+                .alarms = *env.alarms,
+                .calendarEvents = *calendars,
+                .textures = textures,
+                .systemSettings = systemSettings,
+                .version = "1.2",
+                .build = "abc1234"};
     }
 
     const core::AppSettings& stored() const { return env.settings->stored(); }
@@ -47,6 +47,8 @@ public:
     FakeRefreshScheduler scheduler;
     std::unique_ptr<services::CalendarEventSource> calendars;
     ui::CelebrationTextures textures;
+    // The desktop's notification settings, behind "Abrir Configuración".
+    FakeSystemSettingsLink systemSettings;
 };
 
 } // namespace brisvel::testing

@@ -389,9 +389,14 @@ TEST_F(SettingsViewTest, theAssistantRowReadsTheKeyringWhenTheSheetOpens) {
 }
 
 // "Animación" shows the chosen animation's own picture (the one its row in the picker shows), and
-// follows a new choice.
+// follows a new choice, previewed as it is clicked.
 TEST_F(SettingsViewTest, theAnimationRowShowsTheChosenAnimation) {
-    open();
+    std::vector<core::CompletionAnimation> previews;
+    auto deps = m_fixture.viewDependencies();
+    deps.previewAnimation = [&previews](core::CompletionAnimation animation) {
+        previews.push_back(animation);
+    };
+    open(std::move(deps));
     ASSERT_EQ(m_fixture.stored().completionAnimation, core::CompletionAnimation::fireworks);
     QLabel* icon = m_view->animationIcon();
     ASSERT_NE(icon, nullptr);
@@ -402,6 +407,7 @@ TEST_F(SettingsViewTest, theAnimationRowShowsTheChosenAnimation) {
     auto* picker = qobject_cast<ui::CompletionAnimationPickerView*>(m_view->currentPage());
     ASSERT_NE(picker, nullptr);
     picker->rowButton(core::CompletionAnimation::hearts)->click();
+    EXPECT_EQ(previews, std::vector<core::CompletionAnimation>{core::CompletionAnimation::hearts});
     m_view->back();
     EXPECT_TRUE(shows(QStringLiteral("Corazones")));
     EXPECT_EQ(icon->property("symbolName").toString(), QStringLiteral("heart"));
@@ -445,18 +451,16 @@ TEST_F(SettingsViewTest, theAnimationPickerLetsTheSheetBeShort) {
 TEST_F(SettingsViewTest, alarmPermissionRowsFollowTheService) {
     auto& alarms = *m_fixture.env.alarms;
     alarms.setAuthorizationState(platform::AlarmAuthorizationState::notDetermined);
-    auto deps = m_fixture.viewDependencies();
-    int opened = 0;
-    deps.openSystemSettings = [&opened] { ++opened; };
-    open(std::move(deps));
+    open();
     EXPECT_TRUE(m_view->alarmPermissionButton()->isVisibleTo(m_view.get()));
     EXPECT_FALSE(m_view->alarmSettingsButton()->isVisibleTo(m_view.get()));
 
     alarms.setAuthorizationState(platform::AlarmAuthorizationState::denied);
     EXPECT_TRUE(shows(QStringLiteral("Denegadas")));
     EXPECT_FALSE(m_view->alarmPermissionButton()->isVisibleTo(m_view.get()));
+    ASSERT_TRUE(m_view->alarmSettingsButton()->isVisibleTo(m_view.get()));
     m_view->alarmSettingsButton()->click();
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(m_fixture.systemSettings.opened, 1);
 
     alarms.setLastError(QStringLiteral("No se pudo programar"));
     alarms.setAuthorizationState(platform::AlarmAuthorizationState::authorized);

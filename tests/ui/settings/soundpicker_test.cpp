@@ -35,8 +35,9 @@ protected:
     }
     std::unique_ptr<ui::SoundPickerView> open(AlarmSound selection) {
         auto player = std::make_unique<ui::SoundPreviewPlayer>(m_player, *m_library, m_sleeper);
-        auto view = std::make_unique<ui::SoundPickerView>(
-            selection, [this](AlarmSound sound) { m_stored.push_back(sound); }, std::move(player));
+        auto view = std::make_unique<ui::SoundPickerView>(selection, std::move(player));
+        QObject::connect(view.get(), &ui::SoundPickerView::soundChosen,
+                         [this](AlarmSound sound) { m_stored.push_back(sound); });
         view->show();
         return view;
     }
