@@ -91,7 +91,7 @@ void BM_CSVParser_parse(benchmark::State& state) {
     for (auto _ : state) {
         const auto parsed = CSVParser::parse(text);
         rows = parsed.size();
-        benchmark::DoNotOptimize(parsed.data());
+        benchmark::DoNotOptimize(parsed[rows - 1].field(0).data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.counters["rows"] = static_cast<double>(rows);

@@ -6,6 +6,7 @@
 #include "core/importing/csvparser.h"
 #include "core/importing/remindercsvimporter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,12 +33,12 @@ void check(std::string_view text) {
     // Records read one at a time are the same.
     std::size_t streamed = 0;
     CSVParser::forEachRecord(text, std::nullopt, [&](const CSVParser::RecordView& record) {
-        if (streamed >= rows.size() || record.line() != rows[streamed].line ||
-            record.size() != rows[streamed].fields.size()) {
+        if (streamed >= rows.size() || record.line() != rows[streamed].line() ||
+            record.size() != rows[streamed].size()) {
             std::abort();
         }
         for (std::size_t f = 0; f < record.size(); ++f) {
-            if (record.field(f) != rows[streamed].fields[f]) {
+            if (record.field(f) != rows[streamed].field(f)) {
                 std::abort();
             }
         }
@@ -58,18 +59,17 @@ void check(std::string_view text) {
     }
     std::int64_t previousLine = 0;
     std::string written;
-    for (const auto& row : rows) {
-        if (row.line <= previousLine || row.fields.empty() ||
-            (row.fields.size() == 1 && row.fields[0].empty())) {
+    for (const auto row : rows) {
+        if (row.line() <= previousLine || row.empty() || (row.size() == 1 && row[0].empty())) {
             std::abort();
         }
-        previousLine = row.line;
-        for (std::size_t i = 0; i < row.fields.size(); ++i) {
-            if (!text::isValidUtf8(row.fields[i])) {
+        previousLine = row.line();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (!text::isValidUtf8(row[i])) {
                 std::abort();
             }
             written += i == 0 ? "\"" : encodeDelimiter(delimiter) + "\"";
-            for (const char c : row.fields[i]) {
+            for (const char c : row[i]) {
                 if (c == '"') {
                     written += '"';
                 }
@@ -84,7 +84,7 @@ void check(std::string_view text) {
         std::abort();
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (again[i].fields != rows[i].fields) {
+        if (!std::ranges::equal(again[i], rows[i])) {
             std::abort();
         }
     }

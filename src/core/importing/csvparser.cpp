@@ -2,9 +2,11 @@
 
 #include "core/foundation/text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -102,6 +104,7 @@ constexpr std::size_t kInBuffer = std::size_t{1} << (sizeof(std::size_t) * 8 - 1
 // Where the splitter puts fields: a whole table.
 class TableSink {
 public:
+    static constexpr bool kCopiesFields = false;
     explicit TableSink(CSVParser::Table::Storage& storage) : m_storage(storage) {}
     std::vector<CSVParser::Table::Span>& fields() { return m_storage.fields; }
     std::string& buffer() { return m_storage.buffer; }
@@ -116,6 +119,7 @@ private:
 // Where the splitter puts fields: one record at a time, handed on and then forgotten.
 class StreamSink {
 public:
+    static constexpr bool kCopiesFields = false;
     StreamSink(std::string_view text, const std::function<void(const CSVParser::RecordView&)>& visit)
         : m_text(text), m_visit(visit) {}
     std::vector<CSVParser::Table::Span>& fields() { return m_fields; }
@@ -134,6 +138,44 @@ private:
     std::vector<CSVParser::Table::Span> m_fields;
     std::string m_buffer;
     std::size_t m_count = 0;
+};
+
+// Where the splitter puts fields: every field's bytes copied, one after the other, into one buffer made
+// up front with room for the whole text (unquoting only ever shortens it), so it never moves.
+class RecordsSink {
+    static constexpr std::size_t kCopyBlock = 32;
+
+public:
+    static constexpr bool kCopiesFields = true;
+    RecordsSink(CSVParser::Records::Storage& storage, std::size_t textSize) : m_storage(storage) {
+        m_storage.bytes = std::make_unique_for_overwrite<char[]>(textSize + kCopyBlock);
+        m_end = m_storage.bytes.get();
+        // Room up front for typical fields and records, but no more than that: blocks this large stay in
+        // the heap once freed, so the next parse reuses their pages instead of faulting fresh ones in.
+        m_storage.offsets.reserve(textSize / 16 + 2);
+        m_storage.offsets.push_back(0);
+        m_storage.records.reserve(textSize / 64 + 1);
+    }
+    // Appends `length` bytes; `readable` bytes may be read from `bytes` on. Short pieces, the common case,
+    // go in whole blocks (the buffer has a block to spare past the text's size), with no call.
+    void copy(const char* bytes, std::size_t length, std::size_t readable) {
+        if (length <= kCopyBlock && readable >= kCopyBlock) {
+            std::memcpy(m_end, bytes, kCopyBlock);
+        } else {
+            std::memcpy(m_end, bytes, length);
+        }
+        m_end += length;
+    }
+    void endField() { m_storage.offsets.push_back(static_cast<std::size_t>(m_end - m_storage.bytes.get())); }
+    // Only an empty field is ever dropped, so no bytes go with it.
+    void dropField() { m_storage.offsets.pop_back(); }
+    void record(std::int64_t line, std::size_t fieldCount) {
+        m_storage.records.push_back({line, m_storage.offsets.size() - 1 - fieldCount});
+    }
+
+private:
+    CSVParser::Records::Storage& m_storage;
+    char* m_end = nullptr;
 };
 
 template <class Sink> class Splitter {
@@ -221,30 +263,43 @@ private:
         if (length == 0) {
             return;
         }
-        if (m_length == 0) {
-            m_begin = at;
-        } else if ((m_begin & kInBuffer) == 0 && at != m_begin + m_length) {
-            // The field stops being one slice of the text: move it to the buffer.
-            const std::size_t begin = m_out.buffer().size();
-            m_out.buffer().append(m_text.data() + m_begin, m_length);
-            m_begin = begin | kInBuffer;
-        }
-        if ((m_begin & kInBuffer) != 0) {
-            m_out.buffer().append(m_text.data() + at, length);
+        if constexpr (Sink::kCopiesFields) {
+            m_out.copy(m_text.data() + at, length, m_text.size() - at);
+        } else {
+            if (m_length == 0) {
+                m_begin = at;
+            } else if ((m_begin & kInBuffer) == 0 && at != m_begin + m_length) {
+                // The field stops being one slice of the text: move it to the buffer.
+                const std::size_t begin = m_out.buffer().size();
+                m_out.buffer().append(m_text.data() + m_begin, m_length);
+                m_begin = begin | kInBuffer;
+            }
+            if ((m_begin & kInBuffer) != 0) {
+                m_out.buffer().append(m_text.data() + at, length);
+            }
         }
         m_length += length;
     }
 
     void endField() {
-        m_out.fields().push_back({m_length == 0 ? 0 : m_begin, m_length});
+        if constexpr (Sink::kCopiesFields) {
+            m_out.endField();
+        } else {
+            m_out.fields().push_back({m_length == 0 ? 0 : m_begin, m_length});
+        }
         ++m_fieldCount;
+        m_lastLength = m_length;
         m_length = 0;
         m_quoted = false;
     }
 
     void endRecord() {
-        if (m_fieldCount == 1 && m_out.fields().back().length == 0) {
-            m_out.fields().pop_back();
+        if (m_fieldCount == 1 && m_lastLength == 0) {
+            if constexpr (Sink::kCopiesFields) {
+                m_out.dropField();
+            } else {
+                m_out.fields().pop_back();
+            }
         } else {
             m_out.record(m_startLine, m_fieldCount);
         }
@@ -260,6 +315,7 @@ private:
     std::array<std::uint64_t, 4> m_plainPatterns{};
     std::size_t m_begin = 0;
     std::size_t m_length = 0;
+    std::size_t m_lastLength = 0;
     std::size_t m_fieldCount = 0;
     bool m_inQuotes = false;
     bool m_quoted = false;
@@ -337,19 +393,39 @@ CSVParser::Row CSVParser::Table::row(std::size_t record) const {
     return out;
 }
 
-std::vector<CSVParser::Row> CSVParser::parse(std::string_view text, std::optional<char32_t> delimiter) {
-    // The records straight from the splitter, one vector and its strings at a time in file order: no
-    // table of the whole file first, so the heap is walked once, in the order it is filled.
-    std::vector<Row> rows;
-    forEachRecord(text, delimiter, [&rows](const RecordView& record) {
-        Row& row = rows.emplace_back();
-        row.line = record.line();
-        row.fields.reserve(record.size());
-        for (std::size_t f = 0; f < record.size(); ++f) {
-            row.fields.emplace_back(record.field(f));
-        }
+CSVParser::Records CSVParser::parse(std::string_view text, std::optional<char32_t> delimiter) {
+    std::string repaired;
+    if (!text::isValidUtf8(text)) {
+        repaired = text::validUtf8(text);
+        text = repaired;
+    }
+    const std::string encoded = encodeScalar(delimiter ? *delimiter : detectDelimiter(text));
+    const std::string separator = encoded.empty() ? std::string(1, ',') : encoded;
+    Records records;
+    RecordsSink sink(records.m_storage, text.size());
+    Splitter<RecordsSink>(text, separator, sink).run();
+    return records;
+}
+
+static_assert(std::ranges::forward_range<CSVParser::Record> && std::ranges::sized_range<CSVParser::Record>);
+static_assert(std::ranges::forward_range<CSVParser::Records> && std::ranges::sized_range<CSVParser::Records>);
+
+bool operator==(const CSVParser::Record& a, const CSVParser::Record& b) {
+    return a.line() == b.line() && std::ranges::equal(a, b);
+}
+
+bool operator==(const CSVParser::Record& record, const CSVParser::Row& row) {
+    return record.line() == row.line && std::ranges::equal(record, row.fields);
+}
+
+bool operator==(const CSVParser::Records& a, const CSVParser::Records& b) {
+    return std::ranges::equal(a, b);
+}
+
+bool operator==(const CSVParser::Records& records, const std::vector<CSVParser::Row>& rows) {
+    return std::ranges::equal(records, rows, [](const CSVParser::Record& record, const CSVParser::Row& row) {
+        return record == row;
     });
-    return rows;
 }
 
 char32_t CSVParser::detectDelimiter(std::string_view text) {

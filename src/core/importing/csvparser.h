@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,110 @@ struct CSVParser {
         std::vector<std::string> fields;
 
         bool operator==(const Row&) const = default;
+    };
+
+    // One record of `Records`: its line and its fields as views of the records' own buffer, which last as
+    // long as the records do, through moves.
+    class Record {
+    public:
+        class iterator {
+        public:
+            using value_type = std::string_view;
+            using difference_type = std::ptrdiff_t;
+            iterator() = default;
+            iterator(const char* bytes, const std::size_t* offset) : m_bytes(bytes), m_offset(offset) {}
+            std::string_view operator*() const { return {m_bytes + m_offset[0], m_offset[1] - m_offset[0]}; }
+            iterator& operator++() {
+                ++m_offset;
+                return *this;
+            }
+            iterator operator++(int) {
+                const iterator old = *this;
+                ++m_offset;
+                return old;
+            }
+            bool operator==(const iterator& other) const { return m_offset == other.m_offset; }
+
+        private:
+            const char* m_bytes = nullptr;
+            const std::size_t* m_offset = nullptr;
+        };
+
+        Record() = default;
+        Record(std::int64_t line, const char* bytes, const std::size_t* offsets, std::size_t count)
+            : m_line(line), m_bytes(bytes), m_offsets(offsets), m_count(count) {}
+        // As Row::line.
+        std::int64_t line() const { return m_line; }
+        std::size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        std::string_view field(std::size_t index) const { return *iterator(m_bytes, m_offsets + index); }
+        std::string_view operator[](std::size_t index) const { return field(index); }
+        iterator begin() const { return {m_bytes, m_offsets}; }
+        iterator end() const { return {m_bytes, m_offsets + m_count}; }
+
+    private:
+        std::int64_t m_line = 0;
+        const char* m_bytes = nullptr;
+        const std::size_t* m_offsets = nullptr; // m_count + 1 of them: where each field starts and ends
+        std::size_t m_count = 0;
+    };
+
+    // The records of a whole text, in file order, with the bytes of all their fields in one buffer of
+    // their own: no string per field or per record, and nothing that points into the parsed text. Moved,
+    // never copied; a move keeps every view taken from the records.
+    class Records {
+    public:
+        class iterator {
+        public:
+            using value_type = Record;
+            using difference_type = std::ptrdiff_t;
+            iterator() = default;
+            iterator(const Records* records, std::size_t index) : m_records(records), m_index(index) {}
+            Record operator*() const { return (*m_records)[m_index]; }
+            iterator& operator++() {
+                ++m_index;
+                return *this;
+            }
+            iterator operator++(int) {
+                const iterator old = *this;
+                ++m_index;
+                return old;
+            }
+            bool operator==(const iterator& other) const { return m_index == other.m_index; }
+
+        private:
+            const Records* m_records = nullptr;
+            std::size_t m_index = 0;
+        };
+
+        std::size_t size() const { return m_storage.records.size(); }
+        bool empty() const { return m_storage.records.empty(); }
+        Record operator[](std::size_t index) const {
+            const std::size_t first = m_storage.records[index].firstField;
+            const std::size_t last = index + 1 < m_storage.records.size()
+                                         ? m_storage.records[index + 1].firstField
+                                         : m_storage.offsets.size() - 1;
+            return {m_storage.records[index].line, m_storage.bytes.get(), m_storage.offsets.data() + first,
+                    last - first};
+        }
+        iterator begin() const { return {this, 0}; }
+        iterator end() const { return {this, size()}; }
+
+        struct Entry {
+            std::int64_t line = 0;
+            std::size_t firstField = 0;
+        };
+        struct Storage {
+            // The fields' bytes one after the other; field k runs from offsets[k] to offsets[k + 1].
+            // Records follow one another, so a record's fields end where the next record's begin.
+            std::unique_ptr<char[]> bytes;
+            std::vector<std::size_t> offsets;
+            std::vector<Entry> records;
+        };
+
+    private:
+        friend struct CSVParser;
+        Storage m_storage;
     };
 
     // The records of a text with their fields as views: of the text itself where a field is one slice
@@ -84,8 +190,9 @@ struct CSVParser {
     // The records of the text (UTF-8; invalid sequences are read as U+FFFD), in file order. A leading
     // U+FEFF is dropped; records made of one empty field (blank lines, a lone "") are skipped. Without
     // a delimiter, detectDelimiter chooses it.
-    static std::vector<Row> parse(std::string_view text, std::optional<char32_t> delimiter = std::nullopt);
-    // The same records as parse, with no string per field.
+    static Records parse(std::string_view text, std::optional<char32_t> delimiter = std::nullopt);
+    // The same records as parse, with fields that are one slice of the text left where they are: no copy
+    // of their bytes, but views that last only as long as the text.
     static Table parseTable(std::string_view text, std::optional<char32_t> delimiter = std::nullopt);
     // The same records as parse, handed one at a time to `visit` in file order, in memory reused from
     // one record to the next: no table of the whole file is built. Gives the number of records.
@@ -97,5 +204,11 @@ struct CSVParser {
     // else ','.
     static char32_t detectDelimiter(std::string_view text);
 };
+
+// Same line and same fields.
+bool operator==(const CSVParser::Record& a, const CSVParser::Record& b);
+bool operator==(const CSVParser::Record& record, const CSVParser::Row& row);
+bool operator==(const CSVParser::Records& a, const CSVParser::Records& b);
+bool operator==(const CSVParser::Records& records, const std::vector<CSVParser::Row>& rows);
 
 } // namespace brisvel::core

@@ -13,6 +13,14 @@ void PrintTo(const CSVParser::Row& row, std::ostream* os) {
         *os << " [" << field << "]";
     }
 }
+void PrintTo(const CSVParser::Records& records, std::ostream* os) {
+    for (const auto record : records) {
+        *os << "\nline " << record.line() << ":";
+        for (const auto field : record) {
+            *os << " [" << field << "]";
+        }
+    }
+}
 } // namespace brisvel::core
 
 TEST(CSVParser, recordsEndAtAnyLineEndAndKeepTheirStartLine) {
@@ -144,9 +152,9 @@ TEST(CSVParser, tableViewsGiveTheSameRecordsAsParse) {
         ASSERT_EQ(table.size(), rows.size()) << text;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             EXPECT_EQ(table.row(r), rows[r]) << text;
-            ASSERT_EQ(table.fieldCount(r), rows[r].fields.size());
-            for (std::size_t f = 0; f < rows[r].fields.size(); ++f) {
-                EXPECT_EQ(table.field(r, f), rows[r].fields[f]);
+            ASSERT_EQ(table.fieldCount(r), rows[r].size());
+            for (std::size_t f = 0; f < rows[r].size(); ++f) {
+                EXPECT_EQ(table.field(r, f), rows[r].field(f));
             }
         }
     }
@@ -177,4 +185,89 @@ TEST(CSVParser, recordsReadOneAtATimeAreThoseOfParse) {
             EXPECT_EQ(count, streamed.size());
         }
     }
+}
+
+namespace {
+
+// The records as forEachRecord reads them, which keeps no buffer of the whole text.
+std::vector<Row> streamedRows(std::string_view text) {
+    std::vector<Row> rows;
+    CSVParser::forEachRecord(text, std::nullopt, [&rows](const CSVParser::RecordView& record) {
+        Row row{record.line(), {}};
+        for (std::size_t f = 0; f < record.size(); ++f) {
+            row.fields.emplace_back(record.field(f));
+        }
+        rows.push_back(std::move(row));
+    });
+    return rows;
+}
+
+} // namespace
+
+// The records own their fields' bytes: views taken from them stay valid when the parsed text is gone
+// and when the records are moved, short texts (that a string would keep inline) as long ones.
+TEST(CSVParser, parsedFieldsOutliveTheTextAndMoves) {
+    for (const std::string& source :
+         {std::string("a,b"), std::string("\"x\"\"y\",\n,z"),
+          std::string("\"a long field, with \"\"quotes\"\" and a comma\";second field;third\n1;2;3")}) {
+        auto text = std::make_unique<std::string>(source);
+        CSVParser::Records parsed = CSVParser::parse(*text);
+        const std::vector<Row> expected = streamedRows(*text);
+        std::vector<std::string_view> views;
+        for (const auto record : parsed) {
+            views.insert(views.end(), record.begin(), record.end());
+        }
+        text->assign(text->size(), '#');
+        text.reset();
+
+        CSVParser::Records moved(std::move(parsed));
+        CSVParser::Records assigned = CSVParser::parse("q");
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned, expected) << source;
+        std::vector<std::string_view> expectedViews;
+        for (const auto& row : expected) {
+            expectedViews.insert(expectedViews.end(), row.fields.begin(), row.fields.end());
+        }
+        EXPECT_EQ(views, expectedViews) << source;
+    }
+}
+
+// Empty fields have no bytes of their own: each still sits in its place, in its own record, beside
+// dropped blank records, at the start, in the middle and at the end.
+TEST(CSVParser, emptyFieldsKeepTheirPlaceInTheirRecord) {
+    const auto records = CSVParser::parse(",a,,\n\n\"\"\n,\n\"\",\"\"\nb,");
+    EXPECT_EQ(records,
+              (std::vector<Row>{{1, {"", "a", "", ""}}, {4, {"", ""}}, {5, {"", ""}}, {6, {"b", ""}}}));
+    ASSERT_EQ(records.size(), 4U);
+    EXPECT_EQ(records[0].size(), 4U);
+    EXPECT_EQ(records[1].size(), 2U);
+    EXPECT_EQ(records[3].field(1), "");
+}
+
+// Texts with far more fields or records than the room made for them up front, fields longer and
+// shorter than the pieces copied at once, and fields that end right at the end of the text: the same
+// records as those read one at a time.
+TEST(CSVParser, parsedRecordsOfEveryShapeAreThoseReadOneAtATime) {
+    std::vector<std::string> texts;
+    texts.push_back(std::string(5000, ','));
+    std::string lines;
+    for (int i = 0; i < 5000; ++i) {
+        lines += std::to_string(i % 10) + "\n";
+    }
+    texts.push_back(lines);
+    std::string mixed;
+    for (std::size_t length = 0; length < 80; ++length) {
+        const std::string field(length, static_cast<char>('a' + length % 26));
+        mixed += "\"" + field + "\"\"" + field + "\"," + field + ",\"" + field + "\nx\"\r\n";
+        texts.push_back("a;" + field);
+        texts.push_back("\"" + field + "\"\"\"");
+    }
+    texts.push_back(mixed);
+    for (const std::string& text : texts) {
+        const auto records = CSVParser::parse(text);
+        EXPECT_EQ(records, streamedRows(text)) << text;
+    }
+    const auto records = CSVParser::parse(std::string(5000, ','));
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].size(), 5001U);
 }
