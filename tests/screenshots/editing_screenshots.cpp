@@ -41,7 +41,8 @@ void save(QWidget& widget, const char* name) {
 }
 
 ui::ReminderEditorView::Dependencies editorDeps(ListEnvironment& env) {
-    return {env.store.get(), env.settings.get(), &env.clock, [&env] { return env.calendar; }, {}};
+    return {env.store.get(),       env.settings.get(), &env.clock, [&env] { return env.calendar; }, {},
+            env.noteDependencies()};
 }
 
 } // namespace

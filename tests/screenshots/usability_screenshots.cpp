@@ -67,7 +67,8 @@ void editorWithABlankTitle(bool dark) {
     ListEnvironment env(core::Date{});
     env.clock.set(env.at(2025, 12, 15, 10, 0));
     ui::ReminderEditorView::Dependencies deps{
-        env.store.get(), env.settings.get(), &env.clock, [&env] { return env.calendar; }, {}};
+        env.store.get(),       env.settings.get(), &env.clock, [&env] { return env.calendar; }, {},
+        env.noteDependencies()};
     ui::ReminderEditorView editor(core::EditorTarget::newReminder(), std::nullopt, deps);
     editor.show();
     settle();

@@ -52,8 +52,8 @@ public:
         std::function<core::Calendar()> calendar;
         // The completion animation after a slide.
         std::function<void(core::CompletionAnimation)> celebrate;
-        // The note page's dictation and assistant settings (its settings and clock are the editor's).
-        NoteEditorView::Dependencies note = {};
+        // The note page's dictation and assistant settings.
+        NoteEditorView::Dependencies note;
     };
     enum class Page { form, repeat, note };
 

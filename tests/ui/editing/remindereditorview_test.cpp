@@ -63,8 +63,12 @@ protected:
     std::unique_ptr<ui::ReminderEditorView> open(core::EditorTarget target) {
         const core::Reminder* reminder = target.isNew() ? nullptr : stored(target.reminderID());
         ui::ReminderEditorView::Dependencies deps{
-            m_env.store.get(), m_env.settings.get(), &m_env.clock, [this] { return m_env.calendar; },
-            [this](core::CompletionAnimation a) { m_celebrations.push_back(a); }};
+            m_env.store.get(),
+            m_env.settings.get(),
+            &m_env.clock,
+            [this] { return m_env.calendar; },
+            [this](core::CompletionAnimation a) { m_celebrations.push_back(a); },
+            m_env.noteDependencies()};
         auto editor = std::make_unique<ui::ReminderEditorView>(
             target, reminder ? std::optional<core::Reminder>(*reminder) : std::nullopt, deps);
         editor->show();
