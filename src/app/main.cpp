@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     // are deleted now.
     platform::ModuleHttpTransport transport(platform::ModuleHttpTransport::standardFolders());
     services::GroqClient groq(transport);
-    services::AssistantOperations assistant(keys, services.settings(), groq, clock);
+    services::AssistantOperations assistant(keys, services.settings(), groq, time);
     const QString clipFolder =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/dictado");
     platform::DictationClipFolder::prepare(clipFolder);

@@ -108,8 +108,7 @@ protected:
     bool serverStarted = server.start(); // before the client takes its address
     platform::NetworkHttpTransport transport;
     services::GroqClient client{transport, server.baseUrl()};
-    services::AssistantOperations operations{keys, *env.settings, client, env.clock,
-                                             [this] { return env.calendar; }};
+    services::AssistantOperations operations{keys, *env.settings, client, env.time};
     // The fake microphone, transcribed by the service.
     services::DictationEnvironment dictation{
         .makeBackend = env.dictation.makeBackend,
