@@ -213,19 +213,20 @@ int main(int argc, char** argv) {
     // are deleted now.
     platform::ModuleHttpTransport transport(platform::ModuleHttpTransport::standardFolders());
     services::GroqClient groq(transport);
-    services::AssistantOperations assistant(keys, services.settings(), groq, clock);
+    services::AssistantOperations assistant(keys, services.settings(), groq, time);
     const QString clipFolder =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/dictado");
     platform::DictationClipFolder::prepare(clipFolder);
-    services::DictationEnvironment dictation;
-    dictation.makeBackend = [&soundModule] { return soundModule.makeRecorder(); };
-    dictation.clipFolder = clipFolder;
+    const services::DictationEnvironment dictation{
+        .makeBackend = [&soundModule] { return soundModule.makeRecorder(); },
+        .clipFolder = clipFolder,
+        .clock = clock,
+        .assistant = assistant,
+    };
+    // Where a refused microphone is allowed: the desktop's sound settings.
+    ui::SoundSettingsLink soundSettings;
     // The camera of the photo screen, from its module when first needed.
     platform::ModuleCameraCapture camera(platform::ModuleCameraCapture::standardFolders());
-    dictation.clock = &clock;
-    dictation.transcribe = [&assistant](std::string audio, std::string fileName) {
-        return assistant.transcribe(std::move(audio), std::move(fileName));
-    };
 
     // The buttons of ringing alarms run their intents in this process.
     ui::AlarmWindow alarmWindow(alarmService, player, sounds, alarmActions.intentHandler());
@@ -287,33 +288,28 @@ int main(int argc, char** argv) {
                                             .settings = services.settings(),
                                             .time = time,
                                             .defaults = &userDefaults,
-                                            .celebrate = hooks.celebrate};
-    editing.note.keys = &keys;
-    editing.note.dictation = &dictation;
-    editing.note.correct = [&assistant](std::string text) {
-        return assistant.correctDictatedText(std::move(text), {});
-    };
+                                            .celebrate = hooks.celebrate,
+                                            .note = {.settings = services.settings(),
+                                                     .keys = keys,
+                                                     .dictation = dictation,
+                                                     .assistant = assistant,
+                                                     .soundSettings = soundSettings,
+                                                     .clock = clock}};
     // The assistant's settings screen, opened from the capture screens and from the settings; its model
     // list comes from the service.
-    ui::AssistantSettingsView::Dependencies assistantSettings;
-    assistantSettings.settings = &services.settings();
-    assistantSettings.keys = &keys;
-    assistantSettings.fetchModels = [&assistant] { return assistant.fetchAvailableModels({}); };
-    editing.note.fetchModels = assistantSettings.fetchModels;
-    editing.note.openSystemSettings = &ui::openSoundSettings;
+    const ui::AssistantSettingsView::Dependencies assistantSettings{
+        .settings = services.settings(), .keys = keys, .assistant = assistant};
     // The voice and photo capture screens; their reviewed reminders go to the store.
-    ui::CaptureDependencies capture;
-    capture.store = &services.reminders();
-    capture.keys = &keys;
-    capture.extract = [&assistant](std::string text, std::vector<QByteArray> photos,
-                                   QPointer<platform::HttpCancellation> cancellation) {
-        return assistant.extractReminderDrafts(std::move(text), std::move(photos), std::move(cancellation));
+    ui::CaptureDependencies capture{
+        .store = services.reminders(),
+        .keys = keys,
+        .assistant = assistant,
+        .time = time,
+        .dictation = dictation,
+        .assistantSettings = assistantSettings,
+        .soundSettings = soundSettings,
+        .camera = &camera,
     };
-    capture.clock = &clock;
-    capture.camera = &camera;
-    capture.dictation = &dictation;
-    capture.assistantSettings = assistantSettings;
-    capture.openSystemSettings = &ui::openSoundSettings;
     // The settings and the event detail. The sound previews play on a player of their own, never on the
     // alarms' player (a preview would silence a ringing alarm).
     platform::ModuleSoundPlayer previewPlayer(soundModule);
@@ -321,7 +317,6 @@ int main(int argc, char** argv) {
     const platform::CalendarAppLauncher calendarApp = platform::CalendarAppLauncher::standard();
     app::AppCalendarEventActions eventActions(calendarEvents, alarms, calendarApp);
     ui::NotificationSettingsLink notificationSettings;
-    ui::SoundSettingsLink soundSettings;
     ui::SettingsSheets::Dependencies sheets{
         .settings = {.settings = services.settings(),
                      .alarms = alarms,

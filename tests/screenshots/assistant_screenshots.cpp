@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
                                                        {5, "draft-editor-yearly"}};
     for (const auto& [index, name] : frequencies) {
         ui::ReminderDraftEditor editor(draft("Pagar el alquiler", env.at(2026, 12, 20, 9)), env.clock.now(),
-                                       [&env] { return env.calendar; }, {});
+                                       env.time, {});
         editor.resize(420, editor.sizeHint().height());
         editor.show();
         QComboBox* combo = editor.repeatEditor()->frequencyCombo();

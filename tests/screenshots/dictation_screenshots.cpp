@@ -53,10 +53,6 @@ void save(QWidget& widget, const char* name) {
     std::printf("%s\n", qPrintable(path));
 }
 
-QCoro::Task<std::vector<std::string>> noModels() {
-    co_return std::vector<std::string>{};
-}
-
 QCoro::Task<std::string> neverCorrects(std::string) {
     static testing::Gate never;
     co_await qCoro(&never, &testing::Gate::opened);
@@ -78,12 +74,17 @@ int main(int argc, char** argv) {
     QTemporaryDir clips;
     testing::FakeAudioRecorderBackend::State mic;
     testing::FakeTranscriber transcriber;
-    services::DictationEnvironment dictation;
-    dictation.makeBackend = [&mic] { return std::make_unique<testing::FakeAudioRecorderBackend>(mic); };
-    dictation.clipFolder = clips.path();
-    dictation.clock = &env.clock;
-    dictation.transcribe = [&transcriber](std::string audio, std::string name) {
+    // Transcripts from the fake above, corrections that never end, no models.
+    testing::FakeAssistantService assistant;
+    assistant.transcriber = [&transcriber](std::string audio, std::string name) {
         return transcriber.transcribe(std::move(audio), std::move(name));
+    };
+    assistant.correct = &neverCorrects;
+    const services::DictationEnvironment dictation{
+        .makeBackend = [&mic] { return std::make_unique<testing::FakeAudioRecorderBackend>(mic); },
+        .clipFolder = clips.path(),
+        .clock = env.clock,
+        .assistant = assistant,
     };
     testing::FakeSecretStore secrets;
     secrets.setSecret(QStringLiteral("BrisvelReminders.groq"), QStringLiteral("apiKey"), "gsk_x");
@@ -95,12 +96,15 @@ int main(int argc, char** argv) {
     reminder.title = "Comprar para la cena";
     reminder.note = "Pan, queso y tomates.\nPreguntar por el vino de la otra vez";
     env.store->setReminders({reminder});
-    ui::ReminderEditorView::Dependencies deps{
-        .store = *env.store, .settings = *env.settings, .time = env.time};
-    deps.note.keys = &keys;
-    deps.note.dictation = &dictation;
-    deps.note.fetchModels = &noModels;
-    deps.note.correct = &neverCorrects;
+    ui::ReminderEditorView::Dependencies deps{.store = *env.store,
+                                              .settings = *env.settings,
+                                              .time = env.time,
+                                              .note = {.settings = *env.settings,
+                                                       .keys = keys,
+                                                       .dictation = dictation,
+                                                       .assistant = assistant,
+                                                       .soundSettings = env.soundSettings,
+                                                       .clock = env.clock}};
     {
         ui::ReminderEditorView editor(core::EditorTarget::edit(reminder.id), reminder, deps);
         editor.resize(480, 640);
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
     {
         testing::FakeSecretStore empty;
         services::GroqKeyStore noKey(empty);
-        ui::AssistantSettingsView view({env.settings.get(), &noKey, &noModels});
+        ui::AssistantSettingsView view({*env.settings, noKey, assistant});
         view.setBackTitle(QStringLiteral("Configuración"));
         view.resize(480, 900);
         view.show();
@@ -167,7 +171,7 @@ int main(int argc, char** argv) {
                                           "whisper-large-v3-turbo",  "meta-llama/llama-guard-4"};
         next.assistant.visionModel = "meta-llama/llama-4-scout";
         env.settings->update(next);
-        ui::AssistantSettingsView view({env.settings.get(), &keys, &noModels});
+        ui::AssistantSettingsView view({*env.settings, keys, assistant});
         view.setBackTitle(QStringLiteral("Configuración"));
         view.resize(480, 900);
         view.show();
@@ -197,11 +201,11 @@ int main(int argc, char** argv) {
         sheet.setAutoFillBackground(true);
         sheet.resize(420, 260);
         auto* layout = new QVBoxLayout(&sheet);
-        layout->addWidget(
-            new ui::DictationRow(session, QStringLiteral("Dictar indicaciones"), {}, env.clock, {}, &sheet));
+        layout->addWidget(new ui::DictationRow(session, QStringLiteral("Dictar indicaciones"), {}, env.clock,
+                                               env.soundSettings, &sheet));
         auto* recording = new services::DictationSession(dictation, &sheet);
         layout->addWidget(new ui::DictationRow(*recording, QStringLiteral("Dictar indicaciones"), {},
-                                               env.clock, {}, &sheet));
+                                               env.clock, env.soundSettings, &sheet));
         auto* process = new ui::ProcessButton(&sheet);
         layout->addWidget(process);
         auto* processing = new ui::ProcessButton(&sheet);

@@ -41,7 +41,7 @@ void save(QWidget& widget, const char* name) {
 }
 
 ui::ReminderEditorView::Dependencies editorDeps(ListEnvironment& env) {
-    return {.store = *env.store, .settings = *env.settings, .time = env.time};
+    return {.store = *env.store, .settings = *env.settings, .time = env.time, .note = env.noteDependencies()};
 }
 
 } // namespace

@@ -67,7 +67,7 @@ void editorWithABlankTitle(bool dark) {
     ListEnvironment env(core::Date{});
     env.clock.set(env.at(2025, 12, 15, 10, 0));
     ui::ReminderEditorView::Dependencies deps{
-        .store = *env.store, .settings = *env.settings, .time = env.time};
+        .store = *env.store, .settings = *env.settings, .time = env.time, .note = env.noteDependencies()};
     ui::ReminderEditorView editor(core::EditorTarget::newReminder(), std::nullopt, deps);
     editor.show();
     settle();

@@ -21,6 +21,7 @@
 #include "support/fakeextraction.h"
 #include "support/fakenotificationcenter.h"
 #include "support/fakesecretstore.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/faketranscriber.h"
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
@@ -73,13 +74,7 @@ public:
         alarmDependencies.alarmPass = std::make_unique<IdleChannelPass>();
         alarmDependencies.notificationPass = std::make_unique<IdleChannelPass>();
         alarms = std::make_unique<services::AlarmSyncService>(std::move(alarmDependencies));
-        dictation.makeBackend = [this] { return std::make_unique<FakeAudioRecorderBackend>(microphone); };
-        dictation.clipFolder = dir.filePath(QStringLiteral("dictado"));
         QDir().mkpath(dictation.clipFolder);
-        dictation.clock = &clock;
-        dictation.transcribe = [this](std::string audio, std::string name) {
-            return transcriber.transcribe(std::move(audio), std::move(name));
-        };
         assistant.extract = [this](std::string text, std::vector<QByteArray> photos,
                                    QPointer<platform::HttpCancellation> cancellation) {
             return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
@@ -92,23 +87,32 @@ public:
     // The capture screens as the app builds them, over the fakes below (no key stored until a test
     // stores one).
     ui::CaptureDependencies captureDependencies() {
-        ui::CaptureDependencies capture;
-        capture.store = store.get();
-        capture.keys = &keys;
-        capture.extract = [this](std::string text, std::vector<QByteArray> photos,
-                                 QPointer<platform::HttpCancellation> cancellation) {
-            return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
+        return {
+            .store = *store,
+            .keys = keys,
+            .assistant = assistant,
+            .time = time,
+            .dictation = dictation,
+            .assistantSettings = assistantSettings(),
+            .soundSettings = soundSettings,
+            .camera = &camera,
         };
-        capture.clock = &clock;
-        capture.calendar = [this] { return calendar; };
-        capture.camera = &camera;
-        capture.dictation = &dictation;
-        capture.assistantSettings.settings = settings.get();
-        capture.assistantSettings.keys = &keys;
-        capture.assistantSettings.fetchModels = []() -> QCoro::Task<std::vector<std::string>> {
-            co_return {};
-        };
-        return capture;
+    }
+
+    // The assistant settings screen as the capture screens and the note page open it (no models until a
+    // test sets them).
+    ui::AssistantSettingsView::Dependencies assistantSettings() {
+        return {.settings = *settings, .keys = keys, .assistant = assistant};
+    }
+
+    // The note page of the editor, dictating over the fakes below.
+    ui::NoteEditorView::Dependencies noteDependencies() {
+        return {.settings = *settings,
+                .keys = keys,
+                .dictation = dictation,
+                .assistant = assistant,
+                .soundSettings = soundSettings,
+                .clock = clock};
     }
 
     ui::ReminderListView::Hooks hooks() {
@@ -116,13 +120,14 @@ public:
         hooks.clock = &clock;
         hooks.calendar = [this] { return calendar; };
         // The editor and the action sheet, as the app builds them.
-        ui::EditingSheets::Dependencies editing{.store = *store,
-                                                .settings = *settings,
-                                                .time = time,
-                                                .defaults = &defaults,
-                                                .celebrate = [this](core::CompletionAnimation animation) {
-                                                    sheetCelebrations.push_back(animation);
-                                                }};
+        ui::EditingSheets::Dependencies editing{
+            .store = *store,
+            .settings = *settings,
+            .time = time,
+            .defaults = &defaults,
+            .celebrate =
+                [this](core::CompletionAnimation animation) { sheetCelebrations.push_back(animation); },
+            .note = noteDependencies()};
         // The event detail, confirming through the alarm sync service.
         eventActions.confirm = [this](core::CalendarEventSnapshot event) {
             return alarms->acknowledge(std::move(event));
@@ -173,7 +178,14 @@ public:
     FakeCameraCapture camera;
     // The speech and language service: extraction and transcription through the two fakes above.
     FakeAssistantService assistant;
-    services::DictationEnvironment dictation;
+    services::DictationEnvironment dictation{
+        .makeBackend = [this] { return std::make_unique<FakeAudioRecorderBackend>(microphone); },
+        .clipFolder = dir.filePath(QStringLiteral("dictado")),
+        .clock = clock,
+        .assistant = assistant,
+    };
+    // The desktop's sound settings, opened when the microphone was refused.
+    FakeSystemSettingsLink soundSettings;
     // The event detail's calendars, confirmations and calendar application.
     FakeCalendarEventActions eventActions;
     // The completion animations the editor and the action sheet asked for.

@@ -9,7 +9,7 @@ namespace brisvel::services {
 
 DictationSession::DictationSession(const DictationEnvironment& environment, QObject* parent)
     : QObject(parent), m_environment(environment),
-      m_recorder(environment.makeBackend(), environment.clipFolder, *environment.clock) {}
+      m_recorder(environment.makeBackend(), environment.clipFolder, environment.clock) {}
 
 DictationSession::~DictationSession() {
     // Nobody can retry once the session is gone.
@@ -77,8 +77,8 @@ QCoro::Task<std::optional<QString>> DictationSession::transcribe(QString path) {
         const QByteArray audio = file.readAll();
         file.close();
         try {
-            text = co_await m_environment.transcribe(audio.toStdString(),
-                                                     QFileInfo(path).fileName().toStdString());
+            text = co_await m_environment.assistant.transcribe(audio.toStdString(),
+                                                               QFileInfo(path).fileName().toStdString());
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
         }

@@ -2,6 +2,7 @@
 
 #include "core/foundation/clock.h"
 #include "platform/assistant/audiorecorderbackend.h"
+#include "services/assistant/assistantservice.h"
 #include "services/assistant/audiorecorder.h"
 
 #include <QObject>
@@ -18,14 +19,14 @@
 namespace brisvel::services {
 
 // What a dictation needs from the app: a microphone of its own, the clip folder, the clock, and the
-// transcription (audio bytes and the clip's file name in, the trimmed transcript out; failures are
-// thrown with a Spanish `what()`). Built once by the composition root; each screen makes its own
-// sessions from it.
+// speech service that turns a clip into text. Built once by the composition root; each screen makes
+// its own sessions from it.
 struct DictationEnvironment {
+    // A fresh microphone for each session.
     std::function<std::unique_ptr<platform::AudioRecorderBackend>()> makeBackend;
     QString clipFolder;
-    const core::Clock* clock = nullptr;
-    std::function<QCoro::Task<std::string>(std::string audio, std::string fileName)> transcribe;
+    const core::Clock& clock;
+    AssistantService& assistant;
 };
 
 // Turns one spoken clip into text: asks for the microphone, records with its own AudioRecorder,

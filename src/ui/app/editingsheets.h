@@ -29,7 +29,7 @@ struct EditingSheets {
         // The completion animation of both sheets; empty: none.
         std::function<void(core::CompletionAnimation)> celebrate = {};
         // Dictation in the note page and the assistant settings it opens.
-        NoteEditorView::Dependencies note = {};
+        NoteEditorView::Dependencies note;
     };
 
     static SheetPresenter::Factory factory(Dependencies dependencies);

@@ -1,6 +1,7 @@
 #include "ui/assistant/assistantsettingsview.h"
 
 #include "core/assistant/modelpickercontent.h"
+#include "services/assistant/assistantservice.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/settingsstore.h"
 #include "ui/assistant/activityspinner.h"
@@ -250,18 +251,18 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
     connect(m_deleteKey, &QPushButton::clicked, this, &AssistantSettingsView::deleteKey);
     connect(m_refresh, &QPushButton::clicked, this, &AssistantSettingsView::refreshModels);
     connect(m_language, &QComboBox::activated, this, [this](int index) {
-        core::AppSettings next = m_deps.settings->stored();
+        core::AppSettings next = m_deps.settings.stored();
         next.assistant.transcriptionLanguage = m_language->itemData(index).toString().toStdString();
-        m_deps.settings->update(next);
+        m_deps.settings.update(next);
     });
     connect(m_correction, &ToggleSwitch::toggled, this, [this](bool on) {
-        core::AppSettings next = m_deps.settings->stored();
+        core::AppSettings next = m_deps.settings.stored();
         next.assistant.correctsDictation = on;
-        m_deps.settings->update(next);
+        m_deps.settings.update(next);
     });
-    connect(m_deps.settings, &services::SettingsStore::storedChanged, this, &AssistantSettingsView::refresh);
-    connect(m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &AssistantSettingsView::refresh);
-    connect(m_deps.keys, &services::GroqKeyStore::lastErrorChanged, this, &AssistantSettingsView::refresh);
+    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this, &AssistantSettingsView::refresh);
+    connect(&m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &AssistantSettingsView::refresh);
+    connect(&m_deps.keys, &services::GroqKeyStore::lastErrorChanged, this, &AssistantSettingsView::refresh);
     refresh();
 }
 
@@ -273,13 +274,13 @@ void AssistantSettingsView::setBackTitle(const QString& title) {
 void AssistantSettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The keyring is read when the screen is first shown, not before.
-    if (m_deps.keys->keyState() == services::GroqKeyStore::KeyState::notRead && m_keyBusy == 0) {
-        loadKeyTask(this, m_deps.keys);
+    if (m_deps.keys.keyState() == services::GroqKeyStore::KeyState::notRead && m_keyBusy == 0) {
+        loadKeyTask(this, &m_deps.keys);
     }
 }
 
 void AssistantSettingsView::refresh() {
-    const std::optional<bool> hasKey = m_deps.keys->hasKey();
+    const std::optional<bool> hasKey = m_deps.keys.hasKey();
     const bool busy = m_keyBusy > 0;
     const bool entering = hasKey.has_value() && (!*hasKey || m_isReplacingKey);
     const bool stored = hasKey.value_or(false) && !m_isReplacingKey;
@@ -299,11 +300,11 @@ void AssistantSettingsView::refresh() {
     m_deleteKey->setVisible(stored);
     m_changeKey->setEnabled(!busy);
     m_deleteKey->setEnabled(!busy);
-    const std::optional<QString>& lastError = m_deps.keys->lastError();
+    const std::optional<QString>& lastError = m_deps.keys.lastError();
     m_keyError->setVisible(lastError.has_value());
     m_keyError->setText(lastError.value_or(QString()));
 
-    const core::AssistantSettings& assistant = m_deps.settings->stored().assistant;
+    const core::AssistantSettings& assistant = m_deps.settings.stored().assistant;
     for (int i = 0; i < m_roleValues.size(); ++i) {
         m_roleValues[i]->setText(QString::fromStdString(
             assistant.model(core::allAssistantModelRoles[static_cast<std::size_t>(i)])));
@@ -325,7 +326,7 @@ void AssistantSettingsView::saveKey() {
     if (m_keyBusy > 0) {
         return;
     }
-    saveKeyTask(this, m_deps.keys, m_keyField->text());
+    saveKeyTask(this, &m_deps.keys, m_keyField->text());
 }
 
 void AssistantSettingsView::cancelReplacingKey() {
@@ -344,11 +345,11 @@ void AssistantSettingsView::deleteKey() {
     if (m_keyBusy > 0) {
         return;
     }
-    deleteKeyTask(this, m_deps.keys);
+    deleteKeyTask(this, &m_deps.keys);
 }
 
 void AssistantSettingsView::refreshModels() {
-    refreshModelsTask(this, m_deps.settings, m_deps.fetchModels);
+    refreshModelsTask(this, &m_deps.settings, &m_deps.assistant);
 }
 
 void AssistantSettingsView::openPicker(int roleIndex) {
@@ -360,7 +361,7 @@ void AssistantSettingsView::openPicker(int roleIndex) {
         m_pages->removeWidget(m_picker);
         m_picker->deleteLater();
     }
-    m_picker = new ModelPickerView(role, *m_deps.settings, m_pages);
+    m_picker = new ModelPickerView(role, m_deps.settings, m_pages);
     m_pages->addWidget(m_picker);
     m_pages->setCurrentWidget(m_picker);
     const std::string_view title = core::title(role);
@@ -422,17 +423,16 @@ QCoro::Task<> AssistantSettingsView::deleteKeyTask(QPointer<AssistantSettingsVie
     }
 }
 
-QCoro::Task<>
-AssistantSettingsView::refreshModelsTask(QPointer<AssistantSettingsView> view,
-                                         services::SettingsStore* settings,
-                                         std::function<QCoro::Task<std::vector<std::string>>()> fetch) {
+QCoro::Task<> AssistantSettingsView::refreshModelsTask(QPointer<AssistantSettingsView> view,
+                                                       services::SettingsStore* settings,
+                                                       services::AssistantService* assistant) {
     view->m_loadingModels += 1;
     view->m_modelsError.reset();
     view->refresh();
     std::optional<std::vector<std::string>> ids;
     std::optional<QString> failure;
     try {
-        ids = co_await fetch();
+        ids = co_await assistant->fetchAvailableModels({});
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

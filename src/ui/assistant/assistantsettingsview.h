@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace brisvel::services {
+class AssistantService;
 class GroqKeyStore;
 class SettingsStore;
 } // namespace brisvel::services
@@ -37,10 +37,10 @@ class AssistantSettingsView : public QWidget {
 
 public:
     struct Dependencies {
-        services::SettingsStore* settings = nullptr;
-        services::GroqKeyStore* keys = nullptr;
-        // The ids of the active models of the stored key (failures thrown with a Spanish `what()`).
-        std::function<QCoro::Task<std::vector<std::string>>()> fetchModels;
+        services::SettingsStore& settings;
+        services::GroqKeyStore& keys;
+        // Reloads the account's model list.
+        services::AssistantService& assistant;
     };
 
     explicit AssistantSettingsView(Dependencies dependencies, QWidget* parent = nullptr);
@@ -93,7 +93,7 @@ private:
     static QCoro::Task<> deleteKeyTask(QPointer<AssistantSettingsView> view, services::GroqKeyStore* keys);
     static QCoro::Task<> refreshModelsTask(QPointer<AssistantSettingsView> view,
                                            services::SettingsStore* settings,
-                                           std::function<QCoro::Task<std::vector<std::string>>()> fetch);
+                                           services::AssistantService* assistant);
 
     Dependencies m_deps;
     bool m_isReplacingKey = false;

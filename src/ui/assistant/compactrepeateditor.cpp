@@ -36,9 +36,9 @@ QWidget* labelled(const QString& title, QWidget* control, QWidget* parent) {
 } // namespace
 
 CompactRepeatEditor::CompactRepeatEditor(std::optional<core::RepeatRule> rule, core::Date dueDate,
-                                         std::function<core::Calendar()> calendar, ChangeHandler onChange,
+                                         const core::CalendarContext& time, ChangeHandler onChange,
                                          QWidget* parent)
-    : QWidget(parent), m_rule(std::move(rule)), m_dueDate(dueDate), m_calendar(std::move(calendar)),
+    : QWidget(parent), m_rule(std::move(rule)), m_dueDate(dueDate), m_time(time),
       m_onChange(std::move(onChange)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +53,7 @@ CompactRepeatEditor::CompactRepeatEditor(std::optional<core::RepeatRule> rule, c
         const int value = m_frequency->itemData(index).toInt();
         const std::optional<Frequency> frequency =
             value == 0 ? std::nullopt : std::optional<Frequency>(static_cast<Frequency>(value - 1));
-        write(DraftEditing::ruleForFrequency(m_rule, frequency, m_dueDate, m_calendar()));
+        write(DraftEditing::ruleForFrequency(m_rule, frequency, m_dueDate, m_time.calendar()));
     });
     layout->addWidget(
         labelled(QStringLiteral("🔁 ") + QString::fromUtf8(DraftEditing::kRepeatLabel), m_frequency, this));
@@ -105,7 +105,7 @@ void CompactRepeatEditor::rebuildFields() {
         m_fields->hide();
         return;
     }
-    const core::Calendar calendar = m_calendar();
+    const core::Calendar calendar = m_time.calendar();
     auto* layout = new QVBoxLayout(m_fields);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -200,7 +200,7 @@ void CompactRepeatEditor::refreshTexts() {
     if (!m_rule || m_interval == nullptr) {
         return;
     }
-    const core::Calendar calendar = m_calendar();
+    const core::Calendar calendar = m_time.calendar();
     {
         const QSignalBlocker blocker(m_interval);
         m_interval->setValue(static_cast<int>(m_rule->interval));

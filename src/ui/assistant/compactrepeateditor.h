@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/date.h"
 #include "core/models/repeatrule.h"
 
@@ -28,8 +28,7 @@ public:
     using ChangeHandler = std::function<void(const std::optional<core::RepeatRule>&)>;
 
     CompactRepeatEditor(std::optional<core::RepeatRule> rule, core::Date dueDate,
-                        std::function<core::Calendar()> calendar, ChangeHandler onChange,
-                        QWidget* parent = nullptr);
+                        const core::CalendarContext& time, ChangeHandler onChange, QWidget* parent = nullptr);
 
     const std::optional<core::RepeatRule>& rule() const { return m_rule; }
     // Shows the draft's rule and due date after a change.
@@ -51,7 +50,7 @@ private:
 
     std::optional<core::RepeatRule> m_rule;
     core::Date m_dueDate;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
     ChangeHandler m_onChange;
     // What the fields were built for: no rule, or the rule's frequency.
     std::optional<std::optional<core::RepeatRule::Frequency>> m_builtFor;

@@ -2,6 +2,7 @@
 
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/foundation/colorscheme.h"
+#include "ui/foundation/systemsettingslink.h"
 #include "ui/list/liststyle.h"
 
 #include <QHBoxLayout>
@@ -13,10 +14,9 @@ namespace brisvel::ui {
 
 DictationErrorView::DictationErrorView(services::DictationSession& session, const QString& error,
                                        std::function<void(const QString&)> onText,
-                                       std::function<void()> openSettings, QWidget* parent)
-    : QWidget(parent), m_session(session), m_onText(std::move(onText)),
-      m_openSettings(std::move(openSettings)), m_message(new QLabel(this)),
-      m_settings(new QPushButton(QStringLiteral("Abrir Configuración"), this)),
+                                       SystemSettingsLink& soundSettings, QWidget* parent)
+    : QWidget(parent), m_session(session), m_onText(std::move(onText)), m_soundSettings(soundSettings),
+      m_message(new QLabel(this)), m_settings(new QPushButton(QStringLiteral("Abrir Configuración"), this)),
       m_retry(new QPushButton(QStringLiteral("Reintentar con la misma grabación"), this)) {
     const ListStyle style = ListStyle::fromApplication();
     auto* layout = new QVBoxLayout(this);
@@ -47,11 +47,7 @@ DictationErrorView::DictationErrorView(services::DictationSession& session, cons
                 .arg(ColorScheme::reminderTint().name(), ColorScheme::current().disabled.name()));
         layout->addWidget(button, 0, Qt::AlignLeft);
     }
-    connect(m_settings, &QPushButton::clicked, this, [this] {
-        if (m_openSettings) {
-            m_openSettings();
-        }
-    });
+    connect(m_settings, &QPushButton::clicked, this, [this] { m_soundSettings.open(); });
     connect(m_retry, &QPushButton::clicked, this, &DictationErrorView::retry);
     connect(&m_session, &services::DictationSession::needsMicrophonePermissionChanged, this,
             &DictationErrorView::refresh);
@@ -66,7 +62,7 @@ void DictationErrorView::setError(const QString& error) {
 
 void DictationErrorView::refresh() {
     const bool permission = m_session.needsMicrophonePermission();
-    m_settings->setVisible(permission);
+    m_settings->setVisible(permission && m_soundSettings.canOpen());
     m_retry->setVisible(!permission && m_session.canRetry());
 }
 

@@ -15,15 +15,17 @@ class QPushButton;
 
 namespace brisvel::ui {
 
-// A dictation error in red with its remedy: "Abrir Configuración" when the microphone was refused,
-// otherwise "Reintentar con la misma grabación" when the failed clip was kept, otherwise nothing.
-// Follows the session's permission and retry flags.
+class SystemSettingsLink;
+
+// A dictation error in red with its remedy: "Abrir Configuración" (the desktop's sound settings, when
+// they can be opened) when the microphone was refused, otherwise "Reintentar con la misma grabación"
+// when the failed clip was kept, otherwise nothing. Follows the session's permission and retry flags.
 class DictationErrorView : public QWidget {
     Q_OBJECT
 
 public:
     DictationErrorView(services::DictationSession& session, const QString& error,
-                       std::function<void(const QString&)> onText, std::function<void()> openSettings,
+                       std::function<void(const QString&)> onText, SystemSettingsLink& soundSettings,
                        QWidget* parent = nullptr);
 
     void setError(const QString& error);
@@ -41,7 +43,7 @@ private:
 
     services::DictationSession& m_session;
     std::function<void(const QString&)> m_onText;
-    std::function<void()> m_openSettings;
+    SystemSettingsLink& m_soundSettings;
     QLabel* m_message;
     QPushButton* m_settings;
     QPushButton* m_retry;

@@ -19,7 +19,7 @@ using services::DictationSession;
 
 DictationRow::DictationRow(DictationSession& session, const QString& title,
                            std::function<void(const QString&)> onText, const core::Clock& clock,
-                           std::function<void()> openSettings, QWidget* parent)
+                           SystemSettingsLink& soundSettings, QWidget* parent)
     : QWidget(parent), m_session(session), m_onText(std::move(onText)), m_forms(new QStackedLayout(this)) {
     const ListStyle style = ListStyle::fromApplication();
 
@@ -32,7 +32,7 @@ DictationRow::DictationRow(DictationSession& session, const QString& title,
     m_startButton->setCursor(Qt::PointingHandCursor);
     idleLayout->addWidget(m_startButton, 0, Qt::AlignLeft);
     m_errorView = new DictationErrorView(
-        session, QString(), [this](const QString& text) { m_onText(text); }, std::move(openSettings), idle);
+        session, QString(), [this](const QString& text) { m_onText(text); }, soundSettings, idle);
     idleLayout->addWidget(m_errorView);
     m_forms->addWidget(idle);
 

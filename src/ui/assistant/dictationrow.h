@@ -18,6 +18,7 @@ namespace brisvel::ui {
 class DictationErrorView;
 class ElapsedText;
 class LevelIndicator;
+class SystemSettingsLink;
 
 // A compact dictation control for a form: idle, a button with the title and a microphone (and the
 // session's error under it); recording, a level meter, the elapsed time, a discard button and "Listo";
@@ -29,7 +30,7 @@ class DictationRow : public QWidget {
 public:
     DictationRow(services::DictationSession& session, const QString& title,
                  std::function<void(const QString&)> onText, const core::Clock& clock,
-                 std::function<void()> openSettings, QWidget* parent = nullptr);
+                 SystemSettingsLink& soundSettings, QWidget* parent = nullptr);
 
     // Starts recording.
     void start();

@@ -2,6 +2,7 @@
 
 #include "core/assistant/photocapturestate.h"
 #include "platform/assistant/cameracapture.h"
+#include "services/assistant/assistantservice.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/reminderstore.h"
@@ -48,12 +49,12 @@ void setTextColor(QLabel* label, const QColor& color) {
 }
 
 // The request runs on its own; the screen may be gone when it ends, and then nothing is written.
-QCoro::Task<> runExtraction(QPointer<PhotoCaptureView> view, CaptureDependencies::Extract extract,
+QCoro::Task<> runExtraction(QPointer<PhotoCaptureView> view, services::AssistantService* assistant,
                             std::uint64_t generation, std::string text, std::vector<QByteArray> photos,
                             QPointer<platform::HttpCancellation> cancellation) {
     try {
-        CaptureDependencies::Drafts drafts =
-            co_await extract(std::move(text), std::move(photos), std::move(cancellation));
+        CaptureDependencies::Drafts drafts = co_await assistant->extractReminderDrafts(
+            std::move(text), std::move(photos), std::move(cancellation));
         if (view) {
             view->processSucceeded(generation, std::move(drafts));
         }
@@ -85,14 +86,6 @@ void openImageDialog(QWidget* parent, const std::function<void(QStringList)>& ch
 
 PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::PhotoCaptureState>()) {
-    if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr ||
-        m_deps.clock == nullptr) {
-        qFatal("PhotoCaptureView necesita el almacén, el almacén de claves, la extracción, el dictado y un "
-               "reloj");
-    }
-    if (!m_deps.calendar) {
-        m_deps.calendar = [] { return core::Calendar::current(); };
-    }
     if (!m_deps.chooseImages) {
         m_deps.chooseImages = &openImageDialog;
     }
@@ -129,7 +122,7 @@ PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* pa
     barLayout->addSpacing(m_cancel->sizeHint().width());
     pageLayout->addWidget(bar);
 
-    m_session = new services::DictationSession(*m_deps.dictation, this);
+    m_session = new services::DictationSession(m_deps.dictation, this);
     connect(m_session, &services::DictationSession::phaseChanged, this,
             [this](services::DictationSession::Phase phase) {
                 setDictationIdle(phase == services::DictationSession::Phase::idle);
@@ -142,15 +135,15 @@ PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* pa
     pageLayout->addWidget(m_form, 1);
     m_pages->addWidget(m_capturePage);
 
-    connect(m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &PhotoCaptureView::refresh);
+    connect(&m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &PhotoCaptureView::refresh);
     // The key store answers once; until then neither the form nor the prompt shows.
-    if (!m_deps.keys->hasKey().has_value()) {
+    if (!m_deps.keys.hasKey().has_value()) {
         [](QPointer<PhotoCaptureView> view, services::GroqKeyStore* keys) -> QCoro::Task<> {
             co_await keys->load();
             if (view) {
                 view->refresh();
             }
-        }(this, m_deps.keys);
+        }(this, &m_deps.keys);
     }
     refresh();
 }
@@ -231,7 +224,6 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
         refresh();
     });
     instructions->layout()->addWidget(m_instructions);
-    std::function<void()> openSettings = m_deps.openSystemSettings ? m_deps.openSystemSettings : [] {};
     m_dictationRow = new DictationRow(
         *m_session, qt(State::kDictateInstructions),
         [view = QPointer<PhotoCaptureView>(this)](const QString& text) {
@@ -239,7 +231,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
                 view->appendDictation(text);
             }
         },
-        *m_deps.clock, std::move(openSettings), instructions);
+        m_deps.time.clock(), m_deps.soundSettings, instructions);
     instructions->layout()->addWidget(m_dictationRow);
     layout->addWidget(instructions);
     auto* instructionsFooter = new QLabel(qt(State::kInstructionsFooter), content);
@@ -271,7 +263,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
 }
 
 bool PhotoCaptureView::hasKey() const {
-    return m_deps.keys->hasKey().value_or(false);
+    return m_deps.keys.hasKey().value_or(false);
 }
 
 void PhotoCaptureView::openCamera() {
@@ -452,7 +444,7 @@ void PhotoCaptureView::process() {
     }
     m_cancellation = new platform::HttpCancellation(this);
     refresh();
-    runExtraction(this, m_deps.extract, request.generation, std::move(request.text), std::move(photos),
+    runExtraction(this, &m_deps.assistant, request.generation, std::move(request.text), std::move(photos),
                   m_cancellation);
 }
 
@@ -472,16 +464,15 @@ void PhotoCaptureView::processFailed(std::uint64_t generation, const QString& me
 // The review is pushed over the form; its back button returns to the photos and instructions.
 void PhotoCaptureView::showReview() {
     closeReview();
-    ReminderReviewView::Dependencies deps{m_deps.clock, m_deps.calendar};
     m_review = new ReminderReviewView(
-        *m_state->review(), std::nullopt,
+        *m_state->review(), nullptr,
         [view = QPointer<PhotoCaptureView>(this)](const std::vector<core::Reminder>& reminders) {
             if (view) {
-                view->m_deps.store->addAll(reminders);
+                view->m_deps.store.addAll(reminders);
                 view->discardAndDismiss();
             }
         },
-        deps, m_pages);
+        m_deps.time, m_pages);
     auto* back = new QPushButton(QStringLiteral("‹ Atrás"));
     back->setObjectName(QStringLiteral("reviewBack"));
     editingstyle::linkButton(back, ColorScheme::reminderTint());
@@ -506,7 +497,7 @@ void PhotoCaptureView::closeReview() {
 }
 
 void PhotoCaptureView::refresh() {
-    const std::optional<bool> key = m_deps.keys->hasKey();
+    const std::optional<bool> key = m_deps.keys.hasKey();
     if (m_setup != nullptr) {
         m_setup->setVisible(key == false);
     }

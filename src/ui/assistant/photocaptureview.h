@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/uuid.h"
+#include "platform/assistant/httptransport.h"
 #include "ui/assistant/camerapicker.h"
 #include "ui/assistant/capturedependencies.h"
 #include "ui/assistant/photofileloader.h"

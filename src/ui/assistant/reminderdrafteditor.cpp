@@ -29,11 +29,9 @@ void setDraftTextColor(QLabel* label, const QColor& color) {
 
 } // namespace
 
-ReminderDraftEditor::ReminderDraftEditor(Draft draft, core::Date now,
-                                         std::function<core::Calendar()> calendar,
+ReminderDraftEditor::ReminderDraftEditor(Draft draft, core::Date now, const core::CalendarContext& time,
                                          std::function<void(const Draft&)> onChange, QWidget* parent)
-    : QWidget(parent), m_draft(std::move(draft)), m_now(now), m_calendar(std::move(calendar)),
-      m_onChange(std::move(onChange)) {
+    : QWidget(parent), m_draft(std::move(draft)), m_now(now), m_time(time), m_onChange(std::move(onChange)) {
     const ListStyle style = ListStyle::fromApplication();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -83,9 +81,9 @@ ReminderDraftEditor::ReminderDraftEditor(Draft draft, core::Date now,
     // The picked day and time become a date through the app's calendar, not the toolkit's local time.
     const auto picked = [this] {
         const QDate day = m_dateEdit->date();
-        const QTime time = m_timeEdit->time();
+        const QTime clock = m_timeEdit->time();
         if (const auto date =
-                m_calendar().date(day.year(), day.month(), day.day(), time.hour(), time.minute())) {
+                m_time.calendar().date(day.year(), day.month(), day.day(), clock.hour(), clock.minute())) {
             setDueDate(*date);
         }
     };
@@ -94,7 +92,7 @@ ReminderDraftEditor::ReminderDraftEditor(Draft draft, core::Date now,
     layout->addWidget(dateRow);
 
     m_repeat = new CompactRepeatEditor(
-        m_draft.reminder.repeatRule, m_draft.reminder.dueDate, m_calendar,
+        m_draft.reminder.repeatRule, m_draft.reminder.dueDate, m_time,
         [this](const std::optional<core::RepeatRule>& rule) { setRepeatRule(rule); }, this);
     layout->addWidget(m_repeat);
 
@@ -126,7 +124,7 @@ void ReminderDraftEditor::setTitle(const QString& title) {
 }
 
 void ReminderDraftEditor::setDueDate(core::Date date) {
-    DraftEditing::setDueDate(m_draft, date, m_calendar());
+    DraftEditing::setDueDate(m_draft, date, m_time.calendar());
     m_repeat->setRule(m_draft.reminder.repeatRule, m_draft.reminder.dueDate);
     refreshDate();
     refreshNotes();
@@ -134,7 +132,7 @@ void ReminderDraftEditor::setDueDate(core::Date date) {
 }
 
 void ReminderDraftEditor::setRepeatRule(const std::optional<core::RepeatRule>& rule) {
-    DraftEditing::setRepeatRule(m_draft, rule, m_calendar());
+    DraftEditing::setRepeatRule(m_draft, rule, m_time.calendar());
     m_repeat->setRule(m_draft.reminder.repeatRule, m_draft.reminder.dueDate);
     refreshDate();
     refreshNotes();
@@ -158,7 +156,7 @@ void ReminderDraftEditor::changed() {
 // The relative date in red once the due date is not after `now`, with the warning; the pickers show the
 // due date in the app's calendar.
 void ReminderDraftEditor::refreshDate() {
-    const core::Calendar calendar = m_calendar();
+    const core::Calendar calendar = m_time.calendar();
     const ListStyle style = ListStyle::fromApplication();
     const core::Date due = m_draft.reminder.dueDate;
     const bool past = DraftEditing::isPast(due, m_now);

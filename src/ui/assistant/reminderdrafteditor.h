@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/assistant/extractiondraft.h"
-#include "core/foundation/calendar.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/date.h"
 
 #include <QWidget>
@@ -27,7 +27,7 @@ class ReminderDraftEditor final : public QWidget {
 public:
     using Draft = core::ReminderExtraction::Draft;
 
-    ReminderDraftEditor(Draft draft, core::Date now, std::function<core::Calendar()> calendar,
+    ReminderDraftEditor(Draft draft, core::Date now, const core::CalendarContext& time,
                         std::function<void(const Draft&)> onChange, QWidget* parent = nullptr);
 
     const Draft& draft() const { return m_draft; }
@@ -56,7 +56,7 @@ private:
 
     Draft m_draft;
     core::Date m_now;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
     std::function<void(const Draft&)> m_onChange;
     QPlainTextEdit* m_title = nullptr;
     QLabel* m_dateLabel = nullptr;

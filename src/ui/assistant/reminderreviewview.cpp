@@ -32,19 +32,11 @@ QPushButton* rowButton(const QString& text, QWidget* parent) {
 
 } // namespace
 
-ReminderReviewView::ReminderReviewView(core::ReminderReview review,
-                                       std::optional<TranscriptActions> transcriptActions,
+ReminderReviewView::ReminderReviewView(core::ReminderReview review, TranscriptActions* transcriptActions,
                                        std::function<void(const std::vector<core::Reminder>&)> onSave,
-                                       Dependencies dependencies, QWidget* parent)
-    : QWidget(parent), m_state(std::move(review)), m_actions(std::move(transcriptActions)),
-      m_onSave(std::move(onSave)), m_deps(std::move(dependencies)) {
-    if (m_deps.clock == nullptr) {
-        qFatal("ReminderReviewView necesita un reloj");
-    }
-    if (!m_deps.calendar) {
-        m_deps.calendar = [] { return core::Calendar::current(); };
-    }
-    m_now = m_deps.clock->now();
+                                       const core::CalendarContext& time, QWidget* parent)
+    : QWidget(parent), m_state(std::move(review)), m_actions(transcriptActions), m_onSave(std::move(onSave)),
+      m_time(time), m_now(time.now()) {
     setObjectName(QStringLiteral("reminderReview"));
     const ListStyle style = ListStyle::fromApplication();
 
@@ -119,7 +111,7 @@ ReminderReviewView::ReminderReviewView(core::ReminderReview review,
 
     m_minuteTimer.setSingleShot(true);
     connect(&m_minuteTimer, &QTimer::timeout, this, [this] {
-        setNow(m_deps.clock->now());
+        setNow(m_time.now());
         armMinuteTimer();
     });
     armMinuteTimer();
@@ -134,7 +126,7 @@ void ReminderReviewView::setLeadingButton(QPushButton* button) {
 // "Lo que dijiste" with the transcript and its actions, or "Lo que se envió" with the photo count and
 // the instructions, or nothing.
 QWidget* ReminderReviewView::buildSource(QWidget* parent) {
-    const ReviewState::SourceSection section = m_state.sourceSection(m_actions.has_value());
+    const ReviewState::SourceSection section = m_state.sourceSection(m_actions != nullptr);
     if (section == ReviewState::SourceSection::none) {
         return nullptr;
     }
@@ -156,11 +148,7 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
         edit->setFlat(true);
         edit->setToolTip(reviewQt(ReviewState::kEditText));
         edit->setAccessibleName(reviewQt(ReviewState::kEditText));
-        connect(edit, &QPushButton::clicked, this, [this] {
-            if (m_actions->onEdit) {
-                m_actions->onEdit();
-            }
-        });
+        connect(edit, &QPushButton::clicked, this, [this] { m_actions->startEditing(); });
         headerRow->addWidget(edit);
     }
     layout->addLayout(headerRow);
@@ -183,18 +171,10 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
     if (transcript) {
         auto* redo = rowButton(QStringLiteral("↺ ") + reviewQt(ReviewState::kRedo), card);
         redo->setObjectName(QStringLiteral("reviewRedo"));
-        connect(redo, &QPushButton::clicked, this, [this] {
-            if (m_actions->onRedo) {
-                m_actions->onRedo();
-            }
-        });
+        connect(redo, &QPushButton::clicked, this, [this] { m_actions->recordAgain(); });
         auto* more = rowButton(QStringLiteral("🎙 ") + reviewQt(ReviewState::kAddMore), card);
         more->setObjectName(QStringLiteral("reviewAddMore"));
-        connect(more, &QPushButton::clicked, this, [this] {
-            if (m_actions->onAddMore) {
-                m_actions->onAddMore();
-            }
-        });
+        connect(more, &QPushButton::clicked, this, [this] { m_actions->recordMore(); });
         card->layout()->addWidget(redo);
         card->layout()->addWidget(more);
     }
@@ -210,7 +190,7 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
 }
 
 void ReminderReviewView::addDraft() {
-    m_state.addDraft(m_deps.clock->now(), m_deps.calendar());
+    m_state.addDraft(m_time.now(), m_time.calendar());
     rebuildDrafts();
     if (!m_editors.empty()) {
         m_editors.back()->titleEdit()->setFocus(Qt::OtherFocusReason);
@@ -226,7 +206,7 @@ void ReminderReviewView::save() {
     if (!m_state.canSave()) {
         return;
     }
-    const std::vector<core::Reminder> reminders = m_state.save(m_deps.clock->now());
+    const std::vector<core::Reminder> reminders = m_state.save(m_time.now());
     if (m_onSave) {
         m_onSave(reminders);
     }
@@ -285,7 +265,7 @@ void ReminderReviewView::rebuildDrafts() {
         layout->addLayout(headerRow);
         QWidget* card = editingstyle::card(section);
         auto* editor = new ReminderDraftEditor(
-            draft, m_now, m_deps.calendar,
+            draft, m_now, m_time,
             [this, id](const core::ReminderExtraction::Draft& changed) {
                 if (core::ReminderExtraction::Draft* target = m_state.draft(id)) {
                     *target = changed;
@@ -313,7 +293,7 @@ void ReminderReviewView::refresh() {
 
 // The next tick falls on the start of the next minute of the clock.
 void ReminderReviewView::armMinuteTimer() {
-    const double seconds = m_deps.clock->now().secondsSinceReference;
+    const double seconds = m_time.now().secondsSinceReference;
     const double untilNext = 60.0 - std::fmod(seconds, 60.0);
     m_minuteTimer.start(static_cast<int>(std::ceil(untilNext * 1000.0)));
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/assistant/reminderreview.h"
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -20,11 +18,14 @@ namespace brisvel::ui {
 
 class ReminderDraftEditor;
 
-// The voice screen's hooks on its transcript: edit it by hand, record again, record more.
-struct TranscriptActions {
-    std::function<void()> onEdit;
-    std::function<void()> onRedo;
-    std::function<void()> onAddMore;
+// What the voice screen does with its transcript from the review: edit it by hand, record again,
+// record more.
+class TranscriptActions {
+public:
+    virtual ~TranscriptActions() = default;
+    virtual void startEditing() = 0;
+    virtual void recordAgain() = 0;
+    virtual void recordMore() = 0;
 };
 
 // The drafts of one assistant result under review: the source ("Lo que dijiste" with the transcript
@@ -36,14 +37,10 @@ class ReminderReviewView final : public QWidget {
     Q_OBJECT
 
 public:
-    struct Dependencies {
-        const core::Clock* clock = nullptr; // required
-        std::function<core::Calendar()> calendar;
-    };
-
-    ReminderReviewView(core::ReminderReview review, std::optional<TranscriptActions> transcriptActions,
+    // `transcriptActions` null: the source was sent, not dictated ("Lo que se envió", no actions).
+    ReminderReviewView(core::ReminderReview review, TranscriptActions* transcriptActions,
                        std::function<void(const std::vector<core::Reminder>&)> onSave,
-                       Dependencies dependencies, QWidget* parent = nullptr);
+                       const core::CalendarContext& time, QWidget* parent = nullptr);
 
     const core::ReminderReviewState& state() const { return m_state; }
     // The button at the bar's leading edge (the caller's "Cancelar" or back); absent until set.
@@ -74,9 +71,9 @@ private:
     void armMinuteTimer();
 
     core::ReminderReviewState m_state;
-    std::optional<TranscriptActions> m_actions;
+    TranscriptActions* m_actions;
     std::function<void(const std::vector<core::Reminder>&)> m_onSave;
-    Dependencies m_deps;
+    const core::CalendarContext& m_time;
     core::Date m_now;
     QTimer m_minuteTimer;
     QHBoxLayout* m_bar = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/assistant/voicecaptureview.h"
 
 #include "core/assistant/voicecapturestate.h"
+#include "services/assistant/assistantservice.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/reminderstore.h"
@@ -48,11 +49,12 @@ core::DictationPhase corePhase(Phase phase) {
 }
 
 // The request runs on its own; the screen may be gone when it ends, and then nothing is written.
-QCoro::Task<> runExtraction(QPointer<VoiceCaptureView> view, CaptureDependencies::Extract extract,
+QCoro::Task<> runExtraction(QPointer<VoiceCaptureView> view, services::AssistantService* assistant,
                             std::uint64_t generation, std::string text,
                             QPointer<platform::HttpCancellation> cancellation) {
     try {
-        CaptureDependencies::Drafts drafts = co_await extract(std::move(text), {}, std::move(cancellation));
+        CaptureDependencies::Drafts drafts =
+            co_await assistant->extractReminderDrafts(std::move(text), {}, std::move(cancellation));
         if (view) {
             view->processSucceeded(generation, std::move(drafts));
         }
@@ -103,23 +105,12 @@ QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) 
 
 VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::VoiceCaptureState>()) {
-    if (m_deps.store == nullptr || m_deps.keys == nullptr || !m_deps.extract || m_deps.dictation == nullptr ||
-        m_deps.clock == nullptr) {
-        qFatal("VoiceCaptureView necesita el almacén, el almacén de claves, la extracción, el dictado y un "
-               "reloj");
-    }
-    if (!m_deps.calendar) {
-        m_deps.calendar = [] { return core::Calendar::current(); };
-    }
-    if (!m_deps.openSystemSettings) {
-        m_deps.openSystemSettings = [] {};
-    }
     setObjectName(QStringLiteral("voiceCapture"));
     setWindowTitle(voiceQt(VoiceState::kTitle));
     setWindowModality(Qt::WindowModal);
     sheetgeometry::fitSize(this, QSize(440, 680));
     const ListStyle style = ListStyle::fromApplication();
-    m_session = new services::DictationSession(*m_deps.dictation, this);
+    m_session = new services::DictationSession(m_deps.dictation, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -179,10 +170,10 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
                     limitReached();
                 }
             });
-    connect(m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &VoiceCaptureView::refresh);
+    connect(&m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &VoiceCaptureView::refresh);
     refresh();
     // Recording starts once the key store has answered, and only with a key.
-    awaitKeyStore(this, m_deps.keys);
+    awaitKeyStore(this, &m_deps.keys);
 }
 
 VoiceCaptureView::~VoiceCaptureView() {
@@ -212,7 +203,7 @@ QWidget* VoiceCaptureView::buildRecordingView(QWidget* parent) {
     m_record = new RecordButton(view);
     connect(m_record, &RecordButton::clicked, this, &VoiceCaptureView::toggleRecording);
     layout->addWidget(m_record, 0, Qt::AlignHCenter);
-    m_elapsed = new ElapsedText(*m_deps.clock, view);
+    m_elapsed = new ElapsedText(m_deps.time.clock(), view);
     m_elapsed->setFont(style.headline);
     m_elapsed->setAlignment(Qt::AlignCenter);
     editingstyle::secondaryLabel(m_elapsed);
@@ -224,7 +215,7 @@ QWidget* VoiceCaptureView::buildRecordingView(QWidget* parent) {
                 view->appendTranscript(text);
             }
         },
-        m_deps.openSystemSettings, view);
+        m_deps.soundSettings, view);
     layout->addWidget(m_dictationError);
     layout->addStretch(2);
     return view;
@@ -272,7 +263,7 @@ QWidget* VoiceCaptureView::buildErrorView(QWidget* parent) {
 
 void VoiceCaptureView::keyStoreAnswered() {
     refresh();
-    if (m_deps.keys->hasKey().value_or(false)) {
+    if (m_deps.keys.hasKey().value_or(false)) {
         startRecording();
     }
 }
@@ -296,7 +287,7 @@ void VoiceCaptureView::toggleRecording() {
 
 // The recorder's time limit ends the recording as the button would, where the button is on screen.
 void VoiceCaptureView::limitReached() {
-    const VoiceState::Content content = m_state->content(m_deps.keys->hasKey().value_or(false));
+    const VoiceState::Content content = m_state->content(m_deps.keys.hasKey().value_or(false));
     if (content == VoiceState::Content::recording || content == VoiceState::Content::error) {
         toggleRecording();
     }
@@ -309,7 +300,7 @@ void VoiceCaptureView::appendTranscript(const QString& text) {
     }
     m_cancellation = new platform::HttpCancellation(this);
     refresh();
-    runExtraction(this, m_deps.extract, request.generation, request.text, m_cancellation);
+    runExtraction(this, &m_deps.assistant, request.generation, request.text, m_cancellation);
 }
 
 void VoiceCaptureView::process() {
@@ -323,7 +314,7 @@ void VoiceCaptureView::process() {
     }
     m_cancellation = new platform::HttpCancellation(this);
     refresh();
-    runExtraction(this, m_deps.extract, request.generation, request.text, m_cancellation);
+    runExtraction(this, &m_deps.assistant, request.generation, request.text, m_cancellation);
 }
 
 void VoiceCaptureView::processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) {
@@ -342,18 +333,15 @@ void VoiceCaptureView::processFailed(std::uint64_t generation, const QString& me
 // Every review gets a fresh view, with the transcript's actions and "Cancelar" in its bar.
 void VoiceCaptureView::showReview() {
     closeReview();
-    ReminderReviewView::Dependencies deps{m_deps.clock, m_deps.calendar};
-    TranscriptActions actions{[this] { startEditing(); }, [this] { recordAgain(); },
-                              [this] { recordMore(); }};
     m_review = new ReminderReviewView(
-        *m_state->review(), actions,
+        *m_state->review(), this,
         [view = QPointer<VoiceCaptureView>(this)](const std::vector<core::Reminder>& reminders) {
             if (view) {
-                view->m_deps.store->addAll(reminders);
+                view->m_deps.store.addAll(reminders);
                 view->discardAndDismiss();
             }
         },
-        deps, m_pages);
+        m_deps.time, m_pages);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"));
     cancel->setObjectName(QStringLiteral("reviewCancel"));
     editingstyle::linkButton(cancel, ColorScheme::reminderTint());
@@ -447,7 +435,7 @@ void VoiceCaptureView::applyEditedText() {
             m_cancellation->deleteLater();
         }
         m_cancellation = new platform::HttpCancellation(this);
-        runExtraction(this, m_deps.extract, request->generation, request->text, m_cancellation);
+        runExtraction(this, &m_deps.assistant, request->generation, request->text, m_cancellation);
     }
     refresh();
 }
@@ -485,7 +473,7 @@ void VoiceCaptureView::openAssistantSettings() {
 }
 
 void VoiceCaptureView::refresh() {
-    const std::optional<bool> key = m_deps.keys->hasKey();
+    const std::optional<bool> key = m_deps.keys.hasKey();
     const VoiceState::Content content = m_state->content(key.value_or(false));
     switch (content) {
     case VoiceState::Content::setup:

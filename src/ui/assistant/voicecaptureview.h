@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/assistant/httptransport.h"
 #include "ui/assistant/capturedependencies.h"
+#include "ui/assistant/reminderreviewview.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -25,14 +27,13 @@ class AssistantSettingsView;
 class DictationErrorView;
 class ElapsedText;
 class RecordButton;
-class ReminderReviewView;
 
 // "Nuevo con la voz": records one or more reminders spoken in one go, has them transcribed and sent to
 // the assistant at once, and shows the drafts for review in the same sheet; saving stores them and
 // closes it. Recording starts as soon as the sheet opens when a key is stored (after the keyring has
 // answered). The transcript can be edited by hand, extended ("Agregar más") or recorded again. Once
 // there is a transcript, or while processing, Escape and the close button do not close the sheet.
-class VoiceCaptureView final : public QDialog {
+class VoiceCaptureView final : public QDialog, public TranscriptActions {
     Q_OBJECT
 
 public:
@@ -46,10 +47,10 @@ public:
     void toggleRecording();
     void appendTranscript(const QString& text);
     void process();
-    void startEditing();
+    void startEditing() override;
     void applyEditedText();
-    void recordMore();
-    void recordAgain();
+    void recordMore() override;
+    void recordAgain() override;
     void discardAndDismiss();
     void openAssistantSettings();
 

@@ -4,6 +4,7 @@
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/assistant/elapsedtext.h"
 #include "ui/editing/dictationwaveform.h"
+#include "ui/foundation/systemsettingslink.h"
 #include "ui/list/liststyle.h"
 
 #include <QHBoxLayout>
@@ -45,9 +46,10 @@ QString rgba(const QColor& color, double alpha) {
 
 } // namespace
 
-NoteDictationBar::NoteDictationBar(DictationSession& session, Actions actions, const core::Clock& clock,
+NoteDictationBar::NoteDictationBar(DictationSession& session, NoteDictationActions& actions,
+                                   SystemSettingsLink& soundSettings, const core::Clock& clock,
                                    QWidget* parent)
-    : QWidget(parent), m_session(session), m_actions(std::move(actions)) {
+    : QWidget(parent), m_session(session), m_actions(actions), m_soundSettings(soundSettings) {
     const ListStyle style = ListStyle::fromApplication();
     const QString glass = rgba(style.card, 0.96);
     const QString rim = rgba(style.separator, 1.0);
@@ -138,34 +140,31 @@ NoteDictationBar::NoteDictationBar(DictationSession& session, Actions actions, c
     capsuleLayout->addWidget(m_finish);
     layout->addWidget(m_capsule);
 
-    const auto call = [](const std::function<void()>& action) {
-        if (action) {
-            action();
-        }
-    };
     connect(m_correction, &QToolButton::clicked, this, [this] {
-        if (m_actions.setCorrectsText && m_actions.correctsText) {
-            m_actions.setCorrectsText(!m_actions.correctsText());
-        }
+        m_actions.setCorrectsDictation(!m_actions.correctsDictation());
         refreshFromSession();
     });
-    connect(m_mic, &QToolButton::clicked, this, [this, call] { call(m_actions.onStart); });
-    connect(m_finish, &QToolButton::clicked, this, [this, call] { call(m_actions.onFinish); });
-    connect(m_discard, &QToolButton::clicked, this, [this, call] {
+    connect(m_mic, &QToolButton::clicked, this, [this] { m_actions.requestDictation(); });
+    connect(m_finish, &QToolButton::clicked, this, [this] { m_actions.finishDictation(); });
+    connect(m_discard, &QToolButton::clicked, this, [this] {
         if (m_row == Row::correcting) {
-            call(m_actions.onDiscardCorrection);
+            m_actions.cancelCorrection();
         } else {
             m_session.discard();
         }
     });
-    connect(m_noticeAction, &QPushButton::clicked, this, [this, call] {
-        call(m_session.needsMicrophonePermission() ? m_actions.openSettings : m_actions.onRetry);
+    connect(m_noticeAction, &QPushButton::clicked, this, [this] {
+        if (m_session.needsMicrophonePermission()) {
+            m_soundSettings.open();
+        } else {
+            m_actions.retryDictation();
+        }
     });
-    connect(m_noticeClose, &QToolButton::clicked, this, [this, call] {
+    connect(m_noticeClose, &QToolButton::clicked, this, [this] {
         if (m_noticeIsError) {
             m_session.reset();
         } else {
-            call(m_actions.onDismissNotice);
+            m_actions.dismissCorrectionNotice();
         }
     });
     connect(&m_session, &DictationSession::phaseChanged, this, &NoteDictationBar::refreshFromSession);
@@ -221,7 +220,7 @@ void NoteDictationBar::refresh(bool isCorrecting, const std::optional<QString>& 
     }
     if (m_noticeIsError && m_session.needsMicrophonePermission()) {
         m_noticeAction->setText(QStringLiteral("Abrir Configuración"));
-        m_noticeAction->show();
+        m_noticeAction->setVisible(m_soundSettings.canOpen());
     } else if (m_noticeIsError && m_session.canRetry()) {
         m_noticeAction->setText(QStringLiteral("Reintentar"));
         m_noticeAction->show();
@@ -243,7 +242,7 @@ void NoteDictationBar::refresh(bool isCorrecting, const std::optional<QString>& 
     if (recording) {
         m_elapsed->setSince(m_session.recorder().startedAt());
     }
-    const bool corrects = m_actions.correctsText && m_actions.correctsText();
+    const bool corrects = m_actions.correctsDictation();
     const QColor tint = ColorScheme::reminderTint();
     m_correction->setChecked(corrects);
     m_correction->setIcon(assistantSymbolIcon(QStringLiteral("sparkles"), corrects ? tint : style.secondary));

@@ -3,7 +3,6 @@
 #include "services/assistant/dictationsession.h"
 
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -14,29 +13,41 @@ namespace brisvel::ui {
 
 class DictationWaveform;
 class ElapsedText;
+class SystemSettingsLink;
+
+// What the dictation bar asks of the note editor that owns it: the correction setting and the steps
+// of a dictation.
+class NoteDictationActions {
+public:
+    virtual ~NoteDictationActions() = default;
+    // Whether dictated text is corrected before it is inserted (the stored setting).
+    virtual bool correctsDictation() const = 0;
+    virtual void setCorrectsDictation(bool on) = 0;
+    // The microphone: records, or asks for a key first.
+    virtual void requestDictation() = 0;
+    // Stops recording and inserts the transcript.
+    virtual void finishDictation() = 0;
+    // Sends the kept clip of a failed transcription again.
+    virtual void retryDictation() = 0;
+    // Drops the correction running; nothing is inserted.
+    virtual void cancelCorrection() = 0;
+    // Hides the notice of a failed correction.
+    virtual void dismissCorrectionNotice() = 0;
+};
 
 // The note editor's dictation controls: idle, the correction switch and the microphone (with the
 // dictation error or the correction notice above them); recording, discard, the live waveform, the
 // elapsed time and finish; transcribing or correcting, discard, a spinner and what is happening. It
-// keeps no state: the note editor hands it its own and acts through the callbacks.
+// keeps no state: the note editor hands it its own and acts through NoteDictationActions. A refused
+// microphone offers the desktop's sound settings.
 class NoteDictationBar : public QWidget {
     Q_OBJECT
 
 public:
-    struct Actions {
-        std::function<bool()> correctsText;
-        std::function<void(bool)> setCorrectsText;
-        std::function<void()> onStart;
-        std::function<void()> onFinish;
-        std::function<void()> onRetry;
-        std::function<void()> onDiscardCorrection;
-        std::function<void()> onDismissNotice;
-        std::function<void()> openSettings;
-    };
     enum class Row { idle, recording, transcribing, correcting };
 
-    NoteDictationBar(services::DictationSession& session, Actions actions, const core::Clock& clock,
-                     QWidget* parent = nullptr);
+    NoteDictationBar(services::DictationSession& session, NoteDictationActions& actions,
+                     SystemSettingsLink& soundSettings, const core::Clock& clock, QWidget* parent = nullptr);
 
     // Redraws from the note editor's state.
     void refresh(bool isCorrecting, const std::optional<QString>& correctionNotice);
@@ -59,7 +70,8 @@ private:
     void refreshFromSession() { refresh(m_isCorrecting, m_correctionNotice); }
 
     services::DictationSession& m_session;
-    Actions m_actions;
+    NoteDictationActions& m_actions;
+    SystemSettingsLink& m_soundSettings;
     bool m_isCorrecting = false;
     std::optional<QString> m_correctionNotice;
     Row m_row = Row::idle;

@@ -1,5 +1,6 @@
 #include "ui/editing/noteeditorview.h"
 
+#include "services/assistant/assistantservice.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/stores/settingsstore.h"
 #include "ui/editing/notedictationbar.h"
@@ -18,11 +19,9 @@ constexpr const char* kCorrectionFailed =
 }
 
 NoteEditorView::NoteEditorView(Dependencies dependencies, QWidget* parent)
-    : QWidget(parent), m_deps(std::move(dependencies)), m_pages(new QStackedWidget(this)),
-      m_text(new NoteTextView) {
-    if (m_deps.clock == nullptr) {
-        qFatal("NoteEditorView necesita un reloj");
-    }
+    : QWidget(parent), m_deps(std::move(dependencies)),
+      m_session(std::make_unique<services::DictationSession>(m_deps.dictation)),
+      m_pages(new QStackedWidget(this)), m_text(new NoteTextView) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_pages);
@@ -35,33 +34,18 @@ NoteEditorView::NoteEditorView(Dependencies dependencies, QWidget* parent)
     m_pages->addWidget(notePage);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { emit noteChanged(m_text->toPlainText()); });
 
-    if (m_deps.keys != nullptr && m_deps.dictation != nullptr && m_deps.settings != nullptr) {
-        m_session = std::make_unique<services::DictationSession>(*m_deps.dictation);
-        NoteDictationBar::Actions actions;
-        actions.correctsText = [this] { return correctsDictation(); };
-        actions.setCorrectsText = [this](bool on) { setCorrectsDictation(on); };
-        actions.onStart = [this] { requestDictation(); };
-        actions.onFinish = [this] { finishDictation(); };
-        actions.onRetry = [this] { retryDictation(); };
-        actions.onDiscardCorrection = [this] { cancelCorrection(); };
-        actions.onDismissNotice = [this] {
-            m_correctionNotice.reset();
-            refresh();
-        };
-        actions.openSettings = m_deps.openSystemSettings;
-        m_bar = new NoteDictationBar(*m_session, std::move(actions), *m_deps.clock, notePage);
-        layout->addWidget(m_bar);
-        connect(m_text, &NoteTextView::editingChanged, this, &NoteEditorView::refresh);
-        connect(m_session.get(), &services::DictationSession::phaseChanged, this, &NoteEditorView::refresh);
-        // The recorder stopping at its limit finishes the dictation as the finish button does.
-        connect(&m_session->recorder(), &services::AudioRecorder::reachedLimitChanged, this,
-                [this](bool reached) {
-                    if (reached) {
-                        finishDictation();
-                    }
-                });
-        connect(m_deps.settings, &services::SettingsStore::storedChanged, this, &NoteEditorView::refresh);
-    }
+    m_bar = new NoteDictationBar(*m_session, *this, m_deps.soundSettings, m_deps.clock, notePage);
+    layout->addWidget(m_bar);
+    connect(m_text, &NoteTextView::editingChanged, this, &NoteEditorView::refresh);
+    connect(m_session.get(), &services::DictationSession::phaseChanged, this, &NoteEditorView::refresh);
+    // The recorder stopping at its limit finishes the dictation as the finish button does.
+    connect(&m_session->recorder(), &services::AudioRecorder::reachedLimitChanged, this,
+            [this](bool reached) {
+                if (reached) {
+                    finishDictation();
+                }
+            });
+    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this, &NoteEditorView::refresh);
     refresh();
 }
 
@@ -79,23 +63,20 @@ QString NoteEditorView::note() const {
 }
 
 bool NoteEditorView::showsDictationBar() const {
-    return m_bar != nullptr && !m_bar->isHidden();
+    return !m_bar->isHidden();
 }
 
 bool NoteEditorView::correctsDictation() const {
-    return m_deps.settings != nullptr && m_deps.settings->stored().assistant.correctsDictation;
+    return m_deps.settings.stored().assistant.correctsDictation;
 }
 
 void NoteEditorView::setCorrectsDictation(bool on) {
-    core::AppSettings next = m_deps.settings->stored();
+    core::AppSettings next = m_deps.settings.stored();
     next.assistant.correctsDictation = on;
-    m_deps.settings->update(next);
+    m_deps.settings.update(next);
 }
 
 void NoteEditorView::refresh() {
-    if (m_bar == nullptr) {
-        return;
-    }
     const bool shows = m_text->isEditing() || m_session->phase() != services::DictationSession::Phase::idle ||
                        m_isCorrecting;
     m_bar->setVisible(shows);
@@ -103,10 +84,7 @@ void NoteEditorView::refresh() {
 }
 
 void NoteEditorView::requestDictation() {
-    if (m_session == nullptr) {
-        return;
-    }
-    requestTask(this, m_deps.keys);
+    requestTask(this, &m_deps.keys);
 }
 
 QCoro::Task<> NoteEditorView::requestTask(QPointer<NoteEditorView> view, services::GroqKeyStore* keys) {
@@ -126,15 +104,11 @@ QCoro::Task<> NoteEditorView::requestTask(QPointer<NoteEditorView> view, service
 }
 
 void NoteEditorView::finishDictation() {
-    if (m_session != nullptr) {
-        finishTask(this, false);
-    }
+    finishTask(this, false);
 }
 
 void NoteEditorView::retryDictation() {
-    if (m_session != nullptr) {
-        finishTask(this, true);
-    }
+    finishTask(this, true);
 }
 
 QCoro::Task<> NoteEditorView::finishTask(QPointer<NoteEditorView> view, bool retrying) {
@@ -165,10 +139,7 @@ QCoro::Task<> NoteEditorView::correctTask(QPointer<NoteEditorView> view, QString
     std::optional<std::string> corrected;
     QString failure;
     try {
-        if (!view->m_deps.correct) {
-            throw std::runtime_error("No se puede corregir el texto.");
-        }
-        corrected = co_await view->m_deps.correct(text.toStdString());
+        corrected = co_await view->m_deps.assistant.correctDictatedText(text.toStdString(), {});
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -190,18 +161,21 @@ void NoteEditorView::cancelCorrection() {
     refresh();
 }
 
+void NoteEditorView::dismissCorrectionNotice() {
+    m_correctionNotice.reset();
+    refresh();
+}
+
 void NoteEditorView::discardDictation() {
-    if (m_session != nullptr) {
-        m_session->discard();
-    }
+    m_session->discard();
     ++m_correctionGeneration;
     m_isCorrecting = false;
 }
 
 void NoteEditorView::showAssistantSettings() {
     if (m_assistantSettings == nullptr) {
-        AssistantSettingsView::Dependencies deps{m_deps.settings, m_deps.keys, m_deps.fetchModels};
-        m_assistantSettings = new AssistantSettingsView(std::move(deps), m_pages);
+        m_assistantSettings =
+            new AssistantSettingsView({m_deps.settings, m_deps.keys, m_deps.assistant}, m_pages);
         m_assistantSettings->setBackTitle(QStringLiteral("Nota"));
         connect(m_assistantSettings, &AssistantSettingsView::backRequested, this, &NoteEditorView::showNote);
         m_pages->addWidget(m_assistantSettings);

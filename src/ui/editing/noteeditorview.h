@@ -3,10 +3,10 @@
 #include "core/foundation/clock.h"
 #include "services/assistant/dictationsession.h"
 #include "ui/assistant/assistantsettingsview.h"
+#include "ui/editing/notedictationbar.h"
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,35 +18,35 @@
 class QStackedWidget;
 
 namespace brisvel::services {
+class AssistantService;
 class GroqKeyStore;
 class SettingsStore;
 } // namespace brisvel::services
 
 namespace brisvel::ui {
 
-class NoteDictationBar;
 class NoteTextView;
+class SystemSettingsLink;
 
 // The full page of a reminder's note: the text, and the dictation bar while the note is edited or a
 // dictation or correction runs. A dictation is inserted at the caret, corrected first when the
 // setting is on (as dictated, with a notice, when the correction fails). Without a stored key the
 // microphone opens the assistant settings on this page's own stack. Leaving the page (or closing it)
 // discards the dictation and cancels the correction, so no text arrives afterwards.
-class NoteEditorView : public QWidget {
+class NoteEditorView : public QWidget, public NoteDictationActions {
     Q_OBJECT
 
 public:
+    // Built with designated initializers; every member is required.
     struct Dependencies {
-        services::SettingsStore* settings = nullptr;
-        // Dictation needs the key store and a dictation environment; without them the page has no bar.
-        services::GroqKeyStore* keys = nullptr;
-        const services::DictationEnvironment* dictation = nullptr;
-        // The dictated text corrected by the service (failures thrown with a Spanish `what()`).
-        std::function<QCoro::Task<std::string>(std::string)> correct;
-        std::function<QCoro::Task<std::vector<std::string>>()> fetchModels;
-        // Opens the desktop's sound settings ("Abrir Configuración").
-        std::function<void()> openSystemSettings;
-        const core::Clock* clock = nullptr; // required
+        services::SettingsStore& settings;
+        services::GroqKeyStore& keys;
+        const services::DictationEnvironment& dictation;
+        // Corrects dictated text and lists the models for the assistant settings.
+        services::AssistantService& assistant;
+        // "Abrir Configuración" of a refused microphone.
+        SystemSettingsLink& soundSettings;
+        const core::Clock& clock;
     };
 
     explicit NoteEditorView(Dependencies dependencies, QWidget* parent = nullptr);
@@ -65,11 +65,14 @@ public:
     const std::optional<QString>& correctionNotice() const { return m_correctionNotice; }
 
     // The flow of the bar.
-    void requestDictation();
-    void finishDictation();
-    void retryDictation();
+    bool correctsDictation() const override;
+    void setCorrectsDictation(bool on) override;
+    void requestDictation() override;
+    void finishDictation() override;
+    void retryDictation() override;
     void insertDictation(const QString& text);
-    void cancelCorrection();
+    void cancelCorrection() override;
+    void dismissCorrectionNotice() override;
     void discardDictation();
     void showNote();
 
@@ -81,8 +84,6 @@ protected:
 
 private:
     void refresh();
-    bool correctsDictation() const;
-    void setCorrectsDictation(bool on);
     void showAssistantSettings();
 
     static QCoro::Task<> requestTask(QPointer<NoteEditorView> view, services::GroqKeyStore* keys);
@@ -93,7 +94,7 @@ private:
     std::unique_ptr<services::DictationSession> m_session;
     QStackedWidget* m_pages;
     NoteTextView* m_text;
-    NoteDictationBar* m_bar = nullptr;
+    NoteDictationBar* m_bar;
     AssistantSettingsView* m_assistantSettings = nullptr;
     bool m_isCorrecting = false;
     quint64 m_correctionGeneration = 0; // a correction whose generation is not current was cancelled

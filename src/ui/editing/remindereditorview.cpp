@@ -208,10 +208,7 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
     auto* repeatPlaceholder = new QWidget(m_pages);
     m_pages->addWidget(repeatPlaceholder);
 
-    NoteEditorView::Dependencies noteDeps = m_deps.note;
-    noteDeps.settings = &m_deps.settings;
-    noteDeps.clock = &m_deps.time.clock();
-    m_noteEditor = new NoteEditorView(std::move(noteDeps), m_pages);
+    m_noteEditor = new NoteEditorView(m_deps.note, m_pages);
     connect(m_noteEditor, &NoteEditorView::noteChanged, this, &ReminderEditorView::updateNote);
     m_pages->addWidget(m_noteEditor);
     layout->addWidget(m_pages, 1);

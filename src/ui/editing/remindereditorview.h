@@ -51,8 +51,8 @@ public:
         const core::CalendarContext& time;
         // The completion animation after a slide; empty: none.
         std::function<void(core::CompletionAnimation)> celebrate = {};
-        // The note page's dictation and assistant settings (its settings and clock are the editor's).
-        NoteEditorView::Dependencies note = {};
+        // The note page's dictation and assistant settings.
+        NoteEditorView::Dependencies note;
     };
     enum class Page { form, repeat, note };
 

@@ -1,4 +1,5 @@
 #include "services/assistant/dictationsession.h"
+#include "support/fakeassistantservice.h"
 #include "support/fakeaudiorecorderbackend.h"
 #include "support/faketranscriber.h"
 #include "support/runtask.h"
@@ -20,10 +21,7 @@ namespace {
 class DictationSessionTest : public ::testing::Test {
 protected:
     DictationSessionTest() {
-        environment.makeBackend = [this] { return std::make_unique<bt::FakeAudioRecorderBackend>(mic); };
-        environment.clipFolder = dir.path();
-        environment.clock = &clock;
-        environment.transcribe = [this](std::string audio, std::string name) {
+        assistant.transcriber = [this](std::string audio, std::string name) {
             return transcriber.transcribe(std::move(audio), std::move(name));
         };
     }
@@ -40,7 +38,13 @@ protected:
     core::FixedClock clock{core::Date{800000000.0}};
     bt::FakeAudioRecorderBackend::State mic;
     bt::FakeTranscriber transcriber;
-    services::DictationEnvironment environment;
+    bt::FakeAssistantService assistant;
+    services::DictationEnvironment environment{
+        .makeBackend = [this] { return std::make_unique<bt::FakeAudioRecorderBackend>(mic); },
+        .clipFolder = dir.path(),
+        .clock = clock,
+        .assistant = assistant,
+    };
 };
 
 } // namespace

@@ -66,25 +66,21 @@ protected:
             EXPECT_TRUE(image.save(path, "PNG"));
             files << path;
         }
-        // The fake microphone, transcribed by the service.
-        dictation = env.dictation;
-        dictation.transcribe = [this](std::string audio, std::string name) {
-            return operations.transcribe(std::move(audio), std::move(name));
-        };
     }
 
     std::unique_ptr<ui::ReminderListView> makeList() {
         ui::ReminderListView::Hooks hooks = env.hooks();
-        ui::CaptureDependencies capture = env.captureDependencies();
-        capture.keys = &keys;
-        capture.dictation = &dictation;
-        capture.extract = [this](std::string text, std::vector<QByteArray> photos,
-                                 QPointer<platform::HttpCancellation> cancellation) {
-            return operations.extractReminderDrafts(std::move(text), std::move(photos),
-                                                    std::move(cancellation));
-        };
-        capture.chooseImages = [this](QWidget*, const std::function<void(QStringList)>& chosen) {
-            chosen(files);
+        ui::CaptureDependencies capture{
+            .store = *env.store,
+            .keys = keys,
+            .assistant = operations,
+            .time = env.time,
+            .dictation = dictation,
+            .assistantSettings = {.settings = *env.settings, .keys = keys, .assistant = operations},
+            .soundSettings = env.soundSettings,
+            .camera = &env.camera,
+            .chooseImages = [this](QWidget*,
+                                   const std::function<void(QStringList)>& chosen) { chosen(files); },
         };
         hooks.sheetFactory = ui::AssistantSheets::factory(std::move(capture), hooks.sheetFactory);
         auto list = env.makeView(std::move(hooks));
@@ -112,9 +108,14 @@ protected:
     bool serverStarted = server.start(); // before the client takes its address
     platform::NetworkHttpTransport transport;
     services::GroqClient client{transport, server.baseUrl()};
-    services::AssistantOperations operations{keys, *env.settings, client, env.clock,
-                                             [this] { return env.calendar; }};
-    services::DictationEnvironment dictation;
+    services::AssistantOperations operations{keys, *env.settings, client, env.time};
+    // The fake microphone, transcribed by the service.
+    services::DictationEnvironment dictation{
+        .makeBackend = env.dictation.makeBackend,
+        .clipFolder = env.dictation.clipFolder,
+        .clock = env.clock,
+        .assistant = operations,
+    };
     QTemporaryDir folder;
     QStringList files;
 };

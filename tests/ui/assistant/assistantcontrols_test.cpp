@@ -1,6 +1,8 @@
 #include "services/assistant/dictationsession.h"
 #include "support/eventloop.h"
+#include "support/fakeassistantservice.h"
 #include "support/fakeaudiorecorderbackend.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/faketranscriber.h"
 #include "support/runtask.h"
 #include "ui/assistant/assistantsetupprompt.h"
@@ -29,10 +31,7 @@ namespace {
 // A dictation session over a fake microphone and a fake transcriber.
 struct SessionFixture {
     SessionFixture() {
-        environment.makeBackend = [this] { return std::make_unique<bt::FakeAudioRecorderBackend>(mic); };
-        environment.clipFolder = dir.path();
-        environment.clock = &clock;
-        environment.transcribe = [this](std::string audio, std::string name) {
+        assistant.transcriber = [this](std::string audio, std::string name) {
             return transcriber.transcribe(std::move(audio), std::move(name));
         };
     }
@@ -40,7 +39,14 @@ struct SessionFixture {
     core::FixedClock clock{core::Date{800000000.0}};
     bt::FakeAudioRecorderBackend::State mic;
     bt::FakeTranscriber transcriber;
-    services::DictationEnvironment environment;
+    bt::FakeAssistantService assistant;
+    services::DictationEnvironment environment{
+        .makeBackend = [this] { return std::make_unique<bt::FakeAudioRecorderBackend>(mic); },
+        .clipFolder = dir.path(),
+        .clock = clock,
+        .assistant = assistant,
+    };
+    bt::FakeSystemSettingsLink soundSettings;
 };
 
 } // namespace
@@ -102,8 +108,7 @@ TEST(ElapsedText, showsWholeMinutesAndSeconds) {
 TEST(DictationErrorView, offersOneRemedyWithSettingsFirst) {
     SessionFixture f;
     DictationSession session(f.environment);
-    int opened = 0;
-    ui::DictationErrorView view(session, QStringLiteral("x"), {}, [&opened] { ++opened; });
+    ui::DictationErrorView view(session, QStringLiteral("x"), {}, f.soundSettings);
     EXPECT_TRUE(view.settingsButton()->isHidden());
     EXPECT_TRUE(view.retryButton()->isHidden());
 
@@ -121,14 +126,20 @@ TEST(DictationErrorView, offersOneRemedyWithSettingsFirst) {
     EXPECT_FALSE(view.settingsButton()->isHidden());
     EXPECT_TRUE(view.retryButton()->isHidden());
     view.settingsButton()->click();
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(f.soundSettings.opened, 1);
+
+    // Settings that cannot be opened are not offered.
+    f.soundSettings.available = false;
+    view.setError(QStringLiteral("y"));
+    EXPECT_TRUE(view.settingsButton()->isHidden());
 }
 
 TEST(DictationErrorView, retryHandsTheTranscriptOn) {
     SessionFixture f;
     DictationSession session(f.environment);
     QStringList texts;
-    ui::DictationErrorView view(session, QStringLiteral("x"), [&texts](const QString& t) { texts << t; }, {});
+    ui::DictationErrorView view(
+        session, QStringLiteral("x"), [&texts](const QString& t) { texts << t; }, f.soundSettings);
     f.transcriber.failure = "Sin conexión.";
     bt::runTask(session.start());
     bt::runTask(session.finish());
@@ -143,8 +154,9 @@ TEST(DictationRow, followsTheSessionAndFinishesAtTheLimit) {
     SessionFixture f;
     DictationSession session(f.environment);
     QStringList texts;
-    ui::DictationRow row(session, QStringLiteral("Dictar indicaciones"),
-                         [&texts](const QString& t) { texts << t; }, f.clock, {});
+    ui::DictationRow row(
+        session, QStringLiteral("Dictar indicaciones"), [&texts](const QString& t) { texts << t; }, f.clock,
+        f.soundSettings);
     EXPECT_EQ(row.currentForm(), 0);
     EXPECT_EQ(row.startButton()->text(), QStringLiteral("Dictar indicaciones"));
     EXPECT_TRUE(row.errorView()->isHidden());
@@ -174,7 +186,7 @@ TEST(DictationRow, showsTheSessionsErrorWhenIdle) {
     SessionFixture f;
     f.transcriber.text = "   ";
     DictationSession session(f.environment);
-    ui::DictationRow row(session, QStringLiteral("Dictar"), {}, f.clock, {});
+    ui::DictationRow row(session, QStringLiteral("Dictar"), {}, f.clock, f.soundSettings);
     row.startButton()->click();
     bt::waitUntil([&] { return session.phase() == Phase::recording; });
     row.doneButton()->click();

@@ -2,6 +2,7 @@
 #include "services/stores/settingsstore.h"
 #include "support/countingsyncrequester.h"
 #include "support/eventloop.h"
+#include "support/fakeassistantservice.h"
 #include "support/fakesecretstore.h"
 #include "support/fakeuserdefaults.h"
 #include "ui/assistant/assistantsettingsview.h"
@@ -29,9 +30,7 @@ namespace {
 class AssistantSettingsViewTest : public ::testing::Test {
 protected:
     AssistantSettingsViewTest() {
-        deps.settings = &settings;
-        deps.keys = &keys;
-        deps.fetchModels = [this]() { return fetch(this); };
+        assistant.models = [this]() { return fetch(this); };
     }
 
     // The model list the test sets, or its failure; waits for the gate while `holdFetch` is set.
@@ -62,7 +61,8 @@ protected:
     services::SettingsStore settings{defaults, sync};
     bt::FakeSecretStore secrets;
     services::GroqKeyStore keys{secrets};
-    AssistantSettingsView::Dependencies deps;
+    bt::FakeAssistantService assistant;
+    AssistantSettingsView::Dependencies deps{.settings = settings, .keys = keys, .assistant = assistant};
     std::vector<std::string> models{"whisper-large-v3", "llama-a", "llama-b"};
     std::optional<std::string> fetchFailure;
     bool holdFetch = false;

@@ -44,34 +44,30 @@ protected:
         env.clock.set(env.at(2026, 12, 17, 10, 20));
         secrets.setSecret(QString::fromUtf8(services::GroqKeyStore::kService),
                           QString::fromUtf8(services::GroqKeyStore::kAccount), "gsk_test");
-        dictation.makeBackend = [this] {
-            return std::make_unique<brisvel::testing::FakeAudioRecorderBackend>(mic);
+        assistant.extract = [this](std::string text, std::vector<QByteArray> photos,
+                                   QPointer<platform::HttpCancellation> cancellation) {
+            return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
         };
-        dictation.clipFolder = folder.path();
-        dictation.clock = &env.clock;
-        dictation.transcribe = [this](std::string audio, std::string name) {
+        assistant.transcriber = [this](std::string audio, std::string name) {
             return transcriber.transcribe(std::move(audio), std::move(name));
         };
     }
 
     std::unique_ptr<ui::PhotoCaptureView> make() {
-        ui::CaptureDependencies deps;
-        deps.store = env.store.get();
-        deps.keys = &keys;
-        deps.extract = [this](std::string text, std::vector<QByteArray> photos,
-                              QPointer<platform::HttpCancellation> cancellation) {
-            return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
-        };
-        deps.clock = &env.clock;
-        deps.calendar = [this] { return env.calendar; };
-        deps.camera = &camera;
-        deps.dictation = &dictation;
-        deps.assistantSettings.settings = env.settings.get();
-        deps.assistantSettings.keys = &keys;
-        deps.assistantSettings.fetchModels = []() -> QCoro::Task<std::vector<std::string>> { co_return {}; };
-        deps.chooseImages = [this](QWidget*, const std::function<void(QStringList)>& chosen) {
-            ++choices;
-            chosen(nextChoice);
+        ui::CaptureDependencies deps{
+            .store = *env.store,
+            .keys = keys,
+            .assistant = assistant,
+            .time = env.time,
+            .dictation = dictation,
+            .assistantSettings = {.settings = *env.settings, .keys = keys, .assistant = assistant},
+            .soundSettings = env.soundSettings,
+            .camera = &camera,
+            .chooseImages =
+                [this](QWidget*, const std::function<void(QStringList)>& chosen) {
+                    ++choices;
+                    chosen(nextChoice);
+                },
         };
         auto view = std::make_unique<ui::PhotoCaptureView>(std::move(deps));
         view->show();
@@ -109,7 +105,13 @@ protected:
     QTemporaryDir folder;
     brisvel::testing::FakeAudioRecorderBackend::State mic;
     brisvel::testing::FakeTranscriber transcriber;
-    services::DictationEnvironment dictation;
+    brisvel::testing::FakeAssistantService assistant;
+    services::DictationEnvironment dictation{
+        .makeBackend = [this] { return std::make_unique<brisvel::testing::FakeAudioRecorderBackend>(mic); },
+        .clipFolder = folder.path(),
+        .clock = env.clock,
+        .assistant = assistant,
+    };
     QStringList nextChoice;
     int choices = 0;
 };

@@ -28,6 +28,20 @@ core::Date at(int y, int m, int d, int h, int min = 0) {
     return *kMadrid.date(y, m, d, h, min);
 }
 
+// The time of the editors that do not read the clock.
+const core::FixedClock kStoppedClock{core::Date{}};
+const core::FixedCalendarContext kMadridTime{kStoppedClock, kMadrid};
+
+// The voice screen's transcript actions, counted.
+struct CountingTranscriptActions final : ui::TranscriptActions {
+    void startEditing() override { ++edits; }
+    void recordAgain() override { ++redos; }
+    void recordMore() override { ++more; }
+    int edits = 0;
+    int redos = 0;
+    int more = 0;
+};
+
 Draft draft(std::string title, core::Date due) {
     Draft result;
     result.reminder.id = core::Uuid::random();
@@ -43,14 +57,14 @@ core::ReminderReview review(std::vector<Draft> drafts, std::string source = {}, 
 
 struct ReviewFixture : ::testing::Test {
     core::FixedClock clock{at(2026, 12, 17, 10, 20)};
+    core::FixedCalendarContext time{clock, kMadrid};
     std::vector<std::vector<core::Reminder>> saved;
 
     std::unique_ptr<ui::ReminderReviewView> make(core::ReminderReview value,
-                                                 std::optional<ui::TranscriptActions> actions = {}) {
-        ui::ReminderReviewView::Dependencies deps{&clock, [] { return kMadrid; }};
+                                                 ui::TranscriptActions* actions = nullptr) {
         return std::make_unique<ui::ReminderReviewView>(
-            std::move(value), std::move(actions),
-            [this](const std::vector<core::Reminder>& reminders) { saved.push_back(reminders); }, deps);
+            std::move(value), actions,
+            [this](const std::vector<core::Reminder>& reminders) { saved.push_back(reminders); }, time);
     }
 };
 
@@ -96,16 +110,13 @@ TEST_F(ReviewFixture, anAddedDraftBlocksSavingUntilTitledAndSaveHandsBackTheEdit
 }
 
 TEST_F(ReviewFixture, sourceSections) {
-    int edits = 0;
-    int redos = 0;
-    int more = 0;
-    auto voice =
-        make(review({}, ""), ui::TranscriptActions{[&] { ++edits; }, [&] { ++redos; }, [&] { ++more; }});
+    CountingTranscriptActions actions;
+    auto voice = make(review({}, ""), &actions);
     ASSERT_NE(voice->sourceSection(), nullptr);
     voice->findChild<QPushButton*>(QStringLiteral("reviewEditText"))->click();
     voice->findChild<QPushButton*>(QStringLiteral("reviewRedo"))->click();
     voice->findChild<QPushButton*>(QStringLiteral("reviewAddMore"))->click();
-    EXPECT_EQ(std::tuple(edits, redos, more), std::tuple(1, 1, 1));
+    EXPECT_EQ(std::tuple(actions.edits, actions.redos, actions.more), std::tuple(1, 1, 1));
 
     auto photos = make(review({}, "", 2));
     ASSERT_NE(photos->sourceSection(), nullptr);
@@ -132,9 +143,8 @@ TEST(ReminderDraftEditor, timeEditMovesTheRuleAndDropsDateNotes) {
     value.reminder.repeatRule = core::RepeatRule(F::daily, 1, at(2026, 12, 16, 9), kMadrid);
     value.notes = {Note::missingDate(), Note::unrecognizedRepeat("a ratos")};
     std::optional<Draft> written;
-    ui::ReminderDraftEditor editor(
-        value, at(2026, 12, 17, 10), [] { return kMadrid; },
-        [&](const Draft& changed) { written = changed; });
+    ui::ReminderDraftEditor editor(value, at(2026, 12, 17, 10), kMadridTime,
+                                   [&](const Draft& changed) { written = changed; });
     EXPECT_TRUE(editor.pastWarning()->isVisibleTo(&editor));
     EXPECT_EQ(editor.noteTexts().size(), 2);
     editor.dateEdit()->setDate(QDate(2026, 12, 17));
@@ -153,7 +163,7 @@ TEST(ReminderDraftEditor, compactEditorBuildsRulesFromTheDueDateAndMovesTheDate)
     const core::Date wednesday = at(2026, 12, 16, 18);
     Draft value = draft("Basura", wednesday);
     value.notes = {Note::unrecognizedRepeat(std::nullopt)};
-    ui::ReminderDraftEditor editor(value, at(2026, 12, 1, 10), [] { return kMadrid; }, {});
+    ui::ReminderDraftEditor editor(value, at(2026, 12, 1, 10), kMadridTime, {});
     ui::CompactRepeatEditor* repeat = editor.repeatEditor();
     EXPECT_EQ(repeat->intervalStepper(), nullptr);
 
@@ -198,9 +208,9 @@ TEST(ReminderDraftEditor, compactEditorBuildsRulesFromTheDueDateAndMovesTheDate)
 
 TEST(CompactRepeatEditor, stepperLabelAndLimits) {
     std::optional<core::RepeatRule> written;
-    ui::CompactRepeatEditor editor(
-        core::RepeatRule(F::hourly, 1, at(2026, 12, 16, 9), kMadrid), at(2026, 12, 16, 9),
-        [] { return kMadrid; }, [&](const std::optional<core::RepeatRule>& rule) { written = rule; });
+    ui::CompactRepeatEditor editor(core::RepeatRule(F::hourly, 1, at(2026, 12, 16, 9), kMadrid),
+                                   at(2026, 12, 16, 9), kMadridTime,
+                                   [&](const std::optional<core::RepeatRule>& rule) { written = rule; });
     EXPECT_EQ(editor.intervalLabel()->text(), QStringLiteral("Cada 1 hora"));
     editor.intervalStepper()->setValue(0);
     EXPECT_EQ(editor.intervalStepper()->value(), 1);

@@ -51,11 +51,25 @@ class VoiceCaptureFixture : public ::testing::Test {
 protected:
     VoiceCaptureFixture() : env(core::Date{}) {
         env.clock.set(env.at(2026, 12, 17, 10, 20));
-        dictation.makeBackend = [this] { return std::make_unique<bt::FakeAudioRecorderBackend>(mic); };
-        dictation.clipFolder = folder.path();
-        dictation.clock = &env.clock;
-        dictation.transcribe = [this](std::string audio, std::string name) {
+        assistant.extract = [this](std::string text, std::vector<QByteArray> photos,
+                                   QPointer<platform::HttpCancellation> cancellation) {
+            return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
+        };
+        assistant.transcriber = [this](std::string audio, std::string name) {
             return transcriber.transcribe(std::move(audio), std::move(name));
+        };
+    }
+
+    // The capture screens' dependencies over these fakes and `keyStore`.
+    ui::CaptureDependencies dependencies(services::GroqKeyStore& keyStore) {
+        return {
+            .store = *env.store,
+            .keys = keyStore,
+            .assistant = assistant,
+            .time = env.time,
+            .dictation = dictation,
+            .assistantSettings = {.settings = *env.settings, .keys = keyStore, .assistant = assistant},
+            .soundSettings = env.soundSettings,
         };
     }
 
@@ -65,20 +79,7 @@ protected:
     }
 
     std::unique_ptr<ui::VoiceCaptureView> make() {
-        ui::CaptureDependencies deps;
-        deps.store = env.store.get();
-        deps.keys = &keys;
-        deps.extract = [this](std::string text, std::vector<QByteArray> photos,
-                              QPointer<platform::HttpCancellation> cancellation) {
-            return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
-        };
-        deps.clock = &env.clock;
-        deps.calendar = [this] { return env.calendar; };
-        deps.dictation = &dictation;
-        deps.assistantSettings.settings = env.settings.get();
-        deps.assistantSettings.keys = &keys;
-        deps.assistantSettings.fetchModels = []() -> QCoro::Task<std::vector<std::string>> { co_return {}; };
-        auto view = std::make_unique<ui::VoiceCaptureView>(std::move(deps));
+        auto view = std::make_unique<ui::VoiceCaptureView>(dependencies(keys));
         view->show();
         return view;
     }
@@ -117,7 +118,13 @@ protected:
     bt::FakeAudioRecorderBackend::State mic;
     bt::FakeTranscriber transcriber;
     bt::FakeExtraction extraction;
-    services::DictationEnvironment dictation;
+    bt::FakeAssistantService assistant;
+    services::DictationEnvironment dictation{
+        .makeBackend = [this] { return std::make_unique<bt::FakeAudioRecorderBackend>(mic); },
+        .clipFolder = folder.path(),
+        .clock = env.clock,
+        .assistant = assistant,
+    };
 };
 
 } // namespace
@@ -146,18 +153,7 @@ TEST_F(VoiceCaptureFixture, withAKeyRecordingStartsOnOpenAndWithoutOneNothingRec
 TEST_F(VoiceCaptureFixture, recordingWaitsForTheKeyringsAnswer) {
     SlowKeyring keyring;
     services::GroqKeyStore slowKeys{keyring};
-    ui::CaptureDependencies deps;
-    deps.store = env.store.get();
-    deps.keys = &slowKeys;
-    deps.extract = [this](std::string text, std::vector<QByteArray> photos,
-                          QPointer<platform::HttpCancellation> cancellation) {
-        return extraction.extract(std::move(text), std::move(photos), std::move(cancellation));
-    };
-    deps.clock = &env.clock;
-    deps.dictation = &dictation;
-    deps.assistantSettings.keys = &slowKeys;
-    deps.assistantSettings.settings = env.settings.get();
-    ui::VoiceCaptureView view(std::move(deps));
+    ui::VoiceCaptureView view(dependencies(slowKeys));
     view.show();
     QTest::qWait(0);
     EXPECT_EQ(keyring.reads, 1);

@@ -2,8 +2,10 @@
 #include "services/stores/settingsstore.h"
 #include "support/countingsyncrequester.h"
 #include "support/eventloop.h"
+#include "support/fakeassistantservice.h"
 #include "support/fakeaudiorecorderbackend.h"
 #include "support/fakesecretstore.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/faketranscriber.h"
 #include "support/fakeuserdefaults.h"
 #include "ui/editing/dictationwaveform.h"
@@ -140,17 +142,10 @@ namespace {
 class NoteEditorViewTest : public ::testing::Test {
 protected:
     NoteEditorViewTest() {
-        environment.makeBackend = [this] { return std::make_unique<bt::FakeAudioRecorderBackend>(mic); };
-        environment.clipFolder = dir.path();
-        environment.clock = &clock;
-        environment.transcribe = [this](std::string audio, std::string name) {
+        assistant.transcriber = [this](std::string audio, std::string name) {
             return transcriber.transcribe(std::move(audio), std::move(name));
         };
-        deps.settings = &settings;
-        deps.keys = &keys;
-        deps.dictation = &environment;
-        deps.clock = &clock;
-        deps.correct = [this](std::string text) { return correct(this, std::move(text)); };
+        assistant.correct = [this](std::string text) { return correct(this, std::move(text)); };
         secrets.setSecret(QStringLiteral("BrisvelReminders.groq"), QStringLiteral("apiKey"), "gsk_x");
     }
 
@@ -183,13 +178,25 @@ protected:
     core::FixedClock clock{core::Date{800000000.0}};
     bt::FakeAudioRecorderBackend::State mic;
     bt::FakeTranscriber transcriber;
-    services::DictationEnvironment environment;
+    bt::FakeAssistantService assistant;
+    services::DictationEnvironment environment{
+        .makeBackend = [this] { return std::make_unique<bt::FakeAudioRecorderBackend>(mic); },
+        .clipFolder = dir.path(),
+        .clock = clock,
+        .assistant = assistant,
+    };
     bt::FakeUserDefaults defaults;
     bt::CountingSyncRequester sync;
     services::SettingsStore settings{defaults, sync};
     bt::FakeSecretStore secrets;
     services::GroqKeyStore keys{secrets};
-    NoteEditorView::Dependencies deps;
+    bt::FakeSystemSettingsLink soundSettings;
+    NoteEditorView::Dependencies deps{.settings = settings,
+                                      .keys = keys,
+                                      .dictation = environment,
+                                      .assistant = assistant,
+                                      .soundSettings = soundSettings,
+                                      .clock = clock};
     std::vector<std::string> corrections;
     std::optional<std::string> correctionFailure;
     bool holdCorrection = false;
@@ -330,6 +337,24 @@ TEST_F(NoteEditorViewTest, theBarShowsTheErrorBeforeTheCorrectionNotice) {
     transcriber.failure.reset();
     bar.refresh(true, QStringLiteral("aviso"));
     EXPECT_FALSE(bar.showsNotice());
+}
+
+TEST_F(NoteEditorViewTest, aRefusedMicrophoneOffersTheSoundSettingsWhenTheyCanBeOpened) {
+    NoteEditorView view(deps);
+    view.resize(400, 300);
+    view.show();
+    mic.permission = false;
+    view.requestDictation();
+    bt::waitUntil([&] { return view.session()->needsMicrophonePermission(); });
+    NoteDictationBar& bar = *view.dictationBar();
+    bar.refresh(false, std::nullopt);
+    EXPECT_EQ(bar.noticeAction()->text(), QStringLiteral("Abrir Configuración"));
+    EXPECT_FALSE(bar.noticeAction()->isHidden());
+    bar.noticeAction()->click();
+    EXPECT_EQ(soundSettings.opened, 1);
+    soundSettings.available = false;
+    bar.refresh(false, std::nullopt);
+    EXPECT_TRUE(bar.noticeAction()->isHidden());
 }
 
 TEST_F(NoteEditorViewTest, theCorrectionSwitchIsStoredForTheWholeApp) {

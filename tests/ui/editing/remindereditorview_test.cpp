@@ -66,7 +66,8 @@ protected:
             .store = *m_env.store,
             .settings = *m_env.settings,
             .time = m_env.time,
-            .celebrate = [this](core::CompletionAnimation a) { m_celebrations.push_back(a); }};
+            .celebrate = [this](core::CompletionAnimation a) { m_celebrations.push_back(a); },
+            .note = m_env.noteDependencies()};
         auto editor = std::make_unique<ui::ReminderEditorView>(
             target, reminder ? std::optional<core::Reminder>(*reminder) : std::nullopt, deps);
         editor->show();
