@@ -5,6 +5,7 @@
 //   brisvel-reminders brisvel://voice-recording  the same, then follow the link
 //   brisvel-reminders --hidden                   start in the tray (the login's autostart entry)
 #include "app/appcalendareventactions.h"
+#include "app/appcelebrationstage.h"
 #include "app/systemcalendarcontext.h"
 #include "platform/alarms/dbusnotificationcenter.h"
 #include "platform/alarms/localalarmservice.h"
@@ -53,12 +54,10 @@
 #include "ui/celebration/celebrationpresenter.h"
 #include "ui/celebration/celebrationtextures.h"
 #include "ui/foundation/qttranslations.h"
-#include "ui/list/reminderlistmodel.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/settings/soundpreviewplayer.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QDBusConnection>
 #include <QDir>
 #include <QMessageBox>
@@ -74,11 +73,6 @@ using namespace brisvel;
 namespace {
 
 const QString kSubsystem = QStringLiteral("BrisvelReminders");
-
-// "Enterado" on an event row: the confirmation runs on its own; nothing waits for it.
-QCoro::Task<> acknowledge(services::AlarmSyncService& alarms, core::CalendarEventSnapshot event) {
-    co_await alarms.acknowledge(std::move(event));
-}
 
 } // namespace
 
@@ -238,57 +232,18 @@ int main(int argc, char** argv) {
                                        platform::MotionPreferences::FirstRead::atFirstRefresh);
     core::SystemRandomSource celebrationRandom;
     ui::CelebrationTextures celebrationTextures;
-    ui::ReminderListView* listWindow = nullptr;
-    ui::CelebrationPresenter::Dependencies celebration;
-    celebration.hostWindow = [&listWindow]() -> QWidget* {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
-            return modal;
-        }
-        if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible()) {
-            return active;
-        }
-        if (listWindow != nullptr && listWindow->isSceneActive()) {
-            return listWindow;
-        }
-        return nullptr;
-    };
-    celebration.fireworksInteraction = [&services] {
-        return services.settings().stored().fireworksInteraction;
-    };
-    celebration.reducedMotion = [&motion] {
-        motion.refresh(); // the next show reads the answer
-        return motion.reducedMotion();
-    };
-    celebration.lowPowerMode = [&motion] { return motion.lowPowerMode(); };
-    celebration.random = &celebrationRandom;
-    celebration.textures = &celebrationTextures;
-    ui::CelebrationPresenter presenter(std::move(celebration));
+    app::AppCelebrationStage celebrationStage(services.settings(), motion);
+    ui::CelebrationPresenter presenter(
+        {.stage = celebrationStage, .random = celebrationRandom, .textures = celebrationTextures});
+    const auto celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
 
-    ui::ReminderListView::Hooks hooks;
-    hooks.clock = &clock;
-    hooks.saveWarning = &alarmSaveWarning;
-    hooks.celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
-    hooks.acknowledgeEvent = [&alarms](const core::SyncedCalendarEvent& event) {
-        acknowledge(alarms, event.event);
-    };
-    hooks.openSystemSettings = &ui::openNotificationSettings;
-    hooks.canOpenSystemSettings = &ui::canOpenNotificationSettings;
-    hooks.calendarLookup =
-        [&calendarEvents](
-            const std::string& calendarID) -> std::optional<ui::ReminderListModel::CalendarInfo> {
-        const auto calendar = calendarEvents.calendar(QString::fromStdString(calendarID));
-        if (!calendar) {
-            return std::nullopt;
-        }
-        return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
-    };
     // The editor and the action sheet; their completions celebrate as the rows' do.
     ui::EditingSheets::Dependencies editing;
     editing.store = &services.reminders();
     editing.settings = &services.settings();
     editing.defaults = &userDefaults;
     editing.clock = &clock;
-    editing.celebrate = hooks.celebrate;
+    editing.celebrate = celebrate;
     editing.note.keys = &keys;
     editing.note.dictation = &dictation;
     editing.note.correct = [&assistant](std::string text) {
@@ -322,6 +277,11 @@ int main(int argc, char** argv) {
     const platform::CalendarAppLauncher calendarApp = platform::CalendarAppLauncher::standard();
     app::AppCalendarEventActions eventActions(calendarEvents, alarms, calendarApp);
     ui::NotificationSettingsLink notificationSettings;
+    ui::ReminderListView::Hooks hooks{.time = time,
+                                      .eventActions = eventActions,
+                                      .systemSettings = notificationSettings,
+                                      .celebrate = celebrate,
+                                      .saveWarning = &alarmSaveWarning};
     ui::SoundSettingsLink soundSettings;
     ui::SettingsSheets::Dependencies sheets;
     sheets.settings.settings = &services.settings();
@@ -334,7 +294,7 @@ int main(int argc, char** argv) {
     sheets.settings.soundPreview = [&previewPlayer, &sounds, previewSleeper] {
         return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds, previewSleeper);
     };
-    sheets.settings.previewAnimation = hooks.celebrate;
+    sheets.settings.previewAnimation = celebrate;
     sheets.settings.textures = &celebrationTextures;
     sheets.settings.openSystemSettings = &ui::openNotificationSettings;
     sheets.settings.version = BRISVEL_VERSION;
@@ -354,17 +314,17 @@ int main(int argc, char** argv) {
         std::move(capture), ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
                                                       ui::SettingsSheets::factory(std::move(sheets))));
 
-    ui::BrisvelRemindersApp::Objects objects;
-    objects.store = &services.reminders();
-    objects.settings = &services.settings();
-    objects.alarms = &alarms;
-    objects.calendarEvents = &calendarEvents;
-    objects.refreshScheduler = &refreshScheduler;
-    objects.timeEvents = &timeEvents;
-    objects.keys = &keys;
-    objects.alarmsRead = [&alarmService] { return alarmService.whenRead(); };
+    const ui::BrisvelRemindersApp::Objects objects{
+        .store = services.reminders(),
+        .settings = services.settings(),
+        .alarms = alarms,
+        .calendarEvents = calendarEvents,
+        .refreshScheduler = refreshScheduler,
+        .timeEvents = &timeEvents,
+        .alarmsRead = [&alarmService] { return alarmService.whenRead(); },
+    };
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
-    listWindow = app.window();
+    celebrationStage.setListWindow(app.window());
     QObject::connect(app.scenePhaseSource(), &ui::ScenePhaseSource::phaseChanged, &presenter,
                      &ui::CelebrationPresenter::scenePhaseChanged);
     accessPrompt.setParentWindow(app.window());

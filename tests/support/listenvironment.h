@@ -16,10 +16,12 @@
 #include "support/fakealarmservice.h"
 #include "support/fakeassistantservice.h"
 #include "support/fakeaudiorecorderbackend.h"
+#include "support/fakecalendareventactions.h"
 #include "support/fakecameracapture.h"
 #include "support/fakeextraction.h"
 #include "support/fakenotificationcenter.h"
 #include "support/fakesecretstore.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/faketranscriber.h"
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
@@ -111,9 +113,8 @@ public:
     }
 
     ui::ReminderListView::Hooks hooks() {
-        ui::ReminderListView::Hooks hooks;
-        hooks.clock = &clock;
-        hooks.calendar = [this] { return calendar; };
+        ui::ReminderListView::Hooks hooks{
+            .time = time, .eventActions = eventActions, .systemSettings = notificationSettings};
         // The editor and the action sheet, as the app builds them.
         ui::EditingSheets::Dependencies editing;
         editing.store = store.get();
@@ -177,6 +178,10 @@ public:
     // The speech and language service: extraction and transcription through the two fakes above.
     FakeAssistantService assistant;
     services::DictationEnvironment dictation;
+    // The list's event actions (no calendar known until a test adds one) and the notification settings
+    // behind its banners (that cannot open until a test says they can).
+    FakeCalendarEventActions eventActions;
+    FakeSystemSettingsLink notificationSettings;
     // The completion animations the editor and the action sheet asked for.
     std::vector<core::CompletionAnimation> sheetCelebrations;
 };

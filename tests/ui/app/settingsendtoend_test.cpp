@@ -13,14 +13,17 @@
 #include "services/stores/settingsstore.h"
 #include "support/eventloop.h"
 #include "support/fakealarmservice.h"
+#include "support/fakecalendareventactions.h"
 #include "support/fakenotificationcenter.h"
 #include "support/fakerefreshscheduler.h"
+#include "support/fakesystemsettingslink.h"
 #include "support/fakeuserdefaults.h"
 #include "support/icsfiles.h"
 #include "support/manualsleeper.h"
 #include "support/messageboxes.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "support/testcalendarcontext.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/settingssheets.h"
 #include "ui/celebration/celebrationtextures.h"
@@ -220,9 +223,11 @@ TEST_F(SettingsEndToEnd, aCalendarChosenOnTheScreenRingsShowsInTheListAndIsConfi
     ASSERT_NE(m_alarms.find(first.id), nullptr) << "the event's ring is scheduled";
 
     // The list shows the event, ringing once its alarm rings.
-    ui::ReminderListView::Hooks hooks;
-    hooks.clock = &m_clock;
-    hooks.calendar = [this] { return m_calendar; };
+    TestCalendarContext time(m_clock, m_calendar);
+    FakeCalendarEventActions eventActions;
+    FakeSystemSettingsLink notificationSettings;
+    ui::ReminderListView::Hooks hooks{
+        .time = time, .eventActions = eventActions, .systemSettings = notificationSettings};
     ui::SettingsSheets::Dependencies sheets;
     sheets.event.clock = &m_clock;
     sheets.event.calendar = [this] { return m_calendar; };
