@@ -22,6 +22,7 @@
 #include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
+#include "platform/foundation/continuousclock.h"
 #include "platform/foundation/fontconfigurationload.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
@@ -277,9 +278,11 @@ int main(int argc, char** argv) {
     const platform::CalendarAppLauncher calendarApp = platform::CalendarAppLauncher::standard();
     app::AppCalendarEventActions eventActions(calendarEvents, alarms, calendarApp);
     ui::NotificationSettingsLink notificationSettings;
+    const platform::SystemContinuousClock continuousClock;
     ui::ReminderListView::Hooks hooks{.time = time,
                                       .eventActions = eventActions,
                                       .systemSettings = notificationSettings,
+                                      .continuousClock = continuousClock,
                                       .celebrate = celebrate,
                                       .saveWarning = &alarmSaveWarning};
     ui::SoundSettingsLink soundSettings;

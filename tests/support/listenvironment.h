@@ -24,6 +24,7 @@
 #include "support/fakesystemsettingslink.h"
 #include "support/faketranscriber.h"
 #include "support/fakeuserdefaults.h"
+#include "support/manualcontinuousclock.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
 #include "support/testcalendarcontext.h"
@@ -113,8 +114,10 @@ public:
     }
 
     ui::ReminderListView::Hooks hooks() {
-        ui::ReminderListView::Hooks hooks{
-            .time = time, .eventActions = eventActions, .systemSettings = notificationSettings};
+        ui::ReminderListView::Hooks hooks{.time = time,
+                                          .eventActions = eventActions,
+                                          .systemSettings = notificationSettings,
+                                          .continuousClock = continuousClock};
         // The editor and the action sheet, as the app builds them.
         ui::EditingSheets::Dependencies editing;
         editing.store = store.get();
@@ -182,6 +185,8 @@ public:
     // behind its banners (that cannot open until a test says they can).
     FakeCalendarEventActions eventActions;
     FakeSystemSettingsLink notificationSettings;
+    // The undo banner's clock: it stands still until a test moves it.
+    ManualContinuousClock continuousClock;
     // The completion animations the editor and the action sheet asked for.
     std::vector<core::CompletionAnimation> sheetCelebrations;
 };

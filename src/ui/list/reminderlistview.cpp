@@ -179,7 +179,7 @@ QWidget* ReminderListView::buildBottomBar() {
     bottomLayout->setSpacing(0);
     m_importBar = new ImportProgressBar(m_bottom);
     bottomLayout->addWidget(m_importBar);
-    m_toast = new UndoToast(m_bottom);
+    m_toast = new UndoToast(m_hooks.continuousClock, m_bottom);
     m_toast->hide();
     bottomLayout->addWidget(m_toast);
     m_addBar = new AddReminderBar(m_bottom);

@@ -4,6 +4,7 @@
 #include "core/list/swipeactions.h"
 #include "core/models/appsettings.h"
 #include "core/models/syncedcalendarevent.h"
+#include "platform/foundation/continuousclock.h"
 #include "ui/foundation/calendareventactions.h"
 #include "ui/foundation/systemsettingslink.h"
 #include "ui/list/reminderlistmodel.h"
@@ -60,6 +61,8 @@ public:
         CalendarEventActions& eventActions;
         // The desktop's notification settings, behind the banners' button (offered when it can open).
         SystemSettingsLink& systemSettings;
+        // The undo banner's ten seconds, counted across a suspend.
+        const platform::ContinuousClock& continuousClock;
         // Plays the completion animation after a completion from a row.
         std::function<void(core::CompletionAnimation)> celebrate = {};
         // Builds the sheets of the screens that live outside the list (the editor, the action sheet); a

@@ -117,8 +117,10 @@ protected:
                                                        .alarms = m_services->alarms(),
                                                        .calendarEvents = m_services->calendarEvents(),
                                                        .refreshScheduler = m_scheduler};
-        ui::ReminderListView::Hooks hooks{
-            .time = m_time, .eventActions = m_eventActions, .systemSettings = m_notificationSettings};
+        ui::ReminderListView::Hooks hooks{.time = m_time,
+                                          .eventActions = m_eventActions,
+                                          .systemSettings = m_notificationSettings,
+                                          .continuousClock = m_continuousClock};
         hooks.windowSettingsPath = m_folder.filePath(QStringLiteral("window.conf"));
         return std::make_unique<ui::BrisvelRemindersApp>(objects, std::move(hooks));
     }
@@ -140,6 +142,7 @@ protected:
     brisvel::testing::TestCalendarContext m_time{m_clock, m_calendar};
     brisvel::testing::FakeCalendarEventActions m_eventActions;
     brisvel::testing::FakeSystemSettingsLink m_notificationSettings;
+    brisvel::testing::ManualContinuousClock m_continuousClock;
     brisvel::testing::FakeUserDefaults m_defaults;
     brisvel::testing::FakeAlarmService m_alarms;
     brisvel::testing::FakeNotificationCenter m_center;
@@ -251,8 +254,8 @@ TEST_F(AppTest, theUndoBannerGoesAtTheResumeWhenItsTenSecondsPassedInSuspend) {
     platform::SystemTimeEvents events(QDBusConnection(QStringLiteral("not connected")));
     auto app = makeApp(&events);
     app->start(false);
-    double now = 1000.0;
-    app->window()->undoToast()->setClock([&now] { return now; });
+    double& now = m_env.continuousClock.now;
+    now = 1000.0;
     m_env.store->deleteReminders({bread.id});
     ASSERT_TRUE(m_env.store->undoable().has_value());
     ASSERT_TRUE(app->window()->undoToast()->isVisible());

@@ -19,6 +19,7 @@
 #include "support/fakesystemsettingslink.h"
 #include "support/fakeuserdefaults.h"
 #include "support/icsfiles.h"
+#include "support/manualcontinuousclock.h"
 #include "support/manualsleeper.h"
 #include "support/messageboxes.h"
 #include "support/recordinglogger.h"
@@ -226,8 +227,11 @@ TEST_F(SettingsEndToEnd, aCalendarChosenOnTheScreenRingsShowsInTheListAndIsConfi
     TestCalendarContext time(m_clock, m_calendar);
     FakeCalendarEventActions eventActions;
     FakeSystemSettingsLink notificationSettings;
-    ui::ReminderListView::Hooks hooks{
-        .time = time, .eventActions = eventActions, .systemSettings = notificationSettings};
+    ManualContinuousClock continuousClock;
+    ui::ReminderListView::Hooks hooks{.time = time,
+                                      .eventActions = eventActions,
+                                      .systemSettings = notificationSettings,
+                                      .continuousClock = continuousClock};
     ui::SettingsSheets::Dependencies sheets;
     sheets.event.clock = &m_clock;
     sheets.event.calendar = [this] { return m_calendar; };
