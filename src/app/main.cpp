@@ -355,10 +355,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::FirstFrameReporter> firstFrame;
     std::unique_ptr<ui::FirstFrameReporter> firstRows;
     if (qEnvironmentVariableIsSet(ui::FirstFrameReporter::kVariable)) {
-        firstFrame = std::make_unique<ui::FirstFrameReporter>(app.window(), QStringLiteral("first-frame"),
+        firstFrame = std::make_unique<ui::FirstFrameReporter>(*app.window(), QStringLiteral("first-frame"),
                                                               [] { return true; });
         const ui::ReminderRowsView* rows = app.window()->rowsView();
-        firstRows = std::make_unique<ui::FirstFrameReporter>(rows->viewport(), QStringLiteral("first-rows"),
+        firstRows = std::make_unique<ui::FirstFrameReporter>(*rows->viewport(), QStringLiteral("first-rows"),
                                                              [rows] { return rows->paintedRows() > 0; });
         firstRows->setScreenshotPath(qEnvironmentVariable(ui::FirstFrameReporter::kShotVariable));
     }

@@ -51,7 +51,7 @@ BrisvelRemindersApp::BrisvelRemindersApp(const Objects& objects, ReminderListVie
     m_window->setWindowIcon(appIcon(IconSizes::small));
     m_window->installEventFilter(this);
     m_window->rowsView()->viewport()->installEventFilter(this);
-    m_phase = new ScenePhaseSource(m_window, this);
+    m_phase = new ScenePhaseSource(*m_window, this);
     connect(m_phase, &ScenePhaseSource::phaseChanged, this, &BrisvelRemindersApp::scenePhaseChanged);
     if (objects.timeEvents != nullptr) {
         connect(objects.timeEvents, &platform::SystemTimeEvents::resumed, this, [this] {

@@ -318,7 +318,7 @@ TEST_F(AppTest, theAppLeavesTheWheelOfEveryPickerToItsPage) {
 TEST(ScenePhaseSource, followsTheWindowNotTheFocus) {
     QWidget window;
     QWidget other;
-    ui::ScenePhaseSource source(&window);
+    ui::ScenePhaseSource source(window);
     std::vector<core::ScenePhase> phases;
     QObject::connect(&source, &ui::ScenePhaseSource::phaseChanged,
                      [&phases](core::ScenePhase phase) { phases.push_back(phase); });
