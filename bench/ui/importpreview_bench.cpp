@@ -63,6 +63,7 @@ struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<services::ReminderStore> store;
     std::unique_ptr<QWidget> window;
+    core::FixedCalendarContext time{clock(), madrid()};
     std::unique_ptr<ui::CSVActions> actions;
     QString path;
 
@@ -78,8 +79,8 @@ struct Fixture {
         window = std::make_unique<QWidget>();
         window->resize(440, 760);
         window->show();
-        actions = std::make_unique<ui::CSVActions>(
-            *store, window.get(), ui::CSVActions::Dependencies{&clock(), [] { return madrid(); }, nullptr});
+        actions = std::make_unique<ui::CSVActions>(*store, window.get(),
+                                                   ui::CSVActions::Dependencies{.time = time});
         path = dir.filePath(QStringLiteral("Recordatorios.csv"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);

@@ -5,6 +5,7 @@
 //   brisvel-reminders brisvel://voice-recording  the same, then follow the link
 //   brisvel-reminders --hidden                   start in the tray (the login's autostart entry)
 #include "app/appcalendareventactions.h"
+#include "app/appcelebrationstage.h"
 #include "app/systemcalendarcontext.h"
 #include "platform/alarms/dbusnotificationcenter.h"
 #include "platform/alarms/localalarmservice.h"
@@ -21,6 +22,7 @@
 #include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "platform/celebration/motionpreferences.h"
+#include "platform/foundation/continuousclock.h"
 #include "platform/foundation/fontconfigurationload.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
@@ -53,12 +55,10 @@
 #include "ui/celebration/celebrationpresenter.h"
 #include "ui/celebration/celebrationtextures.h"
 #include "ui/foundation/qttranslations.h"
-#include "ui/list/reminderlistmodel.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/settings/soundpreviewplayer.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QDBusConnection>
 #include <QDir>
 #include <QMessageBox>
@@ -74,11 +74,6 @@ using namespace brisvel;
 namespace {
 
 const QString kSubsystem = QStringLiteral("BrisvelReminders");
-
-// "Enterado" on an event row: the confirmation runs on its own; nothing waits for it.
-QCoro::Task<> acknowledge(services::AlarmSyncService& alarms, core::CalendarEventSnapshot event) {
-    co_await alarms.acknowledge(std::move(event));
-}
 
 } // namespace
 
@@ -239,56 +234,17 @@ int main(int argc, char** argv) {
                                        platform::MotionPreferences::FirstRead::atFirstRefresh);
     core::SystemRandomSource celebrationRandom;
     ui::CelebrationTextures celebrationTextures;
-    ui::ReminderListView* listWindow = nullptr;
-    ui::CelebrationPresenter::Dependencies celebration;
-    celebration.hostWindow = [&listWindow]() -> QWidget* {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
-            return modal;
-        }
-        if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible()) {
-            return active;
-        }
-        if (listWindow != nullptr && listWindow->isSceneActive()) {
-            return listWindow;
-        }
-        return nullptr;
-    };
-    celebration.fireworksInteraction = [&services] {
-        return services.settings().stored().fireworksInteraction;
-    };
-    celebration.reducedMotion = [&motion] {
-        motion.refresh(); // the next show reads the answer
-        return motion.reducedMotion();
-    };
-    celebration.lowPowerMode = [&motion] { return motion.lowPowerMode(); };
-    celebration.random = &celebrationRandom;
-    celebration.textures = &celebrationTextures;
-    ui::CelebrationPresenter presenter(std::move(celebration));
+    app::AppCelebrationStage celebrationStage(services.settings(), motion);
+    ui::CelebrationPresenter presenter(
+        {.stage = celebrationStage, .random = celebrationRandom, .textures = celebrationTextures});
+    const auto celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
 
-    ui::ReminderListView::Hooks hooks;
-    hooks.clock = &clock;
-    hooks.saveWarning = &alarmSaveWarning;
-    hooks.celebrate = [&presenter](core::CompletionAnimation animation) { presenter.show(animation); };
-    hooks.acknowledgeEvent = [&alarms](const core::SyncedCalendarEvent& event) {
-        acknowledge(alarms, event.event);
-    };
-    hooks.openSystemSettings = &ui::openNotificationSettings;
-    hooks.canOpenSystemSettings = &ui::canOpenNotificationSettings;
-    hooks.calendarLookup =
-        [&calendarEvents](
-            const std::string& calendarID) -> std::optional<ui::ReminderListModel::CalendarInfo> {
-        const auto calendar = calendarEvents.calendar(QString::fromStdString(calendarID));
-        if (!calendar) {
-            return std::nullopt;
-        }
-        return ui::ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
-    };
     // The editor and the action sheet; their completions celebrate as the rows' do.
     ui::EditingSheets::Dependencies editing{.store = services.reminders(),
                                             .settings = services.settings(),
                                             .time = time,
                                             .defaults = &userDefaults,
-                                            .celebrate = hooks.celebrate,
+                                            .celebrate = celebrate,
                                             .note = {.settings = services.settings(),
                                                      .keys = keys,
                                                      .dictation = dictation,
@@ -317,6 +273,13 @@ int main(int argc, char** argv) {
     const platform::CalendarAppLauncher calendarApp = platform::CalendarAppLauncher::standard();
     app::AppCalendarEventActions eventActions(calendarEvents, alarms, calendarApp);
     ui::NotificationSettingsLink notificationSettings;
+    const platform::SystemContinuousClock continuousClock;
+    ui::ReminderListView::Hooks hooks{.time = time,
+                                      .eventActions = eventActions,
+                                      .systemSettings = notificationSettings,
+                                      .continuousClock = continuousClock,
+                                      .celebrate = celebrate,
+                                      .saveWarning = &alarmSaveWarning};
     ui::SettingsSheets::Dependencies sheets{
         .settings = {.settings = services.settings(),
                      .alarms = alarms,
@@ -332,7 +295,7 @@ int main(int argc, char** argv) {
                              return std::make_unique<ui::SoundPreviewPlayer>(previewPlayer, sounds,
                                                                              previewSleeper);
                          },
-                     .previewAnimation = hooks.celebrate,
+                     .previewAnimation = celebrate,
                      .version = BRISVEL_VERSION},
         .event = {.actions = eventActions, .time = time}};
     if (const std::string commit = BRISVEL_COMMIT; !commit.empty()) {
@@ -342,17 +305,17 @@ int main(int argc, char** argv) {
         std::move(capture), ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
                                                       ui::SettingsSheets::factory(std::move(sheets))));
 
-    ui::BrisvelRemindersApp::Objects objects;
-    objects.store = &services.reminders();
-    objects.settings = &services.settings();
-    objects.alarms = &alarms;
-    objects.calendarEvents = &calendarEvents;
-    objects.refreshScheduler = &refreshScheduler;
-    objects.timeEvents = &timeEvents;
-    objects.keys = &keys;
-    objects.alarmsRead = [&alarmService] { return alarmService.whenRead(); };
+    const ui::BrisvelRemindersApp::Objects objects{
+        .store = services.reminders(),
+        .settings = services.settings(),
+        .alarms = alarms,
+        .calendarEvents = calendarEvents,
+        .refreshScheduler = refreshScheduler,
+        .timeEvents = &timeEvents,
+        .alarmsRead = [&alarmService] { return alarmService.whenRead(); },
+    };
     ui::BrisvelRemindersApp app(objects, std::move(hooks));
-    listWindow = app.window();
+    celebrationStage.setListWindow(app.window());
     QObject::connect(app.scenePhaseSource(), &ui::ScenePhaseSource::phaseChanged, &presenter,
                      &ui::CelebrationPresenter::scenePhaseChanged);
     accessPrompt.setParentWindow(app.window());
@@ -380,10 +343,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::FirstFrameReporter> firstFrame;
     std::unique_ptr<ui::FirstFrameReporter> firstRows;
     if (qEnvironmentVariableIsSet(ui::FirstFrameReporter::kVariable)) {
-        firstFrame = std::make_unique<ui::FirstFrameReporter>(app.window(), QStringLiteral("first-frame"),
+        firstFrame = std::make_unique<ui::FirstFrameReporter>(*app.window(), QStringLiteral("first-frame"),
                                                               [] { return true; });
         const ui::ReminderRowsView* rows = app.window()->rowsView();
-        firstRows = std::make_unique<ui::FirstFrameReporter>(rows->viewport(), QStringLiteral("first-rows"),
+        firstRows = std::make_unique<ui::FirstFrameReporter>(*rows->viewport(), QStringLiteral("first-rows"),
                                                              [rows] { return rows->paintedRows() > 0; });
         firstRows->setScreenshotPath(qEnvironmentVariable(ui::FirstFrameReporter::kShotVariable));
     }

@@ -233,12 +233,12 @@ int main(int argc, char** argv) {
             rings.push_back(alarm);
         }
         env.alarms->setScheduledEventAlarms(rings);
-        auto hooks = env.hooks();
-        hooks.calendarLookup = [](const std::string&) {
-            return std::optional<ui::ReminderListModel::CalendarInfo>(
-                ui::ReminderListModel::CalendarInfo{QStringLiteral("Personal"), QColor(0x34, 0xAA, 0xDC)});
-        };
-        auto view = env.makeView(std::move(hooks));
+        platform::EventCalendar personal;
+        personal.calendarIdentifier = QStringLiteral("personal");
+        personal.title = QStringLiteral("Personal");
+        personal.color = QColor(0x34, 0xAA, 0xDC).name();
+        env.eventActions.calendars.push_back(personal);
+        auto view = env.makeView();
         view->resize(size);
         view->show();
         view->model()->setShowCompleted(true);

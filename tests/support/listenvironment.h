@@ -24,6 +24,7 @@
 #include "support/fakesystemsettingslink.h"
 #include "support/faketranscriber.h"
 #include "support/fakeuserdefaults.h"
+#include "support/manualcontinuousclock.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
 #include "support/testcalendarcontext.h"
@@ -54,6 +55,11 @@ public:
     explicit ListEnvironment(core::Date now) : clock(now) {
         QDir().mkpath(dir.path());
         alarmService.setState(platform::AlarmAuthorizationState::authorized);
+        notificationSettings.available = false;
+        // Event rows and the event detail confirm through the alarm sync service.
+        eventActions.confirm = [this](core::CalendarEventSnapshot event) {
+            return alarms->acknowledge(std::move(event));
+        };
         services::ReminderStore::Dependencies storeDependencies;
         storeDependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
         storeDependencies.logger =
@@ -116,9 +122,10 @@ public:
     }
 
     ui::ReminderListView::Hooks hooks() {
-        ui::ReminderListView::Hooks hooks;
-        hooks.clock = &clock;
-        hooks.calendar = [this] { return calendar; };
+        ui::ReminderListView::Hooks hooks{.time = time,
+                                          .eventActions = eventActions,
+                                          .systemSettings = notificationSettings,
+                                          .continuousClock = continuousClock};
         // The editor and the action sheet, as the app builds them.
         ui::EditingSheets::Dependencies editing{
             .store = *store,
@@ -128,10 +135,6 @@ public:
             .celebrate =
                 [this](core::CompletionAnimation animation) { sheetCelebrations.push_back(animation); },
             .note = noteDependencies()};
-        // The event detail, confirming through the alarm sync service.
-        eventActions.confirm = [this](core::CalendarEventSnapshot event) {
-            return alarms->acknowledge(std::move(event));
-        };
         hooks.sheetFactory = ui::AssistantSheets::factory(
             captureDependencies(), ui::SettingsSheets::chain(ui::EditingSheets::factory(std::move(editing)),
                                                              ui::SettingsSheets::eventFactory(
@@ -188,6 +191,10 @@ public:
     FakeSystemSettingsLink soundSettings;
     // The event detail's calendars, confirmations and calendar application.
     FakeCalendarEventActions eventActions;
+    // The notification settings behind the list's banners (they cannot open until a test says they can).
+    FakeSystemSettingsLink notificationSettings;
+    // The undo banner's clock: it stands still until a test moves it.
+    ManualContinuousClock continuousClock;
     // The completion animations the editor and the action sheet asked for.
     std::vector<core::CompletionAnimation> sheetCelebrations;
 };

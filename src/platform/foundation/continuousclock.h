@@ -7,4 +7,17 @@ namespace brisvel::platform {
 // is the time the user lived through, suspend included.
 double continuousClockSeconds();
 
+// Seconds on a continuous clock, as a screen that counts a span takes it (a test moves its own).
+class ContinuousClock {
+public:
+    virtual ~ContinuousClock() = default;
+    virtual double seconds() const = 0;
+};
+
+// The machine's continuous clock (continuousClockSeconds).
+class SystemContinuousClock final : public ContinuousClock {
+public:
+    double seconds() const override { return continuousClockSeconds(); }
+};
+
 } // namespace brisvel::platform

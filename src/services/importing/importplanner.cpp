@@ -8,13 +8,8 @@
 namespace brisvel::services {
 
 ImportPlanner::ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store,
-                             Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_preview(std::move(preview)), m_store(store), m_clock(dependencies.clock),
-      m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
-                                       : [] { return core::Calendar::current(); }) {
-    if (m_clock == nullptr) {
-        qFatal("ImportPlanner necesita un reloj");
-    }
+                             const core::CalendarContext& time, QObject* parent)
+    : QObject(parent), m_preview(std::move(preview)), m_store(store), m_time(time) {
     connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, &ImportPlanner::finish);
     connect(&m_store, &ReminderStore::remindersChanged, this, &ImportPlanner::scheduleRebuild);
     scheduleRebuild();
@@ -44,8 +39,8 @@ std::vector<core::Reminder> ImportPlanner::remindersForNow() const {
     }
     std::vector<core::Reminder> reminders = m_plan->reminders;
     if (m_advancePastDue) {
-        const core::Date now = m_clock->now();
-        const core::Calendar calendar = m_planCalendar ? *m_planCalendar : m_calendar();
+        const core::Date now = m_time.now();
+        const core::Calendar calendar = m_planCalendar ? *m_planCalendar : m_time.calendar();
         // Each moved one lies after the plan's time, so the few steps to now are quick.
         for (core::Reminder& reminder : reminders) {
             reminder.rollForward(now, calendar);
@@ -81,8 +76,8 @@ void ImportPlanner::rebuild() {
     // The rebuild running now, if any, is for inputs that are gone.
     m_stop.request_stop();
     m_stop = std::stop_source();
-    const core::Date now = m_clock->now();
-    m_runningCalendar = m_calendar();
+    const core::Date now = m_time.now();
+    m_runningCalendar = m_time.calendar();
     // The worker gets copies of everything, and the preview, which nobody changes; even the list of read
     // reminders is taken from it there, so that the window never waits for a copy of a large file.
     m_watcher.setFuture(QtConcurrent::run([preview = m_preview, stored = m_store.reminders(),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/date.h"
 #include "core/importing/importplan.h"
 #include "core/importing/importpreview.h"
@@ -9,7 +9,6 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -31,15 +30,10 @@ class ImportPlanner final : public QObject {
     Q_OBJECT
 
 public:
-    struct Dependencies {
-        const core::Clock* clock = nullptr;       // required
-        std::function<core::Calendar()> calendar; // the host's current calendar when empty
-    };
-
-    // Plans the reminders read into the preview. Both options start on; the first rebuild starts from
-    // the event loop.
+    // Plans the reminders read into the preview, at the time and in the calendar `time` gives when a
+    // rebuild starts. Both options start on; the first rebuild starts from the event loop.
     ImportPlanner(std::shared_ptr<const core::ImportPreview> preview, ReminderStore& store,
-                  Dependencies dependencies, QObject* parent = nullptr);
+                  const core::CalendarContext& time, QObject* parent = nullptr);
     // Stops a running rebuild; its result is dropped.
     ~ImportPlanner() override;
 
@@ -85,8 +79,7 @@ private:
 
     std::shared_ptr<const core::ImportPreview> m_preview;
     ReminderStore& m_store;
-    const core::Clock* m_clock;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
 
     bool m_skipDuplicates = true;
     bool m_advancePastDue = true;

@@ -46,12 +46,12 @@ BrisvelRemindersApp::BrisvelRemindersApp(const Objects& objects, ReminderListVie
     qApp->installEventFilter(new ReturnKeyActivation(this));
     // "Salir" in the window's menu quits as the tray's does (also where there is no tray).
     hooks.quit = [this] { quit(); };
-    m_window = new ReminderListView(*objects.store, *objects.settings, *objects.alarms, std::move(hooks));
+    m_window = new ReminderListView(objects.store, objects.settings, objects.alarms, std::move(hooks));
     // The small sizes for the first frame; every size once it is shown (startFollowingAlarms).
     m_window->setWindowIcon(appIcon(IconSizes::small));
     m_window->installEventFilter(this);
     m_window->rowsView()->viewport()->installEventFilter(this);
-    m_phase = new ScenePhaseSource(m_window, this);
+    m_phase = new ScenePhaseSource(*m_window, this);
     connect(m_phase, &ScenePhaseSource::phaseChanged, this, &BrisvelRemindersApp::scenePhaseChanged);
     if (objects.timeEvents != nullptr) {
         connect(objects.timeEvents, &platform::SystemTimeEvents::resumed, this, [this] {
@@ -61,14 +61,12 @@ BrisvelRemindersApp::BrisvelRemindersApp(const Objects& objects, ReminderListVie
         connect(objects.timeEvents, &platform::SystemTimeEvents::clockChanged, m_window,
                 &ReminderListView::refreshClock);
     }
-    if (objects.refreshScheduler != nullptr) {
-        connect(objects.refreshScheduler, &platform::BackgroundRefreshScheduler::refreshDue, this,
-                [this](const QString& identifier) {
-                    if (identifier == services::CalendarEventSource::refreshTaskIdentifier()) {
-                        calendarRefreshTask(this);
-                    }
-                });
-    }
+    connect(&objects.refreshScheduler, &platform::BackgroundRefreshScheduler::refreshDue, this,
+            [this](const QString& identifier) {
+                if (identifier == services::CalendarEventSource::refreshTaskIdentifier()) {
+                    calendarRefreshTask(this);
+                }
+            });
 }
 
 BrisvelRemindersApp::~BrisvelRemindersApp() {
@@ -112,7 +110,7 @@ void BrisvelRemindersApp::start(bool hidden) {
     // The resident app is always running, whether or not its window shows: every change of the calendars,
     // and every background read of them that finishes, leads to a sync from launch on. Started hidden at
     // login, the rings of the events read meanwhile are planned without waiting for the window.
-    m_objects.calendarEvents->startObservingStoreChanges();
+    m_objects.calendarEvents.startObservingStoreChanges();
     connect(
         m_phase, &ScenePhaseSource::phaseChanged, this, [this] { m_phaseDelivered = true; },
         Qt::SingleShotConnection);
@@ -164,7 +162,7 @@ void BrisvelRemindersApp::startFollowingAlarms() {
         m_tray->setIcon(icon);
     }
     emit firstFrameShown();
-    startObserving(QPointer<services::AlarmSyncService>(m_objects.alarms), m_objects.alarmsRead);
+    startObserving(QPointer<services::AlarmSyncService>(&m_objects.alarms), m_objects.alarmsRead);
 }
 
 bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {
@@ -192,7 +190,7 @@ bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool BrisvelRemindersApp::hasChosenCalendars() const {
-    return !m_objects.settings->stored().calendarAlarms.calendarIDs.empty();
+    return !m_objects.settings.stored().calendarAlarms.calendarIDs.empty();
 }
 
 void BrisvelRemindersApp::scenePhaseChanged(core::ScenePhase phase) {
@@ -201,21 +199,21 @@ void BrisvelRemindersApp::scenePhaseChanged(core::ScenePhase phase) {
         m_window->refreshClock();
     }
     const core::ScenePhaseWork work =
-        core::scenePhaseWork(phase, hasChosenCalendars(), m_objects.calendarEvents->isObserving());
+        core::scenePhaseWork(phase, hasChosenCalendars(), m_objects.calendarEvents.isObserving());
     if (work.scheduleBackgroundRefresh) {
-        m_objects.calendarEvents->scheduleBackgroundRefresh();
+        m_objects.calendarEvents.scheduleBackgroundRefresh();
     }
     if (work.refreshCalendars) {
-        m_objects.calendarEvents->refresh();
+        m_objects.calendarEvents.refresh();
     }
     if (work.startCalendarObservation) {
-        m_objects.calendarEvents->startObservingStoreChanges();
+        m_objects.calendarEvents.startObservingStoreChanges();
     }
     if (work.rearmOverdue) {
-        m_objects.store->rearmOverdue(m_objects.alarms->alertingAlarmIDs());
+        m_objects.store.rearmOverdue(m_objects.alarms.alertingAlarmIDs());
     }
     if (work.requestSync) {
-        m_objects.alarms->requestSync();
+        m_objects.alarms.requestSync();
     }
     // Outside requests wait for the active scene.
     m_window->setSceneActive(active);
@@ -225,10 +223,10 @@ QCoro::Task<> BrisvelRemindersApp::calendarRefreshTask(QPointer<BrisvelReminders
     if (!app) {
         co_return;
     }
-    QPointer<services::AlarmSyncService> alarms(app->m_objects.alarms);
+    QPointer<services::AlarmSyncService> alarms(&app->m_objects.alarms);
     co_await alarms->sync();
     if (app && app->hasChosenCalendars()) {
-        app->m_objects.calendarEvents->scheduleBackgroundRefresh();
+        app->m_objects.calendarEvents.scheduleBackgroundRefresh();
     }
 }
 

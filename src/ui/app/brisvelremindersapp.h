@@ -23,7 +23,6 @@ class SystemTimeEvents;
 
 namespace brisvel::services {
 class CalendarEventSource;
-class GroqKeyStore;
 } // namespace brisvel::services
 
 namespace brisvel::ui {
@@ -38,19 +37,18 @@ class BrisvelRemindersApp final : public QObject {
     Q_OBJECT
 
 public:
-    // The shared objects the app holds; all required except the time events.
+    // The shared objects the app holds.
     struct Objects {
-        services::ReminderStore* store = nullptr;
-        services::SettingsStore* settings = nullptr;
-        services::AlarmSyncService* alarms = nullptr;
-        services::CalendarEventSource* calendarEvents = nullptr;
-        platform::BackgroundRefreshScheduler* refreshScheduler = nullptr;
+        services::ReminderStore& store;
+        services::SettingsStore& settings;
+        services::AlarmSyncService& alarms;
+        services::CalendarEventSource& calendarEvents;
+        platform::BackgroundRefreshScheduler& refreshScheduler;
+        // The machine's suspend, resume and clock changes; null: none are followed (tests).
         platform::SystemTimeEvents* timeEvents = nullptr;
-        // The assistant's API key; its keyring is read only when a screen or an operation needs it.
-        services::GroqKeyStore* keys = nullptr;
         // Awaited before following the alarm service (may be empty): the app's alarms file is read then,
         // and the first pass waits for that read without holding up the event loop.
-        std::function<QCoro::Task<>()> alarmsRead;
+        std::function<QCoro::Task<>()> alarmsRead = {};
     };
 
     BrisvelRemindersApp(const Objects& objects, ReminderListView::Hooks hooks, QObject* parent = nullptr);

@@ -7,9 +7,9 @@
 
 namespace brisvel::ui {
 
-FirstFrameReporter::FirstFrameReporter(QWidget* widget, QString label, std::function<bool()> condition,
+FirstFrameReporter::FirstFrameReporter(QWidget& widget, QString label, std::function<bool()> condition,
                                        QObject* parent)
-    : QObject(parent), m_widget(widget), m_label(std::move(label)), m_condition(std::move(condition)) {
+    : QObject(parent), m_widget(&widget), m_label(std::move(label)), m_condition(std::move(condition)) {
     m_widget->installEventFilter(this);
 }
 

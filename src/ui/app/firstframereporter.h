@@ -15,7 +15,7 @@ class FirstFrameReporter final : public QObject {
     Q_OBJECT
 
 public:
-    FirstFrameReporter(QWidget* widget, QString label, std::function<bool()> condition,
+    FirstFrameReporter(QWidget& widget, QString label, std::function<bool()> condition,
                        QObject* parent = nullptr);
 
     // The environment variable that asks the app for the lines; unset in normal use.

@@ -4,10 +4,10 @@
 
 namespace brisvel::ui {
 
-ScenePhaseSource::ScenePhaseSource(QWidget* window, QObject* parent)
-    : QObject(parent), m_window(window),
-      m_phase(core::scenePhaseOf(window->isVisible(), window->isMinimized())) {
-    window->installEventFilter(this);
+ScenePhaseSource::ScenePhaseSource(QWidget& window, QObject* parent)
+    : QObject(parent), m_window(&window),
+      m_phase(core::scenePhaseOf(window.isVisible(), window.isMinimized())) {
+    window.installEventFilter(this);
 }
 
 bool ScenePhaseSource::eventFilter(QObject* watched, QEvent* event) {

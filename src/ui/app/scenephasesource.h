@@ -15,7 +15,7 @@ class ScenePhaseSource final : public QObject {
     Q_OBJECT
 
 public:
-    explicit ScenePhaseSource(QWidget* window, QObject* parent = nullptr);
+    explicit ScenePhaseSource(QWidget& window, QObject* parent = nullptr);
 
     core::ScenePhase phase() const { return m_phase; }
 

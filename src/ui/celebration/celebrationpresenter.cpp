@@ -12,11 +12,7 @@
 namespace brisvel::ui {
 
 CelebrationPresenter::CelebrationPresenter(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_dependencies(std::move(dependencies)) {
-    if (m_dependencies.random == nullptr || m_dependencies.textures == nullptr) {
-        qFatal("CelebrationPresenter necesita una fuente de azar y las texturas");
-    }
-}
+    : QObject(parent), m_dependencies(std::move(dependencies)) {}
 
 CelebrationPresenter::~CelebrationPresenter() {
     dismiss();
@@ -26,16 +22,15 @@ void CelebrationPresenter::show(core::CompletionAnimation animation) {
     if (animation == core::CompletionAnimation::off) {
         return;
     }
-    QWidget* host = m_dependencies.hostWindow ? m_dependencies.hostWindow() : nullptr;
+    QWidget* host = m_dependencies.stage.hostWindow();
     if (host == nullptr) {
         return;
     }
-    const bool reducedMotion = m_dependencies.reducedMotion && m_dependencies.reducedMotion();
+    const bool reducedMotion = m_dependencies.stage.reducedMotion();
     const bool dark = host->palette().color(QPalette::Window).lightness() < 128;
-    const core::FireworksInteraction mode =
-        animation != core::CompletionAnimation::fireworks ? core::FireworksInteraction::allowsApp
-        : m_dependencies.fireworksInteraction             ? m_dependencies.fireworksInteraction()
-                                                          : core::FireworksInteraction::blocksApp;
+    const core::FireworksInteraction mode = animation != core::CompletionAnimation::fireworks
+                                                ? core::FireworksInteraction::allowsApp
+                                                : m_dependencies.stage.fireworksInteraction();
 
     if (m_overlay && m_animation == animation) {
         applyInteraction(mode);
@@ -45,8 +40,8 @@ void CelebrationPresenter::show(core::CompletionAnimation animation) {
     dismiss();
 
     core::CelebrationEnvironment environment;
-    environment.random = m_dependencies.random;
-    environment.lowPowerMode = m_dependencies.lowPowerMode;
+    environment.random = &m_dependencies.random;
+    environment.lowPowerMode = [stage = &m_dependencies.stage] { return stage->lowPowerMode(); };
     environment.post = [this](std::function<void()> block) {
         QMetaObject::invokeMethod(this, std::move(block), Qt::QueuedConnection);
     };
@@ -56,7 +51,7 @@ void CelebrationPresenter::show(core::CompletionAnimation animation) {
     if (!scene) {
         return;
     }
-    auto* overlay = new CelebrationOverlay(host, scene, *m_dependencies.textures);
+    auto* overlay = new CelebrationOverlay(host, scene, m_dependencies.textures);
     m_overlay = overlay;
     m_animation = animation;
     applyInteraction(mode);

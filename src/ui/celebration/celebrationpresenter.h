@@ -4,10 +4,10 @@
 #include "core/list/scenephase.h"
 #include "core/models/appsettings.h"
 #include "ui/celebration/celebrationoverlay.h"
+#include "ui/celebration/celebrationstage.h"
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -26,16 +26,11 @@ class CelebrationPresenter final : public QObject {
 
 public:
     struct Dependencies {
-        // The window to play over: the app's active top-level window, or null when the app is not in
-        // the foreground (then nothing plays).
-        std::function<QWidget*()> hostWindow;
-        // The stored fireworks interaction; blocksApp when empty.
-        std::function<core::FireworksInteraction()> fireworksInteraction;
-        std::function<bool()> reducedMotion;     // off when empty
-        std::function<bool()> lowPowerMode;      // off when empty
-        core::RandomSource* random = nullptr;    // required
-        CelebrationTextures* textures = nullptr; // required
-        double framesPerSecond = 0;              // the host screen's refresh rate when 0
+        // The window to play over and the preferences that shape the animations.
+        CelebrationStage& stage;
+        core::RandomSource& random;
+        CelebrationTextures& textures;
+        double framesPerSecond = 0; // the host screen's refresh rate when 0
         // False: no frame clock runs; the caller steps the scene (tests).
         bool runsClock = true;
     };

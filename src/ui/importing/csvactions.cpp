@@ -15,15 +15,9 @@ namespace brisvel::ui {
 
 CSVActions::CSVActions(services::ReminderStore& store, QWidget* window, Dependencies dependencies,
                        QObject* parent)
-    : QObject(parent), m_store(store), m_window(window), m_clock(dependencies.clock),
-      m_calendar(dependencies.calendar ? std::move(dependencies.calendar)
-                                       : [] { return core::Calendar::current(); }),
+    : QObject(parent), m_store(store), m_window(window), m_time(dependencies.time),
       m_dialogs(dependencies.dialogs ? std::move(dependencies.dialogs)
-                                     : std::make_shared<QtCSVFileDialogs>()) {
-    if (m_clock == nullptr) {
-        qFatal("CSVActions necesita un reloj");
-    }
-}
+                                     : std::make_shared<QtCSVFileDialogs>()) {}
 
 CSVActions::~CSVActions() = default;
 
@@ -50,7 +44,7 @@ void CSVActions::importFile(const QString& path) {
     const int generation = ++m_importGeneration;
     m_previews.clear(); // one import at a time: a preview of an earlier file not shown yet is dropped
     setImporting(true, QFileInfo(path).fileName());
-    const core::Date now = m_clock->now();
+    const core::Date now = m_time.now();
     auto* watcher = new QFutureWatcher<core::CSVImportFlow::Outcome>(this);
     connect(watcher, &QFutureWatcher<core::CSVImportFlow::Outcome>::finished, this,
             [this, watcher, generation] {
@@ -63,7 +57,7 @@ void CSVActions::importFile(const QString& path) {
                 finishImport(std::move(outcome));
             });
     // A file of tens of thousands of rows takes a second to read; the window goes on meanwhile.
-    watcher->setFuture(QtConcurrent::run([path, now, calendar = m_calendar()] {
+    watcher->setFuture(QtConcurrent::run([path, now, calendar = m_time.calendar()] {
         return services::CSVFiles::importFile(path, now, calendar);
     }));
 }
@@ -107,8 +101,7 @@ ImportPreviewView* CSVActions::makePreview(core::Uuid previewID, QWidget* parent
     }
     core::ImportPreview preview = std::move(found->second);
     m_previews.erase(found);
-    return new ImportPreviewView(std::move(preview), m_store,
-                                 services::ImportPlanner::Dependencies{m_clock, m_calendar}, parent);
+    return new ImportPreviewView(std::move(preview), m_store, m_time, parent);
 }
 
 ImportPreviewView* CSVActions::openPreview(core::Uuid previewID) {
@@ -130,9 +123,8 @@ void CSVActions::exportCSV() {
     if (m_exporter) {
         m_exporter->reject();
     }
-    const core::Calendar calendar = m_calendar();
-    m_exportFileName =
-        QString::fromStdString(core::CSVExportFlow::suggestedFileName(m_clock->now(), calendar));
+    const core::Calendar calendar = m_time.calendar();
+    m_exportFileName = QString::fromStdString(core::CSVExportFlow::suggestedFileName(m_time.now(), calendar));
     m_exportFile = core::CSVExportFlow::document(m_store.reminders(), calendar);
 
     // The document is the one taken now, whatever the store does while the dialog is up.

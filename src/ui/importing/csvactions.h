@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/uuid.h"
 #include "core/importing/csvdocument.h"
 #include "core/importing/csvimportflow.h"
@@ -12,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -51,9 +49,9 @@ public:
     static constexpr const char* kAlertButton = "Aceptar";
 
     struct Dependencies {
-        const core::Clock* clock = nullptr;       // required
-        std::function<core::Calendar()> calendar; // the host's current calendar when empty
-        std::shared_ptr<CSVFileDialogs> dialogs;  // the Qt file dialogs when null
+        // "Now" and the user's calendar, read when an import or an export starts.
+        const core::CalendarContext& time;
+        std::shared_ptr<CSVFileDialogs> dialogs = {}; // the Qt file dialogs when null (tests)
     };
 
     CSVActions(services::ReminderStore& store, QWidget* window, Dependencies dependencies,
@@ -119,8 +117,7 @@ private:
 
     services::ReminderStore& m_store;
     QPointer<QWidget> m_window;
-    const core::Clock* m_clock;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
     std::shared_ptr<CSVFileDialogs> m_dialogs;
 
     int m_importGeneration = 0;

@@ -31,7 +31,7 @@ const char* const kBarButtonStyle =
 } // namespace
 
 ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::ReminderStore& store,
-                                     services::ImportPlanner::Dependencies dependencies, QWidget* parent)
+                                     const core::CalendarContext& time, QWidget* parent)
     : QDialog(parent), m_preview(std::make_shared<const core::ImportPreview>(std::move(preview))),
       m_store(store) {
     setObjectName(QStringLiteral("importPreview"));
@@ -39,7 +39,7 @@ ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::Remi
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(true);
 
-    m_planner = new services::ImportPlanner(m_preview, m_store, std::move(dependencies), this);
+    m_planner = new services::ImportPlanner(m_preview, m_store, time, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -32,7 +32,7 @@ class ImportPreviewView final : public QDialog {
 
 public:
     ImportPreviewView(core::ImportPreview preview, services::ReminderStore& store,
-                      services::ImportPlanner::Dependencies dependencies, QWidget* parent = nullptr);
+                      const core::CalendarContext& time, QWidget* parent = nullptr);
     ~ImportPreviewView() override;
 
     const core::ImportPreview& preview() const { return *m_preview; }

@@ -28,12 +28,22 @@ core::AlarmAuthorization toCore(platform::AlarmAuthorizationState state) {
     return core::AlarmAuthorization::authorized;
 }
 
+// The name and colour of the calendar of that id, when it is known.
+std::optional<ReminderListModel::CalendarInfo> calendarInfo(const CalendarEventActions& events,
+                                                            const std::string& calendarID) {
+    const auto calendar = events.calendar(calendarID);
+    if (!calendar) {
+        return std::nullopt;
+    }
+    return ReminderListModel::CalendarInfo{calendar->title, QColor(calendar->color)};
+}
+
 } // namespace
 
 ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* parent)
     : QAbstractListModel(parent), m_sources(std::move(sources)), m_now(now),
-      m_calendar(m_sources.calendar ? m_sources.calendar() : core::Calendar::current()) {
-    auto* store = m_sources.store;
+      m_calendar(m_sources.time.calendar()) {
+    auto* store = &m_sources.store;
     auto* alarms = m_sources.alarms;
     connect(store, &services::ReminderStore::remindersChanged, this, [this] {
         // The rows being replaced point into the list taken before: it lives until they are gone.
@@ -42,7 +52,7 @@ ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* p
         rebuild();
     });
     connect(store, &services::ReminderStore::lastErrorChanged, this, &ReminderListModel::rebuild);
-    connect(m_sources.settings, &services::SettingsStore::storedChanged, this, &ReminderListModel::rebuild);
+    connect(&m_sources.settings, &services::SettingsStore::storedChanged, this, &ReminderListModel::rebuild);
     if (alarms != nullptr) {
         connect(alarms, &services::AlarmSyncService::authorizationStateChanged, this,
                 &ReminderListModel::rebuild);
@@ -65,21 +75,21 @@ ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* p
 ReminderListModel::~ReminderListModel() = default;
 
 void ReminderListModel::takeReminders() {
-    m_reminders = m_sources.store->snapshot();
+    m_reminders = m_sources.store.snapshot();
     m_valueHashes.assign(m_reminders->size(), 0);
 }
 
 core::StatusBannerInputs ReminderListModel::bannerInputs() const {
     core::StatusBannerInputs inputs;
-    inputs.ignoresSilentMode = m_sources.settings->stored().ignoresSilentMode;
+    inputs.ignoresSilentMode = m_sources.settings.stored().ignoresSilentMode;
     if (const auto* alarms = m_sources.alarms) {
         inputs.alarmAuthorization = toCore(alarms->authorizationState());
         inputs.notificationsAuthorized = alarms->notificationsAuthorized();
         inputs.limitReached = alarms->limitReached();
     }
     inputs.alarmsUnsaved = m_sources.saveWarning != nullptr && m_sources.saveWarning->failing();
-    inputs.canOpenSystemSettings = m_sources.canOpenSystemSettings && m_sources.canOpenSystemSettings();
-    if (const auto& error = m_sources.store->lastError()) {
+    inputs.canOpenSystemSettings = m_sources.systemSettings.canOpen();
+    if (const auto& error = m_sources.store.lastError()) {
         inputs.fileError = error->toStdString();
     }
     return inputs;
@@ -93,9 +103,7 @@ void ReminderListModel::rebuild() {
 void ReminderListModel::refilter() {
     static const std::vector<core::CalendarEventAlarm> kNoAlarms;
     static const std::unordered_set<core::Uuid> kNoIDs;
-    if (m_sources.calendar) {
-        m_calendar = m_sources.calendar();
-    }
+    m_calendar = m_sources.time.calendar();
     core::ListInputs inputs;
     inputs.reminders = m_reminders.get();
     inputs.eventAlarms = m_sources.alarms ? &m_sources.alarms->scheduledEventAlarms() : &kNoAlarms;
@@ -329,8 +337,7 @@ int ReminderListModel::rowOf(const std::string& identity) const {
 }
 
 bool ReminderListModel::completionMovesSection(const core::Reminder& reminder) const {
-    const core::Date completion = m_sources.clock != nullptr ? m_sources.clock->now() : m_now;
-    return core::completionMovesSection(reminder, completion, m_now, m_calendar);
+    return core::completionMovesSection(reminder, m_sources.time.now(), m_now, m_calendar);
 }
 
 bool ReminderListModel::isRinging(const core::Reminder& reminder) const {
@@ -355,10 +362,10 @@ const core::ReminderRowPresentation& ReminderListModel::reminderPresentation(int
 
 std::optional<ReminderListModel::CalendarInfo> ReminderListModel::eventCalendar(int row) const {
     const auto* event = eventAt(row);
-    if (event == nullptr || !m_sources.calendarLookup) {
+    if (event == nullptr) {
         return std::nullopt;
     }
-    return m_sources.calendarLookup(event->event.calendarID);
+    return calendarInfo(m_sources.events, event->event.calendarID);
 }
 
 const core::EventRowPresentation& ReminderListModel::eventPresentation(int row) const {
@@ -382,11 +389,11 @@ const core::EventRowPresentation& ReminderListModel::eventPresentation(int row) 
 }
 
 core::SwipeCompleteDirection ReminderListModel::swipeDirection() const {
-    return m_sources.settings->stored().swipeCompleteDirection;
+    return m_sources.settings.stored().swipeCompleteDirection;
 }
 
 bool ReminderListModel::ringsAcknowledgedAtStart() const {
-    return m_sources.settings->stored().calendarAlarms.ringsAcknowledgedAtStart;
+    return m_sources.settings.stored().calendarAlarms.ringsAcknowledgedAtStart;
 }
 
 std::size_t ReminderListModel::heightStamp(const core::Reminder& reminder) const {
@@ -416,11 +423,9 @@ std::size_t ReminderListModel::heightStamp(const core::SyncedCalendarEvent& even
     const bool ringing =
         m_sources.alarms != nullptr && core::isEventRinging(event, m_sources.alarms->alertingAlarmIDs());
     core::hashCombine(stamp, ringing ? 1U : 0U);
-    if (m_sources.calendarLookup) {
-        // The calendar's name shares a line with the rings.
-        if (const auto calendar = m_sources.calendarLookup(event.event.calendarID)) {
-            core::hashCombine(stamp, qHash(calendar->title));
-        }
+    // The calendar's name shares a line with the rings.
+    if (const auto calendar = m_sources.events.calendar(event.event.calendarID)) {
+        core::hashCombine(stamp, qHash(calendar->title));
     }
     return stamp;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/date.h"
 #include "core/list/eventrowpresentation.h"
 #include "core/list/foldedtitles.h"
@@ -9,6 +9,8 @@
 #include "core/list/listentry.h"
 #include "core/list/reminderrowpresentation.h"
 #include "core/models/appsettings.h"
+#include "ui/foundation/calendareventactions.h"
+#include "ui/foundation/systemsettingslink.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -48,20 +50,21 @@ public:
         QColor color;
     };
 
+    // What the rows are built from. The references are required.
     struct Sources {
-        services::ReminderStore* store = nullptr;
-        services::SettingsStore* settings = nullptr;
+        services::ReminderStore& store;
+        services::SettingsStore& settings;
+        // "Now" (at which a completion from a row happens) and the user's current calendar (days and
+        // sections are counted in it).
+        const core::CalendarContext& time;
+        // The calendar of an event row, when it is known.
+        const CalendarEventActions& events;
+        // The desktop's notification settings: the banners offer their button only when it can open.
+        const SystemSettingsLink& systemSettings;
+        // The alarms' state, for the banners and the ringing rows; null: none (no banner, nothing rings).
         services::AlarmSyncService* alarms = nullptr;
         // Whether the alarms can be saved, for its banner; null: always.
         services::AlarmSaveWarning* saveWarning = nullptr;
-        // The user's current calendar (days and sections are counted in it).
-        std::function<core::Calendar()> calendar;
-        // The calendar of an event, when it is known.
-        std::function<std::optional<CalendarInfo>(const std::string& calendarID)> calendarLookup;
-        // Whether the system's settings can be opened here; empty: they cannot.
-        std::function<bool()> canOpenSystemSettings;
-        // The current time, at which a completion from a row happens; null: the list's minute.
-        const core::Clock* clock = nullptr;
     };
 
     enum Role {

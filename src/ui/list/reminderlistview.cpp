@@ -64,29 +64,18 @@ void fadeIn(QWidget* widget) {
 ReminderListView::ReminderListView(services::ReminderStore& store, services::SettingsStore& settings,
                                    services::AlarmSyncService& alarms, Hooks hooks, QWidget* parent)
     : QWidget(parent), m_store(store), m_settings(settings), m_alarms(alarms), m_hooks(std::move(hooks)) {
-    if (m_hooks.clock == nullptr) {
-        qFatal("ReminderListView necesita un reloj");
-    }
-    if (!m_hooks.calendar) {
-        m_hooks.calendar = [] { return core::Calendar::current(); };
-    }
     setWindowTitle(QString::fromUtf8(core::ListScreenTexts::kTitle));
     setObjectName(QStringLiteral("reminderList"));
     setAutoFillBackground(true);
 
-    ReminderListModel::Sources sources;
-    sources.store = &store;
-    sources.settings = &settings;
-    sources.alarms = &alarms;
-    sources.saveWarning = m_hooks.saveWarning;
-    sources.calendar = m_hooks.calendar;
-    sources.calendarLookup = m_hooks.calendarLookup;
-    sources.clock = m_hooks.clock;
-    sources.canOpenSystemSettings = [this] {
-        return m_hooks.openSystemSettings &&
-               (!m_hooks.canOpenSystemSettings || m_hooks.canOpenSystemSettings());
-    };
-    m_model = new ReminderListModel(std::move(sources), currentMinute(), this);
+    m_model = new ReminderListModel({.store = store,
+                                     .settings = settings,
+                                     .time = m_hooks.time,
+                                     .events = m_hooks.eventActions,
+                                     .systemSettings = m_hooks.systemSettings,
+                                     .alarms = &alarms,
+                                     .saveWarning = m_hooks.saveWarning},
+                                    currentMinute(), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -111,9 +100,7 @@ ReminderListView::ReminderListView(services::ReminderStore& store, services::Set
     connect(m_sheets, &SheetPresenter::completionDue, this, [this](core::Uuid id) { m_store.complete(id); });
 
     // The CSV import and export: a file read into a preview opens the preview sheet.
-    m_csv = new CSVActions(m_store, this,
-                           CSVActions::Dependencies{m_hooks.clock, m_hooks.calendar, m_hooks.csvFileDialogs},
-                           this);
+    m_csv = new CSVActions(m_store, this, {.time = m_hooks.time, .dialogs = m_hooks.csvFileDialogs}, this);
     // It comes up at once, or waits for a sheet the user opened while the file was read.
     connect(m_csv, &CSVActions::previewReady, this,
             [this](core::Uuid previewID) { present(m_sheets->router().openImportPreview(previewID)); });
@@ -192,7 +179,7 @@ QWidget* ReminderListView::buildBottomBar() {
     bottomLayout->setSpacing(0);
     m_importBar = new ImportProgressBar(m_bottom);
     bottomLayout->addWidget(m_importBar);
-    m_toast = new UndoToast(m_bottom);
+    m_toast = new UndoToast(m_hooks.continuousClock, m_bottom);
     m_toast->hide();
     bottomLayout->addWidget(m_toast);
     m_addBar = new AddReminderBar(m_bottom);
@@ -299,7 +286,7 @@ ReminderListView::~ReminderListView() {
 // The start of the current minute; or now itself when an open reminder fell due since the minute began
 // (a snoozed reminder keeps its seconds), so that it is overdue at its due time, not a minute later.
 core::Date ReminderListView::currentMinute() const {
-    const core::Date now = m_hooks.clock->now();
+    const core::Date now = m_hooks.time.now();
     const core::Date minute = core::Date::fromUnix(std::floor(now.unixSeconds() / 60.0) * 60.0);
     for (const core::Reminder& reminder : m_store.reminders()) {
         if (!reminder.completedAt && minute < reminder.dueDate && !(now < reminder.dueDate)) {
@@ -311,7 +298,7 @@ core::Date ReminderListView::currentMinute() const {
 
 // At the start of the next minute, or earlier at the due time of an open reminder within it.
 void ReminderListView::armMinuteTimer() {
-    const core::Date now = m_hooks.clock->now();
+    const core::Date now = m_hooks.time.now();
     const double unix = now.unixSeconds();
     double untilNext = (std::floor(unix / 60.0) + 1.0) * 60.0 - unix;
     for (const core::Reminder& reminder : m_store.reminders()) {
@@ -344,11 +331,7 @@ void ReminderListView::buildMenu() {
                 present(m_sheets->router().openImporter());
                 break;
             case core::MoreMenuEntry::Action::exportCSV:
-                if (m_hooks.exportCSV) {
-                    m_hooks.exportCSV();
-                } else {
-                    m_csv->exportCSV();
-                }
+                m_csv->exportCSV();
                 break;
             case core::MoreMenuEntry::Action::settings:
                 openSettings();
@@ -473,8 +456,9 @@ void ReminderListView::completeWithCelebration(core::Uuid reminderID) {
 
 void ReminderListView::rowAction(int row, core::RowAction action) {
     if (const core::SyncedCalendarEvent* event = m_model->eventAt(row)) {
-        if (action == core::RowAction::acknowledge && m_hooks.acknowledgeEvent) {
-            m_hooks.acknowledgeEvent(*event);
+        if (action == core::RowAction::acknowledge) {
+            // The confirmation runs on its own; nothing waits for it.
+            m_hooks.eventActions.acknowledge(event->event);
         }
         return;
     }
@@ -514,9 +498,7 @@ void ReminderListView::bannerActivated(int row) {
         requestAlarmAuthorization(QPointer<services::AlarmSyncService>(&m_alarms));
         break;
     case core::StatusBanner::Action::openSystemSettings:
-        if (m_hooks.openSystemSettings) {
-            m_hooks.openSystemSettings();
-        }
+        m_hooks.systemSettings.open();
         break;
     case core::StatusBanner::Action::none:
         break;
@@ -561,7 +543,7 @@ void ReminderListView::openPendingEvent() {
     }
     m_alarms.setPendingOpenedEventID(std::nullopt);
     present(m_sheets->router().openPendingEvent(core::syncedEvent(
-        *pending, m_alarms.scheduledEventAlarms(), m_hooks.clock->now(), m_alarms.alertingAlarmIDs())));
+        *pending, m_alarms.scheduledEventAlarms(), m_hooks.time.now(), m_alarms.alertingAlarmIDs())));
 }
 
 QDialog* ReminderListView::makeSheet(const core::ListSheet& sheet, const SheetPresenter::Context&,

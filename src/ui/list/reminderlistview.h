@@ -1,10 +1,12 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/list/swipeactions.h"
 #include "core/models/appsettings.h"
 #include "core/models/syncedcalendarevent.h"
+#include "platform/foundation/continuousclock.h"
+#include "ui/foundation/calendareventactions.h"
+#include "ui/foundation/systemsettingslink.h"
 #include "ui/list/reminderlistmodel.h"
 #include "ui/list/sheetpresenter.h"
 
@@ -50,37 +52,32 @@ class ReminderListView final : public QWidget {
     Q_OBJECT
 
 public:
-    // What the screen asks of the rest of the app; every member may be left empty.
+    // What the screen asks of the rest of the app. The references are required; the rest may be left
+    // empty.
     struct Hooks {
+        // "Now" and the user's calendar: the list's minute, its days and sections, the CSV files.
+        const core::CalendarContext& time;
+        // "Enterado" on an event row, and the name and colour of an event row's calendar.
+        CalendarEventActions& eventActions;
+        // The desktop's notification settings, behind the banners' button (offered when it can open).
+        SystemSettingsLink& systemSettings;
+        // The undo banner's ten seconds, counted across a suspend.
+        const platform::ContinuousClock& continuousClock;
         // Plays the completion animation after a completion from a row.
-        std::function<void(core::CompletionAnimation)> celebrate;
-        // "Enterado" on an event row: confirms the occurrence.
-        std::function<void(const core::SyncedCalendarEvent&)> acknowledgeEvent;
-        // Opens the system's settings for notifications.
-        std::function<void()> openSystemSettings;
-        // The calendar of an event row.
-        std::function<std::optional<ReminderListModel::CalendarInfo>(const std::string& calendarID)>
-            calendarLookup;
+        std::function<void(core::CompletionAnimation)> celebrate = {};
         // Builds the sheets of the screens that live outside the list (the editor, the action sheet); a
         // null dialog, or no factory, leaves the sheet to the list's own screens and placeholders.
-        SheetPresenter::Factory sheetFactory;
-        // "Exportar CSV…"; empty: the list's own export (csvActions).
-        std::function<void()> exportCSV;
-        // The file choosers of the CSV import and export; empty: the Qt file dialogs.
-        std::shared_ptr<CSVFileDialogs> csvFileDialogs;
-        // Whether `openSystemSettings` can open anything on this desktop; empty: it can when it is set.
-        // A banner offers its button only when it can.
-        std::function<bool()> canOpenSystemSettings;
-        // "Salir" (Ctrl+Q): ends the app; empty: the application's event loop ends.
-        std::function<void()> quit;
-        // The file the window's size and position are kept in; empty: the app's configuration folder.
-        QString windowSettingsPath;
-        // The screen's available area; empty: that of the window's screen.
-        std::function<QRect()> availableGeometry;
+        SheetPresenter::Factory sheetFactory = {};
         // Whether the alarms can be saved, for its banner; null: no banner.
         services::AlarmSaveWarning* saveWarning = nullptr;
-        const core::Clock* clock = nullptr;       // required
-        std::function<core::Calendar()> calendar; // the host's current calendar when empty
+        // "Salir" (Ctrl+Q): ends the app; empty: the application's event loop ends.
+        std::function<void()> quit = {};
+        // For tests: the file the window's size and position are kept in (empty: the app's
+        // configuration folder), the screen's available area (empty: that of the window's screen), and
+        // the CSV file choosers (null: the Qt file dialogs).
+        QString windowSettingsPath = {};
+        std::function<QRect()> availableGeometry = {};
+        std::shared_ptr<CSVFileDialogs> csvFileDialogs = {};
     };
 
     // The size the window asks for; it is shrunk to fit a smaller screen.

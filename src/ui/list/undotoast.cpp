@@ -61,8 +61,8 @@ QStringList twoLines(const QString& text, const QFont& font, double width) {
 
 } // namespace
 
-UndoToast::UndoToast(QWidget* parent)
-    : QWidget(parent), m_undo(new QToolButton(this)), m_close(new QToolButton(this)) {
+UndoToast::UndoToast(const platform::ContinuousClock& clock, QWidget* parent)
+    : QWidget(parent), m_undo(new QToolButton(this)), m_close(new QToolButton(this)), m_clock(clock) {
     static const bool factory = [] {
         QAccessible::installFactory(&undoToastAccessibleFactory);
         return true;
@@ -132,7 +132,7 @@ void UndoToast::announce() {
 }
 
 double UndoToast::now() const {
-    return m_clock ? m_clock() : platform::continuousClockSeconds();
+    return m_clock.seconds();
 }
 
 void UndoToast::setChange(std::optional<core::Uuid> id, const QString& message) {

@@ -2,11 +2,11 @@
 
 #include "core/foundation/uuid.h"
 #include "core/list/undobannertimer.h"
+#include "platform/foundation/continuousclock.h"
 
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class QToolButton;
@@ -23,7 +23,8 @@ class UndoToast final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit UndoToast(QWidget* parent = nullptr);
+    // The ten seconds are counted on `clock`.
+    explicit UndoToast(const platform::ContinuousClock& clock, QWidget* parent = nullptr);
 
     // The change shown (none hides the banner and stops its timer).
     void setChange(std::optional<core::Uuid> id, const QString& message);
@@ -31,8 +32,6 @@ public:
     const QString& message() const { return m_message; }
     QToolButton* undoButton() const { return m_undo; }
     QToolButton* closeButton() const { return m_close; }
-    // The clock of the timer, in seconds: the continuous clock by default; tests replace it.
-    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
     // Looks at the timer now: the banner does so itself when its deadline passes, and its owner when the
     // machine resumes (the Qt timer waits on a clock that stopped meanwhile).
     void checkTimer();
@@ -64,7 +63,7 @@ private:
     QToolButton* m_close;
     core::UndoBannerTimer m_timer;
     QTimer m_wake;
-    std::function<double()> m_clock;
+    const platform::ContinuousClock& m_clock;
 };
 
 } // namespace brisvel::ui

@@ -32,8 +32,7 @@ protected:
     }
 
     std::unique_ptr<ImportPlanner> makePlanner() {
-        return std::make_unique<ImportPlanner>(
-            m_preview, *m_store, ImportPlanner::Dependencies{&m_clock, [] { return calendar(); }});
+        return std::make_unique<ImportPlanner>(m_preview, *m_store, m_time);
     }
 
     static bool waitForPlan(const ImportPlanner& planner) {
@@ -50,6 +49,7 @@ protected:
 
     std::unique_ptr<services::ReminderStore> m_store;
     std::shared_ptr<const core::ImportPreview> m_preview;
+    core::FixedCalendarContext m_time{m_clock, calendar()};
 };
 
 } // namespace

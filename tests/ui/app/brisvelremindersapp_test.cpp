@@ -43,14 +43,12 @@ protected:
     }
 
     std::unique_ptr<ui::BrisvelRemindersApp> makeApp(platform::SystemTimeEvents* timeEvents = nullptr) {
-        ui::BrisvelRemindersApp::Objects objects;
-        objects.timeEvents = timeEvents;
-        objects.store = m_env.store.get();
-        objects.settings = m_env.settings.get();
-        objects.alarms = m_env.alarms.get();
-        objects.calendarEvents = m_calendars.get();
-        objects.refreshScheduler = &m_scheduler;
-        objects.keys = &m_env.keys;
+        const ui::BrisvelRemindersApp::Objects objects{.store = *m_env.store,
+                                                       .settings = *m_env.settings,
+                                                       .alarms = *m_env.alarms,
+                                                       .calendarEvents = *m_calendars,
+                                                       .refreshScheduler = m_scheduler,
+                                                       .timeEvents = timeEvents};
         return std::make_unique<ui::BrisvelRemindersApp>(objects, m_env.hooks());
     }
     void chooseCalendar() {
@@ -114,16 +112,15 @@ protected:
     }
 
     std::unique_ptr<ui::BrisvelRemindersApp> makeApp() {
-        ui::BrisvelRemindersApp::Objects objects;
-        objects.store = &m_services->reminders();
-        objects.settings = &m_services->settings();
-        objects.alarms = &m_services->alarms();
-        objects.calendarEvents = &m_services->calendarEvents();
-        objects.refreshScheduler = &m_scheduler;
-        objects.keys = &m_keys;
-        ui::ReminderListView::Hooks hooks;
-        hooks.clock = &m_clock;
-        hooks.calendar = [this] { return m_calendar; };
+        const ui::BrisvelRemindersApp::Objects objects{.store = m_services->reminders(),
+                                                       .settings = m_services->settings(),
+                                                       .alarms = m_services->alarms(),
+                                                       .calendarEvents = m_services->calendarEvents(),
+                                                       .refreshScheduler = m_scheduler};
+        ui::ReminderListView::Hooks hooks{.time = m_time,
+                                          .eventActions = m_eventActions,
+                                          .systemSettings = m_notificationSettings,
+                                          .continuousClock = m_continuousClock};
         hooks.windowSettingsPath = m_folder.filePath(QStringLiteral("window.conf"));
         return std::make_unique<ui::BrisvelRemindersApp>(objects, std::move(hooks));
     }
@@ -142,6 +139,10 @@ protected:
     QTemporaryDir m_folder;
     core::Calendar m_calendar{"UTC", "es_ES", 2};
     SettableClock m_clock;
+    brisvel::testing::TestCalendarContext m_time{m_clock, m_calendar};
+    brisvel::testing::FakeCalendarEventActions m_eventActions;
+    brisvel::testing::FakeSystemSettingsLink m_notificationSettings;
+    brisvel::testing::ManualContinuousClock m_continuousClock;
     brisvel::testing::FakeUserDefaults m_defaults;
     brisvel::testing::FakeAlarmService m_alarms;
     brisvel::testing::FakeNotificationCenter m_center;
@@ -253,8 +254,8 @@ TEST_F(AppTest, theUndoBannerGoesAtTheResumeWhenItsTenSecondsPassedInSuspend) {
     platform::SystemTimeEvents events(QDBusConnection(QStringLiteral("not connected")));
     auto app = makeApp(&events);
     app->start(false);
-    double now = 1000.0;
-    app->window()->undoToast()->setClock([&now] { return now; });
+    double& now = m_env.continuousClock.now;
+    now = 1000.0;
     m_env.store->deleteReminders({bread.id});
     ASSERT_TRUE(m_env.store->undoable().has_value());
     ASSERT_TRUE(app->window()->undoToast()->isVisible());
@@ -317,7 +318,7 @@ TEST_F(AppTest, theAppLeavesTheWheelOfEveryPickerToItsPage) {
 TEST(ScenePhaseSource, followsTheWindowNotTheFocus) {
     QWidget window;
     QWidget other;
-    ui::ScenePhaseSource source(&window);
+    ui::ScenePhaseSource source(window);
     std::vector<core::ScenePhase> phases;
     QObject::connect(&source, &ui::ScenePhaseSource::phaseChanged,
                      [&phases](core::ScenePhase phase) { phases.push_back(phase); });

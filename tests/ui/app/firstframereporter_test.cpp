@@ -27,7 +27,7 @@ protected:
 
 TEST(FirstFrameReporterTest, theConditionIsAskedAfterThePaint) {
     NotingWidget widget;
-    ui::FirstFrameReporter reporter(&widget, QStringLiteral("pintado"), [&widget] { return widget.painted; });
+    ui::FirstFrameReporter reporter(widget, QStringLiteral("pintado"), [&widget] { return widget.painted; });
     int reports = 0;
     QObject::connect(&reporter, &ui::FirstFrameReporter::reported, [&reports] { ++reports; });
     widget.resize(100, 100);
@@ -52,7 +52,7 @@ TEST(FirstFrameReporterTest, theListsFirstRowsAreReportedOnlyOnceARowIsPainted) 
     env.store->setReminders(reminders);
     auto view = env.makeView(env.hooks());
     ui::ReminderRowsView* rows = view->rowsView();
-    ui::FirstFrameReporter reporter(rows->viewport(), QStringLiteral("first-rows"),
+    ui::FirstFrameReporter reporter(*rows->viewport(), QStringLiteral("first-rows"),
                                     [rows] { return rows->paintedRows() > 0; });
     view->resize(430, 900);
     view->show();

@@ -19,6 +19,7 @@
 #include "support/fakesystemsettingslink.h"
 #include "support/fakeuserdefaults.h"
 #include "support/icsfiles.h"
+#include "support/manualcontinuousclock.h"
 #include "support/manualsleeper.h"
 #include "support/messageboxes.h"
 #include "support/recordinglogger.h"
@@ -224,10 +225,13 @@ TEST_F(SettingsEndToEnd, aCalendarChosenOnTheScreenRingsShowsInTheListAndIsConfi
     ASSERT_NE(m_alarms.find(first.id), nullptr) << "the event's ring is scheduled";
 
     // The list shows the event, ringing once its alarm rings.
-    ui::ReminderListView::Hooks hooks;
-    hooks.clock = &m_clock;
-    hooks.calendar = [this] { return m_calendar; };
+    FakeSystemSettingsLink notificationSettings;
+    ManualContinuousClock continuousClock;
     FakeCalendarEventActions eventActions;
+    ui::ReminderListView::Hooks hooks{.time = m_time,
+                                      .eventActions = eventActions,
+                                      .systemSettings = notificationSettings,
+                                      .continuousClock = continuousClock};
     eventActions.confirm = [&alarms](core::CalendarEventSnapshot event) {
         return alarms.acknowledge(std::move(event));
     };

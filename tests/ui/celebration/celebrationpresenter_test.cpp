@@ -21,18 +21,30 @@ using core::FireworksInteraction;
 
 namespace {
 
+// A stage over the test's window, in the foreground while the test says so, with the test's fireworks
+// interaction and no reduced motion or power saving.
+class TestStage final : public ui::CelebrationStage {
+public:
+    explicit TestStage(QWidget& host) : m_host(host) {}
+    QWidget* hostWindow() const override { return foreground ? &m_host : nullptr; }
+    FireworksInteraction fireworksInteraction() const override { return interaction; }
+    bool reducedMotion() override { return false; }
+    bool lowPowerMode() const override { return false; }
+
+    bool foreground = true;
+    FireworksInteraction interaction = FireworksInteraction::blocksApp;
+
+private:
+    QWidget& m_host;
+};
+
 class PresenterTest : public ::testing::Test {
 protected:
     PresenterTest() : m_random(11) {
         m_host.resize(640, 480);
         m_host.show();
-        ui::CelebrationPresenter::Dependencies dependencies;
-        dependencies.hostWindow = [this]() -> QWidget* { return m_foreground ? &m_host : nullptr; };
-        dependencies.fireworksInteraction = [this] { return m_interaction; };
-        dependencies.random = &m_random;
-        dependencies.textures = &m_textures;
-        dependencies.runsClock = false;
-        m_presenter = std::make_unique<ui::CelebrationPresenter>(std::move(dependencies));
+        m_presenter = std::make_unique<ui::CelebrationPresenter>(ui::CelebrationPresenter::Dependencies{
+            .stage = m_stage, .random = m_random, .textures = m_textures, .runsClock = false});
     }
 
     // Frames at 60 Hz (scene time) with the event loop turning in between, until the overlay is gone.
@@ -48,8 +60,7 @@ protected:
     core::SeededRandomSource m_random;
     ui::CelebrationTextures m_textures;
     QWidget m_host;
-    bool m_foreground = true;
-    FireworksInteraction m_interaction = FireworksInteraction::blocksApp;
+    TestStage m_stage{m_host};
     std::unique_ptr<ui::CelebrationPresenter> m_presenter;
     double m_time = 0;
 };
@@ -59,10 +70,10 @@ protected:
 TEST_F(PresenterTest, offAndBackground_showNothing_offLeavesARunningShowAlone) {
     m_presenter->show(CompletionAnimation::off);
     EXPECT_EQ(m_presenter->overlay(), nullptr);
-    m_foreground = false;
+    m_stage.foreground = false;
     m_presenter->show(CompletionAnimation::confetti);
     EXPECT_EQ(m_presenter->overlay(), nullptr);
-    m_foreground = true;
+    m_stage.foreground = true;
     m_presenter->show(CompletionAnimation::confetti);
     ui::CelebrationOverlay* overlay = m_presenter->overlay();
     ASSERT_NE(overlay, nullptr);
@@ -116,7 +127,7 @@ TEST_F(PresenterTest, fireworksModes) {
     for (const Case& c : {Case{FireworksInteraction::blocksApp, true, false},
                           Case{FireworksInteraction::tapToFinish, true, true},
                           Case{FireworksInteraction::allowsApp, false, false}}) {
-        m_interaction = c.mode;
+        m_stage.interaction = c.mode;
         m_presenter->show(CompletionAnimation::fireworks);
         auto* overlay = m_presenter->overlay();
         ASSERT_NE(overlay, nullptr);
@@ -129,12 +140,12 @@ TEST_F(PresenterTest, fireworksModes) {
 }
 
 TEST_F(PresenterTest, blockingShowEndsWhenTheAppLeavesTheActivePhase) {
-    m_interaction = FireworksInteraction::allowsApp;
+    m_stage.interaction = FireworksInteraction::allowsApp;
     m_presenter->show(CompletionAnimation::fireworks);
     m_presenter->scenePhaseChanged(core::ScenePhase::background);
     EXPECT_NE(m_presenter->overlay(), nullptr); // not blocking: plays on
     m_presenter->dismiss();
-    m_interaction = FireworksInteraction::blocksApp;
+    m_stage.interaction = FireworksInteraction::blocksApp;
     m_presenter->show(CompletionAnimation::fireworks);
     m_presenter->scenePhaseChanged(core::ScenePhase::background);
     EXPECT_EQ(m_presenter->overlay(), nullptr);
@@ -199,7 +210,7 @@ TEST_F(PresenterTest, aBlockingShowHoldsBackShortcutsAndAKeyEndsATapToFinishShow
 
     for (const FireworksInteraction mode :
          {FireworksInteraction::blocksApp, FireworksInteraction::tapToFinish}) {
-        m_interaction = mode;
+        m_stage.interaction = mode;
         m_presenter->show(CompletionAnimation::fireworks);
         ASSERT_NE(m_presenter->overlay(), nullptr);
         QTest::keyClick(&m_host, Qt::Key_N, Qt::ControlModifier);

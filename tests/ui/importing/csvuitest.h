@@ -3,6 +3,7 @@
 // Shared by the CSV screens' tests: a reminder store in a temporary folder with a fixed clock (Monday
 // 10 March 2025, 9:00 UTC) and the UTC calendar, the user's locale set to Spanish in UTC, and file
 // choosers that tests answer themselves.
+#include "core/foundation/calendarcontext.h"
 #include "services/stores/reminderstorefixture.h"
 #include "support/userlocale.h"
 #include "ui/importing/csvactions.h"
@@ -21,8 +22,7 @@ protected:
         m_window->resize(440, 760);
         m_window->show();
         m_actions = std::make_unique<ui::CSVActions>(
-            *m_store, m_window.get(),
-            ui::CSVActions::Dependencies{&m_clock, [] { return calendar(); }, m_dialogs});
+            *m_store, m_window.get(), ui::CSVActions::Dependencies{.time = m_time, .dialogs = m_dialogs});
     }
     void TearDown() override {
         m_actions.reset();
@@ -38,6 +38,8 @@ protected:
     }
 
     test::ScopedUserLocale m_locale{"es_ES.UTF-8", "UTC"};
+    // The screens' time: the fixture's clock and the UTC calendar.
+    core::FixedCalendarContext m_time{m_clock, calendar()};
     std::shared_ptr<FakeCSVFileDialogs> m_dialogs = std::make_shared<FakeCSVFileDialogs>();
     std::unique_ptr<services::ReminderStore> m_store;
     std::unique_ptr<QWidget> m_window;

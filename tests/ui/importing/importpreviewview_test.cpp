@@ -25,9 +25,8 @@ class ImportPreviewViewTest : public brisvel::testing::CSVScreenTest {
 protected:
     std::unique_ptr<ImportPreviewView> makeView(std::string_view csv, const std::string& fileName) {
         auto outcome = core::CSVImportFlow::run(csv, fileName, m_clock.now(), calendar());
-        auto view = std::make_unique<ImportPreviewView>(
-            std::get<core::ImportPreview>(std::move(outcome)), *m_store,
-            services::ImportPlanner::Dependencies{&m_clock, [] { return calendar(); }}, m_window.get());
+        auto view = std::make_unique<ImportPreviewView>(std::get<core::ImportPreview>(std::move(outcome)),
+                                                        *m_store, m_time, m_window.get());
         view->open();
         EXPECT_TRUE(waitUntil([&] { return view->planner()->isCurrent(); }));
         return view;

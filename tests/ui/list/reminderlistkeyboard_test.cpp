@@ -278,23 +278,19 @@ TEST_F(ListDesktopTest, theWholeListRunsFromTheKeyboard) {
 
 TEST_F(ListDesktopTest, aBannerButtonIsReachedAndPressedFromTheKeyboard) {
     m_env.alarms->setAuthorizationState(platform::AlarmAuthorizationState::denied);
-    int opened = 0;
-    auto viewHooks = hooks();
-    viewHooks.openSystemSettings = [&opened] { ++opened; };
-    show(std::move(viewHooks));
+    m_env.notificationSettings.available = true;
+    show();
     ASSERT_NE(model().bannerAt(0), nullptr);
     m_view->moreButton()->setFocus(Qt::TabFocusReason);
     rows().setFocus(Qt::TabFocusReason);
     settle();
     EXPECT_EQ(current(), 0);
     key(Qt::Key_Return);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(m_env.notificationSettings.opened, 1);
 
     // Where nothing can be opened, the banner has no button and the keyboard passes it by.
-    auto bareHooks = hooks();
-    bareHooks.openSystemSettings = [&opened] { ++opened; };
-    bareHooks.canOpenSystemSettings = [] { return false; };
-    show(std::move(bareHooks));
+    m_env.notificationSettings.available = false;
+    show();
     ASSERT_NE(model().bannerAt(0), nullptr);
     EXPECT_TRUE(model().bannerAt(0)->buttonText.empty());
     EXPECT_FALSE(rows().isFocusable(0));

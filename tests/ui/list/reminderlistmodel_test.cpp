@@ -21,12 +21,13 @@ TEST(ReminderListModelTest, rowsTrackedAcrossChangesOfALargeSharedList) {
     }
     const core::Uuid first = reminders.front().id;
     env.store->importReminders(std::move(reminders));
-    ui::ReminderListModel::Sources sources;
-    sources.store = env.store.get();
-    sources.settings = env.settings.get();
-    sources.alarms = env.alarms.get();
-    sources.calendar = [&env] { return env.calendar; };
-    ui::ReminderListModel model(std::move(sources), now);
+    ui::ReminderListModel model({.store = *env.store,
+                                 .settings = *env.settings,
+                                 .time = env.time,
+                                 .events = env.eventActions,
+                                 .systemSettings = env.notificationSettings,
+                                 .alarms = env.alarms.get()},
+                                now);
     const int row = model.rowOf(model.identityAt(model.rowCount() - 1));
     ASSERT_GE(row, 0);
     const QPersistentModelIndex tracked = model.index(row);

@@ -511,8 +511,8 @@ TEST_F(ListViewTest, theUndoBannerDismissesItselfTenSecondsAfterEachChange) {
     const auto one = add("Uno", m_env.at(2025, 12, 15, 12, 0));
     const auto two = add("Dos", m_env.at(2025, 12, 15, 13, 0));
     show();
-    double now = 100.0;
-    m_view->undoToast()->setClock([&now] { return now; });
+    double& now = m_env.continuousClock.now;
+    now = 100.0;
     m_env.store->deleteReminders({one.id});
     ASSERT_TRUE(m_view->undoToast()->isVisible());
     now = 108.0;
@@ -709,6 +709,43 @@ TEST_F(ListViewTest, outsideRequestsWaitForTheActiveScene) {
     settle();
     EXPECT_FALSE(m_env.alarms->pendingOpenedEventID().has_value());
     EXPECT_FALSE(m_view->sheets()->dialog());
+}
+
+TEST_F(ListViewTest, anEventRowNamesItsCalendarAndAFullSwipeConfirmsIt) {
+    platform::EventCalendar work;
+    work.calendarIdentifier = QStringLiteral("trabajo");
+    work.title = QStringLiteral("Trabajo");
+    work.color = QStringLiteral("#34aadc");
+    m_env.eventActions.calendars.push_back(work);
+    // Only the list's side: the confirmation is recorded, not carried to the alarms (whose own tests
+    // cover it).
+    m_env.eventActions.confirm = nullptr;
+    core::CalendarEventAlarm ring;
+    ring.id = core::Uuid::random();
+    ring.event.eventID = "reunion";
+    ring.event.title = "Reunión";
+    ring.event.startDate = m_env.at(2025, 12, 15, 11, 0);
+    ring.event.calendarID = "trabajo";
+    ring.leadMinutes = 10;
+    ring.fireDate = ring.event.startDate.adding(-600.0);
+    m_env.alarms->setScheduledEventAlarms({ring});
+    show();
+    int row = -1;
+    for (int candidate = 0; candidate < model().rowCount(); ++candidate) {
+        if (model().eventAt(candidate) != nullptr) {
+            row = candidate;
+        }
+    }
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(model().eventCalendar(row).has_value());
+    EXPECT_EQ(model().eventCalendar(row)->title, QStringLiteral("Trabajo"));
+    EXPECT_EQ(model().eventCalendar(row)->color, QColor(0x34, 0xAA, 0xDC));
+
+    // "Enterado", the trailing button, runs on a full swipe to the left.
+    drag(row, -330);
+    ASSERT_TRUE(brisvel::testing::waitUntil([this] { return !m_env.eventActions.acknowledged.empty(); }));
+    ASSERT_EQ(m_env.eventActions.acknowledged.size(), 1U);
+    EXPECT_EQ(m_env.eventActions.acknowledged.front().eventID, "reunion");
 }
 
 TEST_F(ListViewTest, theAllowAlarmsBannerAsksForPermission) {
