@@ -2,9 +2,9 @@
 
 #include "core/assistant/draftediting.h"
 #include "core/editing/repeatruleediting.h"
-#include "ui/list/editingstyle.h"
 #include "ui/list/monthlyrepeatfields.h"
 #include "ui/list/weekdaypicker.h"
+#include "ui/look/editingstyle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

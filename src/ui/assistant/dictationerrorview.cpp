@@ -2,7 +2,7 @@
 
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/foundation/colorscheme.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ui/assistant/reminderreviewview.h"
 
 #include "ui/assistant/reminderdrafteditor.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

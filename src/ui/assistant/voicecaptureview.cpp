@@ -12,8 +12,8 @@
 #include "ui/assistant/recordbutton.h"
 #include "ui/assistant/reminderreviewview.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

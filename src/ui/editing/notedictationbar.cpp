@@ -4,7 +4,7 @@
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/assistant/elapsedtext.h"
 #include "ui/editing/dictationwaveform.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

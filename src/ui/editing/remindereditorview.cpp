@@ -13,9 +13,9 @@
 #include "ui/foundation/drawnicon.h"
 #include "ui/foundation/formcontrols.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -2,9 +2,9 @@
 
 #include "core/editing/repeatruleediting.h"
 #include "core/list/datelabels.h"
-#include "ui/list/editingstyle.h"
 #include "ui/list/formrows.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

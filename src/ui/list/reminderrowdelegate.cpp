@@ -4,8 +4,8 @@
 #include "core/list/sectionkind.h"
 #include "core/models/reminder.h"
 #include "core/models/timeamount.h"
-#include "ui/list/listsymbols.h"
 #include "ui/list/reminderlistmodel.h"
+#include "ui/look/listsymbols.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>

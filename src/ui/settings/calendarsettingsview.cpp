@@ -4,9 +4,9 @@
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/settingsstore.h"
 #include "ui/foundation/toggleswitch.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 #include "ui/settings/formpage.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ui/settings/soundpickerview.h"
 
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/soundpreviewplayer.h"
 
