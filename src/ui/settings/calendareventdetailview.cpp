@@ -7,6 +7,7 @@
 #include "core/settings/eventdetail.h"
 #include "core/settings/linkdetector.h"
 #include "platform/calendar/eventstore.h"
+#include "platform/foundation/utf8text.h"
 #include "ui/foundation/sheetgeometry.h"
 #include "ui/look/editingstyle.h"
 #include "ui/look/liststyle.h"
@@ -24,9 +25,7 @@ namespace brisvel::ui {
 
 namespace {
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
+using platform::toQString;
 
 QLabel* selectable(const QString& value, QWidget* parent) {
     auto* label = new QLabel(value, parent);
@@ -164,7 +163,7 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
     }
 
     const FormPage::Section alarms =
-        page->addSection(QStringLiteral("Alarmas"), text(core::eventdetail::kAlarmsFooter));
+        page->addSection(QStringLiteral("Alarmas"), toQString(core::eventdetail::kAlarmsFooter));
     for (const core::CalendarEventAlarm& alarm : m_event.alarms) {
         auto* label = new QWidget;
         auto* labelLayout = new QHBoxLayout(label);
