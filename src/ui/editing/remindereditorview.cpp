@@ -8,7 +8,6 @@
 #include "ui/editing/checklistpickerview.h"
 #include "ui/editing/notetextview.h"
 #include "ui/editing/quickadjustgridview.h"
-#include "ui/editing/repeatruleeditorview.h"
 #include "ui/editing/slidetoconfirm.h"
 #include "ui/foundation/drawnicon.h"
 #include "ui/foundation/formcontrols.h"
@@ -16,6 +15,7 @@
 #include "ui/look/editingstyle.h"
 #include "ui/look/liststyle.h"
 #include "ui/look/listsymbols.h"
+#include "ui/repeat/repeatruleeditorview.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "ui/list/weekdaypicker.h"
+#include "ui/repeat/weekdaypicker.h"
 
 #include "core/editing/repeatruleediting.h"
 #include "ui/look/liststyle.h"
