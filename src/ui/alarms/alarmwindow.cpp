@@ -1,6 +1,5 @@
 #include "ui/alarms/alarmwindow.h"
 
-#include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/soundplayer.h"
 #include "ui/alarms/alarmcard.h"
 #include "ui/foundation/accessibilitynotice.h"
@@ -46,7 +45,7 @@ QAccessibleInterface* alarmAccessibleFactory(const QString& className, QObject* 
 const QString kPositionKey = QStringLiteral("alarmWindow/position");
 } // namespace
 
-AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPlayer& player,
+AlarmWindow::AlarmWindow(platform::AlarmService& service, platform::SoundPlayer& player,
                          platform::SoundLibrary sounds, IntentHandler handler, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_service(service), m_player(player), m_sounds(std::move(sounds)), m_handler(std::move(handler)) {
