@@ -1,9 +1,12 @@
 # The src libraries compiled in batches of BRISVEL_UNITY_SOURCES files (one object reads the Qt and
 # standard headers they share once); 0 or 1: each file alone. On in the ci preset only, so that the
 # default and dev builds, which compile each file alone, still show a missing #include. Files of a batch
-# share their anonymous namespaces: two files' helpers of the same name and signature clash there, so
-# helpers get names of their own file. A file that cannot share an object at all (a header included
-# inside a namespace) gets SKIP_UNITY_BUILD_INCLUSION next to its target.
+# share their anonymous namespaces: two files' helpers of the same name and signature clash there. A
+# helper that a second file needs is not copied under another name: it moves to a header of the lowest
+# folder that all its users include (as platform/foundation/utf8text.h's toQString), defined once and
+# brought into a file's anonymous namespace by a using-declaration if need be; tests/house checks the
+# copies known to tempt. A file that cannot share an object at all (a header included inside a
+# namespace) gets SKIP_UNITY_BUILD_INCLUSION next to its target.
 set(BRISVEL_UNITY_SOURCES 0 CACHE STRING "Source files of the src libraries compiled together in one object")
 
 function(brisvel_unity_sources target)

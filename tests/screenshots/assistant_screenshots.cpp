@@ -8,12 +8,12 @@
 #include "services/assistant/dictationsession.h"
 #include "support/listenvironment.h"
 #include "support/runtask.h"
-#include "ui/assistant/compactrepeateditor.h"
 #include "ui/assistant/photocaptureview.h"
 #include "ui/assistant/recordbutton.h"
 #include "ui/assistant/reminderdrafteditor.h"
 #include "ui/assistant/reminderreviewview.h"
 #include "ui/assistant/voicecaptureview.h"
+#include "ui/repeat/compactrepeateditor.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/editing/reminderactionsheet.h"
 #include "ui/editing/remindereditorview.h"
-#include "ui/editing/repeatruleeditorview.h"
 #include "ui/editing/slidetoconfirm.h"
+#include "ui/repeat/repeatruleeditorview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -151,6 +151,18 @@ void FakeAlarmService::publishAlarms() {
     emit alarmsUpdated(list);
 }
 
+std::optional<platform::AlarmConfiguration> FakeAlarmService::configuration(core::Uuid id) const {
+    const Held* held = find(id);
+    return held != nullptr ? std::optional(held->configuration) : std::nullopt;
+}
+
+void FakeAlarmService::setSaveFailing(bool failing) {
+    if (m_saveFailing != failing) {
+        m_saveFailing = failing;
+        emit saveFailureChanged();
+    }
+}
+
 const FakeAlarmService::Held* FakeAlarmService::find(core::Uuid id) const {
     const auto position = m_position.find(id);
     return position == m_position.end() ? nullptr : &*m_held[position->second];

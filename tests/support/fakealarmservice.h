@@ -35,6 +35,10 @@ public:
     schedule(core::Uuid id, platform::AlarmConfiguration configuration) override;
     platform::Result<void> cancel(core::Uuid id) override;
     platform::Result<void> stop(core::Uuid id) override;
+    std::optional<platform::AlarmConfiguration> configuration(core::Uuid id) const override;
+    // Always: the fake holds its alarms from the start.
+    bool isLoaded() const override { return true; }
+    bool isSaveFailing() const override { return m_saveFailing; }
 
     // Set up, without signals.
     void setState(platform::AlarmAuthorizationState state) { m_state = state; }
@@ -53,6 +57,9 @@ public:
     void failCancellingOf(core::Uuid id) { m_cancelFailures.append(QString::fromStdString(id.toString())); }
     // Adds an alarm as if an earlier run had scheduled it.
     void hold(core::Uuid id, platform::AlarmState state = platform::AlarmState::scheduled);
+
+    // Makes saving fail or work again, and reports the change as the service does.
+    void setSaveFailing(bool failing);
 
     // Changes the state and reports it, as the platform's authorization stream does.
     void updateAuthorization(platform::AlarmAuthorizationState state);
@@ -75,6 +82,7 @@ private:
     int m_capacity = 128;
     bool m_capacityKnown = true;
     std::optional<QString> m_readFailure;
+    bool m_saveFailing = false;
     QMap<std::string, QString> m_scheduleFailures;
     QStringList m_cancelFailures;
     Held* findHeld(core::Uuid id);

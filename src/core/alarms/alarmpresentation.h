@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/apptint.h"
 #include "core/foundation/date.h"
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
@@ -25,15 +26,9 @@ enum class AlarmAlertForm {
 inline constexpr AlarmAlertForm kAlarmAlertForm = AlarmAlertForm::appStopButton;
 
 // An opaque sRGB colour, components 0...1.
-struct AlarmTint {
-    double red = 0.0;
-    double green = 0.0;
-    double blue = 0.0;
+using AlarmTint = SrgbColor;
 
-    bool operator==(const AlarmTint&) const = default;
-};
-
-inline constexpr AlarmTint reminderAlarmTint{0.95, 0.38, 0.20};
+inline constexpr AlarmTint reminderAlarmTint = kAppTint;
 inline constexpr AlarmTint calendarEventAlarmTint{0.0, 0.60, 0.66};
 
 // A button of a ringing alarm; its text is always white.

@@ -116,10 +116,20 @@ public:
     virtual Result<void> cancel(core::Uuid id) = 0;
     // Silences a ringing alarm; the alarm is done afterwards. Fails when there is no alarm with the id.
     virtual Result<void> stop(core::Uuid id) = 0;
+    // What the alarm shows and does when it rings; absent for an id the service does not hold.
+    virtual std::optional<AlarmConfiguration> configuration(core::Uuid id) const = 0;
+    // Whether the service has taken in the alarms it keeps (a service that reads them from disk may not
+    // have yet: then alarms() is not the final list, and alarmsUpdated announces it). Never waits.
+    virtual bool isLoaded() const = 0;
+    // Whether the service's alarms could not be saved last time (it still holds and rings them, and
+    // retries); saveFailureChanged tells when this changes.
+    virtual bool isSaveFailing() const = 0;
 
 signals:
     void authorizationUpdated(brisvel::platform::AlarmAuthorizationState state);
     void alarmsUpdated(const QList<brisvel::platform::Alarm>& alarms);
+    // isSaveFailing() changed.
+    void saveFailureChanged();
 };
 
 } // namespace brisvel::platform

@@ -87,6 +87,7 @@ public:
     static constexpr std::chrono::seconds kSaveRetryInterval{30};
     // Why the alarms file could not be written last time; absent once a write succeeds.
     const std::optional<Failure>& saveFailure() const { return m_writer.lastFailure(); }
+    bool isSaveFailing() const override { return saveFailure().has_value(); }
     void setSaveRetryInterval(std::chrono::milliseconds interval) { m_writer.setRetryInterval(interval); }
     // For tests of a failing disk: replaces the function that writes the file.
     void setWriteFunction(CoalescingFileWriter::WriteFunction write) {
@@ -95,8 +96,7 @@ public:
     Result<void> cancel(core::Uuid id) override;
     Result<void> stop(core::Uuid id) override;
 
-    // What the alarm shows and does when it rings; absent for an id the service does not hold.
-    std::optional<AlarmConfiguration> configuration(core::Uuid id) const;
+    std::optional<AlarmConfiguration> configuration(core::Uuid id) const override;
     const QString& filePath() const { return m_filePath; }
     // Looks at the clock now (as after a resume): rings what is due.
     void checkNow() {
@@ -114,11 +114,7 @@ public:
         return m_writer.flush();
     }
     // Whether the file has been read and its alarms taken in; never waits.
-    bool isLoaded() const { return m_loaded; }
-
-signals:
-    // The alarms file could not be written, or can be again (see saveFailure).
-    void saveFailureChanged();
+    bool isLoaded() const override { return m_loaded; }
 
 private:
     // What the worker thread read from the file.

@@ -1,7 +1,7 @@
 #include "platform/alarms/modulesoundplayer.h"
 
-#include "platform/alarms/soundmodule.h"
-#include "platform/alarms/soundplayback.h"
+#include "platform/sound/soundmodule.h"
+#include "platform/sound/soundplayback.h"
 
 #include <QFileInfo>
 #include <memory>

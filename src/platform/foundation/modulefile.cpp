@@ -36,6 +36,11 @@ QString ModuleFunction::problemText(const char* missing, const char* broken) con
 }
 
 ModuleFunction loadModuleFunction(const QStringList& folders, const char* name, const char* symbol) {
+    return loadModuleFunctions(folders, name, {symbol});
+}
+
+ModuleFunction loadModuleFunctions(const QStringList& folders, const char* name,
+                                   std::initializer_list<const char*> symbols) {
     ModuleFunction loaded;
     const QString found = findModuleFile(folders, name);
     if (found.isEmpty()) {
@@ -43,13 +48,18 @@ ModuleFunction loadModuleFunction(const QStringList& folders, const char* name, 
         return loaded;
     }
     loaded.library = std::make_shared<QLibrary>(found);
-    loaded.function = reinterpret_cast<void*>(loaded.library->resolve(symbol));
-    if (loaded.function == nullptr) {
-        loaded.problem = ModuleFunction::Problem::broken;
-        loaded.loaderError = loaded.library->errorString();
-    } else {
-        loaded.problem = ModuleFunction::Problem::none;
+    for (const char* symbol : symbols) {
+        void* function = reinterpret_cast<void*>(loaded.library->resolve(symbol));
+        if (function == nullptr) {
+            loaded.problem = ModuleFunction::Problem::broken;
+            loaded.loaderError = loaded.library->errorString();
+            loaded.functions.clear();
+            return loaded;
+        }
+        loaded.functions.push_back(function);
     }
+    loaded.function = loaded.functions.empty() ? nullptr : loaded.functions.front();
+    loaded.problem = ModuleFunction::Problem::none;
     return loaded;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/alarms/soundplayback.h"
+#include "platform/sound/soundplayback.h"
 
 namespace brisvel::platform {
 

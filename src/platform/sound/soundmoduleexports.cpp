@@ -1,7 +1,7 @@
 // The sound module's only exported functions (see SoundModule).
-#include "platform/alarms/soundmodule.h"
 #include "platform/sound/gstreameraudiorecorderbackend.h"
 #include "platform/sound/gstreamersoundplayback.h"
+#include "platform/sound/soundmodule.h"
 
 extern "C" __attribute__((visibility("default"))) brisvel::platform::SoundPlayback*
 brisvel_create_sound_playback(const QString& sinkDescription) {

@@ -1,20 +1,20 @@
 #include "services/alarms/alarmsavewarning.h"
 
 #include "core/list/statusbanner.h"
-#include "platform/alarms/localalarmservice.h"
+#include "platform/alarms/alarmservice.h"
 
 #include <utility>
 
 namespace brisvel::services {
 
-AlarmSaveWarning::AlarmSaveWarning(platform::LocalAlarmService& alarms, Notify notify, QObject* parent)
+AlarmSaveWarning::AlarmSaveWarning(platform::AlarmService& alarms, Notify notify, QObject* parent)
     : QObject(parent), m_alarms(alarms), m_notify(std::move(notify)) {
-    connect(&m_alarms, &platform::LocalAlarmService::saveFailureChanged, this, &AlarmSaveWarning::follow);
+    connect(&m_alarms, &platform::AlarmService::saveFailureChanged, this, &AlarmSaveWarning::follow);
     follow(); // a write may have failed before this existed
 }
 
 void AlarmSaveWarning::follow() {
-    const bool failing = m_alarms.saveFailure().has_value();
+    const bool failing = m_alarms.isSaveFailing();
     if (failing == m_failing) {
         return;
     }

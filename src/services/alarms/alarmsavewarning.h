@@ -5,7 +5,7 @@
 #include <functional>
 
 namespace brisvel::platform {
-class LocalAlarmService;
+class AlarmService;
 }
 
 namespace brisvel::services {
@@ -23,7 +23,7 @@ public:
     // Shows one notification with this title and body.
     using Notify = std::function<void(const QString& title, const QString& body)>;
 
-    AlarmSaveWarning(platform::LocalAlarmService& alarms, Notify notify, QObject* parent = nullptr);
+    AlarmSaveWarning(platform::AlarmService& alarms, Notify notify, QObject* parent = nullptr);
 
     // Whether the alarms file could not be written last time.
     bool failing() const { return m_failing; }
@@ -37,7 +37,7 @@ signals:
 private:
     void follow();
 
-    platform::LocalAlarmService& m_alarms;
+    platform::AlarmService& m_alarms;
     Notify m_notify;
     bool m_failing = false;
     int m_notices = 0;

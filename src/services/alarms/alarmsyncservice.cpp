@@ -3,6 +3,7 @@
 #include "platform/alarms/notificationcenter.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/sleeper.h"
+#include "platform/foundation/utf8text.h"
 #include "services/alarms/calendarringplanner.h"
 
 #include <qcoro/qcorosignal.h>
@@ -19,12 +20,10 @@ void SyncPassHandle::finish() {
 
 namespace {
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using platform::toQString;
 
 platform::AlarmButton button(const core::AlarmButtonSpec& spec) {
-    return {qt(spec.text), qt(spec.systemImageName), {1.0, 1.0, 1.0}};
+    return {toQString(spec.text), toQString(spec.systemImageName), {1.0, 1.0, 1.0}};
 }
 
 std::optional<platform::AlarmButton> button(const std::optional<core::AlarmButtonSpec>& spec) {
@@ -51,14 +50,14 @@ std::optional<platform::AlarmIntent> intent(const std::optional<core::AlarmInten
         kind = Kind::calendarEventOpenApp;
         break;
     }
-    return platform::AlarmIntent{kind, spec->reminderID ? qt(spec->reminderID->toString()) : QString(),
-                                 qt(spec->alarmID.toString())};
+    return platform::AlarmIntent{kind, spec->reminderID ? toQString(spec->reminderID->toString()) : QString(),
+                                 toQString(spec->alarmID.toString())};
 }
 
 platform::AlarmConfiguration configuration(const core::AlarmPresentation& presentation) {
     platform::AlarmConfiguration out;
     out.fireDate = presentation.fireDate;
-    out.title = qt(presentation.title);
+    out.title = toQString(presentation.title);
     out.stopButton = button(presentation.stopButton);
     out.secondaryButton = button(presentation.secondaryButton);
     out.secondaryButtonIsCustom = presentation.secondaryButtonIsCustom;
@@ -66,7 +65,7 @@ platform::AlarmConfiguration configuration(const core::AlarmPresentation& presen
     out.secondaryIntent = intent(presentation.secondaryIntent);
     out.tint = {presentation.tint.red, presentation.tint.green, presentation.tint.blue};
     if (presentation.soundFileName) {
-        out.soundFileName = qt(*presentation.soundFileName);
+        out.soundFileName = toQString(*presentation.soundFileName);
     }
     out.metadata = QByteArray::fromStdString(presentation.metadata);
     return out;

@@ -3,6 +3,7 @@
 #include "core/alarms/notificationitem.h"
 #include "core/alarms/notificationpresentation.h"
 #include "core/alarms/notificationroute.h"
+#include "platform/foundation/utf8text.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmsyncservice.h"
 
@@ -13,9 +14,7 @@ namespace brisvel::services {
 
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::toQString;
 
 QString uuidText(core::Uuid id) {
     return QString::fromStdString(id.toString());
@@ -23,7 +22,7 @@ QString uuidText(core::Uuid id) {
 
 // The text under the key; empty when the key is missing or holds no text.
 QString textValue(const QVariantMap& userInfo, std::string_view key) {
-    const QVariant value = userInfo.value(qt(key));
+    const QVariant value = userInfo.value(toQString(key));
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
@@ -42,9 +41,9 @@ NotificationDelivery::~NotificationDelivery() = default;
 void NotificationDelivery::registerCategories(const core::AppSettings& settings) {
     QList<platform::NotificationCategory> categories;
     for (const core::NotificationCategorySpec& spec : core::NotificationPresentation::categories(settings)) {
-        platform::NotificationCategory category{qt(spec.identifier), {}, spec.customDismissAction};
+        platform::NotificationCategory category{toQString(spec.identifier), {}, spec.customDismissAction};
         for (const core::NotificationActionSpec& action : spec.actions) {
-            category.actions.append({qt(action.identifier), qt(action.title), action.opensApp});
+            category.actions.append({toQString(action.identifier), toQString(action.title), action.opensApp});
         }
         categories.append(std::move(category));
     }
@@ -61,7 +60,7 @@ std::optional<platform::NotificationSound> NotificationDelivery::notificationSou
     case core::NotificationSoundChoice::Kind::file:
         break;
     }
-    return platform::NotificationSound{qt(choice.fileName)};
+    return platform::NotificationSound{toQString(choice.fileName)};
 }
 
 platform::NotificationRequest NotificationDelivery::request(const Item& item,
@@ -72,15 +71,15 @@ platform::NotificationRequest NotificationDelivery::request(const Item& item,
     platform::NotificationContent& content = request.content;
     content.title = QString::fromStdString(item.title());
     content.body = QString::fromStdString(item.body());
-    content.categoryIdentifier = qt(item.categoryIdentifier());
+    content.categoryIdentifier = toQString(item.categoryIdentifier());
     if (const auto* ring = std::get_if<Item::ReminderRing>(&item.content)) {
-        content.userInfo.insert(qt(Item::kReminderIDKey), uuidText(ring->reminder.id));
+        content.userInfo.insert(toQString(Item::kReminderIDKey), uuidText(ring->reminder.id));
         // A follow-up takes the place of the reminder's notification still shown.
         content.replacementKey = uuidText(ring->reminder.id);
     } else {
-        content.userInfo.insert(qt(Item::kCalendarEventKey), true);
+        content.userInfo.insert(toQString(Item::kCalendarEventKey), true);
     }
-    content.userInfo.insert(qt(Item::kAlarmIDKey), request.identifier);
+    content.userInfo.insert(toQString(Item::kAlarmIDKey), request.identifier);
     content.sound = notificationSound(settings.sound);
     // A ring is an alarm: its bubble stays until it is answered (critical urgency on the desktop), where
     // a normal one would expire after a few seconds.
@@ -105,7 +104,7 @@ QCoro::Task<> NotificationDelivery::removeDelivered(std::unordered_set<core::Uui
     QStringList identifiers;
     for (const platform::DeliveredNotification& notification : delivered) {
         const QVariantMap& userInfo = notification.request.content.userInfo;
-        if (userInfo.contains(qt(Item::kCalendarEventKey))) {
+        if (userInfo.contains(toQString(Item::kCalendarEventKey))) {
             continue;
         }
         const auto reminderID = core::Uuid::parse(textValue(userInfo, Item::kReminderIDKey).toStdString());
@@ -132,8 +131,8 @@ QCoro::Task<> NotificationDelivery::handleResponse(platform::NotificationRespons
         co_return;
     }
     const QVariantMap& userInfo = response.request.content.userInfo;
-    const bool isCalendarEvent = userInfo.contains(qt(Item::kCalendarEventKey));
-    const QVariant alarmValue = userInfo.value(qt(Item::kAlarmIDKey));
+    const bool isCalendarEvent = userInfo.contains(toQString(Item::kCalendarEventKey));
+    const QVariant alarmValue = userInfo.value(toQString(Item::kAlarmIDKey));
     if (isCalendarEvent && alarmValue.typeId() != QMetaType::QString) {
         co_return;
     }

@@ -1,6 +1,6 @@
 #include "ui/alarms/alarmwindow.h"
 
-#include "platform/alarms/localalarmservice.h"
+#include "core/alarms/alarmcards.h"
 #include "platform/alarms/soundplayer.h"
 #include "ui/alarms/alarmcard.h"
 #include "ui/foundation/accessibilitynotice.h"
@@ -10,7 +10,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPushButton>
@@ -46,7 +45,7 @@ QAccessibleInterface* alarmAccessibleFactory(const QString& className, QObject* 
 const QString kPositionKey = QStringLiteral("alarmWindow/position");
 } // namespace
 
-AlarmWindow::AlarmWindow(platform::LocalAlarmService& service, platform::SoundPlayer& player,
+AlarmWindow::AlarmWindow(platform::AlarmService& service, platform::SoundPlayer& player,
                          platform::SoundLibrary sounds, IntentHandler handler, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_service(service), m_player(player), m_sounds(std::move(sounds)), m_handler(std::move(handler)) {
@@ -112,17 +111,11 @@ AlarmCard* AlarmWindow::card(core::Uuid id) const {
 }
 
 // Brings the cards in line with the alarms ringing now: one per reminder or event, showing its newest
-// alarm. Cards go with deleteLater: the list changes while a card's own button is being handled.
+// alarm (core::alarmCards decides which and in what order). Cards go with deleteLater: the list changes
+// while a card's own button is being handled.
 void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
-    struct Group {
-        core::Uuid newest;
-        platform::AlarmConfiguration configuration;
-        QList<core::Uuid> ringing;
-    };
-    // By metadata (the reminder's id, or the event's title and start); an alarm without any stands
-    // alone. Groups keep the order in which they first appear.
-    QList<Group> groups;
-    QHash<QByteArray, qsizetype> groupOf;
+    std::vector<core::HeldAlarm> held;
+    std::unordered_map<core::Uuid, platform::AlarmConfiguration> configurations;
     for (const platform::Alarm& alarm : alarms) {
         if (alarm.state != platform::AlarmState::alerting) {
             continue;
@@ -131,33 +124,18 @@ void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
         if (!configuration) {
             continue;
         }
-        const QByteArray key = configuration->metadata.isEmpty()
-                                   ? QByteArray::fromStdString(alarm.id.toString())
-                                   : configuration->metadata;
-        const auto found = groupOf.constFind(key);
-        if (found == groupOf.cend()) {
-            groupOf.insert(key, groups.size());
-            groups.append({alarm.id, std::move(*configuration), {alarm.id}});
-            continue;
-        }
-        Group& group = groups[*found];
-        group.ringing.append(alarm.id);
-        const core::Date date = configuration->fireDate;
-        const core::Date newest = group.configuration.fireDate;
-        if (newest < date || (!(date < newest) && group.newest < alarm.id)) {
-            group.newest = alarm.id;
-            group.configuration = std::move(*configuration);
-        }
+        held.push_back({alarm.id, true, configuration->fireDate, configuration->metadata.toStdString()});
+        configurations.insert_or_assign(alarm.id, std::move(*configuration));
     }
 
     QList<AlarmCard*> ringing;
     QList<AlarmCard*> added;
     m_ringing.clear();
-    for (Group& group : groups) {
-        AlarmCard* existing = card(group.newest);
+    for (core::AlarmCardGroup& group : core::alarmCards(held)) {
+        AlarmCard* existing = card(group.shown);
         if (existing == nullptr) {
-            existing = new AlarmCard(group.newest, std::move(group.configuration));
-            const core::Uuid id = group.newest;
+            existing = new AlarmCard(group.shown, std::move(configurations.at(group.shown)));
+            const core::Uuid id = group.shown;
             connect(existing, &AlarmCard::stopPressed, this, [this, id] { press(id, false); });
             connect(existing, &AlarmCard::secondaryPressed, this, [this, id] { press(id, true); });
             if (m_clock) {
@@ -167,7 +145,8 @@ void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
             connect(existing, &AlarmCard::armed, this, [this, armedCard] { focusCard(armedCard, true); });
             added.append(existing);
         }
-        m_ringing.insert_or_assign(group.newest, std::move(group.ringing));
+        m_ringing.insert_or_assign(group.shown,
+                                   QList<core::Uuid>(group.ringing.begin(), group.ringing.end()));
         ringing.append(existing);
     }
     for (AlarmCard* old : std::as_const(m_cards)) {
@@ -177,12 +156,6 @@ void AlarmWindow::refresh(const QList<platform::Alarm>& alarms) {
             old->deleteLater();
         }
     }
-    // The latest alarm on top; equal dates in a fixed order.
-    std::stable_sort(ringing.begin(), ringing.end(), [](const AlarmCard* a, const AlarmCard* b) {
-        const auto& x = a->configuration().fireDate;
-        const auto& y = b->configuration().fireDate;
-        return x != y ? y < x : a->id() < b->id();
-    });
     for (int i = 0; i < ringing.size(); ++i) {
         m_stack->removeWidget(ringing[i]);
         m_stack->insertWidget(i, ringing[i]);

@@ -12,7 +12,6 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace brisvel::platform {
-class LocalAlarmService;
 class SoundPlayer;
 } // namespace brisvel::platform
 
@@ -20,8 +19,8 @@ namespace brisvel::ui {
 
 class AlarmCard;
 
-// The window of ringing alarms. It appears above every other window as soon as an alarm of the local
-// alarm service starts ringing, and stays there until no alarm rings. It shows one card per reminder
+// The window of ringing alarms. It appears above every other window as soon as an alarm of the alarm
+// service starts ringing, and stays there until no alarm rings. It shows one card per reminder
 // (and per calendar event), the latest on top, each with its title, tint and buttons: the alarms of one
 // reminder or event are those with the same metadata, and the card shows the newest of them, so that
 // a follow-up ring replaces the card of the ring before it. The sound of the latest card loops
@@ -37,8 +36,8 @@ class AlarmWindow : public QWidget {
 public:
     using IntentHandler = std::function<void(const platform::AlarmIntent&)>;
 
-    AlarmWindow(platform::LocalAlarmService& service, platform::SoundPlayer& player,
-                platform::SoundLibrary sounds, IntentHandler handler, QWidget* parent = nullptr);
+    AlarmWindow(platform::AlarmService& service, platform::SoundPlayer& player, platform::SoundLibrary sounds,
+                IntentHandler handler, QWidget* parent = nullptr);
     ~AlarmWindow() override;
 
     // The cards of the ringing reminders and events, top to bottom.
@@ -71,7 +70,7 @@ private:
     void placeOnScreen();
     QString placementFile() const;
 
-    platform::LocalAlarmService& m_service;
+    platform::AlarmService& m_service;
     platform::SoundPlayer& m_player;
     platform::SoundLibrary m_sounds;
     IntentHandler m_handler;

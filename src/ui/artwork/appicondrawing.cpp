@@ -1,5 +1,7 @@
 #include "ui/artwork/appicondrawing.h"
 
+#include "core/foundation/apptint.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +19,8 @@ void strokeOnly(QPainter& p, const QColor& color, double width) {
 } // namespace
 
 QColor appTint() {
-    return QColor::fromRgbF(0.95F, 0.38F, 0.20F);
+    return QColor::fromRgbF(static_cast<float>(core::kAppTint.red), static_cast<float>(core::kAppTint.green),
+                            static_cast<float>(core::kAppTint.blue));
 }
 
 void paintAlarmClock(QPainter& p, const QColor& color, bool filled, double stroke, double centreX,

@@ -7,7 +7,7 @@ class QPainter;
 
 namespace brisvel::ui {
 
-// The app's tint, the colour of its icon.
+// The app's tint (core::kAppTint) as a Qt colour: the colour of its icon and of every tinted control.
 QColor appTint();
 
 // Draws the alarm clock (a ring, two hands, two bells, two feet) into the square of side 1 at the

@@ -8,8 +8,8 @@
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/assistant/modelpickerview.h"
 #include "ui/foundation/toggleswitch.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ui/assistant/assistantsetupprompt.h"
 
 #include "ui/assistant/assistantsymbols.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "ui/assistant/assistantsymbols.h"
 
 #include "ui/foundation/drawnicon.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/listsymbols.h"
 
 #include <QPainter>
 #include <QPainterPath>

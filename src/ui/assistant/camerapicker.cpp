@@ -2,7 +2,7 @@
 
 #include "platform/assistant/cameracapture.h"
 #include "ui/foundation/colorscheme.h"
-#include "ui/list/editingstyle.h"
+#include "ui/look/editingstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/foundation/colorscheme.h"
 #include "ui/foundation/systemsettingslink.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

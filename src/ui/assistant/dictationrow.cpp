@@ -5,7 +5,7 @@
 #include "ui/assistant/dictationerrorview.h"
 #include "ui/assistant/elapsedtext.h"
 #include "ui/assistant/levelindicator.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

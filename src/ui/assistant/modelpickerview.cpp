@@ -3,8 +3,8 @@
 #include "core/assistant/modelpickercontent.h"
 #include "services/stores/settingsstore.h"
 #include "ui/assistant/assistantsymbols.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "core/assistant/photocapturestate.h"
 #include "platform/assistant/cameracapture.h"
+#include "platform/foundation/utf8text.h"
 #include "services/assistant/assistantservice.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
@@ -13,8 +14,8 @@
 #include "ui/assistant/processbutton.h"
 #include "ui/assistant/reminderreviewview.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -38,9 +39,7 @@ namespace {
 
 using State = core::PhotoCaptureState;
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::toQString;
 
 void setTextColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
@@ -90,7 +89,7 @@ PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* pa
         m_deps.chooseImages = &openImageDialog;
     }
     setObjectName(QStringLiteral("photoCapture"));
-    setWindowTitle(qt(State::kTitle));
+    setWindowTitle(toQString(State::kTitle));
     setWindowModality(Qt::WindowModal);
     sheetgeometry::fitSize(this, QSize(440, 680));
     const ListStyle style = ListStyle::fromApplication();
@@ -112,7 +111,7 @@ PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* pa
     m_cancel->setObjectName(QStringLiteral("photoCancel"));
     editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
     connect(m_cancel, &QPushButton::clicked, this, &PhotoCaptureView::discardAndDismiss);
-    auto* title = new QLabel(qt(State::kTitle), bar);
+    auto* title = new QLabel(toQString(State::kTitle), bar);
     title->setFont(style.headline);
     barLayout->addWidget(m_cancel);
     barLayout->addStretch(1);
@@ -166,7 +165,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
     layout->setContentsMargins(style.margin, 4, style.margin, style.margin);
     layout->setSpacing(6);
 
-    layout->addWidget(editingstyle::sectionHeader(qt(State::kPhotosHeader), content));
+    layout->addWidget(editingstyle::sectionHeader(toQString(State::kPhotosHeader), content));
     QWidget* photos = editingstyle::card(content);
     m_thumbnails = new QWidget(photos);
     m_thumbnailsLayout = new QHBoxLayout(m_thumbnails);
@@ -182,7 +181,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
     m_camera->setFlat(true);
     m_camera->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 0;"));
     connect(m_camera, &QPushButton::clicked, this, &PhotoCaptureView::openCamera);
-    m_choose = new QPushButton(QStringLiteral("🖼 ") + qt(State::kChooseImages), m_addRow);
+    m_choose = new QPushButton(QStringLiteral("🖼 ") + toQString(State::kChooseImages), m_addRow);
     m_choose->setObjectName(QStringLiteral("photoChooseImages"));
     m_choose->setFlat(true);
     m_choose->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 0;"));
@@ -190,7 +189,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
     addLayout->addWidget(m_camera);
     addLayout->addWidget(m_choose);
     photos->layout()->addWidget(m_addRow);
-    m_loading = new QLabel(QStringLiteral("⏳ ") + qt(State::kLoadingPhotos), photos);
+    m_loading = new QLabel(QStringLiteral("⏳ ") + toQString(State::kLoadingPhotos), photos);
     m_loading->setObjectName(QStringLiteral("photoLoading"));
     editingstyle::secondaryLabel(m_loading);
     photos->layout()->addWidget(m_loading);
@@ -209,12 +208,12 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
     layout->addWidget(m_footer);
 
     layout->addSpacing(12);
-    layout->addWidget(editingstyle::sectionHeader(qt(State::kInstructionsHeader), content));
+    layout->addWidget(editingstyle::sectionHeader(toQString(State::kInstructionsHeader), content));
     QWidget* instructions = editingstyle::card(content);
     m_instructions = new QPlainTextEdit(instructions);
     m_instructions->setObjectName(QStringLiteral("photoInstructions"));
-    m_instructions->setPlaceholderText(qt(State::kInstructionsPlaceholder));
-    m_instructions->setAccessibleName(qt(State::kInstructionsHeader));
+    m_instructions->setPlaceholderText(toQString(State::kInstructionsPlaceholder));
+    m_instructions->setAccessibleName(toQString(State::kInstructionsHeader));
     m_instructions->setTabChangesFocus(true);
     const int line = m_instructions->fontMetrics().lineSpacing();
     m_instructions->setMinimumHeight(2 * line + 16);
@@ -225,7 +224,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
     });
     instructions->layout()->addWidget(m_instructions);
     m_dictationRow = new DictationRow(
-        *m_session, qt(State::kDictateInstructions),
+        *m_session, toQString(State::kDictateInstructions),
         [view = QPointer<PhotoCaptureView>(this)](const QString& text) {
             if (view) {
                 view->appendDictation(text);
@@ -234,7 +233,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
         m_deps.time.clock(), m_deps.soundSettings, instructions);
     instructions->layout()->addWidget(m_dictationRow);
     layout->addWidget(instructions);
-    auto* instructionsFooter = new QLabel(qt(State::kInstructionsFooter), content);
+    auto* instructionsFooter = new QLabel(toQString(State::kInstructionsFooter), content);
     instructionsFooter->setWordWrap(true);
     instructionsFooter->setFont(style.footnote);
     editingstyle::secondaryLabel(instructionsFooter);
@@ -404,8 +403,8 @@ void PhotoCaptureView::rebuildThumbnails() {
         }
         auto* remove = new QPushButton(QStringLiteral("✕"), tile);
         remove->setObjectName(QStringLiteral("photoRemove"));
-        remove->setAccessibleName(qt(State::kRemovePhoto));
-        remove->setToolTip(qt(State::kRemovePhoto));
+        remove->setAccessibleName(toQString(State::kRemovePhoto));
+        remove->setToolTip(toQString(State::kRemovePhoto));
         remove->setCursor(Qt::PointingHandCursor);
         remove->setFixedSize(24, 24);
         remove->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; color: white;"
@@ -506,7 +505,7 @@ void PhotoCaptureView::refresh() {
     const bool addEnabled = m_state->addControlsEnabled(m_dictationIdle);
     m_addRow->setVisible(showAdd);
     m_camera->setVisible(showAdd && m_deps.camera != nullptr && m_deps.camera->hasCamera());
-    m_camera->setText(QStringLiteral("📷 ") + qt(m_state->cameraButtonLabel()));
+    m_camera->setText(QStringLiteral("📷 ") + toQString(m_state->cameraButtonLabel()));
     m_camera->setEnabled(addEnabled);
     m_choose->setEnabled(addEnabled);
     m_thumbnails->setVisible(!m_state->photos().empty());
@@ -524,7 +523,7 @@ void PhotoCaptureView::openAssistantSettings() {
         return;
     }
     m_settingsPage = new AssistantSettingsView(m_deps.assistantSettings, m_pages);
-    m_settingsPage->setBackTitle(qt(State::kTitle));
+    m_settingsPage->setBackTitle(toQString(State::kTitle));
     connect(m_settingsPage, &AssistantSettingsView::backRequested, this, [this] {
         m_pages->setCurrentWidget(m_capturePage);
         m_pages->removeWidget(m_settingsPage);

@@ -3,8 +3,8 @@
 #include "ui/assistant/activityspinner.h"
 #include "ui/assistant/assistantsymbols.h"
 #include "ui/foundation/colorscheme.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "core/assistant/draftediting.h"
 #include "core/list/datelabels.h"
-#include "ui/assistant/compactrepeateditor.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/repeat/compactrepeateditor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateEdit>

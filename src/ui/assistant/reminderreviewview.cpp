@@ -1,8 +1,9 @@
 #include "ui/assistant/reminderreviewview.h"
 
+#include "platform/foundation/utf8text.h"
 #include "ui/assistant/reminderdrafteditor.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +19,7 @@ namespace {
 
 using ReviewState = core::ReminderReviewState;
 
-QString reviewQt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::toQString;
 
 QPushButton* rowButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -52,7 +51,7 @@ ReminderReviewView::ReminderReviewView(core::ReminderReview review, TranscriptAc
     m_title->setFont(style.headline);
     m_bar->addWidget(m_title);
     m_bar->addStretch(1);
-    m_save = new QPushButton(reviewQt(ReviewState::kSave), bar);
+    m_save = new QPushButton(toQString(ReviewState::kSave), bar);
     m_save->setObjectName(QStringLiteral("reviewSave"));
     m_save->setDefault(true);
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -75,10 +74,10 @@ ReminderReviewView::ReminderReviewView(core::ReminderReview review, TranscriptAc
 
     m_empty = editingstyle::card(content);
     m_empty->setObjectName(QStringLiteral("reviewEmpty"));
-    auto* emptyTitle = new QLabel(QStringLiteral("❓\n") + reviewQt(ReviewState::kEmptyTitle), m_empty);
+    auto* emptyTitle = new QLabel(QStringLiteral("❓\n") + toQString(ReviewState::kEmptyTitle), m_empty);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyTitle->setFont(style.headline);
-    auto* emptyText = new QLabel(reviewQt(ReviewState::kEmptyDescription), m_empty);
+    auto* emptyText = new QLabel(toQString(ReviewState::kEmptyDescription), m_empty);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setWordWrap(true);
     editingstyle::secondaryLabel(emptyText);
@@ -93,13 +92,13 @@ ReminderReviewView::ReminderReviewView(core::ReminderReview review, TranscriptAc
     contentLayout->addWidget(m_drafts);
 
     QWidget* addCard = editingstyle::card(content);
-    m_add = rowButton(QStringLiteral("＋ ") + reviewQt(ReviewState::kAddDraft), addCard);
+    m_add = rowButton(QStringLiteral("＋ ") + toQString(ReviewState::kAddDraft), addCard);
     m_add->setObjectName(QStringLiteral("reviewAddDraft"));
     connect(m_add, &QPushButton::clicked, this, &ReminderReviewView::addDraft);
     addCard->layout()->addWidget(m_add);
     contentLayout->addSpacing(12);
     contentLayout->addWidget(addCard);
-    m_footer = new QLabel(reviewQt(ReviewState::kUntitledFooter), content);
+    m_footer = new QLabel(toQString(ReviewState::kUntitledFooter), content);
     m_footer->setObjectName(QStringLiteral("reviewUntitledFooter"));
     m_footer->setWordWrap(true);
     m_footer->setFont(style.footnote);
@@ -139,15 +138,15 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
     auto* headerRow = new QHBoxLayout;
     const bool transcript = section == ReviewState::SourceSection::transcript;
     headerRow->addWidget(editingstyle::sectionHeader(
-        reviewQt(transcript ? ReviewState::kTranscriptHeader : ReviewState::kSentHeader), box));
+        toQString(transcript ? ReviewState::kTranscriptHeader : ReviewState::kSentHeader), box));
     headerRow->addStretch(1);
     QWidget* card = editingstyle::card(box);
     if (transcript) {
         auto* edit = new QPushButton(QStringLiteral("✎"), box);
         edit->setObjectName(QStringLiteral("reviewEditText"));
         edit->setFlat(true);
-        edit->setToolTip(reviewQt(ReviewState::kEditText));
-        edit->setAccessibleName(reviewQt(ReviewState::kEditText));
+        edit->setToolTip(toQString(ReviewState::kEditText));
+        edit->setAccessibleName(toQString(ReviewState::kEditText));
         connect(edit, &QPushButton::clicked, this, [this] { m_actions->startEditing(); });
         headerRow->addWidget(edit);
     }
@@ -169,10 +168,10 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
         card->layout()->addWidget(label);
     }
     if (transcript) {
-        auto* redo = rowButton(QStringLiteral("↺ ") + reviewQt(ReviewState::kRedo), card);
+        auto* redo = rowButton(QStringLiteral("↺ ") + toQString(ReviewState::kRedo), card);
         redo->setObjectName(QStringLiteral("reviewRedo"));
         connect(redo, &QPushButton::clicked, this, [this] { m_actions->recordAgain(); });
-        auto* more = rowButton(QStringLiteral("🎙 ") + reviewQt(ReviewState::kAddMore), card);
+        auto* more = rowButton(QStringLiteral("🎙 ") + toQString(ReviewState::kAddMore), card);
         more->setObjectName(QStringLiteral("reviewAddMore"));
         connect(more, &QPushButton::clicked, this, [this] { m_actions->recordMore(); });
         card->layout()->addWidget(redo);
@@ -180,7 +179,7 @@ QWidget* ReminderReviewView::buildSource(QWidget* parent) {
     }
     layout->addWidget(card);
     if (!transcript) {
-        auto* footer = new QLabel(reviewQt(ReviewState::kSentFooter), box);
+        auto* footer = new QLabel(toQString(ReviewState::kSentFooter), box);
         footer->setWordWrap(true);
         footer->setFont(style.footnote);
         editingstyle::secondaryLabel(footer);
@@ -253,7 +252,7 @@ void ReminderReviewView::rebuildDrafts() {
         auto* remove = new QPushButton(QStringLiteral("🗑"), section);
         remove->setFlat(true);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setToolTip(reviewQt(ReviewState::kRemove));
+        remove->setToolTip(toQString(ReviewState::kRemove));
         remove->setAccessibleName(QString::fromStdString(m_state.removeAccessibleName(id)));
         QPalette palette = remove->palette();
         palette.setColor(QPalette::Active, QPalette::ButtonText, style.red);

@@ -1,6 +1,7 @@
 #include "ui/assistant/voicecaptureview.h"
 
 #include "core/assistant/voicecapturestate.h"
+#include "platform/foundation/utf8text.h"
 #include "services/assistant/assistantservice.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
@@ -13,8 +14,8 @@
 #include "ui/assistant/recordbutton.h"
 #include "ui/assistant/reminderreviewview.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -32,9 +33,7 @@ namespace {
 using VoiceState = core::VoiceCaptureState;
 using Phase = services::DictationSession::Phase;
 
-QString voiceQt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::toQString;
 
 core::DictationPhase corePhase(Phase phase) {
     switch (phase) {
@@ -106,7 +105,7 @@ QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) 
 VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* parent)
     : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::VoiceCaptureState>()) {
     setObjectName(QStringLiteral("voiceCapture"));
-    setWindowTitle(voiceQt(VoiceState::kTitle));
+    setWindowTitle(toQString(VoiceState::kTitle));
     setWindowModality(Qt::WindowModal);
     sheetgeometry::fitSize(this, QSize(440, 680));
     const ListStyle style = ListStyle::fromApplication();
@@ -127,7 +126,7 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
     m_cancel->setObjectName(QStringLiteral("voiceCancel"));
     editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
     connect(m_cancel, &QPushButton::clicked, this, &VoiceCaptureView::discardAndDismiss);
-    auto* title = new QLabel(voiceQt(VoiceState::kTitle), bar);
+    auto* title = new QLabel(toQString(VoiceState::kTitle), bar);
     title->setFont(style.headline);
     barLayout->addWidget(m_cancel);
     barLayout->addStretch(1);
@@ -145,7 +144,7 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
     processingLayout->setSpacing(16);
     processingLayout->addStretch(1);
     processingLayout->addWidget(new ActivitySpinner(36, m_processing), 0, Qt::AlignHCenter);
-    auto* processingText = new QLabel(voiceQt(VoiceState::kProcessing), m_processing);
+    auto* processingText = new QLabel(toQString(VoiceState::kProcessing), m_processing);
     processingText->setFont(style.headline);
     processingText->setAlignment(Qt::AlignCenter);
     processingLayout->addWidget(processingText);
@@ -194,7 +193,7 @@ QWidget* VoiceCaptureView::buildRecordingView(QWidget* parent) {
     m_status->setFont(statusFont);
     m_status->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_status);
-    auto* hint = new QLabel(voiceQt(VoiceState::kHint), view);
+    auto* hint = new QLabel(toQString(VoiceState::kHint), view);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     hint->setFont(style.subheadline);
@@ -235,7 +234,7 @@ QWidget* VoiceCaptureView::buildErrorView(QWidget* parent) {
     symbol->setAlignment(Qt::AlignCenter);
     editingstyle::secondaryLabel(symbol);
     layout->addWidget(symbol);
-    auto* title = new QLabel(voiceQt(VoiceState::kErrorTitle), view);
+    auto* title = new QLabel(toQString(VoiceState::kErrorTitle), view);
     QFont titleFont = style.headline;
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     title->setFont(titleFont);
@@ -248,9 +247,9 @@ QWidget* VoiceCaptureView::buildErrorView(QWidget* parent) {
     m_errorText->setAlignment(Qt::AlignCenter);
     editingstyle::secondaryLabel(m_errorText);
     layout->addWidget(m_errorText);
-    m_retry = actionButton(voiceQt(VoiceState::kRetry), true, view);
-    m_editText = actionButton(voiceQt(VoiceState::kEditText), false, view);
-    m_recordAgain = actionButton(voiceQt(VoiceState::kRecordAgain), false, view);
+    m_retry = actionButton(toQString(VoiceState::kRetry), true, view);
+    m_editText = actionButton(toQString(VoiceState::kEditText), false, view);
+    m_recordAgain = actionButton(toQString(VoiceState::kRecordAgain), false, view);
     connect(m_retry, &QPushButton::clicked, this, &VoiceCaptureView::process);
     connect(m_editText, &QPushButton::clicked, this, &VoiceCaptureView::startEditing);
     connect(m_recordAgain, &QPushButton::clicked, this, &VoiceCaptureView::recordAgain);
@@ -366,7 +365,7 @@ void VoiceCaptureView::startEditing() {
     m_state->startEditing();
     auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("voiceEditText"));
-    sheet->setWindowTitle(voiceQt(VoiceState::kEditText));
+    sheet->setWindowTitle(toQString(VoiceState::kEditText));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheetgeometry::fitSize(sheet, QSize(420, 360));
@@ -375,9 +374,9 @@ void VoiceCaptureView::startEditing() {
     auto* bar = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), sheet);
     editingstyle::linkButton(cancel, ColorScheme::reminderTint());
-    auto* title = new QLabel(voiceQt(VoiceState::kEditText), sheet);
+    auto* title = new QLabel(toQString(VoiceState::kEditText), sheet);
     title->setFont(style.headline);
-    m_editDone = new QPushButton(voiceQt(VoiceState::kDone), sheet);
+    m_editDone = new QPushButton(toQString(VoiceState::kDone), sheet);
     m_editDone->setObjectName(QStringLiteral("voiceEditDone"));
     editingstyle::linkButton(m_editDone, ColorScheme::reminderTint(), true);
     m_editDone->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -390,14 +389,14 @@ void VoiceCaptureView::startEditing() {
     QWidget* card = editingstyle::card(sheet);
     m_editField = new QPlainTextEdit(card);
     m_editField->setObjectName(QStringLiteral("voiceEditField"));
-    m_editField->setPlaceholderText(voiceQt(VoiceState::kEditPlaceholder));
+    m_editField->setPlaceholderText(toQString(VoiceState::kEditPlaceholder));
     m_editField->setPlainText(QString::fromStdString(m_state->editedText()));
     const int line = m_editField->fontMetrics().lineSpacing();
     m_editField->setMinimumHeight(4 * line + 16);
     m_editField->setMaximumHeight(12 * line + 16);
     card->layout()->addWidget(m_editField);
     layout->addWidget(card);
-    auto* footer = new QLabel(voiceQt(VoiceState::kEditFooter), sheet);
+    auto* footer = new QLabel(toQString(VoiceState::kEditFooter), sheet);
     footer->setWordWrap(true);
     footer->setFont(style.footnote);
     editingstyle::secondaryLabel(footer);
@@ -459,7 +458,7 @@ void VoiceCaptureView::openAssistantSettings() {
         return;
     }
     m_settingsPage = new AssistantSettingsView(m_deps.assistantSettings, m_pages);
-    m_settingsPage->setBackTitle(voiceQt(VoiceState::kTitle));
+    m_settingsPage->setBackTitle(toQString(VoiceState::kTitle));
     connect(m_settingsPage, &AssistantSettingsView::backRequested, this, [this] {
         m_pages->setCurrentWidget(m_capturePage);
         m_pages->removeWidget(m_settingsPage);
@@ -494,7 +493,7 @@ void VoiceCaptureView::refresh() {
     m_content->setVisible(key.has_value());
     m_errorText->setText(QString::fromStdString(m_state->processError().value_or("")));
     const Phase phase = m_session->phase();
-    m_status->setText(voiceQt(VoiceState::statusText(corePhase(phase))));
+    m_status->setText(toQString(VoiceState::statusText(corePhase(phase))));
     m_record->setPhase(phase);
     m_elapsed->setVisible(phase == Phase::recording);
     m_elapsed->setSince(m_session->recorder().startedAt());

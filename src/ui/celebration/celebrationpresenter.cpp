@@ -4,6 +4,7 @@
 #include "core/celebration/makecelebrationscene.h"
 #include "ui/celebration/celebrationoverlay.h"
 #include "ui/celebration/celebrationtextures.h"
+#include "ui/foundation/colorscheme.h"
 
 #include <QPalette>
 #include <QScreen>
@@ -27,7 +28,7 @@ void CelebrationPresenter::show(core::CompletionAnimation animation) {
         return;
     }
     const bool reducedMotion = m_dependencies.stage.reducedMotion();
-    const bool dark = host->palette().color(QPalette::Window).lightness() < 128;
+    const bool dark = isDarkPalette(host->palette());
     const core::FireworksInteraction mode = animation != core::CompletionAnimation::fireworks
                                                 ? core::FireworksInteraction::allowsApp
                                                 : m_dependencies.stage.fireworksInteraction();

@@ -2,6 +2,7 @@
 
 #include "core/celebration/makecelebrationscene.h"
 #include "ui/celebration/celebrationtextures.h"
+#include "ui/foundation/colorscheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,12 +12,6 @@
 #include <QVBoxLayout>
 
 namespace brisvel::ui {
-
-namespace {
-
-const QColor kTint = QColor::fromRgbF(0.95f, 0.38f, 0.20f);
-
-} // namespace
 
 QPixmap completionAnimationIcon(core::CompletionAnimation animation, CelebrationTextures& textures) {
     using core::TextureKind;
@@ -29,13 +24,13 @@ QPixmap completionAnimationIcon(core::CompletionAnimation animation, Celebration
     const auto draw = [&](core::TextureRef texture, QRectF rect, QRgb tint = qRgb(255, 255, 255)) {
         painter.drawImage(rect, textures.tinted(texture, tint, rect.width() * 2));
     };
-    const QRgb tint = kTint.rgb();
+    const QRgb tint = ColorScheme::reminderTint().rgb();
     switch (animation) {
     case core::CompletionAnimation::fireworks:
         draw({TextureKind::sparkle, 0}, QRectF(0, 0, 28, 28), tint);
         break;
     case core::CompletionAnimation::confetti:
-        draw({TextureKind::confettiStrip, 0}, QRectF(3, 6, 12, 7), qRgb(242, 97, 51));
+        draw({TextureKind::confettiStrip, 0}, QRectF(3, 6, 12, 7), tint);
         draw({TextureKind::confettiDot, 0}, QRectF(16, 4, 8, 8), qRgb(50, 173, 230));
         draw({TextureKind::confettiCurl, 0}, QRectF(6, 16, 18, 7), qRgb(52, 199, 89));
         break;
@@ -57,7 +52,7 @@ QPixmap completionAnimationIcon(core::CompletionAnimation animation, Celebration
         draw({TextureKind::heart, 0}, QRectF(1, 1, 26, 26));
         break;
     case core::CompletionAnimation::glow:
-        painter.setPen(QPen(kTint, 2.2));
+        painter.setPen(QPen(ColorScheme::reminderTint(), 2.2));
         painter.drawRoundedRect(QRectF(6, 3, 16, 22), 4, 4);
         draw({TextureKind::softDot, 0}, QRectF(0, 0, 14, 14), qRgb(255, 79, 139));
         draw({TextureKind::softDot, 0}, QRectF(14, 14, 14, 14), qRgb(50, 173, 230));
@@ -66,7 +61,7 @@ QPixmap completionAnimationIcon(core::CompletionAnimation animation, Celebration
         draw({TextureKind::emoji, 1}, QRectF(2, 2, 24, 24));
         break;
     case core::CompletionAnimation::off:
-        painter.setPen(QPen(kTint, 2.2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(ColorScheme::reminderTint(), 2.2, Qt::SolidLine, Qt::RoundCap));
         painter.drawEllipse(QRectF(4, 4, 20, 20));
         painter.drawLine(QPointF(8, 20), QPointF(20, 8));
         break;
@@ -136,7 +131,7 @@ CompletionAnimationPickerView::CompletionAnimationPickerView(core::CompletionAni
         markFont.setBold(true);
         mark->setFont(markFont);
         QPalette markPalette = mark->palette();
-        markPalette.setColor(QPalette::WindowText, kTint);
+        markPalette.setColor(QPalette::WindowText, ColorScheme::reminderTint());
         mark->setPalette(markPalette);
         rowLayout->addWidget(mark);
         for (QLabel* label : {icon, nameLabel, aboutLabel, mark}) {

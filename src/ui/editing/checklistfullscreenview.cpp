@@ -1,9 +1,9 @@
 #include "ui/editing/checklistfullscreenview.h"
 
 #include "core/foundation/text.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "core/models/reminder.h"
 #include "services/stores/reminderstore.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>

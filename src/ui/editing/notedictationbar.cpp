@@ -5,7 +5,7 @@
 #include "ui/assistant/elapsedtext.h"
 #include "ui/editing/dictationwaveform.h"
 #include "ui/foundation/systemsettingslink.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui/editing/quickadjustcelllabel.h"
 
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

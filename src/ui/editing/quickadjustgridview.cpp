@@ -1,8 +1,8 @@
 #include "ui/editing/quickadjustgridview.h"
 
 #include "ui/editing/quickadjustcelllabel.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -9,9 +9,9 @@
 #include "services/stores/settingsstore.h"
 #include "ui/editing/slidetoconfirm.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

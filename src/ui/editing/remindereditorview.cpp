@@ -8,14 +8,14 @@
 #include "ui/editing/checklistpickerview.h"
 #include "ui/editing/notetextview.h"
 #include "ui/editing/quickadjustgridview.h"
-#include "ui/editing/repeatruleeditorview.h"
 #include "ui/editing/slidetoconfirm.h"
 #include "ui/foundation/drawnicon.h"
 #include "ui/foundation/formcontrols.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
+#include "ui/repeat/repeatruleeditorview.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

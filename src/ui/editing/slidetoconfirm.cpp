@@ -1,7 +1,7 @@
 #include "ui/editing/slidetoconfirm.h"
 
 #include "ui/foundation/roundedrect.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/listsymbols.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

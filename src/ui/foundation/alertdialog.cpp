@@ -61,10 +61,10 @@ AlertDialog::AlertDialog(const QString& title, const QString& message, const QSt
     buttonFont.setWeight(QFont::DemiBold);
     m_button->setFont(buttonFont);
     m_button->setStyleSheet(
-        QStringLiteral("QPushButton { color: rgb(242, 97, 51); border: none; padding: 8px; }"
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }"
                        "QPushButton:pressed { background: palette(midlight); }"
-                       "QPushButton:disabled { color: %1; }")
-            .arg(ColorScheme::current().disabled.name()));
+                       "QPushButton:disabled { color: %2; }")
+            .arg(ColorScheme::reminderTint().name(), ColorScheme::current().disabled.name()));
     connect(m_button, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(m_button);
 }

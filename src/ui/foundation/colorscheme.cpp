@@ -1,9 +1,19 @@
 #include "ui/foundation/colorscheme.h"
 
+#include "ui/artwork/appicondrawing.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
 namespace brisvel::ui {
+
+bool isDarkPalette(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QColor ColorScheme::reminderTint() {
+    return appTint();
+}
 
 ColorScheme ColorScheme::light() {
     ColorScheme scheme;
@@ -44,7 +54,7 @@ ColorScheme ColorScheme::dark() {
 }
 
 ColorScheme ColorScheme::forPalette(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightnessF() < 0.5 ? dark() : light();
+    return isDarkPalette(palette) ? dark() : light();
 }
 
 ColorScheme ColorScheme::current() {

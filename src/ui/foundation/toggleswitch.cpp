@@ -1,5 +1,7 @@
 #include "ui/foundation/toggleswitch.h"
 
+#include "ui/foundation/colorscheme.h"
+
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,7 +46,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(2, 2, kWidth, kHeight);
-    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
+    const bool dark = isDarkPalette(palette());
     QColor off = dark ? QColor(0x39, 0x39, 0x3D) : QColor(0xE3, 0xE3, 0xE8);
     QColor on = m_onColor;
     if (!isEnabled()) {

@@ -1,5 +1,6 @@
 #include "ui/importing/importpreviewlist.h"
 
+#include "platform/foundation/utf8text.h"
 #include "services/importing/importplanner.h"
 #include "ui/foundation/colorscheme.h"
 #include "ui/foundation/toggleswitch.h"
@@ -34,13 +35,7 @@ constexpr int kSwitchGap = 12;
 constexpr int kPlanningDelayMs = 150;
 constexpr int kSpinnerSpokes = 8;
 
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using platform::toQString;
 
 QFont scaled(const QFont& base, double factor, QFont::Weight weight = QFont::Normal) {
     QFont font = base;
@@ -105,9 +100,9 @@ ImportPreviewList::ImportPreviewList(const core::ImportPreview& preview,
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(24);
 
-    m_skipDuplicates = new ToggleSwitch(qs(Presentation::kSkipDuplicates), viewport());
+    m_skipDuplicates = new ToggleSwitch(toQString(Presentation::kSkipDuplicates), viewport());
     m_skipDuplicates->setObjectName(QStringLiteral("skipDuplicatesSwitch"));
-    m_advancePastDue = new ToggleSwitch(qs(Presentation::kAdvancePastDue), viewport());
+    m_advancePastDue = new ToggleSwitch(toQString(Presentation::kAdvancePastDue), viewport());
     m_advancePastDue->setObjectName(QStringLiteral("advancePastDueSwitch"));
     m_skipDuplicates->setChecked(m_planner.skipDuplicates());
     m_advancePastDue->setChecked(m_planner.advancePastDue());
@@ -169,15 +164,15 @@ int ImportPreviewList::cardLeft() const {
 }
 
 QString ImportPreviewList::optionText(std::size_t index) const {
-    return qs(index == 0 ? Presentation::kSkipDuplicates : Presentation::kAdvancePastDue);
+    return toQString(index == 0 ? Presentation::kSkipDuplicates : Presentation::kAdvancePastDue);
 }
 
 QString ImportPreviewList::headerText(std::size_t index) const {
     if (index == 0) {
-        return qs(Presentation::kIssuesHeader);
+        return toQString(Presentation::kIssuesHeader);
     }
     const auto& plan = m_planner.plan();
-    return plan ? qs(Presentation::plannedHeader(*plan)) : QStringLiteral("Se importarán");
+    return plan ? toQString(Presentation::plannedHeader(*plan)) : QStringLiteral("Se importarán");
 }
 
 // Lays the rows out from their kinds: a pass over the planned reminders that reads nothing but whether
@@ -222,9 +217,9 @@ void ImportPreviewList::relayout() {
             QRect(0, 0, textWidth - switchWidth - kSwitchGap, 10000), Qt::TextWordWrap, optionText(i));
         return std::max(48, bounds.height() + 2 * 11);
     });
-    const QRect footer =
-        QFontMetrics(m_style.footnote)
-            .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, qs(Presentation::kOptionsFooter));
+    const QRect footer = QFontMetrics(m_style.footnote)
+                             .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap,
+                                           toQString(Presentation::kOptionsFooter));
     addLine(RowKind::footer, 0, footer.height() + 14);
 
     if (!m_preview.result.issues.empty()) {
@@ -371,7 +366,7 @@ ImportPreviewList::DrawnRow ImportPreviewList::drawnRow(std::size_t index) const
         drawn.colors = {m_style.secondary};
         break;
     case RowKind::info:
-        drawn.texts = {qs(m_info[row.index].label), qs(m_info[row.index].value)};
+        drawn.texts = {toQString(m_info[row.index].label), toQString(m_info[row.index].value)};
         drawn.colors = {m_style.primary, m_style.secondary};
         break;
     case RowKind::option:
@@ -379,21 +374,21 @@ ImportPreviewList::DrawnRow ImportPreviewList::drawnRow(std::size_t index) const
         drawn.colors = {m_style.primary};
         break;
     case RowKind::footer:
-        drawn.texts = {qs(Presentation::kOptionsFooter)};
+        drawn.texts = {toQString(Presentation::kOptionsFooter)};
         drawn.colors = {m_style.secondary};
         break;
     case RowKind::issue: {
         const auto issue = Presentation::issueRow(m_preview.result.issues[row.index]);
-        drawn.texts = {qs(issue.title), qs(issue.detail)};
+        drawn.texts = {toQString(issue.title), toQString(issue.detail)};
         drawn.colors = {m_style.primary, toneColor(issue.detailTone)};
         break;
     }
     case RowKind::planned: {
         const auto& planned = plannedRow(row.index);
-        drawn.texts = {qs(planned.title), qs(planned.dateText)};
+        drawn.texts = {toQString(planned.title), toQString(planned.dateText)};
         drawn.colors = {m_style.primary, toneColor(planned.dateTone)};
         if (planned.repeatSummary) {
-            drawn.texts.append(qs(*planned.repeatSummary));
+            drawn.texts.append(toQString(*planned.repeatSummary));
             drawn.colors.append(m_style.secondary);
         }
         break;
@@ -468,7 +463,7 @@ void ImportPreviewList::paintRow(QPainter& painter, const Row& row, const QRect&
         painter.setFont(m_style.footnote);
         painter.setPen(m_style.secondary);
         painter.drawText(inner.adjusted(0, 7, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         qs(Presentation::kOptionsFooter));
+                         toQString(Presentation::kOptionsFooter));
         break;
     case RowKind::issue:
         paintCard(painter, row, rect);
@@ -507,13 +502,13 @@ void ImportPreviewList::paintHeaderRow(QPainter& painter, const Row& row, const 
 void ImportPreviewList::paintInfoRow(QPainter& painter, const Row& row, const QRect& inner) const {
     painter.setFont(m_style.body);
     const QFontMetrics metrics(m_style.body);
-    const QString label = qs(m_info[row.index].label);
+    const QString label = toQString(m_info[row.index].label);
     painter.setPen(m_style.primary);
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, label);
     const int valueWidth = inner.width() - metrics.horizontalAdvance(label) - 16;
     painter.setPen(m_style.secondary);
     painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter,
-                     metrics.elidedText(qs(m_info[row.index].value), Qt::ElideMiddle, valueWidth));
+                     metrics.elidedText(toQString(m_info[row.index].value), Qt::ElideMiddle, valueWidth));
 }
 
 void ImportPreviewList::paintIssueRow(QPainter& painter, const Row& row, const QRect& rect,
@@ -523,14 +518,15 @@ void ImportPreviewList::paintIssueRow(QPainter& painter, const Row& row, const Q
     QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), body);
     painter.setFont(m_style.body);
     painter.setPen(m_style.primary);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(m_style.body).elidedText(qs(issue.title), Qt::ElideRight, line.width()));
+    painter.drawText(
+        line, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_style.body).elidedText(toQString(issue.title), Qt::ElideRight, line.width()));
     line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), lineHeight(m_style.caption));
     painter.setFont(m_style.caption);
     painter.setPen(toneColor(issue.detailTone));
     painter.drawText(
         line, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(m_style.caption).elidedText(qs(issue.detail), Qt::ElideRight, line.width()));
+        QFontMetrics(m_style.caption).elidedText(toQString(issue.detail), Qt::ElideRight, line.width()));
 }
 
 void ImportPreviewList::paintPlannedRow(QPainter& painter, const Row& row, const QRect& rect,
@@ -539,8 +535,9 @@ void ImportPreviewList::paintPlannedRow(QPainter& painter, const Row& row, const
     QRect line(inner.left(), rect.top() + kRowPadding, inner.width(), lineHeight(m_style.body));
     painter.setFont(m_style.body);
     painter.setPen(m_style.primary);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(m_style.body).elidedText(qs(planned.title), Qt::ElideRight, line.width()));
+    painter.drawText(
+        line, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_style.body).elidedText(toQString(planned.title), Qt::ElideRight, line.width()));
 
     const int sub = lineHeight(m_style.subheadline);
     line = QRect(inner.left(), line.bottom() + 1 + kLineGap, inner.width(), sub);
@@ -554,9 +551,9 @@ void ImportPreviewList::paintPlannedRow(QPainter& painter, const Row& row, const
     painter.setFont(m_style.subheadline);
     painter.setPen(dateColor);
     const QRect dateRect(textLeft, line.top(), line.right() - textLeft, sub);
-    painter.drawText(
-        dateRect, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(m_style.subheadline).elidedText(qs(planned.dateText), Qt::ElideRight, dateRect.width()));
+    painter.drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(m_style.subheadline)
+                         .elidedText(toQString(planned.dateText), Qt::ElideRight, dateRect.width()));
 
     if (planned.repeatSummary) {
         const int caption = lineHeight(m_style.caption);
@@ -570,7 +567,7 @@ void ImportPreviewList::paintPlannedRow(QPainter& painter, const Row& row, const
         painter.setPen(m_style.secondary);
         painter.drawText(summary, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(m_style.caption)
-                             .elidedText(qs(*planned.repeatSummary), Qt::ElideRight, summary.width()));
+                             .elidedText(toQString(*planned.repeatSummary), Qt::ElideRight, summary.width()));
     }
 }
 

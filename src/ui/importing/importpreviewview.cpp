@@ -1,7 +1,9 @@
 #include "ui/importing/importpreviewview.h"
 
 #include "core/importing/importpreviewpresentation.h"
+#include "platform/foundation/utf8text.h"
 #include "services/stores/reminderstore.h"
+#include "ui/foundation/colorscheme.h"
 #include "ui/foundation/toggleswitch.h"
 #include "ui/importing/importpreviewlist.h"
 
@@ -17,16 +19,22 @@ namespace {
 
 using Presentation = core::ImportPreviewPresentation;
 
-QString previewQs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::toQString;
 
-// The app's tint: RGB(0.95, 0.38, 0.20).
-const char* const kBarButtonStyle =
-    "QPushButton { color: rgb(242, 97, 51); border: none; background: transparent; padding: 6px 10px; }"
-    "QPushButton:disabled { color: palette(mid); }"
-    "QPushButton:pressed { color: rgba(242, 97, 51, 0.5); }"
-    "QPushButton:focus { text-decoration: underline; }"; // the focus, for keyboard users
+// Text buttons in the app's tint, half transparent while pressed, underlined when focused (for keyboard
+// users).
+QString barButtonStyle() {
+    const QColor tint = ColorScheme::reminderTint();
+    return QStringLiteral(
+               "QPushButton { color: %1; border: none; background: transparent; padding: 6px 10px; }"
+               "QPushButton:disabled { color: palette(mid); }"
+               "QPushButton:pressed { color: rgba(%2, %3, %4, 0.5); }"
+               "QPushButton:focus { text-decoration: underline; }")
+        .arg(tint.name())
+        .arg(tint.red())
+        .arg(tint.green())
+        .arg(tint.blue());
+}
 
 } // namespace
 
@@ -35,7 +43,7 @@ ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::Remi
     : QDialog(parent), m_preview(std::make_shared<const core::ImportPreview>(std::move(preview))),
       m_store(store) {
     setObjectName(QStringLiteral("importPreview"));
-    setWindowTitle(previewQs(Presentation::kTitle));
+    setWindowTitle(toQString(Presentation::kTitle));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(true);
 
@@ -50,13 +58,13 @@ ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::Remi
     bar->setObjectName(QStringLiteral("importPreviewBar"));
     auto* barLayout = new QGridLayout(bar);
     barLayout->setContentsMargins(8, 8, 8, 8);
-    m_cancel = new QPushButton(previewQs(Presentation::kCancel));
+    m_cancel = new QPushButton(toQString(Presentation::kCancel));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setStyleSheet(QString::fromLatin1(kBarButtonStyle));
+    m_cancel->setStyleSheet(barButtonStyle());
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_import = new QPushButton(previewQs(Presentation::kImport));
+    m_import = new QPushButton(toQString(Presentation::kImport));
     m_import->setObjectName(QStringLiteral("importButton"));
-    m_import->setStyleSheet(QString::fromLatin1(kBarButtonStyle));
+    m_import->setStyleSheet(barButtonStyle());
     m_import->setCursor(Qt::PointingHandCursor);
     QFont bold = m_import->font();
     bold.setWeight(QFont::DemiBold);
@@ -65,7 +73,7 @@ ImportPreviewView::ImportPreviewView(core::ImportPreview preview, services::Remi
     QFont plain = m_cancel->font();
     plain.setPointSizeF(plain.pointSizeF() * 1.05);
     m_cancel->setFont(plain);
-    m_title = new QLabel(previewQs(Presentation::kTitle));
+    m_title = new QLabel(toQString(Presentation::kTitle));
     m_title->setObjectName(QStringLiteral("importPreviewTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFont(bold);

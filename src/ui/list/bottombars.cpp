@@ -1,7 +1,7 @@
 #include "ui/list/bottombars.h"
 
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ui/list/emptystateview.h"
 
 #include "core/list/listscreen.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "ui/list/importprogressbar.h"
 
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -15,10 +15,10 @@
 #include "ui/list/bottombars.h"
 #include "ui/list/emptystateview.h"
 #include "ui/list/importprogressbar.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,9 @@
 #include "core/list/sectionkind.h"
 #include "core/models/reminder.h"
 #include "core/models/timeamount.h"
-#include "ui/list/listsymbols.h"
+#include "platform/foundation/utf8text.h"
 #include "ui/list/reminderlistmodel.h"
+#include "ui/look/listsymbols.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
@@ -279,9 +280,7 @@ double estimateHeight(const QFont& font, std::string_view text, double width, bo
     return lines * (emoji ? advances.emojiLineHeight() : advances.lineHeight());
 }
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using platform::toQString;
 
 QPainterPath cardPath(const QRectF& card, bool roundTop, bool roundBottom, double radius) {
     QPainterPath path;
@@ -438,7 +437,7 @@ void ReminderRowDelegate::layoutBanner(const Builder& b, int row) const {
     const QColor titleColor = banner.isAlert         ? s.red
                               : banner.titleIsButton ? ListStyle::reminderTint()
                                                      : s.primary;
-    y += b.label(y, width, qs(banner.symbol), qs(banner.title), titleFont, titleColor);
+    y += b.label(y, width, toQString(banner.symbol), toQString(banner.title), titleFont, titleColor);
     y += s.rowPadding;
     if (banner.titleIsButton) {
         b.hit(QRectF(b.left, cardTop, b.cardWidth, y - cardTop), RowHit::Kind::bannerAction);
@@ -446,14 +445,14 @@ void ReminderRowDelegate::layoutBanner(const Builder& b, int row) const {
     if (!banner.detail.empty()) {
         out.innerSeparators.push_back(y);
         y += s.rowPadding;
-        y += b.text(b.x0, y, width, qs(banner.detail), s.footnote, s.secondary);
+        y += b.text(b.x0, y, width, toQString(banner.detail), s.footnote, s.secondary);
         y += s.rowPadding;
     }
     if (!banner.buttonText.empty()) {
         out.innerSeparators.push_back(y);
         const double buttonTop = y;
         y += s.rowPadding;
-        y += b.text(b.x0, y, width, qs(banner.buttonText), s.body, ListStyle::reminderTint());
+        y += b.text(b.x0, y, width, toQString(banner.buttonText), s.body, ListStyle::reminderTint());
         y += s.rowPadding;
         b.hit(QRectF(b.left, buttonTop, b.cardWidth, y - buttonTop), RowHit::Kind::bannerAction);
     }
@@ -461,9 +460,9 @@ void ReminderRowDelegate::layoutBanner(const Builder& b, int row) const {
     out.roundTop = out.roundBottom = true;
     if (!banner.footer.empty()) {
         y += 6;
-        const QSizeF size = measure(s.footnote, qs(banner.footer), width).size;
+        const QSizeF size = measure(s.footnote, toQString(banner.footer), width).size;
         out.outside.push_back(
-            {QRectF(b.x0, y, width, size.height()), qs(banner.footer), s.footnote, s.secondary});
+            {QRectF(b.x0, y, width, size.height()), toQString(banner.footer), s.footnote, s.secondary});
         y += size.height();
     }
     out.height = static_cast<int>(std::ceil(y - b.top));
@@ -475,7 +474,7 @@ void ReminderRowDelegate::layoutToggle(const Builder& b, int row) const {
     const double cardTop = b.top + s.sectionGap;
     double y = cardTop + s.rowPadding + 2;
     const auto toggle = core::completedToggle(m_model->showCompleted(), m_model->content().completed.size());
-    y += b.label(y, b.contentRight - b.x0, qs(toggle.symbol), qs(toggle.text), s.body,
+    y += b.label(y, b.contentRight - b.x0, toQString(toggle.symbol), toQString(toggle.text), s.body,
                  ListStyle::reminderTint());
     y += s.rowPadding + 2;
     out.roundTop = true;
@@ -513,18 +512,19 @@ void ReminderRowDelegate::layoutEvent(const Builder& b, int row) const {
     double y = beginItem(b, row);
     const auto& p = m_model->eventPresentation(row);
     const double width = b.contentRight - b.x0 - ringingBadge(b, y, p.isRinging, ListStyle::eventTint());
-    y += b.text(b.x0, y, width, qs(p.title), s.body, s.primary);
+    y += b.text(b.x0, y, width, toQString(p.title), s.body, s.primary);
     y += 4;
-    y += b.label(y, width, QStringLiteral("calendar"), qs(p.dateText), s.subheadline, s.secondary);
+    y += b.label(y, width, QStringLiteral("calendar"), toQString(p.dateText), s.subheadline, s.secondary);
     y += 4;
     if (const auto calendarInfo = m_model->eventCalendar(row)) {
         const QFontMetricsF metrics(s.caption);
         out.dots.push_back(QRectF(b.x0, y + (metrics.height() - 8) / 2, 8, 8));
         out.dotColor = calendarInfo->color.isValid() ? calendarInfo->color : s.gray;
-        y += b.text(b.x0 + 14, y, width - 14, calendarInfo->title + QStringLiteral(" · ") + qs(p.ringsText),
-                    s.caption, s.secondary);
+        y += b.text(b.x0 + 14, y, width - 14,
+                    calendarInfo->title + QStringLiteral(" · ") + toQString(p.ringsText), s.caption,
+                    s.secondary);
     } else {
-        y += b.text(b.x0, y, width, qs(p.ringsText), s.caption, s.secondary);
+        y += b.text(b.x0, y, width, toQString(p.ringsText), s.caption, s.secondary);
     }
     b.finish(y + s.rowPadding + 2, b.top);
     // The body last in the list of hits is matched last: the checkboxes take precedence.
@@ -546,7 +546,7 @@ void ReminderRowDelegate::layoutReminder(const Builder& b, int row) const {
     const double width = b.contentRight - b.x0 - ringingBadge(b, y, p.isRinging, ListStyle::reminderTint());
     QFont titleFont = s.body;
     titleFont.setStrikeOut(p.isCompleted);
-    y += b.text(b.x0, y, width, qs(p.title), titleFont, p.isCompleted ? s.secondary : s.primary);
+    y += b.text(b.x0, y, width, toQString(p.title), titleFont, p.isCompleted ? s.secondary : s.primary);
     if (!p.checklist.empty()) {
         y += 4;
         for (std::size_t i = 0; i < p.checklist.size(); ++i) {
@@ -556,13 +556,13 @@ void ReminderRowDelegate::layoutReminder(const Builder& b, int row) const {
             const QColor color = item.isDone ? s.secondary : s.primary;
             const double lineTop = y;
             y += b.label(y, width, QLatin1String(item.isDone ? "checkmark.square.fill" : "square"),
-                         qs(item.title), font, color);
+                         toQString(item.title), font, color);
             RowHit hit;
             hit.kind = RowHit::Kind::checklistItem;
             hit.itemID = item.id;
             // The checkbox's label: icon and text, with a little room around them.
             const double textRight =
-                out.texts.back().rect.left() + measure(font, qs(item.title), width).size.width();
+                out.texts.back().rect.left() + measure(font, toQString(item.title), width).size.width();
             out.hits.push_back({QRectF(b.x0 - 6, lineTop - 1, textRight - b.x0 + 12, y - lineTop + 2), hit});
             if (i + 1 < p.checklist.size()) {
                 y += 2;
@@ -571,11 +571,13 @@ void ReminderRowDelegate::layoutReminder(const Builder& b, int row) const {
     }
     for (const core::RowCaption& caption : p.status) {
         y += 4;
-        y += b.label(y, width, qs(caption.symbol), qs(caption.text), s.subheadline, s.color(caption.style));
+        y += b.label(y, width, toQString(caption.symbol), toQString(caption.text), s.subheadline,
+                     s.color(caption.style));
     }
     if (p.repeat) {
         y += 4;
-        y += b.label(y, width, qs(p.repeat->symbol), qs(p.repeat->text), s.caption, s.secondary);
+        y +=
+            b.label(y, width, toQString(p.repeat->symbol), toQString(p.repeat->text), s.caption, s.secondary);
     }
     b.finish(y + s.rowPadding + 2, b.top);
     b.hit(out.card, RowHit::Kind::row);
@@ -938,13 +940,13 @@ void ReminderRowDelegate::paintSwipe(QPainter& painter, const Layout& l, int row
         const double centreX = m_swipe.offset < 0
                                    ? std::max(rect.center().x(), rect.left() + s.swipeButtonWidth / 2.0)
                                    : std::min(rect.center().x(), rect.right() - s.swipeButtonWidth / 2.0);
-        paintListSymbol(painter, QRectF(centreX - iconSide / 2, y, iconSide, iconSide), qs(group[i].symbol),
-                        foreground);
+        paintListSymbol(painter, QRectF(centreX - iconSide / 2, y, iconSide, iconSide),
+                        toQString(group[i].symbol), foreground);
         painter.setFont(s.caption);
         painter.setPen(foreground);
         painter.drawText(QRectF(centreX - s.swipeButtonWidth / 2.0, y + iconSide + 4, s.swipeButtonWidth,
                                 metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, qs(group[i].label));
+                         Qt::AlignHCenter | Qt::AlignTop, toQString(group[i].label));
     }
     // The row's texts start at its left: a drag to the left would push them out of the card and leave it
     // blank, so then the buttons slide in over the row's right end; a drag to the right carries the row

@@ -2,7 +2,7 @@
 
 #include "core/foundation/uuid.h"
 #include "core/list/swipeactions.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHash>
 #include <QIcon>

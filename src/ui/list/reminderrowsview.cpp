@@ -3,8 +3,8 @@
 #include "core/list/listentry.h"
 #include "core/models/reminder.h"
 #include "ui/foundation/accessibilitynotice.h"
-#include "ui/list/listsymbols.h"
 #include "ui/list/reminderlistmodel.h"
+#include "ui/look/listsymbols.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>

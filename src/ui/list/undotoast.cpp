@@ -3,8 +3,8 @@
 #include "platform/foundation/continuousclock.h"
 #include "ui/foundation/accessibilitynotice.h"
 #include "ui/foundation/drawnicon.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

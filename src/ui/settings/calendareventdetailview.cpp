@@ -7,11 +7,12 @@
 #include "core/settings/eventdetail.h"
 #include "core/settings/linkdetector.h"
 #include "platform/calendar/eventstore.h"
+#include "platform/foundation/utf8text.h"
 #include "ui/foundation/calendareventactions.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 #include "ui/settings/formpage.h"
 
 #include <QDesktopServices>
@@ -25,9 +26,7 @@ namespace brisvel::ui {
 
 namespace {
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
+using platform::toQString;
 
 QLabel* selectable(const QString& value, QWidget* parent) {
     auto* label = new QLabel(value, parent);
@@ -160,7 +159,7 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
     }
 
     const FormPage::Section alarms =
-        page->addSection(QStringLiteral("Alarmas"), text(core::eventdetail::kAlarmsFooter));
+        page->addSection(QStringLiteral("Alarmas"), toQString(core::eventdetail::kAlarmsFooter));
     for (const core::CalendarEventAlarm& alarm : m_event.alarms) {
         auto* label = new QWidget;
         auto* labelLayout = new QHBoxLayout(label);

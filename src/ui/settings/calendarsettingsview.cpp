@@ -1,12 +1,13 @@
 #include "ui/settings/calendarsettingsview.h"
 
 #include "core/settings/calendarsettings.h"
+#include "platform/foundation/utf8text.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/settingsstore.h"
 #include "ui/foundation/toggleswitch.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 #include "ui/settings/formpage.h"
 
 #include <QComboBox>
@@ -24,9 +25,7 @@ namespace {
 
 using platform::EventAuthorizationStatus;
 
-QString calendarText(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
+using platform::toQString;
 
 core::calendarsettings::Access accessOf(EventAuthorizationStatus status) {
     switch (status) {
@@ -125,7 +124,7 @@ void CalendarSettingsView::build(const core::calendarsettings::AccessRows& acces
     m_page = new FormPage(this);
     layout()->addWidget(m_page);
 
-    const FormPage::Section accessSection = m_page->addSection({}, calendarText(cs::accessFooter()));
+    const FormPage::Section accessSection = m_page->addSection({}, toQString(cs::accessFooter()));
     if (access.offersRequest) {
         m_request = new QPushButton(QStringLiteral("Permitir acceso a los calendarios"), m_page);
         editingstyle::linkButton(m_request, ListStyle::reminderTint());
@@ -150,7 +149,7 @@ void CalendarSettingsView::build(const core::calendarsettings::AccessRows& acces
     }
 
     if (access.showsSettings) {
-        const FormPage::Section lead = m_page->addSection({}, calendarText(cs::kLeadTimeFooter));
+        const FormPage::Section lead = m_page->addSection({}, toQString(cs::kLeadTimeFooter));
         m_leadTime = new QComboBox;
         const std::vector<std::int64_t> options = cs::leadTimeOptions();
         for (const std::int64_t minutes : options) {
@@ -167,7 +166,7 @@ void CalendarSettingsView::build(const core::calendarsettings::AccessRows& acces
         });
         lead.rows->addWidget(FormPage::row(QStringLiteral("Sonar"), m_leadTime, m_page));
 
-        const FormPage::Section startRing = m_page->addSection({}, calendarText(cs::kStartRingFooter));
+        const FormPage::Section startRing = m_page->addSection({}, toQString(cs::kStartRingFooter));
         m_startRing = new ToggleSwitch(QStringLiteral("Sonar a la hora aunque ya esté confirmado"));
         connect(m_startRing, &QAbstractButton::clicked, this, [this](bool checked) {
             core::AppSettings next = m_settings.stored();
@@ -180,7 +179,7 @@ void CalendarSettingsView::build(const core::calendarsettings::AccessRows& acces
         const QList<platform::EventCalendar>& calendars = m_calendars.calendars();
         if (calendars.isEmpty()) {
             const FormPage::Section none = m_page->addSection({});
-            none.rows->addWidget(FormPage::note(calendarText(cs::kNoCalendars), m_page));
+            none.rows->addWidget(FormPage::note(toQString(cs::kNoCalendars), m_page));
         }
         std::vector<std::string> sources;
         sources.reserve(static_cast<std::size_t>(calendars.size()));

@@ -1,8 +1,8 @@
 #include "ui/settings/gridcelleditor.h"
 
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/timeamountfields.h"
 

@@ -3,6 +3,7 @@
 #include "core/celebration/makecelebrationscene.h"
 #include "core/settings/settingsscreen.h"
 #include "platform/alarms/alarmservice.h"
+#include "platform/foundation/utf8text.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
@@ -13,9 +14,9 @@
 #include "ui/foundation/sheetgeometry.h"
 #include "ui/foundation/systemsettingslink.h"
 #include "ui/foundation/toggleswitch.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 #include "ui/settings/calendarsettingsview.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/gridcelleditor.h"
@@ -38,12 +39,7 @@ namespace ss = core::settingsscreen;
 
 namespace {
 
-QString settingsText(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-QString settingsText(const std::string& value) {
-    return QString::fromStdString(value);
-}
+using platform::toQString;
 
 // Fills a picker with the options and selects the one equal to `value`; none when no option is equal.
 // Signals are blocked: filling never writes anything back.
@@ -51,12 +47,12 @@ template <class T> void fill(QComboBox* picker, const std::vector<ss::Option<T>>
     const QSignalBlocker blocker(picker);
     bool same = picker->count() == static_cast<int>(options.size());
     for (int i = 0; same && i < picker->count(); ++i) {
-        same = picker->itemText(i) == settingsText(options[static_cast<std::size_t>(i)].text);
+        same = picker->itemText(i) == toQString(options[static_cast<std::size_t>(i)].text);
     }
     if (!same) {
         picker->clear();
         for (const auto& option : options) {
-            picker->addItem(settingsText(option.text));
+            picker->addItem(toQString(option.text));
         }
     }
     const auto index = ss::indexOf(options, value);
@@ -168,8 +164,7 @@ void SettingsView::buildForm() {
     FormPage* page = m_form;
 
     // 1. "Asistente".
-    auto assistant =
-        page->addSection(settingsText(ss::kSectionHeaders[0]), settingsText(ss::kAssistantFooter));
+    auto assistant = page->addSection(toQString(ss::kSectionHeaders[0]), toQString(ss::kAssistantFooter));
     m_assistantRow =
         linkRow(QStringLiteral("mic"), QStringLiteral("Voz y fotos con Groq"), &m_assistantValue, page);
     m_assistantRow->setEnabled(static_cast<bool>(m_deps.assistantSettings));
@@ -177,13 +172,13 @@ void SettingsView::buildForm() {
     assistant.rows->addWidget(m_assistantRow);
 
     // 2. "Eventos".
-    auto events = page->addSection(settingsText(ss::kSectionHeaders[1]), settingsText(ss::kEventsFooter));
+    auto events = page->addSection(toQString(ss::kSectionHeaders[1]), toQString(ss::kEventsFooter));
     m_calendarRow = linkRow(QStringLiteral("calendar"), QStringLiteral("Calendario"), &m_calendarValue, page);
     connect(m_calendarRow, &QPushButton::clicked, this, &SettingsView::openCalendars);
     events.rows->addWidget(m_calendarRow);
 
     // 3. "Sonido".
-    auto sound = page->addSection(settingsText(ss::kSectionHeaders[2]), {}, true);
+    auto sound = page->addSection(toQString(ss::kSectionHeaders[2]), {}, true);
     m_soundRow = linkRow(QStringLiteral("alarm"), QStringLiteral("Sonido"), &m_soundValue, page);
     connect(m_soundRow, &QPushButton::clicked, this, &SettingsView::openSound);
     sound.rows->addWidget(m_soundRow);
@@ -197,7 +192,7 @@ void SettingsView::buildForm() {
     m_soundFooter = sound.footer;
 
     // 4. "Botones de la alarma".
-    auto buttons = page->addSection(settingsText(ss::kSectionHeaders[3]), {}, true);
+    auto buttons = page->addSection(toQString(ss::kSectionHeaders[3]), {}, true);
     m_stopAction = new QComboBox;
     connect(m_stopAction, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::stopActionOptions(m_deps.settings.stored().defaultSnooze);
@@ -221,7 +216,7 @@ void SettingsView::buildForm() {
     m_buttonsFooter = buttons.footer;
 
     // 5. "Si ignoras la alarma".
-    auto followUp = page->addSection(settingsText(ss::kSectionHeaders[4]), {}, true);
+    auto followUp = page->addSection(toQString(ss::kSectionHeaders[4]), {}, true);
     m_followUp = new ToggleSwitch(QStringLiteral("Volver a sonar si no la atiendo"));
     connect(m_followUp, &QAbstractButton::clicked, this, [this](bool on) {
         core::AppSettings next = m_deps.settings.stored();
@@ -255,7 +250,7 @@ void SettingsView::buildForm() {
     m_followUpFooter = followUp.footer;
 
     // 6. "Posponer".
-    auto snooze = page->addSection(settingsText(ss::kSectionHeaders[5]), settingsText(ss::kSnoozeFooter));
+    auto snooze = page->addSection(toQString(ss::kSectionHeaders[5]), toQString(ss::kSnoozeFooter));
     m_defaultSnooze = new QComboBox;
     connect(m_defaultSnooze, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::sortedSnoozeOptions(m_deps.settings.stored());
@@ -283,7 +278,7 @@ void SettingsView::buildForm() {
     snooze.rows->addWidget(m_restoreSnooze, 0, Qt::AlignLeft);
 
     // 7. "Matriz de ajuste rápido".
-    auto grid = page->addSection(settingsText(ss::kSectionHeaders[6]), {}, true);
+    auto grid = page->addSection(toQString(ss::kSectionHeaders[6]), {}, true);
     m_grid = new QuickAdjustGridView(
         m_deps.settings.stored().quickAdjustGrid,
         [this](int row, int column, const core::QuickAdjustGrid::Cell&) {
@@ -311,7 +306,7 @@ void SettingsView::buildForm() {
     m_gridFooter = grid.footer;
 
     // 8. "Lista".
-    auto list = page->addSection(settingsText(ss::kSectionHeaders[7]), settingsText(ss::kListFooter));
+    auto list = page->addSection(toQString(ss::kSectionHeaders[7]), toQString(ss::kListFooter));
     m_swipeDirection = new QComboBox;
     connect(m_swipeDirection, &QComboBox::activated, this, [this](int index) {
         const auto options = ss::swipeDirectionOptions();
@@ -324,7 +319,7 @@ void SettingsView::buildForm() {
     list.rows->addWidget(FormPage::row(QStringLiteral("Completar deslizando"), m_swipeDirection, page));
 
     // 9. "Al completar un recordatorio".
-    auto completion = page->addSection(settingsText(ss::kSectionHeaders[8]), {}, true);
+    auto completion = page->addSection(toQString(ss::kSectionHeaders[8]), {}, true);
     // Its icon is the chosen animation's own (set by refresh).
     m_animationRow = linkRow(QStringLiteral("checkmark.circle"), QStringLiteral("Animación"),
                              &m_animationValue, page, &m_animationIcon);
@@ -343,7 +338,7 @@ void SettingsView::buildForm() {
     m_completionFooter = completion.footer;
 
     // 10. "Listas con casillas".
-    auto checklist = page->addSection(settingsText(ss::kSectionHeaders[9]), {}, true);
+    auto checklist = page->addSection(toQString(ss::kSectionHeaders[9]), {}, true);
     m_checklist = new ToggleSwitch(QStringLiteral("Guardar casillas automáticamente"));
     connect(m_checklist, &QAbstractButton::clicked, this, [this](bool on) {
         core::AppSettings next = m_deps.settings.stored();
@@ -355,7 +350,7 @@ void SettingsView::buildForm() {
     m_checklistFooter = checklist.footer;
 
     // 11. "Permiso de alarmas".
-    auto permission = page->addSection(settingsText(ss::kSectionHeaders[10]));
+    auto permission = page->addSection(toQString(ss::kSectionHeaders[10]));
     m_permissionRequest = new QPushButton(QStringLiteral("Permitir alarmas"), page);
     editingstyle::linkButton(m_permissionRequest, ListStyle::reminderTint());
     connect(m_permissionRequest, &QPushButton::clicked, this,
@@ -372,8 +367,8 @@ void SettingsView::buildForm() {
     permission.rows->addWidget(m_permissionError);
 
     // 12. "Acerca de".
-    auto about = page->addSection(settingsText(ss::kSectionHeaders[11]));
-    auto* build = new QLabel(settingsText(ss::buildLabel(m_deps.buildName, m_deps.version, m_deps.build)));
+    auto about = page->addSection(toQString(ss::kSectionHeaders[11]));
+    auto* build = new QLabel(toQString(ss::buildLabel(m_deps.buildName, m_deps.version, m_deps.build)));
     build->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     editingstyle::secondaryLabel(build);
     about.rows->addWidget(FormPage::row(QStringLiteral("Build"), build, page));
@@ -388,13 +383,13 @@ void SettingsView::refresh() {
     const core::AppSettings& s = m_deps.settings.stored();
     const ListStyle style = ListStyle::fromApplication();
 
-    m_assistantValue->setText(settingsText(
+    m_assistantValue->setText(toQString(
         ss::assistantStatus(m_deps.keys != nullptr ? m_deps.keys->hasKey() : std::optional<bool>(false))));
-    m_calendarValue->setText(settingsText(ss::calendarSummary(
+    m_calendarValue->setText(toQString(ss::calendarSummary(
         s.calendarAlarms.calendarIDs.size(),
         m_deps.calendarEvents.authorizationStatus() == platform::EventAuthorizationStatus::fullAccess)));
 
-    m_soundValue->setText(settingsText(core::title(s.sound)));
+    m_soundValue->setText(toQString(core::title(s.sound)));
     nameWithValue(m_assistantRow, QStringLiteral("Voz y fotos con Groq"), m_assistantValue);
     nameWithValue(m_calendarRow, QStringLiteral("Calendario"), m_calendarValue);
     nameWithValue(m_soundRow, QStringLiteral("Sonido"), m_soundValue);
@@ -402,11 +397,11 @@ void SettingsView::refresh() {
         const QSignalBlocker blocker(m_silentMode);
         m_silentMode->setChecked(s.ignoresSilentMode);
     }
-    m_soundFooter->setText(settingsText(ss::soundFooter(s.ignoresSilentMode)));
+    m_soundFooter->setText(toQString(ss::soundFooter(s.ignoresSilentMode)));
 
     fill(m_stopAction, ss::stopActionOptions(s.defaultSnooze), s.stopAction);
     fill(m_secondaryAction, ss::secondaryActionOptions(s.defaultSnooze), s.secondaryAction);
-    m_buttonsFooter->setText(settingsText(ss::alarmButtonsFooter(s.defaultSnooze)));
+    m_buttonsFooter->setText(toQString(ss::alarmButtonsFooter(s.defaultSnooze)));
 
     {
         const QSignalBlocker blocker(m_followUp);
@@ -416,7 +411,7 @@ void SettingsView::refresh() {
     m_followUpCountRow->setVisible(s.followUp.isEnabled);
     fill(m_followUpInterval, ss::followUpIntervalOptions(), s.followUp.interval);
     fill(m_followUpCount, ss::followUpCountOptions(), s.followUp.count);
-    m_followUpFooter->setText(settingsText(ss::followUpFooter(s.followUp)));
+    m_followUpFooter->setText(toQString(ss::followUpFooter(s.followUp)));
 
     std::vector<ss::Option<core::TimeAmount>> snoozeOptions;
     for (const core::TimeAmount& amount : ss::sortedSnoozeOptions(s)) {
@@ -427,19 +422,19 @@ void SettingsView::refresh() {
 
     m_grid->setGrid(s.quickAdjustGrid);
     fill(m_overdueBase, ss::overdueAdditionOptions(), s.overdueAdditionBase);
-    m_gridFooter->setText(settingsText(ss::quickAdjustFooter(s.overdueAdditionBase)));
+    m_gridFooter->setText(toQString(ss::quickAdjustFooter(s.overdueAdditionBase)));
 
     fill(m_swipeDirection, ss::swipeDirectionOptions(), s.swipeCompleteDirection);
 
-    m_animationValue->setText(settingsText(core::title(s.completionAnimation)));
+    m_animationValue->setText(toQString(core::title(s.completionAnimation)));
     nameWithValue(m_animationRow, QStringLiteral("Animación"), m_animationValue);
     if (m_animationIcon->property("symbolName").toString() !=
-        settingsText(core::symbolName(s.completionAnimation))) {
+        toQString(core::symbolName(s.completionAnimation))) {
         QPixmap icon = completionAnimationIcon(s.completionAnimation, m_deps.textures)
                            .scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         icon.setDevicePixelRatio(2);
         m_animationIcon->setPixmap(icon);
-        m_animationIcon->setProperty("symbolName", settingsText(core::symbolName(s.completionAnimation)));
+        m_animationIcon->setProperty("symbolName", toQString(core::symbolName(s.completionAnimation)));
     }
     std::vector<ss::Option<core::FireworksInteraction>> interactions;
     interactions.reserve(core::allFireworksInteractions.size());
@@ -448,13 +443,13 @@ void SettingsView::refresh() {
     }
     fill(m_fireworks, interactions, s.fireworksInteraction);
     m_fireworksRow->setVisible(ss::showsFireworksInteraction(s.completionAnimation));
-    m_completionFooter->setText(settingsText(ss::completionFooter(s.completionAnimation)));
+    m_completionFooter->setText(toQString(ss::completionFooter(s.completionAnimation)));
 
     {
         const QSignalBlocker blocker(m_checklist);
         m_checklist->setChecked(s.autoSavesChecklist);
     }
-    m_checklistFooter->setText(settingsText(ss::checklistFooter(s.autoSavesChecklist)));
+    m_checklistFooter->setText(toQString(ss::checklistFooter(s.autoSavesChecklist)));
 
     ss::AlarmPermission permission = ss::AlarmPermission::denied;
     switch (m_deps.alarms.authorizationState()) {
@@ -476,7 +471,7 @@ void SettingsView::refresh() {
     m_permissionState->setVisible(rows.state.has_value());
     if (rows.state) {
         const bool good = permission == ss::AlarmPermission::authorized;
-        const QString state = settingsText(*rows.state);
+        const QString state = toQString(*rows.state);
         m_permissionState->setText(QStringLiteral("<span style=\"color:%1\">%2 %3</span>")
                                        .arg((good ? style.green : style.red).name(),
                                             good ? QStringLiteral("✓") : QStringLiteral("✕"),
@@ -485,7 +480,7 @@ void SettingsView::refresh() {
     }
     m_permissionSettings->setVisible(rows.offersSettings);
     m_permissionError->setVisible(rows.error.has_value());
-    m_permissionError->setText(rows.error ? settingsText(*rows.error) : QString());
+    m_permissionError->setText(rows.error ? toQString(*rows.error) : QString());
 
     if (auto* picker = qobject_cast<SoundPickerView*>(m_pushed.data())) {
         picker->setSelection(s.sound);
@@ -507,7 +502,7 @@ void SettingsView::refreshSnoozeRows() {
         auto* row = new QWidget(m_snoozeRowsBox);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 2, 0, 2);
-        layout->addWidget(new QLabel(settingsText(ss::snoozeRowText(listed[i])), row), 1);
+        layout->addWidget(new QLabel(toQString(ss::snoozeRowText(listed[i])), row), 1);
         if (listed[i] == s.defaultSnooze) {
             QLabel* mark = FormPage::note(QStringLiteral("Por defecto"), row);
             mark->setFont(ListStyle::fromApplication().caption);
@@ -519,7 +514,7 @@ void SettingsView::refreshSnoozeRows() {
         remove->setIcon(listSymbolIcon(QStringLiteral("trash"), ListStyle::fromApplication().red));
         remove->setFlat(true);
         remove->setToolTip(QStringLiteral("Quitar"));
-        remove->setAccessibleName(QStringLiteral("Quitar ") + settingsText(ss::amountText(listed[i])));
+        remove->setAccessibleName(QStringLiteral("Quitar ") + toQString(ss::amountText(listed[i])));
         connect(remove, &QPushButton::clicked, this, [this, i] {
             if (auto next = ss::deletingSnoozeOptions(m_deps.settings.stored(), {i})) {
                 write(*next);

@@ -1,7 +1,8 @@
 #include "ui/settings/soundpickerview.h"
 
-#include "ui/list/liststyle.h"
-#include "ui/list/listsymbols.h"
+#include "platform/foundation/utf8text.h"
+#include "ui/look/liststyle.h"
+#include "ui/look/listsymbols.h"
 #include "ui/settings/formpage.h"
 #include "ui/settings/soundpreviewplayer.h"
 
@@ -14,9 +15,7 @@ namespace brisvel::ui {
 
 namespace {
 
-QString soundText(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
+using platform::toQString;
 
 } // namespace
 
@@ -38,7 +37,7 @@ SoundPickerView::SoundPickerView(core::AlarmSound selection, std::unique_ptr<Sou
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(40);
-        row->setAccessibleName(soundText(core::title(sound)));
+        row->setAccessibleName(toQString(core::title(sound)));
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(4, 2, 4, 2);
         rowLayout->setSpacing(10);
@@ -47,7 +46,7 @@ SoundPickerView::SoundPickerView(core::AlarmSound selection, std::unique_ptr<Sou
                                                                          : QStringLiteral("alarm"),
                                        style.primary)
                             .pixmap(18, 18));
-        auto* name = new QLabel(soundText(core::title(sound)), row);
+        auto* name = new QLabel(toQString(core::title(sound)), row);
         auto* mark = new QLabel(row);
         mark->setPixmap(
             listSymbolIcon(QStringLiteral("checkmark"), ListStyle::reminderTint()).pixmap(16, 16));
@@ -106,7 +105,7 @@ void SoundPickerView::updateMarks() {
         policy.setRetainSizeWhenHidden(true);
         m_marks[i]->setSizePolicy(policy);
         m_marks[i]->setVisible(selected);
-        const QString name = soundText(core::title(core::allAlarmSounds[i]));
+        const QString name = toQString(core::title(core::allAlarmSounds[i]));
         m_rows[i]->setAccessibleName(selected ? name + QStringLiteral(", seleccionado") : name);
     }
 }

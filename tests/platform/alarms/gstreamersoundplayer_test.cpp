@@ -1,7 +1,7 @@
 #include "platform/alarms/modulesoundplayer.h"
 #include "platform/alarms/soundlibrary.h"
-#include "platform/alarms/soundmodule.h"
 #include "platform/assistant/audiorecorderbackend.h"
+#include "platform/sound/soundmodule.h"
 #include "support/eventloop.h"
 #include "support/recordinglogger.h"
 

@@ -16,7 +16,6 @@
 #include "support/loopbackhttpserver.h"
 #include "support/privatepulseaudio.h"
 #include "ui/app/assistantsheets.h"
-#include "ui/assistant/compactrepeateditor.h"
 #include "ui/assistant/photocaptureview.h"
 #include "ui/assistant/processbutton.h"
 #include "ui/assistant/recordbutton.h"
@@ -24,6 +23,7 @@
 #include "ui/assistant/reminderreviewview.h"
 #include "ui/assistant/voicecaptureview.h"
 #include "ui/list/bottombars.h"
+#include "ui/repeat/compactrepeateditor.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -12,7 +12,7 @@
 #include "ui/assistant/levelindicator.h"
 #include "ui/assistant/processbutton.h"
 #include "ui/assistant/recordbutton.h"
-#include "ui/list/editingstyle.h"
+#include "ui/look/editingstyle.h"
 
 #include <QApplication>
 #include <QPushButton>

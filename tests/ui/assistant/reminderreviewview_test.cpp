@@ -1,9 +1,9 @@
 // The review screen, its draft editor and the compact repeat editor offscreen: what the controls show and
 // what an edit writes into the draft that "Guardar" hands back.
-#include "ui/assistant/compactrepeateditor.h"
 #include "ui/assistant/reminderdrafteditor.h"
 #include "ui/assistant/reminderreviewview.h"
-#include "ui/list/weekdaypicker.h"
+#include "ui/repeat/compactrepeateditor.h"
+#include "ui/repeat/weekdaypicker.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,13 +1,11 @@
-// The smaller editing widgets offscreen: the repeat editor's guards against controls that write values
-// by themselves, the slide control, the action sheet's fitted height and late completion, and the
-// checklist views.
+// The smaller editing widgets offscreen: the slide control, the action sheet's fitted height and late
+// completion, and the checklist views.
 #include "core/editing/actionsheetrules.h"
 #include "support/listenvironment.h"
 #include "ui/editing/checklistfullscreenview.h"
 #include "ui/editing/checklistpickerview.h"
 #include "ui/editing/quickadjustgridview.h"
 #include "ui/editing/reminderactionsheet.h"
-#include "ui/editing/repeatruleeditorview.h"
 #include "ui/editing/slidetoconfirm.h"
 
 #include <QAbstractButton>
@@ -24,7 +22,6 @@
 
 using namespace brisvel;
 using brisvel::testing::ListEnvironment;
-using F = core::RepeatRule::Frequency;
 
 namespace editingwidgets_test {
 
@@ -36,90 +33,7 @@ void settle() {
     }
 }
 
-struct RepeatHarness {
-    explicit RepeatHarness(std::optional<core::RepeatRule> rule)
-        : env(core::Date{}),
-          view(rule, env.at(2025, 12, 16, 8, 15), env.time,
-               [this](const std::optional<core::RepeatRule>& next) { writes.push_back(next); }) {
-        env.clock.set(env.at(2025, 12, 15, 10));
-        view.resize(480, 900);
-        view.show();
-        settle();
-    }
-    template <class T> T* find(const char* name) { return view.findChild<T*>(QString::fromLatin1(name)); }
-
-    ListEnvironment env;
-    ui::RepeatRuleEditorView view;
-    std::vector<std::optional<core::RepeatRule>> writes;
-};
-
 } // namespace
-
-TEST(RepeatRuleEditorWidget, controlsShowValuesTheyCannotPickWithoutWritingThem) {
-    // A yearly rule on day 31 of April and an interval of 150 (from an import, say).
-    core::RepeatRule yearly(F::yearly, 150, 9, 0, {}, 31, false, 0, 1, 4);
-    RepeatHarness harness(yearly);
-    auto* day = harness.find<QComboBox>("yearlyDay");
-    ASSERT_NE(day, nullptr);
-    EXPECT_EQ(day->count(), 30);
-    EXPECT_EQ(day->currentIndex(), -1);
-    EXPECT_EQ(harness.find<QLabel>("intervalLabel")->text(), QStringLiteral("Cada 150 años"));
-    EXPECT_FALSE(harness.find<QPushButton>("intervalUp")->isEnabled());
-    EXPECT_TRUE(harness.writes.empty());
-    // Moving the current index by code (as a keyboard wheel on a closed box can) writes nothing either.
-    day->setCurrentIndex(3);
-    settle();
-    EXPECT_TRUE(harness.writes.empty());
-    // The user's pick is written.
-    emit day->activated(14);
-    ASSERT_EQ(harness.writes.size(), 1U);
-    EXPECT_EQ(harness.writes.back()->dayOfMonth, 15);
-    EXPECT_EQ(harness.writes.back()->interval, 150);
-    harness.find<QPushButton>("intervalDown")->click();
-    EXPECT_EQ(harness.writes.back()->interval, 99);
-}
-
-TEST(RepeatRuleEditorWidget, frequenciesShowTheirFieldsAndUpcomingDates) {
-    RepeatHarness harness(std::nullopt);
-    EXPECT_EQ(harness.find<QWidget>("upcomingDates"), nullptr);
-    harness.view.choose(F::weekly);
-    settle();
-    ASSERT_TRUE(harness.view.rule().has_value());
-    EXPECT_EQ(harness.view.rule()->weekdays, (std::set<std::int64_t>{3})); // Tuesday's due date
-    EXPECT_EQ(harness.find<QLabel>("intervalLabel")->text(), QStringLiteral("Cada 1 semana"));
-    auto* picker = harness.find<ui::WeekdayPicker>("weekdayPicker");
-    ASSERT_NE(picker, nullptr);
-    picker->button(3)->click(); // the last selected day stays
-    EXPECT_EQ(harness.view.rule()->weekdays, (std::set<std::int64_t>{3}));
-    harness.find<ui::WeekdayPicker>("weekdayPicker")->button(5)->click();
-    EXPECT_EQ(harness.view.rule()->weekdays, (std::set<std::int64_t>{3, 5}));
-    EXPECT_NE(harness.find<QLabel>("upcomingNow"), nullptr);
-    EXPECT_NE(harness.find<QLabel>("upcoming_3"), nullptr);
-    EXPECT_EQ(harness.find<QLabel>("upcoming_4"), nullptr);
-
-    harness.view.choose(F::hourly);
-    settle();
-    auto* minute = harness.find<QComboBox>("hourlyMinute");
-    ASSERT_NE(minute, nullptr);
-    EXPECT_EQ(minute->count(), 60);
-    EXPECT_EQ(minute->itemText(0), QStringLiteral(":00"));
-    EXPECT_EQ(harness.find<QWidget>("ruleTime"), nullptr);
-
-    harness.view.choose(F::monthly);
-    settle();
-    harness.find<QPushButton>("monthlyByDay")->click(); // already the mode: nothing written
-    const std::size_t before = harness.writes.size();
-    settle();
-    EXPECT_EQ(harness.writes.size(), before);
-    emit harness.find<QComboBox>("monthlyDay")->activated(31); // "Último día"
-    EXPECT_TRUE(harness.view.rule()->lastDayOfMonth);
-    EXPECT_EQ(harness.view.rule()->dayOfMonth, 31);
-
-    harness.find<QAbstractButton>("choice_never")->click();
-    settle();
-    EXPECT_FALSE(harness.view.rule().has_value());
-    EXPECT_EQ(harness.writes.back(), std::nullopt);
-}
 
 TEST(SlideToConfirmWidget, dragsKeysAndTheAccessibilityActionConfirmOnce) {
     int confirmations = 0;

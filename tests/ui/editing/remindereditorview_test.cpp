@@ -8,7 +8,7 @@
 #include "ui/editing/remindereditorview.h"
 #include "ui/editing/slidetoconfirm.h"
 #include "ui/foundation/sheetgeometry.h"
-#include "ui/list/editingstyle.h"
+#include "ui/look/editingstyle.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,7 +1,7 @@
-#include "ui/list/weekdaypicker.h"
+#include "ui/repeat/weekdaypicker.h"
 
 #include "core/editing/repeatruleediting.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "core/foundation/calendarcontext.h"
 #include "core/foundation/date.h"
 #include "core/models/repeatrule.h"
-#include "ui/list/monthlyrepeatfields.h"
-#include "ui/list/weekdaypicker.h"
+#include "ui/repeat/monthlyrepeatfields.h"
+#include "ui/repeat/weekdaypicker.h"
 
 #include <QAbstractButton>
 #include <QWidget>

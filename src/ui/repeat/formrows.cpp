@@ -1,4 +1,4 @@
-#include "ui/list/formrows.h"
+#include "ui/repeat/formrows.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

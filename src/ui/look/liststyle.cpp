@@ -1,4 +1,4 @@
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QApplication>
 

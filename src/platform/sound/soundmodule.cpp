@@ -1,9 +1,9 @@
-#include "platform/alarms/soundmodule.h"
+#include "platform/sound/soundmodule.h"
 
-#include "platform/alarms/soundplayback.h"
 #include "platform/assistant/audiorecorderbackend.h"
 #include "platform/foundation/logger.h"
 #include "platform/foundation/modulefile.h"
+#include "platform/sound/soundplayback.h"
 
 #include <QLibrary>
 
@@ -47,22 +47,13 @@ bool SoundModule::load() {
         return m_makePlayback != nullptr;
     }
     m_tried = true;
-    ModuleFunction loaded = loadModuleFunction(m_folders, kModuleName, kSoundPlaybackFactoryName);
-    AudioRecorderFactory recorderFactory = nullptr;
-    if (loaded.problem == ModuleFunction::Problem::none) {
-        // The module's second function, from the library just loaded.
-        recorderFactory =
-            reinterpret_cast<AudioRecorderFactory>(loaded.library->resolve(kAudioRecorderFactoryName));
-        if (recorderFactory == nullptr) {
-            loaded.problem = ModuleFunction::Problem::broken;
-            loaded.loaderError = loaded.library->errorString();
-        }
-    }
+    ModuleFunction loaded =
+        loadModuleFunctions(m_folders, kModuleName, {kSoundPlaybackFactoryName, kAudioRecorderFactoryName});
     m_loadError = loaded.problemText(kMissingSoundModule, kBrokenSoundModule);
     if (loaded.problem == ModuleFunction::Problem::none) {
         m_library = std::move(loaded.library);
-        m_makePlayback = reinterpret_cast<SoundPlaybackFactory>(loaded.function);
-        m_makeRecorder = recorderFactory;
+        m_makePlayback = reinterpret_cast<SoundPlaybackFactory>(loaded.functions[0]);
+        m_makeRecorder = reinterpret_cast<AudioRecorderFactory>(loaded.functions[1]);
     }
     if (!m_loadError.isEmpty() && m_logger != nullptr) {
         m_logger->error(u"Sin sonido: %{public}s", {m_loadError});

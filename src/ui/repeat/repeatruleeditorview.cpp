@@ -1,10 +1,10 @@
-#include "ui/editing/repeatruleeditorview.h"
+#include "ui/repeat/repeatruleeditorview.h"
 
 #include "core/editing/repeatruleediting.h"
 #include "core/list/datelabels.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/formrows.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/repeat/formrows.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "ui/list/monthlyrepeatfields.h"
+#include "ui/repeat/monthlyrepeatfields.h"
 
 #include "core/editing/repeatruleediting.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/formrows.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/editingstyle.h"
+#include "ui/look/liststyle.h"
+#include "ui/repeat/formrows.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/list/listsymbols.h"
+#include "ui/look/listsymbols.h"
 
 #include "ui/artwork/appicondrawing.h"
 #include "ui/foundation/drawnicon.h"

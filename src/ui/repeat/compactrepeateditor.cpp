@@ -1,10 +1,10 @@
-#include "ui/assistant/compactrepeateditor.h"
+#include "ui/repeat/compactrepeateditor.h"
 
 #include "core/assistant/draftediting.h"
 #include "core/editing/repeatruleediting.h"
-#include "ui/list/editingstyle.h"
-#include "ui/list/monthlyrepeatfields.h"
-#include "ui/list/weekdaypicker.h"
+#include "ui/look/editingstyle.h"
+#include "ui/repeat/monthlyrepeatfields.h"
+#include "ui/repeat/weekdaypicker.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "ui/list/editingstyle.h"
+#include "ui/look/editingstyle.h"
 
 #include "ui/foundation/roundedrect.h"
-#include "ui/list/liststyle.h"
+#include "ui/look/liststyle.h"
 
 #include <QEvent>
 #include <QLabel>
