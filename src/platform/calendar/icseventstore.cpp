@@ -432,22 +432,30 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
     look.text = std::move(bytes);
 }
 
-// Runs `look(i, calendar)` for every index below `count`, on `threads` threads of the pool for a long list,
-// while this thread runs `take(i)` for each index in order as soon as its look is done (and looks too rather
-// than wait). Before any thread looks at an index, this thread runs `prepare(i)`; at most `window` indices
-// are prepared and not yet taken, so that what is held for them lives in `window` slots, index i in slot i %
-// window, and an index is prepared in the slot of the one taken before it. A short list, or one met when the
-// pool has no thread free, is done on this thread alone. Each thread looks with a calendar of its own (a
+// Runs `look(i, calendar, mayDefer)` for every index below `count`, on `threads` threads of the pool for a
+// long list, while this thread runs `take(i)` for each index in order as soon as its look is done (and looks
+// too rather than wait). A look on another thread may leave the rest of its work for later (it returns false;
+// it does so while what that work waits for is being set up, see `ready`): that thread then looks at the next
+// indices and runs `finish(i, calendar)` for the index left once `ready()` is true, or once it has nothing
+// else to look at. Before any thread looks at an index, this thread runs `prepare(i)`; at most `window`
+// indices are prepared and not yet taken, so that what is held for them lives in `window` slots, index i in
+// slot i % window, and an index is prepared in a slot whose index was taken. The first indices are prepared
+// before the other threads start, the rest a batch at a time while they look. A short list, or one met when
+// the pool has no thread free, is done on this thread alone. Each thread looks with a calendar of its own (a
 // calendar is for one thread at a time): this one with `local`, the others with copies made here. Calendars
 // of thousands of files spend most of a first read in system calls (a look-up, an open, a read and a close
 // for each file) and in parsing and expanding: they run side by side, with no pause between one window and
 // the next.
-template <typename Prepare, typename Look, typename Take>
+template <typename Prepare, typename Look, typename Ready, typename Finish, typename Take>
 void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std::size_t window,
-                 const core::Calendar& local, const Prepare& prepare, const Look& look, const Take& take) {
+                 const core::Calendar& local, const Prepare& prepare, const Look& look, const Ready& ready,
+                 const Finish& finish, const Take& take) {
     if (count == 0) {
         return;
     }
+    // Prepared before the other threads start, and then at a time: enough to keep them busy, few enough that
+    // they start at once.
+    constexpr std::size_t kPrepareBatch = 64;
     // Indices are claimed one at a time: a look may include a parse, and one thread holding several would
     // keep this one waiting for the first of them.
     std::atomic<std::size_t> next{0};
@@ -455,10 +463,15 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
     std::atomic<std::size_t> prepared{0};
     // Per slot, one more than the last index whose look is done there.
     std::vector<std::atomic<std::size_t>> done(window);
-    // Looks at the next index if it is prepared and unclaimed; otherwise says whether none is left or the
-    // next waits to be prepared (and how many were prepared then).
-    enum class Claim { looked, none, wait };
-    auto lookAtNext = [&](const core::Calendar& calendar, std::size_t& seenPrepared) {
+    auto markDone = [&done, window](std::size_t i) {
+        done[i % window].store(i + 1, std::memory_order_release);
+        done[i % window].notify_one();
+    };
+    // Looks at the next index if it is prepared and unclaimed (`claimed`); otherwise says whether none is
+    // left or the next waits to be prepared (and how many were prepared then).
+    enum class Claim { looked, deferred, none, wait };
+    auto lookAtNext = [&](const core::Calendar& calendar, bool mayDefer, std::size_t& seenPrepared,
+                          std::size_t& claimed) {
         std::size_t i = next.load(std::memory_order_relaxed);
         for (;;) {
             if (i >= count) {
@@ -472,15 +485,28 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
                 break;
             }
         }
-        look(i, calendar);
-        done[i % window].store(i + 1, std::memory_order_release);
-        done[i % window].notify_one();
+        claimed = i;
+        if (!look(i, calendar, mayDefer)) {
+            return Claim::deferred;
+        }
+        markDone(i);
         return Claim::looked;
     };
-    for (std::size_t i = 0; i < std::min(window, count); ++i) {
-        prepare(i);
-    }
-    prepared.store(std::min(window, count), std::memory_order_release);
+    std::size_t preparedCount = 0;
+    // Prepares the indices below `limit` (and below `count`) not prepared yet; false when there were none.
+    auto prepareUpTo = [&](std::size_t limit) {
+        limit = std::min(limit, count);
+        if (preparedCount >= limit) {
+            return false;
+        }
+        for (; preparedCount < limit; ++preparedCount) {
+            prepare(preparedCount);
+        }
+        prepared.store(preparedCount, std::memory_order_release);
+        prepared.notify_all();
+        return true;
+    };
+    prepareUpTo(std::min(window, kPrepareBatch));
     // Copied here, before any other thread runs: copying reads the original, which this thread goes on using.
     std::vector<core::Calendar> calendars;
     // The helpers' count outlives this call as long as a helper holds it: the last one may still be leaving.
@@ -492,17 +518,36 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
         }
         for (const core::Calendar& calendar : calendars) {
             helpers->fetch_add(1);
-            const bool started = pool.tryStart([&lookAtNext, &prepared, &calendar, helpers] {
-                for (;;) {
-                    std::size_t seen = 0;
-                    const Claim claim = lookAtNext(calendar, seen);
-                    if (claim == Claim::none) {
-                        break;
+            const bool started = pool.tryStart([&, &own = calendar, helpers] {
+                // Indices whose looks were left for later, finished in order.
+                std::vector<std::size_t> left;
+                auto finishLeft = [&] {
+                    for (const std::size_t i : left) {
+                        finish(i, own);
+                        markDone(i);
                     }
-                    if (claim == Claim::wait) {
+                    left.clear();
+                };
+                for (;;) {
+                    if (!left.empty() && ready()) {
+                        finishLeft();
+                    }
+                    std::size_t seen = 0;
+                    std::size_t claimed = 0;
+                    const Claim claim = lookAtNext(own, true, seen, claimed);
+                    if (claim == Claim::deferred) {
+                        left.push_back(claimed);
+                    } else if (claim == Claim::none) {
+                        break;
+                    } else if (claim == Claim::wait) {
+                        if (!left.empty()) {
+                            finishLeft(); // nothing else to do meanwhile
+                            continue;
+                        }
                         prepared.wait(seen, std::memory_order_acquire); // until this thread prepares more
                     }
                 }
+                finishLeft();
                 helpers->fetch_sub(1);
                 helpers->notify_all();
             });
@@ -516,16 +561,20 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
         std::atomic<std::size_t>& slot = done[i % window];
         for (std::size_t last = slot.load(std::memory_order_acquire); last != i + 1;
              last = slot.load(std::memory_order_acquire)) {
+            // The others are given more to look at first.
+            if (prepareUpTo(std::min(preparedCount + kPrepareBatch, i + window))) {
+                continue;
+            }
             std::size_t seen = 0;
-            if (lookAtNext(local, seen) != Claim::looked) {
+            std::size_t claimed = 0;
+            if (lookAtNext(local, false, seen, claimed) != Claim::looked) {
                 slot.wait(last, std::memory_order_acquire); // claimed by a helper, which is looking at it
             }
         }
         take(i);
-        if (i + window < count) {
-            prepare(i + window);
-            prepared.store(i + window + 1, std::memory_order_release);
-            prepared.notify_all();
+        // The slot taken is free: filled at once when the others have caught up.
+        if (preparedCount < i + 1 + window) {
+            prepareUpTo(std::min(preparedCount + kPrepareBatch, i + 1 + window));
         }
     }
     // The helpers use what lives here until they leave.
@@ -603,16 +652,24 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     m_pool.setMaxThreadCount(static_cast<int>(kMaxLookingThreads) + 1);
     m_lookingThreads = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 2)) - 1, 1, kMaxLookingThreads);
-    updateWatches();
     // libical's zone list and the changes of offset of the user's zone, which most events use, are worked out
     // on the pool ahead of the first read (the reading threads would otherwise queue behind it), and while
     // the process still has descriptors to spare: libical reads its zone list once, and a failure then loses
-    // every zone for the life of the process.
+    // every zone for the life of the process. Started first, so that it runs beside the watches' set-up and
+    // the first listing; the first read's parses, which would wait for it, are left until it is done (see
+    // readFolder). The threads that look at large folders are started from there too, off this thread.
     if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
-        m_pool.start([zone = m_localCalendar().timeZoneId(), now = static_cast<double>(std::time(nullptr))] {
+        m_zoneReady.store(false, std::memory_order_release);
+        m_pool.start([this, threads = m_lookingThreads, zone = m_localCalendar().timeZoneId(),
+                      now = static_cast<double>(std::time(nullptr))] {
+            for (std::size_t i = 0; i < threads; ++i) {
+                m_pool.start([] {}); // a thread of the pool, idle until the read needs it
+            }
             IcsBuiltinZones::prepareZone(zone, now);
+            m_zoneReady.store(true, std::memory_order_release);
         });
     }
+    updateWatches();
 }
 
 IcsEventStore::~IcsEventStore() {
@@ -853,9 +910,9 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
                                           cached.reportedCutShort};
         }
     };
-    auto lookAt = [&](std::size_t i, const core::Calendar& calendar) {
+    // Parses the text a look kept, if any.
+    auto finish = [&](std::size_t i, const core::Calendar& calendar) {
         FileLook& look = looks[i % window];
-        lookAtFile(folder, names[i], from, to, m_inProcessLimit, look);
         if (look.text) {
             const std::optional<KnownFile>& known = look.known;
             parsed[i % window] =
@@ -864,6 +921,17 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
                           to, calendar, readNumber, look.size > m_inProcessLimit ? &m_reader : nullptr);
             look.text.reset();
         }
+    };
+    // While the user's zone is being set up (see the constructor), a parse would wait for it: the other
+    // threads read and scan the next files meanwhile, and parse those they kept once it is done.
+    auto zoneReady = [this] { return m_zoneReady.load(std::memory_order_acquire); };
+    auto lookAt = [&](std::size_t i, const core::Calendar& calendar, bool mayDefer) {
+        lookAtFile(folder, names[i], from, to, m_inProcessLimit, looks[i % window]);
+        if (mayDefer && looks[i % window].text && !zoneReady()) {
+            return false;
+        }
+        finish(i, calendar);
+        return true;
     };
     auto take = [&](std::size_t i) {
         FileLook& look = looks[i % window];
@@ -910,7 +978,8 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         // next files.
         fileEvents(source, name, entry, from, to, local, log);
     };
-    lookAndTake(m_pool, m_lookingThreads, names.size(), window, local, prepare, lookAt, take);
+    lookAndTake(m_pool, m_lookingThreads, names.size(), window, local, prepare, lookAt, zoneReady, finish,
+                take);
     if (folder >= 0) {
         ::close(folder);
     }

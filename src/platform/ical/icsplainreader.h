@@ -37,8 +37,10 @@ public:
         while (nameEnd < line.size() && isNameCharacter(line[nameEnd])) {
             ++nameEnd;
         }
-        if (nameEnd == 0 || nameEnd == line.size() || (line[nameEnd] != ':' && line[nameEnd] != ';') ||
-            line.find(':', nameEnd) == std::string_view::npos) {
+        // A value follows the first ':' after the name: right after it, or after its parameters.
+        if (nameEnd == 0 || nameEnd == line.size() ||
+            (line[nameEnd] != ':' &&
+             (line[nameEnd] != ';' || line.find(':', nameEnd + 1) == std::string_view::npos))) {
             return fail();
         }
         m_name = line.substr(0, nameEnd);
