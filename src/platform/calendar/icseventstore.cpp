@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -234,21 +235,32 @@ bool isIcsEntry(const dirent& entry) {
            (entry.d_type == DT_REG || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN);
 }
 
-// Stops at the first event file, so a folder of thousands is not read through.
+// Stops at the first event file, so a folder of thousands is not read through: its entries are taken a few at
+// a time (a listing through readdir takes hundreds at once).
 bool hasIcsFiles(const QString& folder) {
-    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
-    if (listing == nullptr) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
         return false;
     }
-    bool found = false;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (isIcsEntry(*entry)) {
-            found = true;
-            break;
+    const FileCloser closer{descriptor};
+    alignas(dirent) std::array<char, 2048> buffer{};
+    for (;;) {
+        const ssize_t count = ::getdents64(descriptor, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        // Records of the kernel's own layout, which is `dirent`'s, each aligned as one.
+        for (ssize_t offset = 0; offset < count;) {
+            const auto* entry = reinterpret_cast<const dirent*>(buffer.data() + offset);
+            if (isIcsEntry(*entry)) {
+                return true;
+            }
+            offset += entry->d_reclen;
         }
     }
-    ::closedir(listing);
-    return found;
 }
 
 QStringList subfolders(const QString& folder) {
@@ -341,10 +353,52 @@ struct FileLook {
     std::optional<QByteArray> text;  // of a file to parse now
 };
 
-// Puts the names in order, where they are: thousands are listed at the first read of a large calendar, and a
-// copy would be as much new memory again (each page of which a new process pays for).
+// Puts the names in byte order. Thousands are listed at the first read of a large calendar: they are sorted
+// through keys of their first sixteen bytes, compared as numbers, so that most comparisons touch no string,
+// and each name is moved once.
 void sortByName(std::vector<Listed>& names) {
-    std::sort(names.begin(), names.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    struct Key {
+        std::uint64_t head = 0; // the name's first eight bytes, in order of significance; zeros past its end
+        std::uint64_t next = 0; // the eight after them
+        std::size_t index = 0;
+    };
+    auto bytesAt = [](const std::string& name, std::size_t from) {
+        std::uint64_t value = 0;
+        for (std::size_t i = from; i < from + 8; ++i) {
+            value = (value << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+        }
+        return value;
+    };
+    std::vector<Key> keys(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        keys[i] = {bytesAt(names[i].name, 0), bytesAt(names[i].name, 8), i};
+    }
+    // Names hold no NUL, so a name that ends within its keys sorts before the longer ones they share.
+    std::sort(keys.begin(), keys.end(), [&names](const Key& a, const Key& b) {
+        if (a.head != b.head || a.next != b.next) {
+            return a.head < b.head || (a.head == b.head && a.next < b.next);
+        }
+        return names[a.index].name < names[b.index].name;
+    });
+    // Moved where they go in place, a cycle of the order at a time: a copy would be new memory, each page of
+    // which a new process pays for.
+    constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == kPlaced) {
+            continue;
+        }
+        Listed carried = std::move(names[start]);
+        for (std::size_t to = start;;) {
+            const std::size_t from = keys[to].index;
+            keys[to].index = kPlaced;
+            if (from == start) {
+                names[to] = std::move(carried);
+                break;
+            }
+            names[to] = std::move(names[from]);
+            to = from;
+        }
+    }
 }
 
 // About how many entries a folder whose listing takes that many bytes has, or more: a list of names reserved
@@ -888,34 +942,48 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
     // reuses (new memory is costly at the first read of a process, which may read thousands of files). The
     // cache is only read by the others, each entry before this thread takes it.
     const std::size_t window = std::min(kFilesInFlight, names.size());
-    std::vector<FileLook> looks(window);
-    // Entries stay where they are while others are added (and while the others look at files).
-    std::vector<CachedFile*> entries(window);
-    // The files to parse are parsed, and their events expanded, where they were looked at.
-    std::vector<ParsedFile> parsed(window);
+    struct Slot {
+        FileLook look;
+        // The files to parse are parsed, and their events expanded, where they were looked at.
+        ParsedFile parsed;
+        // Entries stay where they are while others are added (and while the others look at files).
+        CachedFile* entry = nullptr;
+    };
+    // Made as they are first used rather than all at once before the others start: they are new memory.
+    std::vector<Slot> slotList;
+    slotList.reserve(window);
+    Slot* const slotAt = slotList.data(); // the others index the slots, which never move, through it
+    // New names of a folder listed whole come in order: each goes at the end of the cache's map.
+    auto hint = cache.files.end();
     auto prepare = [&](std::size_t i) {
         const std::size_t slot = i % window;
-        CachedFile& cached = cache.files[names[i].name];
-        entries[slot] = &cached;
-        looks[slot] = FileLook{};
-        parsed[slot] = ParsedFile{};
+        if (slot == slotList.size()) {
+            slotList.emplace_back();
+        } else {
+            slotAt[slot].look = FileLook{};
+            slotAt[slot].parsed = ParsedFile{};
+        }
+        hint = cache.files.try_emplace(hint, names[i].name);
+        CachedFile& cached = hint->second;
+        ++hint;
+        slotAt[slot].entry = &cached;
         if (cached.seen != 0 && !cached.unreadable) {
-            looks[slot].known = KnownFile{cached.size,
-                                          cached.modifiedNs,
-                                          cached.changedNs,
-                                          cached.inode,
-                                          cached.document != nullptr || cached.inReader,
-                                          cached.span,
-                                          cached.cutsShort,
-                                          cached.reportedCutShort};
+            slotAt[slot].look.known = KnownFile{cached.size,
+                                                cached.modifiedNs,
+                                                cached.changedNs,
+                                                cached.inode,
+                                                cached.document != nullptr || cached.inReader,
+                                                cached.span,
+                                                cached.cutsShort,
+                                                cached.reportedCutShort};
         }
     };
     // Parses the text a look kept, if any.
     auto finish = [&](std::size_t i, const core::Calendar& calendar) {
-        FileLook& look = looks[i % window];
+        FileLook& look = slotAt[i % window].look;
         if (look.text) {
             const std::optional<KnownFile>& known = look.known;
-            parsed[i % window] =
+            slotAt[i % window].parsed =
                 parseFile(source, names[i].name, *look.text, look.changed ? look.span : known->span,
                           !look.changed && known->cutsShort, !look.changed && known->reportedCutShort, from,
                           to, calendar, readNumber, look.size > m_inProcessLimit ? &m_reader : nullptr);
@@ -926,21 +994,21 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
     // threads read and scan the next files meanwhile, and parse those they kept once it is done.
     auto zoneReady = [this] { return m_zoneReady.load(std::memory_order_acquire); };
     auto lookAt = [&](std::size_t i, const core::Calendar& calendar, bool mayDefer) {
-        lookAtFile(folder, names[i], from, to, m_inProcessLimit, looks[i % window]);
-        if (mayDefer && looks[i % window].text && !zoneReady()) {
+        lookAtFile(folder, names[i], from, to, m_inProcessLimit, slotAt[i % window].look);
+        if (mayDefer && slotAt[i % window].look.text && !zoneReady()) {
             return false;
         }
         finish(i, calendar);
         return true;
     };
     auto take = [&](std::size_t i) {
-        FileLook& look = looks[i % window];
+        FileLook& look = slotAt[i % window].look;
         const std::string& name = names[i].name;
         if (!look.isRegular) {
             cache.files.erase(name); // gone, or not a file
             return;
         }
-        CachedFile& entry = *entries[i % window];
+        CachedFile& entry = *slotAt[i % window].entry;
         if (look.changed || look.parseNow) {
             if (look.changed) {
                 entry = CachedFile{};
@@ -958,7 +1026,7 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
                 // Removed meanwhile, no permission: tried again at the next read.
                 entry = CachedFile{};
                 entry.unreadable = true;
-            } else if (ParsedFile& file = parsed[i % window]; file.parsed) {
+            } else if (ParsedFile& file = slotAt[i % window].parsed; file.parsed) {
                 log.insert(log.end(), std::make_move_iterator(file.notes.begin()),
                            std::make_move_iterator(file.notes.end()));
                 if (file.document == nullptr && !file.inReader) {
