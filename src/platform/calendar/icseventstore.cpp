@@ -15,10 +15,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -637,6 +640,29 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
     }
 }
 
+// Has the pool start `count` more threads, which then wait idle for the work given to it: each holds its
+// thread until all have started, or for a moment at most (the pool may have fewer threads free), since the
+// pool gives a new task to an idle thread rather than start another.
+void startIdleThreads(QThreadPool& pool, std::size_t count) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable allStarted;
+        std::size_t left = 0;
+    };
+    constexpr auto kLongestHold = std::chrono::milliseconds(20);
+    const auto gate = std::make_shared<Gate>();
+    gate->left = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        pool.start([gate, kLongestHold] {
+            std::unique_lock lock(gate->mutex);
+            if (--gate->left == 0) {
+                gate->allStarted.notify_all();
+            }
+            gate->allStarted.wait_for(lock, kLongestHold, [&gate] { return gate->left == 0; });
+        });
+    }
+}
+
 // One occurrence as the store gives it, for a calendar and the file it comes from.
 StoredEvent storedEvent(const QString& calendarIdentifier, const QSet<QString>& ownerAddresses,
                         const std::string& fileName, const IcsOccurrence& occurrence) {
@@ -716,9 +742,9 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
         m_zoneReady.store(false, std::memory_order_release);
         m_pool.start([this, threads = m_lookingThreads, zone = m_localCalendar().timeZoneId(),
                       now = static_cast<double>(std::time(nullptr))] {
-            for (std::size_t i = 0; i < threads; ++i) {
-                m_pool.start([] {}); // a thread of the pool, idle until the read needs it
-            }
+            // Starting a thread costs about as much as reading a few dozen files: they are started from a
+            // thread of their own, beside the zone's set-up rather than before it.
+            m_pool.start([this, threads] { startIdleThreads(m_pool, threads - 1); });
             IcsBuiltinZones::prepareZone(zone, now);
             m_zoneReady.store(true, std::memory_order_release);
         });
