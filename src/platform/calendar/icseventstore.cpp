@@ -15,13 +15,10 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -640,29 +637,6 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
     }
 }
 
-// Has the pool start `count` more threads, which then wait idle for the work given to it: each holds its
-// thread until all have started, or for a moment at most (the pool may have fewer threads free), since the
-// pool gives a new task to an idle thread rather than start another.
-void startIdleThreads(QThreadPool& pool, std::size_t count) {
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable allStarted;
-        std::size_t left = 0;
-    };
-    constexpr auto kLongestHold = std::chrono::milliseconds(20);
-    const auto gate = std::make_shared<Gate>();
-    gate->left = count;
-    for (std::size_t i = 0; i < count; ++i) {
-        pool.start([gate, kLongestHold] {
-            std::unique_lock lock(gate->mutex);
-            if (--gate->left == 0) {
-                gate->allStarted.notify_all();
-            }
-            gate->allStarted.wait_for(lock, kLongestHold, [&gate] { return gate->left == 0; });
-        });
-    }
-}
-
 // One occurrence as the store gives it, for a calendar and the file it comes from.
 StoredEvent storedEvent(const QString& calendarIdentifier, const QSet<QString>& ownerAddresses,
                         const std::string& fileName, const IcsOccurrence& occurrence) {
@@ -737,17 +711,14 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     // the process still has descriptors to spare: libical reads its zone list once, and a failure then loses
     // every zone for the life of the process. Started first, so that it runs beside the watches' set-up and
     // the first listing; the first read's parses, which would wait for it, are left until it is done (see
-    // readFolder). The threads that look at large folders are started from there too, off this thread.
+    // readFolder).
     if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
         m_zoneReady.store(false, std::memory_order_release);
-        m_pool.start([this, threads = m_lookingThreads, zone = m_localCalendar().timeZoneId(),
-                      now = static_cast<double>(std::time(nullptr))] {
-            // Starting a thread costs about as much as reading a few dozen files: they are started from a
-            // thread of their own, beside the zone's set-up rather than before it.
-            m_pool.start([this, threads] { startIdleThreads(m_pool, threads - 1); });
-            IcsBuiltinZones::prepareZone(zone, now);
-            m_zoneReady.store(true, std::memory_order_release);
-        });
+        m_pool.start(
+            [this, zone = m_localCalendar().timeZoneId(), now = static_cast<double>(std::time(nullptr))] {
+                IcsBuiltinZones::prepareZone(zone, now);
+                m_zoneReady.store(true, std::memory_order_release);
+            });
     }
     updateWatches();
 }
