@@ -998,6 +998,16 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         finish(i, calendar);
         return true;
     };
+    // A folder listed whole has every file of it taken, in name order (the cache's): its events are given as
+    // they are taken, rather than in a second pass over the cache.
+    const bool givesAsTaken = checked && whole;
+    auto appendTouching = [&read, from, to](const QList<StoredEvent>& events) {
+        for (const StoredEvent& event : events) {
+            if (touches(event, from, to)) {
+                read.events.append(event);
+            }
+        }
+    };
     auto take = [&](std::size_t i) {
         FileLook& look = slotAt[i % window].look;
         const std::string& name = names[i].name;
@@ -1041,7 +1051,10 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         entry.hasOtherNames = look.hasOtherNames;
         // Expanded here when not yet (a file unchanged since an earlier read), while the others look at the
         // next files.
-        fileEvents(source, name, entry, from, to, local, log);
+        const QList<StoredEvent>* events = fileEvents(source, name, entry, from, to, local, log);
+        if (givesAsTaken && events != nullptr) {
+            appendTouching(*events);
+        }
     };
     lookAndTake(m_pool, m_lookingThreads, names.size(), window, local, prepare, lookAt, zoneReady, finish,
                 take);
@@ -1054,13 +1067,12 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         std::erase_if(cache.files, [readNumber](const auto& item) { return item.second.seen != readNumber; });
         cache.watch = changes.watch;
     }
+    if (givesAsTaken) {
+        return;
+    }
     for (auto& [name, file] : cache.files) {
         if (const QList<StoredEvent>* events = fileEvents(source, name, file, from, to, local, log)) {
-            for (const StoredEvent& event : *events) {
-                if (touches(event, from, to)) {
-                    read.events.append(event);
-                }
-            }
+            appendTouching(*events);
         }
     }
 }
