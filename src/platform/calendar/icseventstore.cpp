@@ -18,6 +18,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -565,14 +566,24 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
     std::vector<core::Calendar> calendars;
     // The helpers' count outlives this call as long as a helper holds it: the last one may still be leaving.
     const auto helpers = std::make_shared<std::atomic<int>>(0);
+    // Lives as long as the helpers, which call it.
+    std::function<void(std::size_t)> startHelper;
     if (count >= kMinFilesForThreads) {
         calendars.reserve(threads);
         for (std::size_t i = 0; i < threads; ++i) {
             calendars.push_back(local);
         }
-        for (const core::Calendar& calendar : calendars) {
+        // Helper k (from 1) is started by helper k / 2, this thread starting the first: starting a thread
+        // costs as much as reading dozens of files, and all of them started here would keep this thread from
+        // preparing and taking files for as long.
+        startHelper = [&](std::size_t k) {
+            if (k > calendars.size()) {
+                return;
+            }
             helpers->fetch_add(1);
-            const bool started = pool.tryStart([&, &own = calendar, helpers] {
+            const bool started = pool.tryStart([&, &own = calendars[k - 1], k, helpers] {
+                startHelper(2 * k);
+                startHelper(2 * k + 1);
                 // Indices whose looks were left for later, finished in order.
                 std::vector<std::size_t> left;
                 auto finishLeft = [&] {
@@ -606,10 +617,10 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
                 helpers->notify_all();
             });
             if (!started) {
-                helpers->fetch_sub(1);
-                break; // the pool is busy: those started, and this thread, do the rest
+                helpers->fetch_sub(1); // the pool is busy: those started, and this thread, do the rest
             }
-        }
+        };
+        startHelper(1);
     }
     for (std::size_t i = 0; i < count; ++i) {
         std::atomic<std::size_t>& slot = done[i % window];
