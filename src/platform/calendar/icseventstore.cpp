@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -234,21 +236,32 @@ bool isIcsEntry(const dirent& entry) {
            (entry.d_type == DT_REG || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN);
 }
 
-// Stops at the first event file, so a folder of thousands is not read through.
+// Stops at the first event file, so a folder of thousands is not read through: its entries are taken a few at
+// a time (a listing through readdir takes hundreds at once).
 bool hasIcsFiles(const QString& folder) {
-    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
-    if (listing == nullptr) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
         return false;
     }
-    bool found = false;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (isIcsEntry(*entry)) {
-            found = true;
-            break;
+    const FileCloser closer{descriptor};
+    alignas(dirent) std::array<char, 2048> buffer{};
+    for (;;) {
+        const ssize_t count = ::getdents64(descriptor, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        // Records of the kernel's own layout, which is `dirent`'s, each aligned as one.
+        for (ssize_t offset = 0; offset < count;) {
+            const auto* entry = reinterpret_cast<const dirent*>(buffer.data() + offset);
+            if (isIcsEntry(*entry)) {
+                return true;
+            }
+            offset += entry->d_reclen;
         }
     }
-    ::closedir(listing);
-    return found;
 }
 
 QStringList subfolders(const QString& folder) {
@@ -341,10 +354,52 @@ struct FileLook {
     std::optional<QByteArray> text;  // of a file to parse now
 };
 
-// Puts the names in order, where they are: thousands are listed at the first read of a large calendar, and a
-// copy would be as much new memory again (each page of which a new process pays for).
+// Puts the names in byte order. Thousands are listed at the first read of a large calendar: they are sorted
+// through keys of their first sixteen bytes, compared as numbers, so that most comparisons touch no string,
+// and each name is moved once.
 void sortByName(std::vector<Listed>& names) {
-    std::sort(names.begin(), names.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    struct Key {
+        std::uint64_t head = 0; // the name's first eight bytes, in order of significance; zeros past its end
+        std::uint64_t next = 0; // the eight after them
+        std::size_t index = 0;
+    };
+    auto bytesAt = [](const std::string& name, std::size_t from) {
+        std::uint64_t value = 0;
+        for (std::size_t i = from; i < from + 8; ++i) {
+            value = (value << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+        }
+        return value;
+    };
+    std::vector<Key> keys(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        keys[i] = {bytesAt(names[i].name, 0), bytesAt(names[i].name, 8), i};
+    }
+    // Names hold no NUL, so a name that ends within its keys sorts before the longer ones they share.
+    std::sort(keys.begin(), keys.end(), [&names](const Key& a, const Key& b) {
+        if (a.head != b.head || a.next != b.next) {
+            return a.head < b.head || (a.head == b.head && a.next < b.next);
+        }
+        return names[a.index].name < names[b.index].name;
+    });
+    // Moved where they go in place, a cycle of the order at a time: a copy would be new memory, each page of
+    // which a new process pays for.
+    constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == kPlaced) {
+            continue;
+        }
+        Listed carried = std::move(names[start]);
+        for (std::size_t to = start;;) {
+            const std::size_t from = keys[to].index;
+            keys[to].index = kPlaced;
+            if (from == start) {
+                names[to] = std::move(carried);
+                break;
+            }
+            names[to] = std::move(names[from]);
+            to = from;
+        }
+    }
 }
 
 // About how many entries a folder whose listing takes that many bytes has, or more: a list of names reserved
@@ -432,22 +487,30 @@ void lookAtFile(int folder, const Listed& listed, core::Date from, core::Date to
     look.text = std::move(bytes);
 }
 
-// Runs `look(i, calendar)` for every index below `count`, on `threads` threads of the pool for a long list,
-// while this thread runs `take(i)` for each index in order as soon as its look is done (and looks too rather
-// than wait). Before any thread looks at an index, this thread runs `prepare(i)`; at most `window` indices
-// are prepared and not yet taken, so that what is held for them lives in `window` slots, index i in slot i %
-// window, and an index is prepared in the slot of the one taken before it. A short list, or one met when the
-// pool has no thread free, is done on this thread alone. Each thread looks with a calendar of its own (a
+// Runs `look(i, calendar, mayDefer)` for every index below `count`, on `threads` threads of the pool for a
+// long list, while this thread runs `take(i)` for each index in order as soon as its look is done (and looks
+// too rather than wait). A look on another thread may leave the rest of its work for later (it returns false;
+// it does so while what that work waits for is being set up, see `ready`): that thread then looks at the next
+// indices and runs `finish(i, calendar)` for the index left once `ready()` is true, or once it has nothing
+// else to look at. Before any thread looks at an index, this thread runs `prepare(i)`; at most `window`
+// indices are prepared and not yet taken, so that what is held for them lives in `window` slots, index i in
+// slot i % window, and an index is prepared in a slot whose index was taken. The first indices are prepared
+// before the other threads start, the rest a batch at a time while they look. A short list, or one met when
+// the pool has no thread free, is done on this thread alone. Each thread looks with a calendar of its own (a
 // calendar is for one thread at a time): this one with `local`, the others with copies made here. Calendars
 // of thousands of files spend most of a first read in system calls (a look-up, an open, a read and a close
 // for each file) and in parsing and expanding: they run side by side, with no pause between one window and
 // the next.
-template <typename Prepare, typename Look, typename Take>
+template <typename Prepare, typename Look, typename Ready, typename Finish, typename Take>
 void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std::size_t window,
-                 const core::Calendar& local, const Prepare& prepare, const Look& look, const Take& take) {
+                 const core::Calendar& local, const Prepare& prepare, const Look& look, const Ready& ready,
+                 const Finish& finish, const Take& take) {
     if (count == 0) {
         return;
     }
+    // Prepared before the other threads start, and then at a time: enough to keep them busy, few enough that
+    // they start at once.
+    constexpr std::size_t kPrepareBatch = 64;
     // Indices are claimed one at a time: a look may include a parse, and one thread holding several would
     // keep this one waiting for the first of them.
     std::atomic<std::size_t> next{0};
@@ -455,10 +518,15 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
     std::atomic<std::size_t> prepared{0};
     // Per slot, one more than the last index whose look is done there.
     std::vector<std::atomic<std::size_t>> done(window);
-    // Looks at the next index if it is prepared and unclaimed; otherwise says whether none is left or the
-    // next waits to be prepared (and how many were prepared then).
-    enum class Claim { looked, none, wait };
-    auto lookAtNext = [&](const core::Calendar& calendar, std::size_t& seenPrepared) {
+    auto markDone = [&done, window](std::size_t i) {
+        done[i % window].store(i + 1, std::memory_order_release);
+        done[i % window].notify_one();
+    };
+    // Looks at the next index if it is prepared and unclaimed (`claimed`); otherwise says whether none is
+    // left or the next waits to be prepared (and how many were prepared then).
+    enum class Claim { looked, deferred, none, wait };
+    auto lookAtNext = [&](const core::Calendar& calendar, bool mayDefer, std::size_t& seenPrepared,
+                          std::size_t& claimed) {
         std::size_t i = next.load(std::memory_order_relaxed);
         for (;;) {
             if (i >= count) {
@@ -472,60 +540,106 @@ void lookAndTake(QThreadPool& pool, std::size_t threads, std::size_t count, std:
                 break;
             }
         }
-        look(i, calendar);
-        done[i % window].store(i + 1, std::memory_order_release);
-        done[i % window].notify_one();
+        claimed = i;
+        if (!look(i, calendar, mayDefer)) {
+            return Claim::deferred;
+        }
+        markDone(i);
         return Claim::looked;
     };
-    for (std::size_t i = 0; i < std::min(window, count); ++i) {
-        prepare(i);
-    }
-    prepared.store(std::min(window, count), std::memory_order_release);
+    std::size_t preparedCount = 0;
+    // Prepares the indices below `limit` (and below `count`) not prepared yet; false when there were none.
+    auto prepareUpTo = [&](std::size_t limit) {
+        limit = std::min(limit, count);
+        if (preparedCount >= limit) {
+            return false;
+        }
+        for (; preparedCount < limit; ++preparedCount) {
+            prepare(preparedCount);
+        }
+        prepared.store(preparedCount, std::memory_order_release);
+        prepared.notify_all();
+        return true;
+    };
+    prepareUpTo(std::min(window, kPrepareBatch));
     // Copied here, before any other thread runs: copying reads the original, which this thread goes on using.
     std::vector<core::Calendar> calendars;
     // The helpers' count outlives this call as long as a helper holds it: the last one may still be leaving.
     const auto helpers = std::make_shared<std::atomic<int>>(0);
+    // Lives as long as the helpers, which call it.
+    std::function<void(std::size_t)> startHelper;
     if (count >= kMinFilesForThreads) {
         calendars.reserve(threads);
         for (std::size_t i = 0; i < threads; ++i) {
             calendars.push_back(local);
         }
-        for (const core::Calendar& calendar : calendars) {
+        // Helper k (from 1) is started by helper k / 2, this thread starting the first: starting a thread
+        // costs as much as reading dozens of files, and all of them started here would keep this thread from
+        // preparing and taking files for as long.
+        startHelper = [&](std::size_t k) {
+            if (k > calendars.size()) {
+                return;
+            }
             helpers->fetch_add(1);
-            const bool started = pool.tryStart([&lookAtNext, &prepared, &calendar, helpers] {
-                for (;;) {
-                    std::size_t seen = 0;
-                    const Claim claim = lookAtNext(calendar, seen);
-                    if (claim == Claim::none) {
-                        break;
+            const bool started = pool.tryStart([&, &own = calendars[k - 1], k, helpers] {
+                startHelper(2 * k);
+                startHelper(2 * k + 1);
+                // Indices whose looks were left for later, finished in order.
+                std::vector<std::size_t> left;
+                auto finishLeft = [&] {
+                    for (const std::size_t i : left) {
+                        finish(i, own);
+                        markDone(i);
                     }
-                    if (claim == Claim::wait) {
+                    left.clear();
+                };
+                for (;;) {
+                    if (!left.empty() && ready()) {
+                        finishLeft();
+                    }
+                    std::size_t seen = 0;
+                    std::size_t claimed = 0;
+                    const Claim claim = lookAtNext(own, true, seen, claimed);
+                    if (claim == Claim::deferred) {
+                        left.push_back(claimed);
+                    } else if (claim == Claim::none) {
+                        break;
+                    } else if (claim == Claim::wait) {
+                        if (!left.empty()) {
+                            finishLeft(); // nothing else to do meanwhile
+                            continue;
+                        }
                         prepared.wait(seen, std::memory_order_acquire); // until this thread prepares more
                     }
                 }
+                finishLeft();
                 helpers->fetch_sub(1);
                 helpers->notify_all();
             });
             if (!started) {
-                helpers->fetch_sub(1);
-                break; // the pool is busy: those started, and this thread, do the rest
+                helpers->fetch_sub(1); // the pool is busy: those started, and this thread, do the rest
             }
-        }
+        };
+        startHelper(1);
     }
     for (std::size_t i = 0; i < count; ++i) {
         std::atomic<std::size_t>& slot = done[i % window];
         for (std::size_t last = slot.load(std::memory_order_acquire); last != i + 1;
              last = slot.load(std::memory_order_acquire)) {
+            // The others are given more to look at first.
+            if (prepareUpTo(std::min(preparedCount + kPrepareBatch, i + window))) {
+                continue;
+            }
             std::size_t seen = 0;
-            if (lookAtNext(local, seen) != Claim::looked) {
+            std::size_t claimed = 0;
+            if (lookAtNext(local, false, seen, claimed) != Claim::looked) {
                 slot.wait(last, std::memory_order_acquire); // claimed by a helper, which is looking at it
             }
         }
         take(i);
-        if (i + window < count) {
-            prepare(i + window);
-            prepared.store(i + window + 1, std::memory_order_release);
-            prepared.notify_all();
+        // The slot taken is free: filled at once when the others have caught up.
+        if (preparedCount < i + 1 + window) {
+            prepareUpTo(std::min(preparedCount + kPrepareBatch, i + 1 + window));
         }
     }
     // The helpers use what lives here until they leave.
@@ -603,16 +717,21 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     m_pool.setMaxThreadCount(static_cast<int>(kMaxLookingThreads) + 1);
     m_lookingThreads = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 2)) - 1, 1, kMaxLookingThreads);
-    updateWatches();
     // libical's zone list and the changes of offset of the user's zone, which most events use, are worked out
     // on the pool ahead of the first read (the reading threads would otherwise queue behind it), and while
     // the process still has descriptors to spare: libical reads its zone list once, and a failure then loses
-    // every zone for the life of the process.
+    // every zone for the life of the process. Started first, so that it runs beside the watches' set-up and
+    // the first listing; the first read's parses, which would wait for it, are left until it is done (see
+    // readFolder).
     if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
-        m_pool.start([zone = m_localCalendar().timeZoneId(), now = static_cast<double>(std::time(nullptr))] {
-            IcsBuiltinZones::prepareZone(zone, now);
-        });
+        m_zoneReady.store(false, std::memory_order_release);
+        m_pool.start(
+            [this, zone = m_localCalendar().timeZoneId(), now = static_cast<double>(std::time(nullptr))] {
+                IcsBuiltinZones::prepareZone(zone, now);
+                m_zoneReady.store(true, std::memory_order_release);
+            });
     }
+    updateWatches();
 }
 
 IcsEventStore::~IcsEventStore() {
@@ -831,48 +950,83 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
     // reuses (new memory is costly at the first read of a process, which may read thousands of files). The
     // cache is only read by the others, each entry before this thread takes it.
     const std::size_t window = std::min(kFilesInFlight, names.size());
-    std::vector<FileLook> looks(window);
-    // Entries stay where they are while others are added (and while the others look at files).
-    std::vector<CachedFile*> entries(window);
-    // The files to parse are parsed, and their events expanded, where they were looked at.
-    std::vector<ParsedFile> parsed(window);
+    struct Slot {
+        FileLook look;
+        // The files to parse are parsed, and their events expanded, where they were looked at.
+        ParsedFile parsed;
+        // Entries stay where they are while others are added (and while the others look at files).
+        CachedFile* entry = nullptr;
+    };
+    // Made as they are first used rather than all at once before the others start: they are new memory.
+    std::vector<Slot> slotList;
+    slotList.reserve(window);
+    Slot* const slotAt = slotList.data(); // the others index the slots, which never move, through it
+    // New names of a folder listed whole come in order: each goes at the end of the cache's map.
+    auto hint = cache.files.end();
     auto prepare = [&](std::size_t i) {
         const std::size_t slot = i % window;
-        CachedFile& cached = cache.files[names[i].name];
-        entries[slot] = &cached;
-        looks[slot] = FileLook{};
-        parsed[slot] = ParsedFile{};
+        if (slot == slotList.size()) {
+            slotList.emplace_back();
+        } else {
+            slotAt[slot].look = FileLook{};
+            slotAt[slot].parsed = ParsedFile{};
+        }
+        hint = cache.files.try_emplace(hint, names[i].name);
+        CachedFile& cached = hint->second;
+        ++hint;
+        slotAt[slot].entry = &cached;
         if (cached.seen != 0 && !cached.unreadable) {
-            looks[slot].known = KnownFile{cached.size,
-                                          cached.modifiedNs,
-                                          cached.changedNs,
-                                          cached.inode,
-                                          cached.document != nullptr || cached.inReader,
-                                          cached.span,
-                                          cached.cutsShort,
-                                          cached.reportedCutShort};
+            slotAt[slot].look.known = KnownFile{cached.size,
+                                                cached.modifiedNs,
+                                                cached.changedNs,
+                                                cached.inode,
+                                                cached.document != nullptr || cached.inReader,
+                                                cached.span,
+                                                cached.cutsShort,
+                                                cached.reportedCutShort};
         }
     };
-    auto lookAt = [&](std::size_t i, const core::Calendar& calendar) {
-        FileLook& look = looks[i % window];
-        lookAtFile(folder, names[i], from, to, m_inProcessLimit, look);
+    // Parses the text a look kept, if any.
+    auto finish = [&](std::size_t i, const core::Calendar& calendar) {
+        FileLook& look = slotAt[i % window].look;
         if (look.text) {
             const std::optional<KnownFile>& known = look.known;
-            parsed[i % window] =
+            slotAt[i % window].parsed =
                 parseFile(source, names[i].name, *look.text, look.changed ? look.span : known->span,
                           !look.changed && known->cutsShort, !look.changed && known->reportedCutShort, from,
                           to, calendar, readNumber, look.size > m_inProcessLimit ? &m_reader : nullptr);
             look.text.reset();
         }
     };
+    // While the user's zone is being set up (see the constructor), a parse would wait for it: the other
+    // threads read and scan the next files meanwhile, and parse those they kept once it is done.
+    auto zoneReady = [this] { return m_zoneReady.load(std::memory_order_acquire); };
+    auto lookAt = [&](std::size_t i, const core::Calendar& calendar, bool mayDefer) {
+        lookAtFile(folder, names[i], from, to, m_inProcessLimit, slotAt[i % window].look);
+        if (mayDefer && slotAt[i % window].look.text && !zoneReady()) {
+            return false;
+        }
+        finish(i, calendar);
+        return true;
+    };
+    // A folder listed whole has every file of it taken, in name order (the cache's): its events are given as
+    // they are taken, rather than in a second pass over the cache.
+    const bool givesAsTaken = checked && whole;
+    auto appendTouching = [&read, from, to](const QList<StoredEvent>& events) {
+        for (const StoredEvent& event : events) {
+            if (touches(event, from, to)) {
+                read.events.append(event);
+            }
+        }
+    };
     auto take = [&](std::size_t i) {
-        FileLook& look = looks[i % window];
+        FileLook& look = slotAt[i % window].look;
         const std::string& name = names[i].name;
         if (!look.isRegular) {
             cache.files.erase(name); // gone, or not a file
             return;
         }
-        CachedFile& entry = *entries[i % window];
+        CachedFile& entry = *slotAt[i % window].entry;
         if (look.changed || look.parseNow) {
             if (look.changed) {
                 entry = CachedFile{};
@@ -890,7 +1044,7 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
                 // Removed meanwhile, no permission: tried again at the next read.
                 entry = CachedFile{};
                 entry.unreadable = true;
-            } else if (ParsedFile& file = parsed[i % window]; file.parsed) {
+            } else if (ParsedFile& file = slotAt[i % window].parsed; file.parsed) {
                 log.insert(log.end(), std::make_move_iterator(file.notes.begin()),
                            std::make_move_iterator(file.notes.end()));
                 if (file.document == nullptr && !file.inReader) {
@@ -908,9 +1062,13 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         entry.hasOtherNames = look.hasOtherNames;
         // Expanded here when not yet (a file unchanged since an earlier read), while the others look at the
         // next files.
-        fileEvents(source, name, entry, from, to, local, log);
+        const QList<StoredEvent>* events = fileEvents(source, name, entry, from, to, local, log);
+        if (givesAsTaken && events != nullptr) {
+            appendTouching(*events);
+        }
     };
-    lookAndTake(m_pool, m_lookingThreads, names.size(), window, local, prepare, lookAt, take);
+    lookAndTake(m_pool, m_lookingThreads, names.size(), window, local, prepare, lookAt, zoneReady, finish,
+                take);
     if (folder >= 0) {
         ::close(folder);
     }
@@ -920,13 +1078,12 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         std::erase_if(cache.files, [readNumber](const auto& item) { return item.second.seen != readNumber; });
         cache.watch = changes.watch;
     }
+    if (givesAsTaken) {
+        return;
+    }
     for (auto& [name, file] : cache.files) {
         if (const QList<StoredEvent>* events = fileEvents(source, name, file, from, to, local, log)) {
-            for (const StoredEvent& event : *events) {
-                if (touches(event, from, to)) {
-                    read.events.append(event);
-                }
-            }
+            appendTouching(*events);
         }
     }
 }

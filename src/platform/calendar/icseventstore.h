@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -278,6 +279,8 @@ private:
     std::optional<FinishedRead> m_finished;
     std::optional<PendingRead> m_nextRead;
     bool m_reading = false;
+    // False while the constructor's set-up of the user's zone runs.
+    std::atomic<bool> m_zoneReady{true};
     // Runs the reads in the background and looks at large folders; waited for before the store goes.
     QThreadPool m_pool;
 };

@@ -220,6 +220,10 @@ std::optional<double> ruleUntil(std::string_view rule) {
 // Takes in one property of the text; false when it is not plainly simple.
 bool takeProperty(const IcsPlainReader& reader, EventBounds& event) {
     const std::string_view name = reader.name();
+    // Most lines are none of those below, whose names start with one of these.
+    if (const char first = name.front(); first != 'D' && first != 'R' && first != 'E' && first != 'T') {
+        return true;
+    }
     const bool inEvent = reader.owner() == IcsComponent::event;
     const bool isStart = inEvent && name == "DTSTART";
     const bool isEnd = inEvent && name == "DTEND";

@@ -13,7 +13,7 @@ namespace brisvel::platform {
 class IcsLineReader {
 public:
     explicit IcsLineReader(std::string_view text)
-        : m_text(text), m_failed(text.find('\0') != std::string_view::npos) {}
+        : m_text(text), m_failed(text.find('\0') != std::string_view::npos), m_loneCr(firstLoneCr(text)) {}
 
     // Moves to the next logical line; false at the end of the text, or when it failed.
     bool next() {
@@ -62,7 +62,33 @@ private:
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        return !line.empty() && line.find('\r') == std::string_view::npos;
+        // Lines are taken in order, so the first lone CR lies in this line when it lies before its end.
+        return !line.empty() && m_loneCr >= lineEnd;
+    }
+
+    // Where the first CR that ends no line is (one followed by anything but a LF, the last byte apart);
+    // the size of the text when there is none. Found in one pass rather than a search per line: a CRLF text
+    // has a CR on every line.
+    static std::size_t firstLoneCr(std::string_view text) {
+        constexpr std::size_t kBlock = 256;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t last = text.empty() ? 0 : text.size() - 1; // a CR there ends the text's last line
+        for (std::size_t block = 0; block < last; block += kBlock) {
+            const std::size_t blockEnd = block + kBlock < last ? block + kBlock : last;
+            // Without an early exit, so that the compiler takes many bytes at a time.
+            unsigned char found = 0;
+            for (std::size_t i = block; i < blockEnd; ++i) {
+                found |= static_cast<unsigned char>((bytes[i] == '\r') & (bytes[i + 1] != '\n'));
+            }
+            if (found != 0) {
+                for (std::size_t i = block; i < blockEnd; ++i) {
+                    if (bytes[i] == '\r' && bytes[i + 1] != '\n') {
+                        return i;
+                    }
+                }
+            }
+        }
+        return text.size();
     }
 
     bool fail() {
@@ -77,6 +103,7 @@ private:
     std::string m_unfolded;
     bool m_folded = false;
     bool m_failed = false;
+    std::size_t m_loneCr = 0;
 };
 
 } // namespace brisvel::platform

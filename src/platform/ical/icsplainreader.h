@@ -37,8 +37,10 @@ public:
         while (nameEnd < line.size() && isNameCharacter(line[nameEnd])) {
             ++nameEnd;
         }
-        if (nameEnd == 0 || nameEnd == line.size() || (line[nameEnd] != ':' && line[nameEnd] != ';') ||
-            line.find(':', nameEnd) == std::string_view::npos) {
+        // A value follows the first ':' after the name: right after it, or after its parameters.
+        if (nameEnd == 0 || nameEnd == line.size() ||
+            (line[nameEnd] != ':' &&
+             (line[nameEnd] != ';' || line.find(':', nameEnd + 1) == std::string_view::npos))) {
             return fail();
         }
         m_name = line.substr(0, nameEnd);
@@ -85,7 +87,16 @@ public:
 
 private:
     static bool isNameCharacter(char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        // By table: every line's name is taken a byte at a time, at thousands of files a read.
+        static constexpr auto kTable = [] {
+            std::array<bool, 256> table{};
+            for (int byte = 0; byte < 256; ++byte) {
+                table[static_cast<std::size_t>(byte)] =
+                    (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '-';
+            }
+            return table;
+        }();
+        return kTable[static_cast<unsigned char>(c)];
     }
 
     static std::optional<IcsComponent> componentNamed(std::string_view name) {

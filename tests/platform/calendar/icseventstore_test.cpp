@@ -270,6 +270,43 @@ TEST_F(IcsEventStoreTest, fixtureCalendarsGiveTheirOccurrencesInOrderOfStart) {
     EXPECT_TRUE(store->calendars().isEmpty());
 }
 
+// A read takes the files in the order of their names, byte by byte, and so writes its log lines: names
+// sharing their first sixteen bytes or more, names that end where others go on, upper case and bytes past
+// ASCII.
+TEST_F(IcsEventStoreTest, filesAreTakenInTheOrderOfTheirNames) {
+    const std::vector<std::string> names = {"b",
+                                            "a",
+                                            "ab",
+                                            "Z",
+                                            "0",
+                                            "a-b",
+                                            "\xc3\xb1",
+                                            "abcdefghijklmnop",
+                                            "abcdefghijklmnopq",
+                                            "abcdefghijklmnopA",
+                                            "abcdefghijklmno",
+                                            "abcdefghijklmnopqrstuvwxyz-2",
+                                            "abcdefghijklmnopqrstuvwxyz-10",
+                                            "abcdefghijklmnopqrstuvwxyz-1",
+                                            "abcdefgh",
+                                            "abcdefghi"};
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        files.push_back(name + ".ics");
+        writeFile(vdir(QStringLiteral("personal/") + QString::fromStdString(files.back())),
+                  QStringLiteral("no es un calendario"));
+    }
+    auto store = makeStore();
+    store->events(utcDate(2025, 3, 24), utcDate(2025, 3, 25), {QStringLiteral("vdir:personal")});
+    std::sort(files.begin(), files.end());
+    QStringList expected;
+    for (const std::string& file : files) {
+        expected.append(QStringLiteral("Archivo de calendario omitido: vdir:personal/") +
+                        QString::fromStdString(file) + QStringLiteral(": no es texto iCalendar"));
+    }
+    EXPECT_EQ(m_logger.messages(), expected);
+}
+
 TEST_F(IcsEventStoreTest, anAttendeeIsTheUserWhenTheEvolutionCalendarNamesTheirAddress) {
     writeFile(evolution(QStringLiteral("local/calendar.ics")), kDeclined);
     writeFile(source(QStringLiteral("local.source")),
