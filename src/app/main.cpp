@@ -87,9 +87,12 @@ int main(int argc, char** argv) {
     // the display and loads its plugins, fonts and styles; the store takes that reading when it is built
     // (or reads the file again itself when the folder or the file turn out different).
     QCoreApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
+    // The machine's time and calendar, the one source of "now" for every layer.
+    const app::SystemCalendarContext time;
     std::future<services::ReminderFileRead> readAhead = services::ReminderFileRead::readAhead(
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QString::fromUtf8(services::ReminderStore::kFileName)));
+            .filePath(QString::fromUtf8(services::ReminderStore::kFileName)),
+        time.clock());
 
     // The font configuration loads alongside, while the application connects to the display.
     std::future<void> fonts = platform::startFontConfigurationLoad();
@@ -140,8 +143,6 @@ int main(int argc, char** argv) {
     platform::AtomicFile::removeStaleTemporaries(
         folder, {QString::fromUtf8(services::ReminderStore::kFileName),
                  platform::LocalAlarmService::kFileName, platform::DBusNotificationCenter::kFileName});
-    // The machine's time and calendar, the one source of "now" for every layer.
-    const app::SystemCalendarContext time;
     const core::Clock& clock = time.clock();
     platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath(),
                                                 &storeLogger);
@@ -156,15 +157,15 @@ int main(int argc, char** argv) {
     // it); without it alarms still ring, silently, and the log says why.
     platform::SoundModule soundModule(platform::SoundModule::standardFolders(), &alarmLogger);
     platform::ModuleSoundPlayer player(soundModule);
-    platform::DBusNotificationCenter::Setup setup;
-    setup.bus = QDBusConnection::sessionBus();
-    setup.folder = folder;
-    setup.clock = &clock;
-    setup.timeEvents = &timeEvents;
-    setup.logger = &alarmLogger;
-    setup.sounds = &sounds;
-    setup.player = &player;
-    platform::DBusNotificationCenter notificationCenter(setup);
+    platform::DBusNotificationCenter notificationCenter(platform::DBusNotificationCenter::Setup{
+        .bus = QDBusConnection::sessionBus(),
+        .folder = folder,
+        .time = time,
+        .timeEvents = &timeEvents,
+        .logger = &alarmLogger,
+        .sounds = &sounds,
+        .player = &player,
+    });
     // While the alarms cannot be saved they ring from memory; the user is told once per failure, even
     // with the window hidden, and the list shows a banner meanwhile.
     services::AlarmSaveWarning alarmSaveWarning(
@@ -178,28 +179,27 @@ int main(int argc, char** argv) {
     eventStore.setReadsInBackground(true); // a calendar file never holds up a ring
 
     // The stores and services over them, built once in their order.
-    services::AppServices::Platform servicePlatform;
-    servicePlatform.dataFolder = folder;
-    servicePlatform.defaults = &userDefaults;
-    servicePlatform.alarmService = &alarmService;
-    servicePlatform.notificationCenter = &notificationCenter;
-    servicePlatform.eventStore = &eventStore;
-    servicePlatform.refreshScheduler = &refreshScheduler;
-    servicePlatform.clock = &clock;
-    servicePlatform.calendar = [&time] { return time.calendar(); };
-    servicePlatform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
-        return std::make_shared<platform::QtLogger>(kSubsystem, category);
-    };
-    servicePlatform.sleeper = std::make_shared<platform::QtSleeper>();
-    // A reading that failed in an unexpected way is simply not used: the store reads the file itself.
-    servicePlatform.readAhead = [&readAhead]() -> services::ReminderFileRead {
-        try {
-            return readAhead.get();
-        } catch (const std::exception&) {
-            return {};
-        }
-    };
-    services::AppServices services(std::move(servicePlatform));
+    services::AppServices services(services::AppServices::Platform{
+        .dataFolder = folder,
+        .defaults = userDefaults,
+        .alarmService = alarmService,
+        .notificationCenter = notificationCenter,
+        .eventStore = eventStore,
+        .refreshScheduler = refreshScheduler,
+        .time = time,
+        .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+            return std::make_shared<platform::QtLogger>(kSubsystem, category);
+        },
+        .sleeper = std::make_shared<platform::QtSleeper>(),
+        // A reading that failed in an unexpected way is simply not used: the store reads the file itself.
+        .readAhead = [&readAhead]() -> services::ReminderFileRead {
+            try {
+                return readAhead.get();
+            } catch (const std::exception&) {
+                return {};
+            }
+        },
+    });
     services::AlarmSyncService& alarms = services.alarms();
     services::CalendarEventSource& calendarEvents = services.calendarEvents();
     services::AlarmActions& alarmActions = services.actions();
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     // are deleted now.
     platform::ModuleHttpTransport transport(platform::ModuleHttpTransport::standardFolders());
     services::GroqClient groq(transport);
-    services::AssistantOperations assistant(keys, services.settings(), groq, clock);
+    services::AssistantOperations assistant(keys, services.settings(), groq, time);
     const QString clipFolder =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/dictado");
     platform::DictationClipFolder::prepare(clipFolder);

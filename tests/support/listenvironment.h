@@ -52,26 +52,25 @@ public:
     explicit ListEnvironment(core::Date now) : clock(now) {
         QDir().mkpath(dir.path());
         alarmService.setState(platform::AlarmAuthorizationState::authorized);
-        services::ReminderStore::Dependencies storeDependencies;
-        storeDependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
-        storeDependencies.logger =
-            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-        storeDependencies.clock = &clock;
-        storeDependencies.calendar = [this] { return calendar; };
-        storeDependencies.followUp = [this] { return settings->stored().followUp; };
-        storeDependencies.sync = &sync;
         settings = std::make_unique<services::SettingsStore>(defaults, sync);
-        store = std::make_unique<services::ReminderStore>(std::move(storeDependencies));
-        services::AlarmSyncService::Dependencies alarmDependencies;
-        alarmDependencies.alarmService = &alarmService;
-        alarmDependencies.notificationCenter = &notificationCenter;
-        alarmDependencies.settings = [this] { return settings->stored(); };
-        alarmDependencies.logger =
-            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
-        alarmDependencies.sleeper = std::make_shared<ManualSleeper>();
-        alarmDependencies.alarmPass = std::make_unique<IdleChannelPass>();
-        alarmDependencies.notificationPass = std::make_unique<IdleChannelPass>();
-        alarms = std::make_unique<services::AlarmSyncService>(std::move(alarmDependencies));
+        store = std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
+            .filePath = dir.filePath(QStringLiteral("reminders.json")),
+            .logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                        QStringLiteral("store")),
+            .time = time,
+            .followUp = [this] { return settings->stored().followUp; },
+            .sync = &sync,
+        });
+        alarms = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
+            .alarmService = alarmService,
+            .notificationCenter = notificationCenter,
+            .settings = [this] { return settings->stored(); },
+            .logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                        QStringLiteral("alarms")),
+            .sleeper = std::make_shared<ManualSleeper>(),
+            .alarmPass = std::make_unique<IdleChannelPass>(),
+            .notificationPass = std::make_unique<IdleChannelPass>(),
+        });
         dictation.makeBackend = [this] { return std::make_unique<FakeAudioRecorderBackend>(microphone); };
         dictation.clipFolder = dir.filePath(QStringLiteral("dictado"));
         QDir().mkpath(dictation.clipFolder);

@@ -73,8 +73,8 @@ public:
     };
 
     struct Dependencies {
-        platform::AlarmService* alarmService = nullptr;
-        platform::NotificationCenter* notificationCenter = nullptr;
+        platform::AlarmService& alarmService;
+        platform::NotificationCenter& notificationCenter;
         // The settings in force, copied at the start of each pass.
         std::function<core::AppSettings()> settings;
         std::shared_ptr<platform::Logger> logger;
@@ -84,7 +84,7 @@ public:
         std::unique_ptr<ChannelPass> notificationPass; // syncNotifications
         // Calendar-event ring planning; required by the first planning (a service whose channels plan
         // their rings otherwise may leave it out).
-        std::shared_ptr<CalendarRingPlanner> calendarPlanner;
+        std::shared_ptr<CalendarRingPlanner> calendarPlanner = {};
     };
 
     // One ring an alarm-channel pass has to schedule.

@@ -12,8 +12,8 @@ using core::GroqAPI;
 using Error = core::GroqAPIError;
 
 AssistantOperations::AssistantOperations(GroqKeyStore& keys, SettingsStore& settings, GroqClient& client,
-                                         const core::Clock& clock, std::function<core::Calendar()> calendar)
-    : m_keys(keys), m_settings(settings), m_client(client), m_clock(clock), m_calendar(std::move(calendar)) {}
+                                         const core::CalendarContext& time)
+    : m_keys(keys), m_settings(settings), m_client(client), m_time(time) {}
 
 QCoro::Task<std::string> AssistantOperations::requireKey() {
     std::optional<std::string> key = co_await m_keys.readKey();
@@ -31,9 +31,9 @@ AssistantOperations::extractReminderDrafts(std::string text, std::vector<QByteAr
     const std::string model = hasPhotos ? settings.visionModel : settings.textModel;
     std::vector<GroqAPI::ChatMessage> messages;
     {
-        const core::Calendar calendar = m_calendar();
+        const core::Calendar calendar = m_time.calendar();
         messages.push_back(GroqAPI::ChatMessage::systemMessage(
-            core::ReminderExtraction::systemPrompt(m_clock.now(), calendar, hasPhotos)));
+            core::ReminderExtraction::systemPrompt(m_time.now(), calendar, hasPhotos)));
         std::vector<std::string> jpegs;
         jpegs.reserve(photos.size());
         for (const QByteArray& photo : photos) {
@@ -46,7 +46,7 @@ AssistantOperations::extractReminderDrafts(std::string text, std::vector<QByteAr
     const std::string reply = co_await m_client.chat(model, std::move(messages), std::string("json_object"),
                                                      std::move(key), cancellation);
     // The moment the reply arrived, in the calendar of that moment.
-    co_return core::ReminderExtraction::parse(reply, m_clock.now(), m_calendar());
+    co_return core::ReminderExtraction::parse(reply, m_time.now(), m_time.calendar());
 }
 
 QCoro::Task<std::string>

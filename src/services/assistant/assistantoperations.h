@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/assistant/reminderextraction.h"
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "platform/assistant/httptransport.h"
 #include "services/assistant/assistantservice.h"
 
 #include <QByteArray>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +23,9 @@ class SettingsStore;
 // core::ReminderExtraction::ExtractionError.
 class AssistantOperations final : public AssistantService {
 public:
+    // `time`: the "now" and the calendar the drafts' dates are read in, asked at each call.
     AssistantOperations(GroqKeyStore& keys, SettingsStore& settings, GroqClient& client,
-                        const core::Clock& clock,
-                        std::function<core::Calendar()> calendar = &core::Calendar::current);
+                        const core::CalendarContext& time);
 
     // Drafts from dictated or typed text, or from photos (JPEG bytes from jpegForUpload, in order)
     // with optional instructions: the vision model with photos, the text model without.
@@ -49,8 +47,7 @@ private:
     GroqKeyStore& m_keys;
     SettingsStore& m_settings;
     GroqClient& m_client;
-    const core::Clock& m_clock;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
 };
 
 } // namespace brisvel::services

@@ -87,17 +87,16 @@ protected:
     }
 
     void build(std::chrono::milliseconds passDuration) {
-        AlarmSyncService::Dependencies dependencies;
-        dependencies.alarmService = &m_alarms;
-        dependencies.notificationCenter = &m_center;
-        dependencies.settings = [this] { return m_settings; };
-        dependencies.logger = m_logger;
-        dependencies.sleeper = m_sleeper;
-        dependencies.alarmPass =
-            std::make_unique<StandInPass>("alarms", &m_log, m_sleeper.get(), passDuration);
-        dependencies.notificationPass =
-            std::make_unique<StandInPass>("notifications", &m_log, m_sleeper.get(), passDuration);
-        m_service = std::make_unique<AlarmSyncService>(std::move(dependencies));
+        m_service = std::make_unique<AlarmSyncService>(AlarmSyncService::Dependencies{
+            .alarmService = m_alarms,
+            .notificationCenter = m_center,
+            .settings = [this] { return m_settings; },
+            .logger = m_logger,
+            .sleeper = m_sleeper,
+            .alarmPass = std::make_unique<StandInPass>("alarms", &m_log, m_sleeper.get(), passDuration),
+            .notificationPass =
+                std::make_unique<StandInPass>("notifications", &m_log, m_sleeper.get(), passDuration),
+        });
     }
 
     std::vector<std::chrono::milliseconds> starts() const {

@@ -108,10 +108,9 @@ protected:
                                        m_calendars.filePath(QStringLiteral("evolution/sources"))},
             [] { return calendar(); });
         // As the app wires it: every change of the calendar files asks the alarm sync for a pass.
-        m_source =
-            std::make_unique<services::CalendarEventSource>(services::CalendarEventSource::Dependencies{
-                m_events.get(), m_service.get(), &m_scheduler, m_calendarLogger, &m_clock,
-                [] { return std::string("es_ES"); }});
+        m_source = std::make_unique<services::CalendarEventSource>(
+            services::CalendarEventSource::Dependencies{*m_events, *m_service, m_scheduler, m_calendarLogger,
+                                                        m_clock, [] { return std::string("es_ES"); }});
         m_source->startObservingStoreChanges();
 
         m_settings.ignoresSilentMode = GetParam().ignoresSilentMode;

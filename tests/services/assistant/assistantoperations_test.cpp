@@ -63,8 +63,8 @@ protected:
     bt::FakeHttpTransport transport;
     services::GroqClient client{transport, QUrl(QStringLiteral("https://api.example.test"))};
     core::FixedClock clock{utcDate(2026, 12, 14, 19, 6)};
-    services::AssistantOperations operations{keys, settings, client, clock,
-                                             [] { return core::Calendar("Europe/Madrid", "es_ES"); }};
+    core::FixedCalendarContext time{clock, core::Calendar("Europe/Madrid", "es_ES")};
+    services::AssistantOperations operations{keys, settings, client, time};
 };
 
 } // namespace

@@ -42,10 +42,10 @@ TEST(CalendarRingsFromFiles, aWeeklyEventRingsBeforeEachOccurrenceRingsAgainAndR
     brisvel::testing::CountingSyncRequester sync;
     brisvel::testing::FakeRefreshScheduler scheduler;
     const core::SystemClock clock;
-    services::CalendarEventSource source({&store, &sync, &scheduler,
+    services::CalendarEventSource source({store, sync, scheduler,
                                           std::make_shared<brisvel::testing::RecordingLogger>(
                                               QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")),
-                                          &clock, [] { return std::string("es_ES"); }});
+                                          clock, [] { return std::string("es_ES"); }});
     services::CalendarEventRingStore rings(defaults);
     services::CalendarRingPlanner planner(
         rings, [&source](const auto& ids, Date from, Date to) { return source.events(ids, from, to); });

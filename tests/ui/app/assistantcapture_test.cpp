@@ -112,8 +112,7 @@ protected:
     bool serverStarted = server.start(); // before the client takes its address
     platform::NetworkHttpTransport transport;
     services::GroqClient client{transport, server.baseUrl()};
-    services::AssistantOperations operations{keys, *env.settings, client, env.clock,
-                                             [this] { return env.calendar; }};
+    services::AssistantOperations operations{keys, *env.settings, client, env.time};
     services::DictationEnvironment dictation;
     QTemporaryDir folder;
     QStringList files;

@@ -40,10 +40,10 @@ protected:
             [this] { return m_env.calendar; });
         m_calendars =
             std::make_unique<services::CalendarEventSource>(services::CalendarEventSource::Dependencies{
-                m_store.get(), &m_env.sync, &m_scheduler,
+                *m_store, m_env.sync, m_scheduler,
                 std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
                                                   QStringLiteral("calendar")),
-                &m_env.clock, [] { return std::string("es_ES"); }});
+                m_env.clock, [] { return std::string("es_ES"); }});
         // The window the question belongs to, as the list window is in the app.
         m_window.resize(440, 700);
         m_window.show();

@@ -21,6 +21,7 @@
 #include "support/messageboxes.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "support/testcalendarcontext.h"
 #include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/settingssheets.h"
 #include "ui/celebration/celebrationtextures.h"
@@ -76,20 +77,19 @@ protected:
                                        m_folder.filePath(QStringLiteral("evolution/sources"))},
             [this] { return m_calendar; });
 
-        services::AppServices::Platform platform;
-        platform.dataFolder = m_folder.filePath(QStringLiteral("data"));
-        platform.defaults = &m_defaults;
-        platform.alarmService = &m_alarms;
-        platform.notificationCenter = &m_center;
-        platform.eventStore = m_store.get();
-        platform.refreshScheduler = &m_scheduler;
-        platform.clock = &m_clock;
-        platform.calendar = [this] { return m_calendar; };
-        platform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
-            return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), category);
-        };
-        platform.sleeper = m_sleeper;
-        m_services = std::make_unique<services::AppServices>(std::move(platform));
+        m_services = std::make_unique<services::AppServices>(services::AppServices::Platform{
+            .dataFolder = m_folder.filePath(QStringLiteral("data")),
+            .defaults = m_defaults,
+            .alarmService = m_alarms,
+            .notificationCenter = m_center,
+            .eventStore = *m_store,
+            .refreshScheduler = m_scheduler,
+            .time = m_time,
+            .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+                return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), category);
+            },
+            .sleeper = m_sleeper,
+        });
         // As the app does at launch: the alarm service's updates (ringing alarms) are followed.
         runTask(m_services->alarms().startObserving());
 
@@ -132,6 +132,7 @@ protected:
     QTemporaryDir m_folder;
     core::Calendar m_calendar{"UTC", "es_ES", 2};
     MovableClock m_clock;
+    TestCalendarContext m_time{m_clock, m_calendar};
     ui::CelebrationTextures m_textures;
     FakeUserDefaults m_defaults;
     FakeAlarmService m_alarms;
