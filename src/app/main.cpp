@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     platform::TimerRefreshScheduler refreshScheduler(clock);
     platform::QtLogger calendarLogger(kSubsystem, QStringLiteral("calendar"));
     ui::DialogEventAccessPrompt accessPrompt;
-    platform::IcsEventStore eventStore(userDefaults, calendarLogger, accessPrompt);
+    platform::IcsEventStore eventStore(userDefaults, calendarLogger, accessPrompt, time);
     eventStore.setReadsInBackground(true); // a calendar file never holds up a ring
 
     // The stores and services over them, built once in their order.

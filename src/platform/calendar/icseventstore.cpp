@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -585,11 +584,9 @@ IcsCalendarRoots IcsCalendarRoots::standard() {
 }
 
 IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt,
-                             IcsCalendarRoots roots, std::function<core::Calendar()> localCalendar,
-                             QObject* parent)
+                             const core::CalendarContext& time, IcsCalendarRoots roots, QObject* parent)
     : EventStore(parent), m_defaults(defaults), m_logger(logger), m_prompt(prompt), m_roots(std::move(roots)),
-      m_localCalendar(std::move(localCalendar)),
-      m_reader(QFile::encodeName(standardReaderProgram()).toStdString()),
+      m_time(time), m_reader(QFile::encodeName(standardReaderProgram()).toStdString()),
       m_inProcessLimit(kMaxInProcessSize) {
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(kChangeDelayMs);
@@ -609,7 +606,7 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     // the process still has descriptors to spare: libical reads its zone list once, and a failure then loses
     // every zone for the life of the process.
     if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
-        m_pool.start([zone = m_localCalendar().timeZoneId(), now = static_cast<double>(std::time(nullptr))] {
+        m_pool.start([zone = m_time.calendar().timeZoneId(), now = m_time.now().unixSeconds()] {
             IcsBuiltinZones::prepareZone(zone, now);
         });
     }
@@ -1083,7 +1080,7 @@ QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
     }
     const QSet<QString> wanted(calendarIdentifiers.begin(), calendarIdentifiers.end());
     if (!m_readsInBackground) {
-        Read read = readEvents(start, end, wanted, m_localCalendar());
+        Read read = readEvents(start, end, wanted, m_time.calendar());
         logNotes(read.notes);
         return std::move(read.events);
     }
@@ -1140,7 +1137,7 @@ void IcsEventStore::requestRead(const QSet<QString>& wanted, core::Date start, c
     }
     m_reading = true;
     const std::uint64_t generation = m_generation;
-    core::Calendar local = m_localCalendar();
+    core::Calendar local = m_time.calendar();
     m_pool.start([this, request = std::move(request), generation, local = std::move(local)] {
         auto read = std::make_shared<Read>(readEvents(request.from, request.to, request.calendars, local));
         QMetaObject::invokeMethod(

@@ -86,11 +86,10 @@ protected:
         brisvel::testing::writeFile(m_folder.filePath(QStringLiteral("calendars/trabajo/displayname")),
                                     QStringLiteral("Trabajo\n"));
         m_store = std::make_unique<platform::IcsEventStore>(
-            m_defaults, m_calendarLogger, m_prompt,
+            m_defaults, m_calendarLogger, m_prompt, m_time,
             platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
-                                       m_folder.filePath(QStringLiteral("evolution/sources"))},
-            [this] { return m_calendar; });
+                                       m_folder.filePath(QStringLiteral("evolution/sources"))});
         m_store->setReadsInBackground(true);
 
         m_services = std::make_unique<services::AppServices>(services::AppServices::Platform{

@@ -33,11 +33,10 @@ protected:
                              QStringLiteral("SUMMARY:Cita"), QStringLiteral("DTSTART:20251215T110000Z"),
                              QStringLiteral("END:VEVENT")}));
         m_store = std::make_unique<platform::IcsEventStore>(
-            m_env.defaults, m_calendarLogger, m_prompt,
+            m_env.defaults, m_calendarLogger, m_prompt, m_env.time,
             platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
-                                       m_folder.filePath(QStringLiteral("evolution/sources"))},
-            [this] { return m_env.calendar; });
+                                       m_folder.filePath(QStringLiteral("evolution/sources"))});
         m_calendars =
             std::make_unique<services::CalendarEventSource>(services::CalendarEventSource::Dependencies{
                 *m_store, m_env.sync, m_scheduler,

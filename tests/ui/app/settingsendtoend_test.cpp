@@ -71,11 +71,10 @@ protected:
                              QStringLiteral("END:VEVENT")}));
         m_store = std::make_unique<platform::IcsEventStore>(
             m_defaults, m_calendarLogger,
-            askingTheUser ? static_cast<platform::EventAccessPrompt&>(m_dialogPrompt) : m_prompt,
+            askingTheUser ? static_cast<platform::EventAccessPrompt&>(m_dialogPrompt) : m_prompt, m_time,
             platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
-                                       m_folder.filePath(QStringLiteral("evolution/sources"))},
-            [this] { return m_calendar; });
+                                       m_folder.filePath(QStringLiteral("evolution/sources"))});
 
         m_services = std::make_unique<services::AppServices>(services::AppServices::Platform{
             .dataFolder = m_folder.filePath(QStringLiteral("data")),
