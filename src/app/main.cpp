@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         folder, {QString::fromUtf8(services::ReminderStore::kFileName),
                  platform::LocalAlarmService::kFileName, platform::DBusNotificationCenter::kFileName});
     const core::Clock& clock = time.clock();
-    platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath(),
+    platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath(), clock,
                                                 &storeLogger);
     platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
     // The alarms file is read once the first frame is shown (startReading below), or at once by whatever
