@@ -20,6 +20,7 @@
 #include "support/fakealarmservice.h"
 #include "support/fakenotificationcenter.h"
 #include "support/runtask.h"
+#include "support/settingsvalue.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ struct SteadyState {
     testing::FakeAlarmService alarms;
     testing::FakeNotificationCenter center;
     core::AppSettings settings;
+    testing::SettingsValue settingsInForce{settings};
     std::unique_ptr<services::ReminderStore> store;
     std::unique_ptr<services::AlarmSyncService> service;
 
@@ -78,7 +80,7 @@ struct SteadyState {
         service = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
             .alarmService = alarms,
             .notificationCenter = center,
-            .settings = [this] { return settings; },
+            .settings = settingsInForce,
             .logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"),
                                                            QStringLiteral("alarms")),
             .sleeper = std::make_shared<platform::QtSleeper>(),

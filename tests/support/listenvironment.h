@@ -64,7 +64,7 @@ public:
         alarms = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
             .alarmService = alarmService,
             .notificationCenter = notificationCenter,
-            .settings = [this] { return settings->stored(); },
+            .settings = *settings,
             .logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
                                                         QStringLiteral("alarms")),
             .sleeper = std::make_shared<ManualSleeper>(),

@@ -18,6 +18,7 @@
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "support/settingsvalue.h"
 
 #include <QDir>
 #include <QString>
@@ -30,13 +31,15 @@ namespace brisvel::testing {
 // notification delivery, and the button and notification actions. The calendar is UTC; the settings
 // are the test's, read at each use.
 class RingWiring {
-    // The test's clock, in UTC; declared first, so that it outlives everything built over it.
+    // The test's clock, in UTC, and its settings; declared first, so that they outlive everything built
+    // over them.
     core::FixedCalendarContext m_time;
+    SettingsValue m_settingsInForce;
 
 public:
     RingWiring(platform::AlarmService& alarms, platform::NotificationCenter& center, const core::Clock& clock,
                const QString& folder, const core::AppSettings& settings)
-        : m_time(clock, calendar()), m_settings(settings) {
+        : m_time(clock, calendar()), m_settingsInForce(settings), m_settings(settings) {
         store = std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
             .filePath = QDir(folder).filePath(QStringLiteral("reminders.json")),
             .logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
@@ -54,7 +57,7 @@ public:
         sync = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
             .alarmService = alarms,
             .notificationCenter = center,
-            .settings = [this] { return m_settings; },
+            .settings = m_settingsInForce,
             .logger =
                 std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("sync")),
             .sleeper = std::make_shared<ManualSleeper>(),
@@ -68,7 +71,7 @@ public:
         actions = std::make_unique<services::AlarmActions>(services::AlarmActions::Dependencies{
             .alarmService = alarms,
             .reminders = *store,
-            .settings = [this] { return m_settings; },
+            .settings = m_settingsInForce,
             .rings = rings,
             .sync = *sync,
             .clock = clock,

@@ -19,11 +19,7 @@ std::optional<core::Uuid> parse(const QString& text) {
 }
 } // namespace
 
-AlarmActions::AlarmActions(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
-    if (!m_dependencies.settings) {
-        qFatal("AlarmActions necesita la configuración");
-    }
-}
+AlarmActions::AlarmActions(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {}
 
 void AlarmActions::bringAppToFront() const {
     if (m_dependencies.bringAppToFront) {

@@ -3,6 +3,7 @@
 #include "core/foundation/clock.h"
 #include "core/models/appsettings.h"
 #include "platform/alarms/alarmservice.h"
+#include "services/stores/currentsettings.h"
 
 #include <QString>
 #include <functional>
@@ -29,7 +30,7 @@ public:
     struct Dependencies {
         platform::AlarmService& alarmService;
         ReminderStore& reminders;
-        std::function<core::AppSettings()> settings; // the settings in force
+        const CurrentSettings& settings; // the settings in force
         CalendarEventRingStore& rings;
         AlarmSyncService& sync;
         const core::Clock& clock;
@@ -39,10 +40,9 @@ public:
         std::function<void()> bringAppToFront = {};
     };
 
-    // `settings` is required as well.
     explicit AlarmActions(Dependencies dependencies);
 
-    core::AppSettings settings() const { return m_dependencies.settings(); }
+    core::AppSettings settings() const { return m_dependencies.settings.stored(); }
     platform::AlarmService& alarmService() const { return m_dependencies.alarmService; }
     void setBringAppToFront(std::function<void()> bring) {
         m_dependencies.bringAppToFront = std::move(bring);

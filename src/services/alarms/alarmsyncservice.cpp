@@ -84,7 +84,7 @@ AlarmSyncService::ChannelPass::~ChannelPass() = default;
 
 AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_alarmService(&dependencies.alarmService),
-      m_notificationCenter(&dependencies.notificationCenter), m_settings(std::move(dependencies.settings)),
+      m_notificationCenter(&dependencies.notificationCenter), m_settings(dependencies.settings),
       m_logger(std::move(dependencies.logger)), m_sleeper(std::move(dependencies.sleeper)),
       m_alarmPass(std::move(dependencies.alarmPass)),
       m_notificationPass(std::move(dependencies.notificationPass)),
@@ -251,7 +251,7 @@ QCoro::Task<> AlarmSyncService::runPass(QPointer<AlarmSyncService> service,
 }
 
 QCoro::Task<> AlarmSyncService::performSync() {
-    const core::AppSettings settings = m_settings();
+    const core::AppSettings settings = m_settings.stored();
     setAuthorizationState(m_alarmService->authorizationState());
     if (settings.ignoresSilentMode) {
         m_notificationCenter->removeAllPending();

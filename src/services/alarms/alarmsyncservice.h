@@ -9,6 +9,7 @@
 #include "core/models/calendareventsnapshot.h"
 #include "platform/alarms/alarmservice.h"
 #include "services/foundation/syncrequester.h"
+#include "services/stores/currentsettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -76,7 +77,7 @@ public:
         platform::AlarmService& alarmService;
         platform::NotificationCenter& notificationCenter;
         // The settings in force, copied at the start of each pass.
-        std::function<core::AppSettings()> settings;
+        const CurrentSettings& settings;
         std::shared_ptr<platform::Logger> logger;
         std::shared_ptr<platform::Sleeper> sleeper;
         // The two channels (the app gives AlarmChannel and NotificationChannel); both required.
@@ -208,7 +209,7 @@ private:
 
     platform::AlarmService* m_alarmService;
     platform::NotificationCenter* m_notificationCenter;
-    std::function<core::AppSettings()> m_settings;
+    const CurrentSettings& m_settings;
     std::shared_ptr<platform::Logger> m_logger;
     std::shared_ptr<platform::Sleeper> m_sleeper;
     std::unique_ptr<ChannelPass> m_alarmPass;

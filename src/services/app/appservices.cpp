@@ -51,7 +51,7 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
     m_alarms = std::make_unique<AlarmSyncService>(AlarmSyncService::Dependencies{
         .alarmService = platform.alarmService,
         .notificationCenter = platform.notificationCenter,
-        .settings = [settings = m_settings.get()] { return settings->stored(); },
+        .settings = *m_settings,
         .logger = platform.logger(QStringLiteral("alarms")),
         .sleeper = std::move(platform.sleeper),
         .alarmPass = std::make_unique<AlarmChannel>(
@@ -68,7 +68,7 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
     m_actions = std::make_unique<AlarmActions>(AlarmActions::Dependencies{
         .alarmService = platform.alarmService,
         .reminders = *m_reminders,
-        .settings = [settings = m_settings.get()] { return settings->stored(); },
+        .settings = *m_settings,
         .rings = *m_rings,
         .sync = *m_alarms,
         .clock = time.clock(),

@@ -6,6 +6,7 @@
 #include "support/fakenotificationcenter.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "support/settingsvalue.h"
 #include "support/signalcounter.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ protected:
         m_service = std::make_unique<AlarmSyncService>(AlarmSyncService::Dependencies{
             .alarmService = m_alarms,
             .notificationCenter = m_center,
-            .settings = [this] { return m_settings; },
+            .settings = m_settingsInForce,
             .logger = m_logger,
             .sleeper = m_sleeper,
             .alarmPass = std::make_unique<StandInPass>("alarms", &m_log, m_sleeper.get(), passDuration),
@@ -113,6 +114,7 @@ protected:
     std::shared_ptr<RecordingLogger> m_logger =
         std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
     core::AppSettings m_settings;
+    SettingsValue m_settingsInForce{m_settings};
     PassLog m_log;
     std::unique_ptr<AlarmSyncService> m_service;
 };

@@ -13,6 +13,7 @@
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "support/settingsvalue.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -271,10 +272,11 @@ TEST_F(CalendarRingPlanningTest, confirmingAnEventDropsItsRingAndNotificationRec
     FakeAlarmService alarms;
     FakeNotificationCenter center;
     std::vector<std::vector<CalendarEventAlarm>> plans;
+    const brisvel::testing::SettingsValue settingsInForce(m_settings);
     AlarmSyncService service(AlarmSyncService::Dependencies{
         .alarmService = alarms,
         .notificationCenter = center,
-        .settings = [this] { return m_settings; },
+        .settings = settingsInForce,
         .logger = m_logger,
         .sleeper = std::make_shared<ManualSleeper>(),
         .alarmPass = std::make_unique<PlanningPass>(&plans),

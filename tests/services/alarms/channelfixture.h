@@ -26,6 +26,7 @@
 #include "support/qtprinters.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "support/settingsvalue.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ protected:
         m_service = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
             .alarmService = m_alarms,
             .notificationCenter = m_center,
-            .settings = [this] { return m_settings; },
+            .settings = m_settingsInForce,
             .logger = m_logger,
             .sleeper = m_sleeper,
             .alarmPass = std::make_unique<services::AlarmChannel>(services::AlarmChannel::Dependencies{
@@ -89,7 +90,7 @@ protected:
         m_actions = std::make_unique<services::AlarmActions>(services::AlarmActions::Dependencies{
             .alarmService = m_alarms,
             .reminders = *m_store,
-            .settings = [this] { return m_settings; },
+            .settings = m_settingsInForce,
             .rings = m_rings,
             .sync = *m_service,
             .clock = m_clock,
@@ -150,6 +151,7 @@ protected:
     core::FixedClock m_clock{at(9)};
     core::FixedCalendarContext m_time{m_clock, calendar()};
     core::AppSettings m_settings;
+    SettingsValue m_settingsInForce{m_settings};
     CountingSyncRequester m_storeRequests;
     std::shared_ptr<RecordingLogger> m_storeLogger =
         std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
