@@ -20,6 +20,7 @@
 #include "support/fakealarmservice.h"
 #include "support/fakenotificationcenter.h"
 #include "support/runtask.h"
+#include "support/settingsvalue.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -43,10 +44,12 @@ public:
 struct SteadyState {
     QTemporaryDir dir{QStringLiteral("/dev/shm/alarmchannel_bench-XXXXXX")};
     core::FixedClock clock{kNow};
+    const core::FixedCalendarContext time{clock, core::Calendar("Europe/Madrid", "es_ES")};
     NoSync noSync;
     testing::FakeAlarmService alarms;
     testing::FakeNotificationCenter center;
     core::AppSettings settings;
+    testing::SettingsValue settingsInForce{settings};
     std::unique_ptr<services::ReminderStore> store;
     std::unique_ptr<services::AlarmSyncService> service;
 
@@ -54,15 +57,14 @@ struct SteadyState {
         if (!dir.isValid()) {
             throw std::runtime_error("no temporary folder");
         }
-        services::ReminderStore::Dependencies storeDependencies;
-        storeDependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
-        storeDependencies.logger =
-            std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-        storeDependencies.clock = &clock;
-        storeDependencies.calendar = [] { return core::Calendar("Europe/Madrid", "es_ES"); };
-        storeDependencies.followUp = [this] { return settings.followUp; };
-        storeDependencies.sync = &noSync;
-        store = std::make_unique<services::ReminderStore>(std::move(storeDependencies));
+        store = std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
+            .filePath = dir.filePath(QStringLiteral("reminders.json")),
+            .logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"),
+                                                           QStringLiteral("store")),
+            .time = time,
+            .followUp = [this] { return settings.followUp; },
+            .sync = &noSync,
+        });
         std::vector<core::Reminder> reminders = bench::makeReminders(count);
         for (core::Reminder& reminder : reminders) {
             reminder.completedAt.reset();
@@ -75,19 +77,19 @@ struct SteadyState {
         const auto noRings = [](services::AlarmSyncService&, const core::AppSettings&,
                                 const std::optional<std::unordered_set<core::Uuid>>&,
                                 core::Date) { return std::vector<core::CalendarEventAlarm>{}; };
-        const auto calendar = [] { return core::Calendar("Europe/Madrid", "es_ES"); };
-        services::AlarmSyncService::Dependencies dependencies;
-        dependencies.alarmService = &alarms;
-        dependencies.notificationCenter = &center;
-        dependencies.settings = [this] { return settings; };
-        dependencies.logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"),
-                                                                   QStringLiteral("alarms"));
-        dependencies.sleeper = std::make_shared<platform::QtSleeper>();
-        dependencies.alarmPass = std::make_unique<services::AlarmChannel>(
-            services::AlarmChannel::Dependencies{store.get(), &clock, calendar, noRings});
-        dependencies.notificationPass = std::make_unique<services::NotificationChannel>(
-            services::NotificationChannel::Dependencies{store.get(), nullptr, &clock, calendar, noRings});
-        service = std::make_unique<services::AlarmSyncService>(std::move(dependencies));
+        service = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
+            .alarmService = alarms,
+            .notificationCenter = center,
+            .settings = settingsInForce,
+            .logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"),
+                                                           QStringLiteral("alarms")),
+            .sleeper = std::make_shared<platform::QtSleeper>(),
+            .alarmPass = std::make_unique<services::AlarmChannel>(services::AlarmChannel::Dependencies{
+                .reminders = *store, .time = time, .planRings = noRings}),
+            .notificationPass =
+                std::make_unique<services::NotificationChannel>(services::NotificationChannel::Dependencies{
+                    .reminders = *store, .time = time, .planRings = noRings}),
+        });
     }
 };
 

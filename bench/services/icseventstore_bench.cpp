@@ -152,8 +152,10 @@ const QStringList kChosen = {QStringLiteral("vdir:personal")};
 std::unique_ptr<IcsEventStore> makeStore(MemoryDefaults& defaults, SilentLogger& logger, YesPrompt& prompt,
                                          const IcsCalendarRoots& roots) {
     defaults.setData(IcsEventStore::accessKey, "fullAccess");
-    return std::make_unique<IcsEventStore>(defaults, logger, prompt, roots,
-                                           [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+    // The machine's clock, as the app's; the user in Madrid.
+    static const core::SystemClock clock;
+    static const core::FixedCalendarContext time(clock, core::Calendar("Europe/Madrid", "es_ES"));
+    return std::make_unique<IcsEventStore>(defaults, logger, prompt, time, roots);
 }
 
 // Fails the run when a read found other occurrences than a full parse finds.

@@ -125,10 +125,11 @@ int readChild(const char* dir, qint64 limit) {
     YesPrompt prompt;
     defaults.setData(IcsEventStore::accessKey, "fullAccess");
     const QString root = QString::fromLocal8Bit(dir);
-    IcsEventStore store(defaults, logger, prompt,
+    const core::SystemClock clock;
+    const core::FixedCalendarContext time(clock, core::Calendar("Europe/Madrid", "es_ES"));
+    IcsEventStore store(defaults, logger, prompt, time,
                         {root + QStringLiteral("/calendars"), root + QStringLiteral("/evolution/calendar"),
-                         root + QStringLiteral("/evolution/sources")},
-                        [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+                         root + QStringLiteral("/evolution/sources")});
     store.setReader(QStringLiteral(BRISVEL_CALENDAR_READER));
     store.setInProcessLimit(limit);
     const long before = peakKb(RUSAGE_SELF);

@@ -75,16 +75,16 @@ enum class Disk { quiet, busy, ram };
 
 // The stores' clock: the real one, for the life of the benchmark.
 const core::SystemClock systemClock;
+const core::FixedCalendarContext systemTime{systemClock, core::Calendar("Europe/Madrid", "es_ES")};
 
 std::unique_ptr<services::ReminderStore> makeStore(const QString& path) {
-    services::ReminderStore::Dependencies dependencies;
-    dependencies.filePath = path;
-    dependencies.logger =
-        std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-    dependencies.clock = &systemClock;
-    dependencies.calendar = [] { return core::Calendar("Europe/Madrid", "es_ES"); };
-    dependencies.followUp = [] { return core::FollowUpSettings(); };
-    return std::make_unique<services::ReminderStore>(std::move(dependencies));
+    return std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
+        .filePath = path,
+        .logger =
+            std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store")),
+        .time = systemTime,
+        .followUp = [] { return core::FollowUpSettings(); },
+    });
 }
 
 void operation(benchmark::State& state, Disk disk, bool durable) {

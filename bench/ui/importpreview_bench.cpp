@@ -60,6 +60,7 @@ double runUntil(const std::function<bool()>& condition) {
 }
 
 struct Fixture {
+    const core::FixedCalendarContext time{clock(), madrid()};
     QTemporaryDir dir;
     std::unique_ptr<services::ReminderStore> store;
     std::unique_ptr<QWidget> window;
@@ -68,14 +69,13 @@ struct Fixture {
     QString path;
 
     Fixture() {
-        services::ReminderStore::Dependencies dependencies;
-        dependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
-        dependencies.logger =
-            std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-        dependencies.clock = &clock();
-        dependencies.calendar = [] { return madrid(); };
-        dependencies.followUp = [] { return core::FollowUpSettings(); };
-        store = std::make_unique<services::ReminderStore>(std::move(dependencies));
+        store = std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
+            .filePath = dir.filePath(QStringLiteral("reminders.json")),
+            .logger = std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"),
+                                                           QStringLiteral("store")),
+            .time = time,
+            .followUp = [] { return core::FollowUpSettings(); },
+        });
         window = std::make_unique<QWidget>();
         window->resize(440, 760);
         window->show();

@@ -48,20 +48,20 @@ QString writeFile(const QString& folder, std::size_t count) {
 
 // A list world whose store reads a file of `count` reminders.
 struct World {
-    explicit World(std::size_t count) : env(kNow) {
-        const QString path = writeFile(env.dir.path(), count);
-        services::ReminderStore::Dependencies dependencies;
-        dependencies.filePath = path;
-        dependencies.logger =
-            std::make_shared<testing::RecordingLogger>(QStringLiteral("B"), QStringLiteral("store"));
-        dependencies.clock = &env.clock;
-        dependencies.calendar = [this] { return env.calendar; };
-        dependencies.followUp = [] { return core::FollowUpSettings{}; };
-        dependencies.sync = &env.sync;
-        storeDependencies = std::move(dependencies);
+    explicit World(std::size_t count) : env(kNow), path(writeFile(env.dir.path(), count)) {}
+    // What each store of the measure is built over: the file above, in the environment's time.
+    services::ReminderStore::Dependencies storeDependencies() {
+        return {
+            .filePath = path,
+            .logger =
+                std::make_shared<testing::RecordingLogger>(QStringLiteral("B"), QStringLiteral("store")),
+            .time = env.time,
+            .followUp = [] { return core::FollowUpSettings{}; },
+            .sync = &env.sync,
+        };
     }
     testing::ListEnvironment env;
-    services::ReminderStore::Dependencies storeDependencies;
+    QString path;
 };
 
 // Runs the event loop until the list's viewport has been painted with a row in it.
@@ -88,7 +88,7 @@ void startupToFirstRows(benchmark::State& state) {
     World world(count);
     std::size_t rows = 0;
     for (auto _ : state) {
-        services::ReminderStore store(world.storeDependencies);
+        services::ReminderStore store(world.storeDependencies());
         ui::ReminderListView view(store, *world.env.settings, *world.env.alarms, world.env.hooks());
         view.resize(430, 880);
         view.show();
@@ -109,7 +109,7 @@ void startupToFirstRows(benchmark::State& state) {
 void searchKeystroke(benchmark::State& state, bool painted) {
     const auto count = static_cast<std::size_t>(state.range(0));
     World world(count);
-    services::ReminderStore store(world.storeDependencies);
+    services::ReminderStore store(world.storeDependencies());
     ui::ReminderListView view(store, *world.env.settings, *world.env.alarms, world.env.hooks());
     view.resize(430, 880);
     view.show();
@@ -160,7 +160,7 @@ double residentMiB() {
 
 void ringingInView(benchmark::State& state) {
     World world(1000);
-    services::ReminderStore store(world.storeDependencies);
+    services::ReminderStore store(world.storeDependencies());
     ui::ReminderListView view(store, *world.env.settings, *world.env.alarms, world.env.hooks());
     view.resize(430, 880);
     view.show();

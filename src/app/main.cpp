@@ -82,9 +82,12 @@ int main(int argc, char** argv) {
     // the display and loads its plugins, fonts and styles; the store takes that reading when it is built
     // (or reads the file again itself when the folder or the file turn out different).
     QCoreApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
+    // The machine's time and calendar, the one source of "now" for every layer.
+    const app::SystemCalendarContext time;
     std::future<services::ReminderFileRead> readAhead = services::ReminderFileRead::readAhead(
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QString::fromUtf8(services::ReminderStore::kFileName)));
+            .filePath(QString::fromUtf8(services::ReminderStore::kFileName)),
+        time.clock());
 
     // The font configuration loads alongside, while the application connects to the display.
     std::future<void> fonts = platform::startFontConfigurationLoad();
@@ -135,10 +138,8 @@ int main(int argc, char** argv) {
     platform::AtomicFile::removeStaleTemporaries(
         folder, {QString::fromUtf8(services::ReminderStore::kFileName),
                  platform::LocalAlarmService::kFileName, platform::DBusNotificationCenter::kFileName});
-    // The machine's time and calendar, the one source of "now" for every layer.
-    const app::SystemCalendarContext time;
     const core::Clock& clock = time.clock();
-    platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath(),
+    platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath(), clock,
                                                 &storeLogger);
     platform::SystemTimeEvents timeEvents(QDBusConnection::systemBus());
     // The alarms file is read once the first frame is shown (startReading below), or at once by whatever
@@ -151,15 +152,15 @@ int main(int argc, char** argv) {
     // it); without it alarms still ring, silently, and the log says why.
     platform::SoundModule soundModule(platform::SoundModule::standardFolders(), &alarmLogger);
     platform::ModuleSoundPlayer player(soundModule);
-    platform::DBusNotificationCenter::Setup setup;
-    setup.bus = QDBusConnection::sessionBus();
-    setup.folder = folder;
-    setup.clock = &clock;
-    setup.timeEvents = &timeEvents;
-    setup.logger = &alarmLogger;
-    setup.sounds = &sounds;
-    setup.player = &player;
-    platform::DBusNotificationCenter notificationCenter(setup);
+    platform::DBusNotificationCenter notificationCenter(platform::DBusNotificationCenter::Setup{
+        .bus = QDBusConnection::sessionBus(),
+        .folder = folder,
+        .time = time,
+        .timeEvents = &timeEvents,
+        .logger = &alarmLogger,
+        .sounds = &sounds,
+        .player = &player,
+    });
     // While the alarms cannot be saved they ring from memory; the user is told once per failure, even
     // with the window hidden, and the list shows a banner meanwhile.
     services::AlarmSaveWarning alarmSaveWarning(
@@ -169,32 +170,31 @@ int main(int argc, char** argv) {
     platform::TimerRefreshScheduler refreshScheduler(clock);
     platform::QtLogger calendarLogger(kSubsystem, QStringLiteral("calendar"));
     ui::DialogEventAccessPrompt accessPrompt;
-    platform::IcsEventStore eventStore(userDefaults, calendarLogger, accessPrompt);
+    platform::IcsEventStore eventStore(userDefaults, calendarLogger, accessPrompt, time);
     eventStore.setReadsInBackground(true); // a calendar file never holds up a ring
 
     // The stores and services over them, built once in their order.
-    services::AppServices::Platform servicePlatform;
-    servicePlatform.dataFolder = folder;
-    servicePlatform.defaults = &userDefaults;
-    servicePlatform.alarmService = &alarmService;
-    servicePlatform.notificationCenter = &notificationCenter;
-    servicePlatform.eventStore = &eventStore;
-    servicePlatform.refreshScheduler = &refreshScheduler;
-    servicePlatform.clock = &clock;
-    servicePlatform.calendar = [&time] { return time.calendar(); };
-    servicePlatform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
-        return std::make_shared<platform::QtLogger>(kSubsystem, category);
-    };
-    servicePlatform.sleeper = std::make_shared<platform::QtSleeper>();
-    // A reading that failed in an unexpected way is simply not used: the store reads the file itself.
-    servicePlatform.readAhead = [&readAhead]() -> services::ReminderFileRead {
-        try {
-            return readAhead.get();
-        } catch (const std::exception&) {
-            return {};
-        }
-    };
-    services::AppServices services(std::move(servicePlatform));
+    services::AppServices services(services::AppServices::Platform{
+        .dataFolder = folder,
+        .defaults = userDefaults,
+        .alarmService = alarmService,
+        .notificationCenter = notificationCenter,
+        .eventStore = eventStore,
+        .refreshScheduler = refreshScheduler,
+        .time = time,
+        .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+            return std::make_shared<platform::QtLogger>(kSubsystem, category);
+        },
+        .sleeper = std::make_shared<platform::QtSleeper>(),
+        // A reading that failed in an unexpected way is simply not used: the store reads the file itself.
+        .readAhead = [&readAhead]() -> services::ReminderFileRead {
+            try {
+                return readAhead.get();
+            } catch (const std::exception&) {
+                return {};
+            }
+        },
+    });
     services::AlarmSyncService& alarms = services.alarms();
     services::CalendarEventSource& calendarEvents = services.calendarEvents();
     services::AlarmActions& alarmActions = services.actions();

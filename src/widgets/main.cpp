@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     installWidgetViewAccessibility();
     QApplication::setWindowIcon(windowIcon());
     WidgetsWindow window(std::get<std::vector<WidgetConfiguration>>(shown), options.family,
-                         AppLauncher(AppLauncher::findAppProgram()), StaticWidgetProvider());
+                         AppLauncher(AppLauncher::findAppProgram()),
+                         StaticWidgetProvider(&QDateTime::currentDateTimeUtc));
     // A tool window does not end the program when closed; this one is the program.
     QObject::connect(&window, &WidgetsWindow::closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -23,9 +23,10 @@ struct StaticWidgetTimeline {
 // Gives the widgets their one entry, dated at the time of the request; nothing is ever reloaded.
 class StaticWidgetProvider {
 public:
+    // "Now", asked at each request; the program's main() gives the machine's.
     using Clock = std::function<QDateTime()>;
 
-    explicit StaticWidgetProvider(Clock clock = &QDateTime::currentDateTimeUtc);
+    explicit StaticWidgetProvider(Clock clock);
 
     StaticWidgetEntry placeholder() const;
     StaticWidgetEntry snapshot() const;

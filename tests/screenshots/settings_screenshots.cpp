@@ -102,15 +102,15 @@ int main(int argc, char** argv) {
     env.clock.set(env.at(2025, 12, 15, 9, 20));
     testing::FakeEventStore events;
     testing::FakeRefreshScheduler scheduler;
-    services::CalendarEventSource::Dependencies calendarDeps;
-    calendarDeps.store = &events;
-    calendarDeps.syncRequester = &env.sync;
-    calendarDeps.refreshScheduler = &scheduler;
-    calendarDeps.logger = std::make_shared<testing::RecordingLogger>(QStringLiteral("BrisvelReminders"),
-                                                                     QStringLiteral("calendar"));
-    calendarDeps.clock = &env.clock;
-    calendarDeps.localeId = [] { return std::string("es_ES"); };
-    services::CalendarEventSource calendars(std::move(calendarDeps));
+    services::CalendarEventSource calendars(services::CalendarEventSource::Dependencies{
+        .store = events,
+        .syncRequester = env.sync,
+        .refreshScheduler = scheduler,
+        .logger = std::make_shared<testing::RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                             QStringLiteral("calendar")),
+        .clock = env.clock,
+        .localeId = [] { return std::string("es_ES"); },
+    });
 
     ui::CelebrationTextures textures;
     testing::FakeSystemSettingsLink systemSettings;

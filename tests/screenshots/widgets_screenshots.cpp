@@ -15,6 +15,11 @@ using namespace brisvel::widgets;
 
 namespace {
 
+// The widgets' time in these tests: a fixed moment (they show no data).
+StaticWidgetProvider fixedTime() {
+    return StaticWidgetProvider([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC); });
+}
+
 void save(QWidget& window, const QString& folder, const QString& name) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -35,7 +40,7 @@ void draw(const QStringList& arguments, const QString& folder, const QString& na
     const auto options = std::get<WidgetsOptions>(WidgetsOptions::parse(arguments));
     const auto widgets =
         std::get<std::vector<WidgetConfiguration>>(options.shownWidgets(BrisvelWidgetsBundle::body()));
-    WidgetsWindow window(widgets, options.family, AppLauncher(QString()), StaticWidgetProvider());
+    WidgetsWindow window(widgets, options.family, AppLauncher(QString()), fixedTime());
     save(window, folder, name);
 }
 

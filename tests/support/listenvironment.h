@@ -60,26 +60,25 @@ public:
         eventActions.confirm = [this](core::CalendarEventSnapshot event) {
             return alarms->acknowledge(std::move(event));
         };
-        services::ReminderStore::Dependencies storeDependencies;
-        storeDependencies.filePath = dir.filePath(QStringLiteral("reminders.json"));
-        storeDependencies.logger =
-            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-        storeDependencies.clock = &clock;
-        storeDependencies.calendar = [this] { return calendar; };
-        storeDependencies.followUp = [this] { return settings->stored().followUp; };
-        storeDependencies.sync = &sync;
         settings = std::make_unique<services::SettingsStore>(defaults, sync);
-        store = std::make_unique<services::ReminderStore>(std::move(storeDependencies));
-        services::AlarmSyncService::Dependencies alarmDependencies;
-        alarmDependencies.alarmService = &alarmService;
-        alarmDependencies.notificationCenter = &notificationCenter;
-        alarmDependencies.settings = [this] { return settings->stored(); };
-        alarmDependencies.logger =
-            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
-        alarmDependencies.sleeper = std::make_shared<ManualSleeper>();
-        alarmDependencies.alarmPass = std::make_unique<IdleChannelPass>();
-        alarmDependencies.notificationPass = std::make_unique<IdleChannelPass>();
-        alarms = std::make_unique<services::AlarmSyncService>(std::move(alarmDependencies));
+        store = std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
+            .filePath = dir.filePath(QStringLiteral("reminders.json")),
+            .logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                        QStringLiteral("store")),
+            .time = time,
+            .followUp = [this] { return settings->stored().followUp; },
+            .sync = &sync,
+        });
+        alarms = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
+            .alarmService = alarmService,
+            .notificationCenter = notificationCenter,
+            .settings = *settings,
+            .logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                        QStringLiteral("alarms")),
+            .sleeper = std::make_shared<ManualSleeper>(),
+            .alarmPass = std::make_unique<IdleChannelPass>(),
+            .notificationPass = std::make_unique<IdleChannelPass>(),
+        });
         QDir().mkpath(dictation.clipFolder);
         assistant.extract = [this](std::string text, std::vector<QByteArray> photos,
                                    QPointer<platform::HttpCancellation> cancellation) {

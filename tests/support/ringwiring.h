@@ -2,8 +2,7 @@
 
 // Header only: the support library itself does not link the services.
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/models/appsettings.h"
 #include "core/models/reminder.h"
 #include "platform/alarms/alarmservice.h"
@@ -19,6 +18,7 @@
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "support/settingsvalue.h"
 
 #include <QDir>
 #include <QString>
@@ -31,47 +31,51 @@ namespace brisvel::testing {
 // notification delivery, and the button and notification actions. The calendar is UTC; the settings
 // are the test's, read at each use.
 class RingWiring {
+    // The test's clock, in UTC, and its settings; declared first, so that they outlive everything built
+    // over them.
+    core::FixedCalendarContext m_time;
+    SettingsValue m_settingsInForce;
+
 public:
     RingWiring(platform::AlarmService& alarms, platform::NotificationCenter& center, const core::Clock& clock,
                const QString& folder, const core::AppSettings& settings)
-        : m_settings(settings) {
-        services::ReminderStore::Dependencies storeDependencies;
-        storeDependencies.filePath = QDir(folder).filePath(QStringLiteral("reminders.json"));
-        storeDependencies.logger =
-            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-        storeDependencies.clock = &clock;
-        storeDependencies.calendar = calendar;
-        storeDependencies.followUp = [this] { return m_settings.followUp; };
-        storeDependencies.sync = &requests;
-        store = std::make_unique<services::ReminderStore>(std::move(storeDependencies));
+        : m_time(clock, calendar()), m_settingsInForce(settings), m_settings(settings) {
+        store = std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
+            .filePath = QDir(folder).filePath(QStringLiteral("reminders.json")),
+            .logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                        QStringLiteral("store")),
+            .time = m_time,
+            .followUp = [this] { return m_settings.followUp; },
+            .sync = &requests,
+        });
 
-        delivery = std::make_unique<services::NotificationDelivery>(center, calendar);
+        delivery = std::make_unique<services::NotificationDelivery>(center, m_time);
         const services::AlarmSyncService::RingSource noEvents =
             [](services::AlarmSyncService&, const core::AppSettings&,
                const std::optional<std::unordered_set<core::Uuid>>&,
                core::Date) { return std::vector<core::CalendarEventAlarm>{}; };
-        services::AlarmSyncService::Dependencies syncDependencies;
-        syncDependencies.alarmService = &alarms;
-        syncDependencies.notificationCenter = &center;
-        syncDependencies.settings = [this] { return m_settings; };
-        syncDependencies.logger =
-            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("sync"));
-        syncDependencies.sleeper = std::make_shared<ManualSleeper>();
-        syncDependencies.alarmPass = std::make_unique<services::AlarmChannel>(
-            services::AlarmChannel::Dependencies{store.get(), &clock, calendar, noEvents});
-        syncDependencies.notificationPass =
-            std::make_unique<services::NotificationChannel>(services::NotificationChannel::Dependencies{
-                store.get(), delivery.get(), &clock, calendar, noEvents});
-        sync = std::make_unique<services::AlarmSyncService>(std::move(syncDependencies));
+        sync = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
+            .alarmService = alarms,
+            .notificationCenter = center,
+            .settings = m_settingsInForce,
+            .logger =
+                std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("sync")),
+            .sleeper = std::make_shared<ManualSleeper>(),
+            .alarmPass = std::make_unique<services::AlarmChannel>(services::AlarmChannel::Dependencies{
+                .reminders = *store, .time = m_time, .planRings = noEvents}),
+            .notificationPass =
+                std::make_unique<services::NotificationChannel>(services::NotificationChannel::Dependencies{
+                    .reminders = *store, .time = m_time, .delivery = delivery.get(), .planRings = noEvents}),
+        });
 
-        services::AlarmActions::Dependencies actionDependencies;
-        actionDependencies.alarmService = &alarms;
-        actionDependencies.reminders = store.get();
-        actionDependencies.settings = [this] { return m_settings; };
-        actionDependencies.rings = &rings;
-        actionDependencies.sync = sync.get();
-        actionDependencies.clock = &clock;
-        actions = std::make_unique<services::AlarmActions>(std::move(actionDependencies));
+        actions = std::make_unique<services::AlarmActions>(services::AlarmActions::Dependencies{
+            .alarmService = alarms,
+            .reminders = *store,
+            .settings = m_settingsInForce,
+            .rings = rings,
+            .sync = *sync,
+            .clock = clock,
+        });
         delivery->becomeDelegate(*actions);
     }
 

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::future<services::ReminderFileRead> reading =
-        services::ReminderFileRead::readAhead(QString::fromLocal8Bit(argv[1]));
+        services::ReminderFileRead::readAhead(QString::fromLocal8Bit(argv[1]), core::SystemClock());
     const int writeEnd = openWhenReaderWaits(argv[1]);
     if (writeEnd < 0) {
         std::fprintf(stderr, "the reading never opened the pipe\n");

@@ -22,15 +22,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     QCoreApplication application(argc, argv);
-    services::ReminderStore::Dependencies dependencies;
-    dependencies.filePath = QString::fromLocal8Bit(argv[1]);
-    dependencies.logger =
-        std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
     const core::SystemClock clock;
-    dependencies.clock = &clock;
-    dependencies.calendar = [] { return core::Calendar("UTC", "es_ES"); };
-    dependencies.followUp = [] { return core::FollowUpSettings(); };
-    services::ReminderStore store(std::move(dependencies));
+    const core::FixedCalendarContext time(clock, core::Calendar("UTC", "es_ES"));
+    services::ReminderStore store(services::ReminderStore::Dependencies{
+        .filePath = QString::fromLocal8Bit(argv[1]),
+        .logger =
+            std::make_shared<platform::QtLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store")),
+        .time = time,
+        .followUp = [] { return core::FollowUpSettings(); },
+    });
     if (store.lastError()) {
         return 1;
     }

@@ -26,6 +26,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The widgets' time in these tests: a fixed moment (they show no data).
+StaticWidgetProvider fixedTime() {
+    return StaticWidgetProvider([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC); });
+}
+
 class AppLauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,7 +61,7 @@ protected:
     std::unique_ptr<WidgetsWindow> window(WidgetFamily family) const {
         auto window = std::make_unique<WidgetsWindow>(
             BrisvelWidgetsBundle::body(), family,
-            AppLauncher(QStringLiteral(BRISVEL_APP_PROGRAM), environment()), StaticWidgetProvider());
+            AppLauncher(QStringLiteral(BRISVEL_APP_PROGRAM), environment()), fixedTime());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;

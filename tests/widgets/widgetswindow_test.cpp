@@ -12,9 +12,18 @@
 
 using namespace brisvel::widgets;
 
+namespace {
+
+// The widgets' time in these tests: a fixed moment (they show no data).
+StaticWidgetProvider fixedTime() {
+    return StaticWidgetProvider([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC); });
+}
+
+} // namespace
+
 TEST(WidgetsWindow, showsTheWidgetsInOrderInOneFormAboveOtherWindows) {
     WidgetsWindow window(BrisvelWidgetsBundle::body(), WidgetFamily::circular, AppLauncher(QString()),
-                         StaticWidgetProvider());
+                         fixedTime());
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     ASSERT_EQ(window.views().size(), 2U);
@@ -29,7 +38,7 @@ TEST(WidgetsWindow, showsTheWidgetsInOrderInOneFormAboveOtherWindows) {
 
 TEST(WidgetsWindow, aStartThatFailsIsToldAndClosingIsAnnounced) {
     WidgetsWindow window(BrisvelWidgetsBundle::body(), WidgetFamily::rectangular, AppLauncher(QString()),
-                         StaticWidgetProvider());
+                         fixedTime());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QSignalSpy failed(&window, &WidgetsWindow::launchFailed);

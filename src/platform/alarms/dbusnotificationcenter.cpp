@@ -97,8 +97,7 @@ QCoro::Task<Result<bool>> serverAvailable(QDBusConnection bus) {
 DBusNotificationCenter::DBusNotificationCenter(Setup setup, QObject* parent)
     : NotificationCenter(parent), m_bus(setup.bus),
       m_filePath(setup.folder.isEmpty() ? QString() : QDir(setup.folder).filePath(kFileName)),
-      m_clock(*setup.clock),
-      m_calendar(setup.calendar ? std::move(setup.calendar) : CalendarProvider(&core::Calendar::current)),
+      m_time(setup.time),
       m_ownLogger(setup.logger == nullptr ? std::make_unique<QtLogger>(QStringLiteral("BrisvelReminders"),
                                                                        QStringLiteral("alarms"))
                                           : nullptr),
@@ -113,8 +112,8 @@ DBusNotificationCenter::DBusNotificationCenter(Setup setup, QObject* parent)
                               {failure.description});
           }),
       m_watcher(kServiceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange),
-      m_timer(*setup.clock, setup.timeEvents) {
-    m_writer.setGate([this] { return m_unreadable.allowsWrite(m_clock.now()); });
+      m_timer(setup.time.clock(), setup.timeEvents) {
+    m_writer.setGate([this] { return m_unreadable.allowsWrite(m_time.now()); });
     connect(&m_timer, &WallClockTimer::due, this, &DBusNotificationCenter::showDue);
     connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) { setOwner(owner); });
@@ -256,7 +255,7 @@ QString DBusNotificationCenter::bodyForServer(const QString& body, bool markup) 
 void DBusNotificationCenter::rearm() {
     std::optional<core::Date> next;
     if (!m_missed.isEmpty()) {
-        next = m_clock.now();
+        next = m_time.now();
     }
     for (const PendingNotification& pending : std::as_const(m_pending)) {
         if (!next || pending.fireDate < *next) {
@@ -272,7 +271,7 @@ void DBusNotificationCenter::rearm() {
 // Shows every request whose date has come, earliest first. Without a server (or before its
 // capabilities are known) the requests stay queued: a server that appears shows them at once.
 void DBusNotificationCenter::showDue() {
-    const core::Date now = m_clock.now();
+    const core::Date now = m_time.now();
     if (m_owner.isEmpty() || !m_capabilitiesKnown) {
         m_retryAfter = now.adding(kRetrySeconds);
         rearm();
@@ -381,7 +380,7 @@ void DBusNotificationCenter::showNotice(const QString& title, const QString& bod
 
 void DBusNotificationCenter::onShown(quint64 serial, const QDBusMessage& reply) {
     InFlight flight = m_inFlight.take(serial);
-    const core::Date now = m_clock.now();
+    const core::Date now = m_time.now();
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         const NotificationContent& content = flight.pending.request.content;
         QStringList keys{kDefaultAction};
@@ -539,7 +538,7 @@ std::optional<core::Date> DBusNotificationCenter::fireDate(const NotificationTri
     fields.hour = c.hour;
     fields.minute = c.minute;
     fields.second = c.second.value_or(0);
-    return m_calendar().date(fields);
+    return m_time.calendar().date(fields);
 }
 
 void DBusNotificationCenter::load() {
@@ -586,7 +585,7 @@ void DBusNotificationCenter::load() {
         }
         if (problem.isEmpty()) {
             m_categories = std::move(readCategories);
-            const core::Date now = m_clock.now();
+            const core::Date now = m_time.now();
             for (PendingNotification& request : readPending) {
                 (request.fireDate <= now ? m_missed : m_pending).append(std::move(request));
             }
@@ -595,7 +594,7 @@ void DBusNotificationCenter::load() {
         }
     }
     m_logger->error(u"No se pudo leer el archivo de notificaciones: %{public}s", {problem});
-    if (const auto copied = m_unreadable.setAside(m_clock.now()); !copied) {
+    if (const auto copied = m_unreadable.setAside(m_time.now()); !copied) {
         m_logger->error(u"No se pudo apartar el archivo de notificaciones: %{public}s",
                         {copied.error().description});
         return;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "platform/alarms/notificationcenter.h"
 #include "platform/alarms/notificationrecordjson.h"
 #include "platform/alarms/wallclocktimer.h"
@@ -56,13 +55,10 @@ public:
     static inline const QString kFileName = QStringLiteral("notifications.json");
     static inline const QString kServiceName = QStringLiteral("org.freedesktop.Notifications");
 
-    using CalendarProvider = std::function<core::Calendar()>;
-
     struct Setup {
-        QDBusConnection bus{QString()};     // the session bus in the app; none by default
-        QString folder;                     // where the queue is kept
-        const core::Clock* clock = nullptr; // required
-        CalendarProvider calendar;          // the calendar that trigger dates are read in; empty: the host's
+        QDBusConnection bus{QString()};    // the session bus in the app; none by default
+        QString folder = {};               // where the queue is kept
+        const core::CalendarContext& time; // "now", and the calendar that trigger dates are read in
         SystemTimeEvents* timeEvents = nullptr;
         Logger* logger = nullptr;             // null: the "BrisvelReminders.alarms" logging category
         const SoundLibrary* sounds = nullptr; // null: no sound files
@@ -138,8 +134,7 @@ private:
 
     QDBusConnection m_bus;
     QString m_filePath;
-    const core::Clock& m_clock;
-    CalendarProvider m_calendar;
+    const core::CalendarContext& m_time;
     std::unique_ptr<Logger> m_ownLogger;
     Logger* m_logger;
     QString m_appName;

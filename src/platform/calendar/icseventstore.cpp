@@ -15,7 +15,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -699,11 +698,9 @@ IcsCalendarRoots IcsCalendarRoots::standard() {
 }
 
 IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt,
-                             IcsCalendarRoots roots, std::function<core::Calendar()> localCalendar,
-                             QObject* parent)
+                             const core::CalendarContext& time, IcsCalendarRoots roots, QObject* parent)
     : EventStore(parent), m_defaults(defaults), m_logger(logger), m_prompt(prompt), m_roots(std::move(roots)),
-      m_localCalendar(std::move(localCalendar)),
-      m_reader(QFile::encodeName(standardReaderProgram()).toStdString()),
+      m_time(time), m_reader(QFile::encodeName(standardReaderProgram()).toStdString()),
       m_inProcessLimit(kMaxInProcessSize) {
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(kChangeDelayMs);
@@ -725,11 +722,10 @@ IcsEventStore::IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccess
     // readFolder).
     if (authorizationStatus() == EventAuthorizationStatus::fullAccess) {
         m_zoneReady.store(false, std::memory_order_release);
-        m_pool.start(
-            [this, zone = m_localCalendar().timeZoneId(), now = static_cast<double>(std::time(nullptr))] {
-                IcsBuiltinZones::prepareZone(zone, now);
-                m_zoneReady.store(true, std::memory_order_release);
-            });
+        m_pool.start([this, zone = m_time.calendar().timeZoneId(), now = m_time.now().unixSeconds()] {
+            IcsBuiltinZones::prepareZone(zone, now);
+            m_zoneReady.store(true, std::memory_order_release);
+        });
     }
     updateWatches();
 }
@@ -1240,7 +1236,7 @@ QList<StoredEvent> IcsEventStore::events(core::Date start, core::Date end,
     }
     const QSet<QString> wanted(calendarIdentifiers.begin(), calendarIdentifiers.end());
     if (!m_readsInBackground) {
-        Read read = readEvents(start, end, wanted, m_localCalendar());
+        Read read = readEvents(start, end, wanted, m_time.calendar());
         logNotes(read.notes);
         return std::move(read.events);
     }
@@ -1297,7 +1293,7 @@ void IcsEventStore::requestRead(const QSet<QString>& wanted, core::Date start, c
     }
     m_reading = true;
     const std::uint64_t generation = m_generation;
-    core::Calendar local = m_localCalendar();
+    core::Calendar local = m_time.calendar();
     m_pool.start([this, request = std::move(request), generation, local = std::move(local)] {
         auto read = std::make_shared<Read>(readEvents(request.from, request.to, request.calendars, local));
         QMetaObject::invokeMethod(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
+#include "core/foundation/calendarcontext.h"
 #include "platform/calendar/eventaccessprompt.h"
 #include "platform/calendar/eventstore.h"
 #include "platform/calendar/folderwatcher.h"
@@ -86,11 +86,10 @@ public:
     static const QString vdirPrefix;
     static const QString evolutionPrefix;
 
-    // `localCalendar` gives the user's calendar, whose zone reads floating times and all-day events; by
-    // default the host's, detected anew at each read.
+    // `time` gives the user's calendar, asked anew at each read, whose zone reads floating times and
+    // all-day events.
     IcsEventStore(UserDefaults& defaults, Logger& logger, EventAccessPrompt& prompt,
-                  IcsCalendarRoots roots = IcsCalendarRoots::standard(),
-                  std::function<core::Calendar()> localCalendar = &core::Calendar::current,
+                  const core::CalendarContext& time, IcsCalendarRoots roots = IcsCalendarRoots::standard(),
                   QObject* parent = nullptr);
     ~IcsEventStore() override;
 
@@ -263,7 +262,7 @@ private:
     Logger& m_logger;
     EventAccessPrompt& m_prompt;
     IcsCalendarRoots m_roots;
-    std::function<core::Calendar()> m_localCalendar;
+    const core::CalendarContext& m_time;
     FolderWatcher m_watcher;
     QTimer m_changeTimer;
     // Folder -> what was read from it.

@@ -4,7 +4,6 @@
 #include "platform/stores/appdatafolder.h"
 #include "platform/stores/atomicfile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,8 +42,8 @@ bool decodes(const QVariant& value) {
 }
 } // namespace
 
-SettingsUserDefaults::SettingsUserDefaults(const QString& filePath, Logger* logger)
-    : m_filePath(filePath), m_logger(logger),
+SettingsUserDefaults::SettingsUserDefaults(const QString& filePath, const core::Clock& clock, Logger* logger)
+    : m_filePath(filePath), m_clock(clock), m_logger(logger),
       m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
     if (!QFile::exists(m_filePath)) {
         return;
@@ -111,8 +110,9 @@ std::optional<QString> SettingsUserDefaults::copyDamagedFile() {
         return QString();
     }
     const QFileInfo info(m_filePath);
-    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".corrupt-") +
-                                             QString::number(QDateTime::currentSecsSinceEpoch()));
+    const QString stem =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral(".corrupt-") +
+                            QString::number(static_cast<qint64>(m_clock.now().unixSeconds())));
     for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
         const QString suffix = attempt == 0 ? QString() : QStringLiteral("-%1").arg(attempt);
         const QString copy = stem + suffix + QStringLiteral(".conf");

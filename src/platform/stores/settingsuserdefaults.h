@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/clock.h"
 #include "platform/stores/userdefaults.h"
 
 #include <QSettings>
@@ -21,7 +22,8 @@ class Logger;
 // damage is logged once.
 class SettingsUserDefaults final : public UserDefaults {
 public:
-    explicit SettingsUserDefaults(const QString& filePath, Logger* logger = nullptr);
+    // `clock` dates the copy of a damaged file.
+    SettingsUserDefaults(const QString& filePath, const core::Clock& clock, Logger* logger = nullptr);
 
     // "defaults.conf" in the app's folder of the XDG config location (~/.config/<app>/).
     static QString standardFilePath();
@@ -46,6 +48,7 @@ private:
     std::optional<QString> copyDamagedFile();
 
     QString m_filePath;
+    const core::Clock& m_clock;
     Logger* m_logger;
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<QTemporaryDir> m_scratch; // while the damaged file is not yet replaced

@@ -19,14 +19,7 @@ std::optional<core::Uuid> parse(const QString& text) {
 }
 } // namespace
 
-AlarmActions::AlarmActions(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
-    if (m_dependencies.alarmService == nullptr || m_dependencies.reminders == nullptr ||
-        !m_dependencies.settings || m_dependencies.rings == nullptr || m_dependencies.sync == nullptr ||
-        m_dependencies.clock == nullptr) {
-        qFatal("AlarmActions necesita el servicio de alarmas, los almacenes, la configuración, la "
-               "sincronización y un reloj");
-    }
-}
+AlarmActions::AlarmActions(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {}
 
 void AlarmActions::bringAppToFront() const {
     if (m_dependencies.bringAppToFront) {
@@ -35,19 +28,19 @@ void AlarmActions::bringAppToFront() const {
 }
 
 QCoro::Task<> AlarmActions::handleAlarmAction(core::AlarmAction action, QString reminderID, QString alarmID) {
-    ReminderStore& store = *m_dependencies.reminders;
+    ReminderStore& store = m_dependencies.reminders;
     const core::AlarmActionDecision decision =
         core::AlarmActionDecision::decide(action, reminderID.toStdString(), alarmID.toStdString(),
-                                          store.reminders(), m_dependencies.clock->now());
+                                          store.reminders(), m_dependencies.clock.now());
     if (decision.playsHaptic && m_dependencies.successHaptic) {
         m_dependencies.successHaptic();
     }
     // Failures of stop and cancel (no such alarm, as for a notification) are ignored.
     if (decision.stoppedAlarm) {
-        m_dependencies.alarmService->stop(*decision.stoppedAlarm);
+        m_dependencies.alarmService.stop(*decision.stoppedAlarm);
     }
     if (decision.cancelledAlarm) {
-        m_dependencies.alarmService->cancel(*decision.cancelledAlarm);
+        m_dependencies.alarmService.cancel(*decision.cancelledAlarm);
     }
     if (decision.snoozedReminder) {
         const core::TimeAmount amount = settings().defaultSnooze;
@@ -57,7 +50,7 @@ QCoro::Task<> AlarmActions::handleAlarmAction(core::AlarmAction action, QString 
         }
     }
     if (decision.syncs) {
-        co_await m_dependencies.sync->sync();
+        co_await m_dependencies.sync.sync();
     }
 }
 
@@ -66,14 +59,14 @@ QCoro::Task<> AlarmActions::stopCalendarEventRing(QString alarmID) {
     if (!id) {
         co_return;
     }
-    CalendarEventRingStore& rings = *m_dependencies.rings;
+    CalendarEventRingStore& rings = m_dependencies.rings;
     core::CalendarEventRings changed = rings.stored();
-    changed.ringAgain(*id, m_dependencies.clock->now());
+    changed.ringAgain(*id, m_dependencies.clock.now());
     if (changed != rings.stored()) {
         rings.setStored(std::move(changed));
         rings.save();
     }
-    co_await m_dependencies.sync->sync();
+    co_await m_dependencies.sync.sync();
 }
 
 QCoro::Task<> AlarmActions::openCalendarEventAlarm(QString alarmID) {
@@ -81,12 +74,12 @@ QCoro::Task<> AlarmActions::openCalendarEventAlarm(QString alarmID) {
     if (!id) {
         co_return;
     }
-    const std::optional<std::string> key = m_dependencies.rings->stored().keyOfRing(*id);
+    const std::optional<std::string> key = m_dependencies.rings.stored().keyOfRing(*id);
     if (!key) {
         co_return;
     }
     co_await stopCalendarEventRing(alarmID);
-    m_dependencies.sync->setPendingOpenedEventID(*key);
+    m_dependencies.sync.setPendingOpenedEventID(*key);
 }
 
 QCoro::Task<> AlarmActions::perform(platform::AlarmIntent intent) {

@@ -3,6 +3,7 @@
 #include "core/foundation/clock.h"
 #include "core/models/appsettings.h"
 #include "platform/alarms/alarmservice.h"
+#include "services/stores/currentsettings.h"
 
 #include <QString>
 #include <functional>
@@ -27,23 +28,22 @@ class ReminderStore;
 class AlarmActions {
 public:
     struct Dependencies {
-        platform::AlarmService* alarmService = nullptr;
-        ReminderStore* reminders = nullptr;
-        std::function<core::AppSettings()> settings; // the settings in force
-        CalendarEventRingStore* rings = nullptr;
-        AlarmSyncService* sync = nullptr;
-        const core::Clock* clock = nullptr;
+        platform::AlarmService& alarmService;
+        ReminderStore& reminders;
+        const CurrentSettings& settings; // the settings in force
+        CalendarEventRingStore& rings;
+        AlarmSyncService& sync;
+        const core::Clock& clock;
         // The success feedback of a handled button (platform::playSuccessHaptic in the app); empty: none.
-        std::function<void()> successHaptic;
+        std::function<void()> successHaptic = {};
         // Brings the app's window to the front, for the intents that open the app; empty: nothing.
-        std::function<void()> bringAppToFront;
+        std::function<void()> bringAppToFront = {};
     };
 
-    // Every member but the two functions is required.
     explicit AlarmActions(Dependencies dependencies);
 
-    core::AppSettings settings() const { return m_dependencies.settings(); }
-    platform::AlarmService& alarmService() const { return *m_dependencies.alarmService; }
+    core::AppSettings settings() const { return m_dependencies.settings.stored(); }
+    platform::AlarmService& alarmService() const { return m_dependencies.alarmService; }
     void setBringAppToFront(std::function<void()> bring) {
         m_dependencies.bringAppToFront = std::move(bring);
     }

@@ -12,12 +12,6 @@ namespace brisvel::services {
 using platform::AlarmAuthorizationState;
 
 AlarmChannel::AlarmChannel(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {
-    if (m_dependencies.reminders == nullptr || m_dependencies.clock == nullptr) {
-        qFatal("AlarmChannel necesita el almacén de recordatorios y un reloj");
-    }
-    if (!m_dependencies.calendar) {
-        m_dependencies.calendar = [] { return core::Calendar::current(); };
-    }
     if (!m_dependencies.planRings) {
         m_dependencies.planRings = AlarmSyncService::standardRingSource();
     }
@@ -57,13 +51,13 @@ QCoro::Task<> AlarmChannel::run(AlarmSyncService& service, core::AppSettings set
         }
     }
 
-    const core::Date now = m_dependencies.clock->now();
+    const core::Date now = m_dependencies.time.now();
     const std::vector<core::CalendarEventAlarm> planned =
         m_dependencies.planRings(service, settings, m_existingIDs, now);
-    ReminderStore& store = *m_dependencies.reminders;
+    ReminderStore& store = m_dependencies.reminders;
     const std::optional<int> capacity = alarmService.capacity();
     core::AlarmChannelPlan plan = core::AlarmChannelPlan::make(
-        existing, store.reminders(), planned, now, settings, m_dependencies.calendar(),
+        existing, store.reminders(), planned, now, settings, m_dependencies.time.calendar(),
         capacity ? std::optional<std::size_t>(static_cast<std::size_t>(std::max(0, *capacity)))
                  : std::nullopt,
         &m_memo);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/alarms/alarmchannelplan.h"
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "services/alarms/alarmsyncservice.h"
 
 #include <functional>
@@ -27,10 +26,9 @@ class ReminderStore;
 class AlarmChannel final : public AlarmSyncService::ChannelPass {
 public:
     struct Dependencies {
-        ReminderStore* reminders = nullptr;       // required
-        const core::Clock* clock = nullptr;       // required
-        std::function<core::Calendar()> calendar; // empty: the host's current calendar
-        AlarmSyncService::RingSource planRings;   // empty: the service's planCalendarEventAlarms
+        ReminderStore& reminders;
+        const core::CalendarContext& time;           // the pass's "now" and the rings' calendar
+        AlarmSyncService::RingSource planRings = {}; // empty: the service's planCalendarEventAlarms
     };
 
     explicit AlarmChannel(Dependencies dependencies);

@@ -82,8 +82,8 @@ QCoro::Task<> waitForPass(std::shared_ptr<SyncPassHandle> pass) {
 AlarmSyncService::ChannelPass::~ChannelPass() = default;
 
 AlarmSyncService::AlarmSyncService(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_alarmService(dependencies.alarmService),
-      m_notificationCenter(dependencies.notificationCenter), m_settings(std::move(dependencies.settings)),
+    : QObject(parent), m_alarmService(&dependencies.alarmService),
+      m_notificationCenter(&dependencies.notificationCenter), m_settings(dependencies.settings),
       m_logger(std::move(dependencies.logger)), m_sleeper(std::move(dependencies.sleeper)),
       m_alarmPass(std::move(dependencies.alarmPass)),
       m_notificationPass(std::move(dependencies.notificationPass)),
@@ -250,7 +250,7 @@ QCoro::Task<> AlarmSyncService::runPass(QPointer<AlarmSyncService> service,
 }
 
 QCoro::Task<> AlarmSyncService::performSync() {
-    const core::AppSettings settings = m_settings();
+    const core::AppSettings settings = m_settings.stored();
     setAuthorizationState(m_alarmService->authorizationState());
     if (settings.ignoresSilentMode) {
         m_notificationCenter->removeAllPending();

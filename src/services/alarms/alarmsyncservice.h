@@ -9,6 +9,7 @@
 #include "core/models/calendareventsnapshot.h"
 #include "platform/alarms/alarmservice.h"
 #include "services/foundation/syncrequester.h"
+#include "services/stores/currentsettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,10 +74,10 @@ public:
     };
 
     struct Dependencies {
-        platform::AlarmService* alarmService = nullptr;
-        platform::NotificationCenter* notificationCenter = nullptr;
+        platform::AlarmService& alarmService;
+        platform::NotificationCenter& notificationCenter;
         // The settings in force, copied at the start of each pass.
-        std::function<core::AppSettings()> settings;
+        const CurrentSettings& settings;
         std::shared_ptr<platform::Logger> logger;
         std::shared_ptr<platform::Sleeper> sleeper;
         // The two channels (the app gives AlarmChannel and NotificationChannel); both required.
@@ -84,7 +85,7 @@ public:
         std::unique_ptr<ChannelPass> notificationPass; // syncNotifications
         // Calendar-event ring planning; required by the first planning (a service whose channels plan
         // their rings otherwise may leave it out).
-        std::shared_ptr<CalendarRingPlanner> calendarPlanner;
+        std::shared_ptr<CalendarRingPlanner> calendarPlanner = {};
     };
 
     // One ring an alarm-channel pass has to schedule.
@@ -208,7 +209,7 @@ private:
 
     platform::AlarmService* m_alarmService;
     platform::NotificationCenter* m_notificationCenter;
-    std::function<core::AppSettings()> m_settings;
+    const CurrentSettings& m_settings;
     std::shared_ptr<platform::Logger> m_logger;
     std::shared_ptr<platform::Sleeper> m_sleeper;
     std::unique_ptr<ChannelPass> m_alarmPass;

@@ -10,12 +10,6 @@ namespace brisvel::services {
 
 NotificationChannel::NotificationChannel(Dependencies dependencies)
     : m_dependencies(std::move(dependencies)) {
-    if (m_dependencies.reminders == nullptr || m_dependencies.clock == nullptr) {
-        qFatal("NotificationChannel necesita el almacén de recordatorios y un reloj");
-    }
-    if (!m_dependencies.calendar) {
-        m_dependencies.calendar = [] { return core::Calendar::current(); };
-    }
     if (!m_dependencies.planRings) {
         m_dependencies.planRings = AlarmSyncService::standardRingSource();
     }
@@ -29,7 +23,7 @@ NotificationDelivery& NotificationChannel::delivery(AlarmSyncService& service) {
     }
     if (!m_ownDelivery) {
         m_ownDelivery =
-            std::make_unique<NotificationDelivery>(service.notificationCenter(), m_dependencies.calendar);
+            std::make_unique<NotificationDelivery>(service.notificationCenter(), m_dependencies.time);
     }
     return *m_ownDelivery;
 }
@@ -45,12 +39,13 @@ QCoro::Task<> NotificationChannel::run(AlarmSyncService& service, core::AppSetti
         co_return;
     }
 
-    const core::Date now = m_dependencies.clock->now();
+    const core::Date now = m_dependencies.time.now();
     const std::vector<core::CalendarEventAlarm> planned =
         m_dependencies.planRings(service, settings, std::nullopt, now);
-    ReminderStore& store = *m_dependencies.reminders;
-    const core::NotificationChannelPlan plan = core::NotificationChannelPlan::make(
-        store.reminders(), planned, service.scheduledEventAlarms(), now, settings, m_dependencies.calendar());
+    ReminderStore& store = m_dependencies.reminders;
+    const core::NotificationChannelPlan plan =
+        core::NotificationChannelPlan::make(store.reminders(), planned, service.scheduledEventAlarms(), now,
+                                            settings, m_dependencies.time.calendar());
     service.setLimitReached(plan.limitReached());
 
     co_await notifications.schedule(plan.items(), settings);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "services/alarms/alarmsyncservice.h"
 
 #include <functional>
@@ -21,11 +20,10 @@ class ReminderStore;
 class NotificationChannel final : public AlarmSyncService::ChannelPass {
 public:
     struct Dependencies {
-        ReminderStore* reminders = nullptr;       // required
-        NotificationDelivery* delivery = nullptr; // null: one of its own over the service's center
-        const core::Clock* clock = nullptr;       // required
-        std::function<core::Calendar()> calendar; // empty: the host's current calendar
-        AlarmSyncService::RingSource planRings;   // empty: the service's planCalendarEventAlarms
+        ReminderStore& reminders;
+        const core::CalendarContext& time;           // the pass's "now" and the rings' calendar
+        NotificationDelivery* delivery = nullptr;    // null: one of its own over the service's center
+        AlarmSyncService::RingSource planRings = {}; // empty: the service's planCalendarEventAlarms
     };
 
     explicit NotificationChannel(Dependencies dependencies);

@@ -29,12 +29,8 @@ QString textValue(const QVariantMap& userInfo, std::string_view key) {
 } // namespace
 
 NotificationDelivery::NotificationDelivery(platform::NotificationCenter& center,
-                                           std::function<core::Calendar()> calendar, QObject* parent)
-    : QObject(parent), m_center(center), m_calendar(std::move(calendar)) {
-    if (!m_calendar) {
-        m_calendar = [] { return core::Calendar::current(); };
-    }
-}
+                                           const core::CalendarContext& time, QObject* parent)
+    : QObject(parent), m_center(center), m_time(time) {}
 
 NotificationDelivery::~NotificationDelivery() = default;
 
@@ -93,7 +89,7 @@ platform::NotificationRequest NotificationDelivery::request(const Item& item,
 QCoro::Task<> NotificationDelivery::schedule(std::vector<Item> items, core::AppSettings settings) {
     registerCategories(settings);
     m_center.removeAllPending();
-    const core::Calendar calendar = m_calendar();
+    const core::Calendar calendar = m_time.calendar();
     for (const Item& item : items) {
         co_await m_center.add(request(item, settings, calendar)); // a refused request is skipped
     }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/uuid.h"
 #include "core/models/appsettings.h"
 #include "platform/alarms/notificationcenter.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -42,9 +41,9 @@ public:
                                         static_cast<int>(platform::NotificationPermission::sound) |
                                         static_cast<int>(platform::NotificationPermission::badge);
 
-    // `calendar`: the calendar trigger dates are written in (asked once per schedule); empty: the host's.
-    explicit NotificationDelivery(platform::NotificationCenter& center,
-                                  std::function<core::Calendar()> calendar = {}, QObject* parent = nullptr);
+    // `time`: its calendar is the one trigger dates are written in (asked once per schedule).
+    NotificationDelivery(platform::NotificationCenter& center, const core::CalendarContext& time,
+                         QObject* parent = nullptr);
     ~NotificationDelivery() override;
 
     platform::NotificationCenter& center() const { return m_center; }
@@ -76,7 +75,7 @@ public:
 
 private:
     platform::NotificationCenter& m_center;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
     AlarmActions* m_actions = nullptr;
 };
 

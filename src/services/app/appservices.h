@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 
 #include <QString>
 #include <functional>
@@ -39,22 +38,21 @@ class AppServices {
 public:
     struct Platform {
         QString dataFolder;
-        platform::UserDefaults* defaults = nullptr;
-        platform::AlarmService* alarmService = nullptr;
-        platform::NotificationCenter* notificationCenter = nullptr;
-        platform::EventStore* eventStore = nullptr;
-        platform::BackgroundRefreshScheduler* refreshScheduler = nullptr;
-        const core::Clock* clock = nullptr;
-        // The user's current calendar, asked at each use.
-        std::function<core::Calendar()> calendar;
+        platform::UserDefaults& defaults;
+        platform::AlarmService& alarmService;
+        platform::NotificationCenter& notificationCenter;
+        platform::EventStore& eventStore;
+        platform::BackgroundRefreshScheduler& refreshScheduler;
+        // "Now" and the user's current calendar, asked at each use.
+        const core::CalendarContext& time;
         // The logger of a category ("store", "alarms", "calendar") of the app's subsystem.
         std::function<std::shared_ptr<platform::Logger>(const QString& category)> logger;
         std::shared_ptr<platform::Sleeper> sleeper;
         // Optional: a reading of the reminders file started earlier (ReminderStore::Dependencies).
-        std::function<ReminderFileRead()> readAhead;
+        std::function<ReminderFileRead()> readAhead = {};
     };
 
-    // Every member of `platform` but `readAhead` is required; the platform objects must outlive this.
+    // `logger` and `sleeper` are required as well; the platform objects must outlive this.
     explicit AppServices(Platform platform);
     ~AppServices();
     AppServices(const AppServices&) = delete;

@@ -23,6 +23,7 @@ class SettingsStore;
 // core::ReminderExtraction::ExtractionError.
 class AssistantOperations final : public AssistantService {
 public:
+    // `time`: the "now" and the calendar the drafts' dates are read in, asked at each call.
     AssistantOperations(GroqKeyStore& keys, SettingsStore& settings, GroqClient& client,
                         const core::CalendarContext& time);
 

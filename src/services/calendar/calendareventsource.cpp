@@ -32,12 +32,11 @@ std::optional<std::string> trimmedText(const std::optional<QString>& value) {
 
 CalendarEventSource::CalendarEventSource(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_dependencies(std::move(dependencies)) {
-    Q_ASSERT(m_dependencies.store && m_dependencies.syncRequester && m_dependencies.refreshScheduler &&
-             m_dependencies.logger && m_dependencies.clock);
+    Q_ASSERT(m_dependencies.logger);
     if (!m_dependencies.localeId) {
         m_dependencies.localeId = &core::hostLocaleId;
     }
-    m_authorizationStatus = m_dependencies.store->authorizationStatus();
+    m_authorizationStatus = m_dependencies.store.authorizationStatus();
 }
 
 CalendarEventSource::~CalendarEventSource() = default;
@@ -64,12 +63,12 @@ void CalendarEventSource::setLastError(std::optional<QString> error) {
 }
 
 void CalendarEventSource::refresh() {
-    setAuthorizationStatus(m_dependencies.store->authorizationStatus());
+    setAuthorizationStatus(m_dependencies.store.authorizationStatus());
     if (m_authorizationStatus != EventAuthorizationStatus::fullAccess) {
         setCalendars({});
         return;
     }
-    QList<platform::EventCalendar> calendars = m_dependencies.store->calendars();
+    QList<platform::EventCalendar> calendars = m_dependencies.store.calendars();
     sortCalendars(calendars, m_dependencies.localeId());
     setCalendars(std::move(calendars));
 }
@@ -88,11 +87,11 @@ void CalendarEventSource::sortCalendars(QList<platform::EventCalendar>& calendar
 }
 
 QCoro::Task<bool> CalendarEventSource::requestAccess() {
-    co_return finishAccessRequest(co_await m_dependencies.store->requestAccess());
+    co_return finishAccessRequest(co_await m_dependencies.store.requestAccess());
 }
 
 QCoro::Task<bool> CalendarEventSource::requestAccessAgain() {
-    co_return finishAccessRequest(co_await m_dependencies.store->requestAccessAgain());
+    co_return finishAccessRequest(co_await m_dependencies.store.requestAccessAgain());
 }
 
 bool CalendarEventSource::finishAccessRequest(const platform::Result<bool>& result) {
@@ -103,7 +102,7 @@ bool CalendarEventSource::finishAccessRequest(const platform::Result<bool>& resu
         m_dependencies.logger->error(u"Acceso al calendario: %{public}s", {result.error().description});
     }
     refresh();
-    m_dependencies.syncRequester->requestSync();
+    m_dependencies.syncRequester.requestSync();
     return m_authorizationStatus == EventAuthorizationStatus::fullAccess;
 }
 
@@ -115,14 +114,14 @@ CalendarEventSource::events(const std::vector<std::string>& calendarIDs, core::D
 std::optional<std::vector<core::CalendarEventSnapshot>>
 CalendarEventSource::finishedEvents(const std::vector<std::string>& calendarIDs, core::Date from,
                                     core::Date to) {
-    setAuthorizationStatus(m_dependencies.store->authorizationStatus());
+    setAuthorizationStatus(m_dependencies.store.authorizationStatus());
     std::vector<core::CalendarEventSnapshot> result;
     if (m_authorizationStatus != EventAuthorizationStatus::fullAccess) {
         return result;
     }
     const std::unordered_set<std::string> wanted(calendarIDs.begin(), calendarIDs.end());
     QStringList selected;
-    for (const platform::EventCalendar& calendar : m_dependencies.store->calendars()) {
+    for (const platform::EventCalendar& calendar : m_dependencies.store.calendars()) {
         if (wanted.contains(calendar.calendarIdentifier.toStdString())) {
             selected.append(calendar.calendarIdentifier);
         }
@@ -130,8 +129,8 @@ CalendarEventSource::finishedEvents(const std::vector<std::string>& calendarIDs,
     if (selected.isEmpty()) {
         return result;
     }
-    const QList<platform::StoredEvent> events = m_dependencies.store->events(from, to, selected);
-    if (!m_dependencies.store->hasRead(from, to, selected)) {
+    const QList<platform::StoredEvent> events = m_dependencies.store.events(from, to, selected);
+    if (!m_dependencies.store.hasRead(from, to, selected)) {
         return std::nullopt;
     }
     result.reserve(static_cast<std::size_t>(events.size()));
@@ -175,9 +174,9 @@ std::optional<platform::EventCalendar> CalendarEventSource::calendar(const QStri
 }
 
 void CalendarEventSource::observeStoreChanges() {
-    connect(m_dependencies.store, &platform::EventStore::changed, this, [this] {
+    connect(&m_dependencies.store, &platform::EventStore::changed, this, [this] {
         refresh();
-        m_dependencies.syncRequester->requestSync();
+        m_dependencies.syncRequester.requestSync();
     });
 }
 
@@ -199,9 +198,9 @@ QString CalendarEventSource::refreshTaskIdentifier() {
 }
 
 void CalendarEventSource::scheduleBackgroundRefresh() {
-    const core::Date earliest = m_dependencies.clock->now().adding(kBackgroundRefreshDelay);
+    const core::Date earliest = m_dependencies.clock.now().adding(kBackgroundRefreshDelay);
     const platform::Result<void> submitted =
-        m_dependencies.refreshScheduler->submit(refreshTaskIdentifier(), earliest);
+        m_dependencies.refreshScheduler.submit(refreshTaskIdentifier(), earliest);
     if (!submitted.ok()) {
         m_dependencies.logger->error(u"Actualización en segundo plano: %{public}s",
                                      {submitted.error().description});

@@ -37,14 +37,14 @@ class CalendarEventSource : public QObject {
 
 public:
     struct Dependencies {
-        platform::EventStore* store = nullptr;
+        platform::EventStore& store;
         // Asked for a sync after an access request and after every change of the store: the alarm sync.
-        SyncRequester* syncRequester = nullptr;
-        platform::BackgroundRefreshScheduler* refreshScheduler = nullptr;
+        SyncRequester& syncRequester;
+        platform::BackgroundRefreshScheduler& refreshScheduler;
         std::shared_ptr<platform::Logger> logger; // subsystem "BrisvelReminders", category "calendar"
-        const core::Clock* clock = nullptr;
+        const core::Clock& clock;
         // The user's locale, for the order of calendars; the host's, read at each refresh, by default.
-        std::function<std::string()> localeId;
+        std::function<std::string()> localeId = {};
     };
 
     // The delay before the background refresh may run: six hours.

@@ -1,6 +1,5 @@
 #include "services/stores/reminderfileread.h"
 
-#include "core/foundation/clock.h"
 #include "core/models/plainreminderarray.h"
 #include "core/models/reminderarray.h"
 
@@ -147,13 +146,14 @@ ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decoding
     return read;
 }
 
-std::future<ReminderFileRead> ReminderFileRead::readAhead(const QString& path) {
+std::future<ReminderFileRead> ReminderFileRead::readAhead(const QString& path, const core::Clock& clock) {
+    const core::Date started = clock.now();
     // Qt takes the first thread that makes an object of its own (the reading's QFile) for the process's
     // main thread. Were that the reading thread, the application object made meanwhile here would be
     // outside Qt's main thread, and its application-wide event filters would see none of this thread's
     // events. This thread becomes Qt's before the reading starts.
     QThread::currentThread();
-    return std::async(std::launch::async, [path] { return read(path, core::SystemClock().now()); });
+    return std::async(std::launch::async, [path, started] { return read(path, started); });
 }
 
 bool ReminderFileRead::decodedAndCurrent(const QString& filePath) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/foundation/clock.h"
 #include "core/foundation/date.h"
 #include "core/models/reminder.h"
 #include "platform/stores/filestamp.h"
@@ -26,10 +27,10 @@ struct ReminderFileRead {
 
     // Reads and decodes the file at `path`; `decodingTime` is the createdAt of records without one.
     static ReminderFileRead read(const QString& path, core::Date decodingTime);
-    // Starts `read` of the file at `path` (records without a createdAt get the time it starts) on a
-    // thread of its own, for main() to run before it makes the application object. The returned future
-    // waits for that thread when destroyed.
-    static std::future<ReminderFileRead> readAhead(const QString& path);
+    // Starts `read` of the file at `path` (records without a createdAt get the clock's time of this call)
+    // on a thread of its own, for main() to run before it makes the application object. The clock is
+    // read here, on the caller's thread. The returned future waits for that thread when destroyed.
+    static std::future<ReminderFileRead> readAhead(const QString& path, const core::Clock& clock);
     // Whether this reading of `path` decoded and the file has not changed since.
     bool decodedAndCurrent(const QString& path) const;
 };

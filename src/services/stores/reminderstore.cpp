@@ -48,8 +48,7 @@ QString backupPath(const QString& filePath, std::int64_t seconds, int attempt) {
 
 ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_filePath(std::move(dependencies.filePath)), m_logger(std::move(dependencies.logger)),
-      m_clock(dependencies.clock), m_calendar(std::move(dependencies.calendar)),
-      m_followUp(std::move(dependencies.followUp)), m_sync(dependencies.sync),
+      m_time(dependencies.time), m_followUp(std::move(dependencies.followUp)), m_sync(dependencies.sync),
       m_reminders(std::make_shared<std::vector<core::Reminder>>()),
       m_undoable(std::make_unique<std::optional<UndoableChange>>()) {
     load(dependencies.readAhead);
@@ -111,7 +110,7 @@ void ReminderStore::load(const std::function<ReminderFileRead()>& readAhead) {
         read = readAhead();
     }
     if (!read.decodedAndCurrent(m_filePath)) {
-        read = ReminderFileRead::read(m_filePath, m_clock->now());
+        read = ReminderFileRead::read(m_filePath, m_time.now());
     }
     switch (read.outcome) {
     case ReminderFileRead::Outcome::missing:
@@ -135,7 +134,7 @@ bool ReminderStore::protectUnreadableFile() {
     if (!m_unreadableFileUnprotected) {
         return true;
     }
-    const auto seconds = static_cast<std::int64_t>(std::trunc(m_clock->now().unixSeconds()));
+    const auto seconds = static_cast<std::int64_t>(std::trunc(m_time.now().unixSeconds()));
     for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
         if (platform::AtomicFile::copy(m_filePath, backupPath(m_filePath, seconds, attempt))) {
             m_unreadableFileUnprotected = false;
@@ -285,13 +284,13 @@ QString ReminderStore::completionMessage(const core::Reminder& reminder) const {
         return QStringLiteral("Recordatorio completado");
     }
     return QStringLiteral("Completado · siguiente ") +
-           QString::fromStdString(core::relativeDateText(reminder.dueDate, m_clock->now(), m_calendar()));
+           QString::fromStdString(core::relativeDateText(reminder.dueDate, m_time.now(), m_time.calendar()));
 }
 
 bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs) {
     const core::FollowUpSettings followUp = m_followUp();
-    const core::Date now = m_clock->now();
-    const core::Calendar calendar = m_calendar();
+    const core::Date now = m_time.now();
+    const core::Calendar calendar = m_time.calendar();
     bool changed = false;
     // Read from the shared list; only a reminder whose retry moves is copied, and the list is copied for
     // the model only then (this runs at every activation, the first frame included).
@@ -391,7 +390,7 @@ void ReminderStore::complete(core::Uuid id) {
         return;
     }
     core::Reminder completed = *stored;
-    completed.complete(m_clock->now(), m_calendar());
+    completed.complete(m_time.now(), m_time.calendar());
     recordUndo(completionMessage(completed), {id});
     markChanged(id);
     *find(id) = std::move(completed);
@@ -424,7 +423,7 @@ void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::
         return;
     }
     markChanged(id);
-    reminder->dueDate = amount.added(m_clock->now(), m_calendar());
+    reminder->dueDate = amount.added(m_time.now(), m_time.calendar());
     reminder->retryFrom.reset();
     changedInPlace();
     save();

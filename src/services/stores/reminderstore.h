@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/foundation/uuid.h"
 #include "core/models/checklistitem.h"
 #include "core/models/followupsettings.h"
@@ -63,16 +62,15 @@ public:
     struct Dependencies {
         QString filePath;
         std::shared_ptr<platform::Logger> logger;
-        const core::Clock* clock = nullptr;
-        // The user's current calendar, asked at each use.
-        std::function<core::Calendar()> calendar;
+        // "Now" and the user's current calendar, asked at each use.
+        const core::CalendarContext& time;
         // The follow-up settings in force, asked once per re-arm.
         std::function<core::FollowUpSettings()> followUp;
-        SyncRequester* sync = nullptr;
+        SyncRequester* sync = nullptr; // null: no sync is asked after a change
         // A reading of the file started earlier (on another thread, while the app starts); called once,
         // at construction. Used only when it decoded the same path and the file has not changed since;
         // otherwise, or when empty, the store reads the file itself.
-        std::function<ReminderFileRead()> readAhead;
+        std::function<ReminderFileRead()> readAhead = {};
     };
 
     static constexpr const char* kFileName = "reminders.json";
@@ -178,8 +176,7 @@ private:
 
     QString m_filePath;
     std::shared_ptr<platform::Logger> m_logger;
-    const core::Clock* m_clock;
-    std::function<core::Calendar()> m_calendar;
+    const core::CalendarContext& m_time;
     std::function<core::FollowUpSettings()> m_followUp;
     SyncRequester* m_sync;
 

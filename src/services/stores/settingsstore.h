@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/appsettings.h"
+#include "services/stores/currentsettings.h"
 
 #include <QObject>
 #include <memory>
@@ -16,7 +17,7 @@ class SyncRequester;
 // Owns the app's one AppSettings value and keeps it in user defaults as JSON ("appSettings.v1").
 // Screens hand changed copies to `update`, which normalises the snooze choices, saves, and asks for
 // an alarm sync when a setting that affects alarms changed.
-class SettingsStore : public QObject {
+class SettingsStore : public QObject, public CurrentSettings {
     Q_OBJECT
 
 public:
@@ -25,7 +26,7 @@ public:
     // Reads the stored settings; missing or undecodable ones give the defaults (nothing is written).
     SettingsStore(platform::UserDefaults& defaults, SyncRequester& sync, QObject* parent = nullptr);
 
-    const core::AppSettings& stored() const { return m_stored; }
+    const core::AppSettings& stored() const override { return m_stored; }
     // Replaces the value (notifying only when it differs); neither saves nor asks for a sync.
     void setStored(const core::AppSettings& settings);
 

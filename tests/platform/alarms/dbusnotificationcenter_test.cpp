@@ -18,6 +18,7 @@
 using namespace std::chrono_literals;
 using brisvel::core::Calendar;
 using brisvel::core::Date;
+using brisvel::core::FixedCalendarContext;
 using brisvel::core::FixedClock;
 using namespace brisvel::platform;
 using brisvel::testing::drainEvents;
@@ -93,16 +94,15 @@ protected:
 
     std::unique_ptr<DBusNotificationCenter> open(const SoundLibrary* sounds = nullptr,
                                                  FakeSoundPlayer* player = nullptr) {
-        DBusNotificationCenter::Setup setup;
         centerBus = bus.connect();
-        setup.bus = centerBus;
-        setup.folder = dir.path();
-        setup.clock = &clock;
-        setup.calendar = utc;
-        setup.logger = &logger;
-        setup.sounds = sounds;
-        setup.player = player;
-        return std::make_unique<DBusNotificationCenter>(setup);
+        return std::make_unique<DBusNotificationCenter>(DBusNotificationCenter::Setup{
+            .bus = centerBus,
+            .folder = dir.path(),
+            .time = time,
+            .logger = &logger,
+            .sounds = sounds,
+            .player = player,
+        });
     }
 
     // A center that has met the running server.
@@ -130,6 +130,7 @@ protected:
     std::unique_ptr<FakeNotificationServer> server;
     QTemporaryDir dir;
     FixedClock clock{kStart};
+    FixedCalendarContext time{clock, utc()};
     RecordingLogger logger{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
 };
 
@@ -154,12 +155,11 @@ TEST_F(DBusNotificationCenterTest, isAuthorizedWhileANotificationServerOwnsTheNa
     EXPECT_TRUE(waitUntil([&] { return center->serverName().isEmpty(); }));
 
     // Without a bus there is nothing to ask: a failure, which callers count as "not granted".
-    DBusNotificationCenter::Setup setup;
-    setup.bus = QDBusConnection(QStringLiteral("not connected"));
-    setup.clock = &clock;
-    setup.calendar = utc;
-    setup.logger = &logger;
-    DBusNotificationCenter offline(setup);
+    DBusNotificationCenter offline(DBusNotificationCenter::Setup{
+        .bus = QDBusConnection(QStringLiteral("not connected")),
+        .time = time,
+        .logger = &logger,
+    });
     EXPECT_FALSE(runTask(offline.requestAuthorization(7)));
 }
 

@@ -8,6 +8,7 @@
 #include "support/icsfiles.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "support/testcalendarcontext.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@ using brisvel::testing::FakeUserDefaults;
 using brisvel::testing::RecordingLogger;
 using brisvel::testing::runTask;
 using brisvel::testing::ScriptedPrompt;
+using brisvel::testing::TestCalendarContext;
 using brisvel::testing::vcalendar;
 using brisvel::testing::waitUntil;
 using brisvel::testing::writeFile;
@@ -77,6 +79,9 @@ protected:
     FakeUserDefaults m_defaults;
     RecordingLogger m_logger{QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")};
     ScriptedPrompt m_prompt;
+    // The stores' time: the user in Madrid, in the weeks the files' events fall in.
+    core::FixedClock m_clock{utcDate(2025, 3, 17, 9)};
+    core::FixedCalendarContext m_time{m_clock, core::Calendar("Europe/Madrid", "es_ES")};
 
     IcsCalendarRoots roots() const {
         return {m_dir.filePath(QStringLiteral("calendars")),
@@ -93,8 +98,7 @@ protected:
         if (granted) {
             m_defaults.setData(IcsEventStore::accessKey, "fullAccess");
         }
-        auto store = std::make_unique<IcsEventStore>(m_defaults, m_logger, m_prompt, roots(),
-                                                     [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+        auto store = std::make_unique<IcsEventStore>(m_defaults, m_logger, m_prompt, m_time, roots());
         store->setReader(QStringLiteral(BRISVEL_CALENDAR_READER));
         return store;
     }
@@ -596,8 +600,8 @@ TEST_F(IcsEventStoreTest, aStoreThatReadBeforeGivesWhatANewStoreGives) {
         SCOPED_TRACE(watched ? "watched" : "past the watch limit");
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        std::string zone = "Europe/Madrid";
-        auto local = [&zone] { return core::Calendar(zone, "es_ES"); };
+        core::Calendar localCalendar("Europe/Madrid", "es_ES");
+        const TestCalendarContext local(m_clock, localCalendar);
         m_defaults.setData(IcsEventStore::accessKey, "fullAccess");
         const QString personal = vdir(QStringLiteral("personal"));
         const QString outside = m_dir.filePath(QStringLiteral("outside"));
@@ -614,7 +618,7 @@ TEST_F(IcsEventStoreTest, aStoreThatReadBeforeGivesWhatANewStoreGives) {
                          QFile::encodeName(personal + QStringLiteral("/shared.ics")).constData()),
                   0);
 
-        IcsEventStore store(m_defaults, m_logger, m_prompt, roots(), local);
+        IcsEventStore store(m_defaults, m_logger, m_prompt, local, roots());
         if (!watched) {
             store.setMaxWatchedFolders(0);
         }
@@ -632,7 +636,7 @@ TEST_F(IcsEventStoreTest, aStoreThatReadBeforeGivesWhatANewStoreGives) {
             SCOPED_TRACE(after);
             for (const auto& [from, to] : ranges) {
                 // A new store for each range: one that has read nothing else.
-                IcsEventStore fresh(m_defaults, m_logger, m_prompt, roots(), local);
+                IcsEventStore fresh(m_defaults, m_logger, m_prompt, local, roots());
                 const QList<StoredEvent> expected = fresh.events(from, to, calendars);
                 EXPECT_EQ(store.events(from, to, calendars), expected);
                 if (from == ranges[0].first) {
@@ -710,7 +714,8 @@ TEST_F(IcsEventStoreTest, aStoreThatReadBeforeGivesWhatANewStoreGives) {
                  ASSERT_TRUE(QDir(vdir(QStringLiteral("nueva"))).removeRecursively());
                  writeFile(vdir(QStringLiteral("nueva/y.ics")), kCancelled);
              }},
-            {"the user's zone changed: all-day events move", [&] { zone = "America/New_York"; }},
+            {"the user's zone changed: all-day events move",
+             [&] { localCalendar = core::Calendar("America/New_York", "es_ES"); }},
         };
         for (const Step& step : steps) {
             if (step.seenOnlyByAWatch && !watched) {
@@ -737,16 +742,14 @@ TEST_F(IcsEventStoreTest, aCalendarUnderARootReplacedIsReadFromTheNewFolder) {
     ChangeCounter changed(store.get());
     ASSERT_TRUE(waitUntil([&] { return changed.count > 0; })); // the store has seen the change and re-watched
 
-    IcsEventStore fresh(m_defaults, m_logger, m_prompt, roots(),
-                        [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+    IcsEventStore fresh(m_defaults, m_logger, m_prompt, m_time, roots());
     const QStringList expected = identifiersOf(fresh.events(from, to, calendars));
     ASSERT_EQ(expected, QStringList{QStringLiteral("invitation")});
     EXPECT_EQ(identifiersOf(store->events(from, to, calendars)), expected);
 
     // And later changes in the new folder.
     writeFile(vdir(QStringLiteral("work/c.ics")), kAllDay);
-    IcsEventStore fresh2(m_defaults, m_logger, m_prompt, roots(),
-                         [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+    IcsEventStore fresh2(m_defaults, m_logger, m_prompt, m_time, roots());
     EXPECT_EQ(identifiersOf(store->events(from, to, calendars)),
               identifiersOf(fresh2.events(from, to, calendars)));
 }

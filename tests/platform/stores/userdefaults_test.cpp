@@ -1,7 +1,6 @@
 #include "platform/stores/settingsuserdefaults.h"
 #include "support/filemode.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +14,7 @@ namespace {
 class SettingsUserDefaultsTest : public ::testing::Test {
 protected:
     QTemporaryDir m_dir;
+    const brisvel::core::SystemClock m_clock;
     QString path() const { return m_dir.path() + QStringLiteral("/config/brisvel/defaults.conf"); }
 };
 } // namespace
@@ -23,14 +23,14 @@ TEST_F(SettingsUserDefaultsTest, valuesSurviveANewInstanceAndKeepTheirKind) {
     const QByteArray json = R"({"current":{},"acknowledged":{"a|1":5.5}})";
     const QByteArray binary("\x00\xff\n=[]\\", 8);
     {
-        SettingsUserDefaults defaults(path());
+        SettingsUserDefaults defaults(path(), m_clock);
         defaults.setData(QStringLiteral("calendarEventRings.v1"), json);
         defaults.setData(QStringLiteral("odd/key with spaces"), binary);
         defaults.setNumber(QStringLiteral("reminderActionSheet.contentHeight"), 412.5);
         defaults.setData(QStringLiteral("gone"), "x");
         defaults.removeValue(QStringLiteral("gone"));
     }
-    SettingsUserDefaults reopened(path());
+    SettingsUserDefaults reopened(path(), m_clock);
     EXPECT_EQ(reopened.data(QStringLiteral("calendarEventRings.v1")), json);
     EXPECT_EQ(reopened.data(QStringLiteral("odd/key with spaces")), binary);
     EXPECT_EQ(reopened.number(QStringLiteral("reminderActionSheet.contentHeight")), 412.5);
@@ -42,7 +42,7 @@ TEST_F(SettingsUserDefaultsTest, valuesSurviveANewInstanceAndKeepTheirKind) {
 }
 
 TEST_F(SettingsUserDefaultsTest, fileIsPrivateToItsOwner) {
-    SettingsUserDefaults defaults(path());
+    SettingsUserDefaults defaults(path(), m_clock);
     defaults.setData(QStringLiteral("appSettings.v1"), "{}");
     EXPECT_EQ(fileMode(path()), 0600);
     EXPECT_EQ(fileMode(QFileInfo(path()).absolutePath()), 0700);
@@ -73,7 +73,7 @@ TEST_F(SettingsUserDefaultsTest, anUnreadableFileIsCopiedAsideBeforeAChangeRepla
     // A free name: the copy is made at once, and a change then replaces the file.
     writeBroken();
     {
-        SettingsUserDefaults defaults(path());
+        SettingsUserDefaults defaults(path(), m_clock);
         EXPECT_FALSE(defaults.isWaitingForCopy());
         defaults.setNumber(QStringLiteral("n"), 1);
     }
@@ -81,13 +81,13 @@ TEST_F(SettingsUserDefaultsTest, anUnreadableFileIsCopiedAsideBeforeAChangeRepla
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(copies.front().endsWith(QStringLiteral(".conf")));
     EXPECT_EQ(read(folder.filePath(copies.front())), broken);
-    EXPECT_EQ(SettingsUserDefaults(path()).number(QStringLiteral("n")), 1.0);
+    EXPECT_EQ(SettingsUserDefaults(path(), m_clock).number(QStringLiteral("n")), 1.0);
     QFile::remove(folder.filePath(copies.front()));
 
     // Every name taken (folders in the way, for any second the test may run in): the file stays as it
     // is while changes live in this session; once a name is free, the next change makes the copy.
     writeBroken();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const auto now = static_cast<qint64>(m_clock.now().unixSeconds());
     QStringList blockers;
     for (qint64 second = now; second <= now + 5; ++second) {
         for (int attempt = 0; attempt < SettingsUserDefaults::kCopyAttempts; ++attempt) {
@@ -98,7 +98,7 @@ TEST_F(SettingsUserDefaultsTest, anUnreadableFileIsCopiedAsideBeforeAChangeRepla
             QDir().mkpath(blockers.back());
         }
     }
-    SettingsUserDefaults defaults(path());
+    SettingsUserDefaults defaults(path(), m_clock);
     EXPECT_TRUE(defaults.isWaitingForCopy());
     defaults.setData(QStringLiteral("appSettings.v1"), "{}");
     EXPECT_EQ(defaults.data(QStringLiteral("appSettings.v1")), QByteArray("{}"));
@@ -112,7 +112,7 @@ TEST_F(SettingsUserDefaultsTest, anUnreadableFileIsCopiedAsideBeforeAChangeRepla
     copies = folder.entryList(pattern, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(read(folder.filePath(copies.front())), broken);
-    SettingsUserDefaults reopened(path());
+    SettingsUserDefaults reopened(path(), m_clock);
     EXPECT_EQ(reopened.number(QStringLiteral("n")), 2.0);
     EXPECT_EQ(reopened.data(QStringLiteral("appSettings.v1")), QByteArray("{}"));
 }

@@ -6,6 +6,7 @@
 #include "support/fakenotificationcenter.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "support/settingsvalue.h"
 #include "support/signalcounter.h"
 
 #include <algorithm>
@@ -87,17 +88,16 @@ protected:
     }
 
     void build(std::chrono::milliseconds passDuration) {
-        AlarmSyncService::Dependencies dependencies;
-        dependencies.alarmService = &m_alarms;
-        dependencies.notificationCenter = &m_center;
-        dependencies.settings = [this] { return m_settings; };
-        dependencies.logger = m_logger;
-        dependencies.sleeper = m_sleeper;
-        dependencies.alarmPass =
-            std::make_unique<StandInPass>("alarms", &m_log, m_sleeper.get(), passDuration);
-        dependencies.notificationPass =
-            std::make_unique<StandInPass>("notifications", &m_log, m_sleeper.get(), passDuration);
-        m_service = std::make_unique<AlarmSyncService>(std::move(dependencies));
+        m_service = std::make_unique<AlarmSyncService>(AlarmSyncService::Dependencies{
+            .alarmService = m_alarms,
+            .notificationCenter = m_center,
+            .settings = m_settingsInForce,
+            .logger = m_logger,
+            .sleeper = m_sleeper,
+            .alarmPass = std::make_unique<StandInPass>("alarms", &m_log, m_sleeper.get(), passDuration),
+            .notificationPass =
+                std::make_unique<StandInPass>("notifications", &m_log, m_sleeper.get(), passDuration),
+        });
     }
 
     std::vector<std::chrono::milliseconds> starts() const {
@@ -114,6 +114,7 @@ protected:
     std::shared_ptr<RecordingLogger> m_logger =
         std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("alarms"));
     core::AppSettings m_settings;
+    SettingsValue m_settingsInForce{m_settings};
     PassLog m_log;
     std::unique_ptr<AlarmSyncService> m_service;
 };

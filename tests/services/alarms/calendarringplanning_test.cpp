@@ -13,6 +13,7 @@
 #include "support/fakeuserdefaults.h"
 #include "support/manualsleeper.h"
 #include "support/recordinglogger.h"
+#include "support/settingsvalue.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ protected:
         std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("calendar"));
     const core::SystemClock m_clock;
     CalendarEventSource m_source{
-        {&m_store, &m_sync, &m_scheduler, m_logger, &m_clock, [] { return std::string("es_ES"); }}};
+        {m_store, m_sync, m_scheduler, m_logger, m_clock, [] { return std::string("es_ES"); }}};
     int m_nextID = 0;
     CalendarRingPlanner m_planner{m_rings,
                                   [this](const auto& calendars, Date from, Date to) {
@@ -271,17 +272,17 @@ TEST_F(CalendarRingPlanningTest, confirmingAnEventDropsItsRingAndNotificationRec
     FakeAlarmService alarms;
     FakeNotificationCenter center;
     std::vector<std::vector<CalendarEventAlarm>> plans;
-    AlarmSyncService::Dependencies dependencies;
-    dependencies.alarmService = &alarms;
-    dependencies.notificationCenter = &center;
-    dependencies.settings = [this] { return m_settings; };
-    dependencies.logger = m_logger;
-    dependencies.sleeper = std::make_shared<ManualSleeper>();
-    dependencies.notificationPass = std::make_unique<PlanningPass>(&plans);
-    dependencies.alarmPass = std::make_unique<PlanningPass>(&plans);
-    dependencies.calendarPlanner =
-        std::shared_ptr<CalendarRingPlanner>(&m_planner, [](CalendarRingPlanner*) {});
-    AlarmSyncService service(std::move(dependencies));
+    const brisvel::testing::SettingsValue settingsInForce(m_settings);
+    AlarmSyncService service(AlarmSyncService::Dependencies{
+        .alarmService = alarms,
+        .notificationCenter = center,
+        .settings = settingsInForce,
+        .logger = m_logger,
+        .sleeper = std::make_shared<ManualSleeper>(),
+        .alarmPass = std::make_unique<PlanningPass>(&plans),
+        .notificationPass = std::make_unique<PlanningPass>(&plans),
+        .calendarPlanner = std::shared_ptr<CalendarRingPlanner>(&m_planner, [](CalendarRingPlanner*) {}),
+    });
 
     const auto first = service.planCalendarEventAlarms(m_settings, std::nullopt, kNow);
     ASSERT_EQ(ids(first), std::vector<std::string>{"e@5#0"});

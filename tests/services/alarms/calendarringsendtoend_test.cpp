@@ -102,16 +102,14 @@ protected:
             QStringLiteral("[Data Source]\nDisplayName=Ana\n[Mail Identity]\nAddress=ana@example.com\n"));
         m_defaults.setData(platform::IcsEventStore::accessKey, "fullAccess");
         m_events = std::make_unique<platform::IcsEventStore>(
-            m_defaults, *m_calendarLogger, m_prompt,
+            m_defaults, *m_calendarLogger, m_prompt, m_time,
             platform::IcsCalendarRoots{m_calendars.filePath(QStringLiteral("vdir")),
                                        m_calendars.filePath(QStringLiteral("evolution/calendar")),
-                                       m_calendars.filePath(QStringLiteral("evolution/sources"))},
-            [] { return calendar(); });
+                                       m_calendars.filePath(QStringLiteral("evolution/sources"))});
         // As the app wires it: every change of the calendar files asks the alarm sync for a pass.
-        m_source =
-            std::make_unique<services::CalendarEventSource>(services::CalendarEventSource::Dependencies{
-                m_events.get(), m_service.get(), &m_scheduler, m_calendarLogger, &m_clock,
-                [] { return std::string("es_ES"); }});
+        m_source = std::make_unique<services::CalendarEventSource>(
+            services::CalendarEventSource::Dependencies{*m_events, *m_service, m_scheduler, m_calendarLogger,
+                                                        m_clock, [] { return std::string("es_ES"); }});
         m_source->startObservingStoreChanges();
 
         m_settings.ignoresSilentMode = GetParam().ignoresSilentMode;

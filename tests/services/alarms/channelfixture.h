@@ -6,8 +6,7 @@
 // and calendar rings come from a planner the test fills, or, given an event reader, from the service's
 // own planning of the events it reads over the ring bookkeeping `m_rings`.
 #include "core/alarms/alarmsignature.h"
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/models/reminder.h"
 #include "services/alarms/alarmactions.h"
 #include "services/alarms/alarmchannel.h"
@@ -27,6 +26,7 @@
 #include "support/qtprinters.h"
 #include "support/recordinglogger.h"
 #include "support/runtask.h"
+#include "support/settingsvalue.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -50,22 +50,20 @@ protected:
     explicit ChannelTest(services::CalendarRingPlanner::EventReader events = {}) {
         m_alarms.setState(platform::AlarmAuthorizationState::authorized);
 
-        services::ReminderStore::Dependencies storeDependencies;
-        storeDependencies.filePath = m_dir.filePath(QStringLiteral("reminders.json"));
-        storeDependencies.logger = m_storeLogger;
-        storeDependencies.clock = &m_clock;
-        storeDependencies.calendar = [] { return calendar(); };
-        storeDependencies.followUp = [this] { return m_settings.followUp; };
-        storeDependencies.sync = &m_storeRequests;
-        m_store = std::make_unique<services::ReminderStore>(std::move(storeDependencies));
+        m_store = std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
+            .filePath = m_dir.filePath(QStringLiteral("reminders.json")),
+            .logger = m_storeLogger,
+            .time = m_time,
+            .followUp = [this] { return m_settings.followUp; },
+            .sync = &m_storeRequests,
+        });
 
-        m_delivery = std::make_unique<services::NotificationDelivery>(m_center, [] { return calendar(); });
+        m_delivery = std::make_unique<services::NotificationDelivery>(m_center, m_time);
 
-        services::AlarmSyncService::Dependencies dependencies;
+        std::shared_ptr<services::CalendarRingPlanner> calendarPlanner;
         services::AlarmSyncService::RingSource planner; // empty: the service's planCalendarEventAlarms
         if (events) {
-            dependencies.calendarPlanner =
-                std::make_shared<services::CalendarRingPlanner>(m_rings, std::move(events));
+            calendarPlanner = std::make_shared<services::CalendarRingPlanner>(m_rings, std::move(events));
         } else {
             planner = [this](services::AlarmSyncService&, const core::AppSettings&,
                              const std::optional<std::unordered_set<core::Uuid>>& ids, core::Date now) {
@@ -73,29 +71,32 @@ protected:
                 return m_plannedRings;
             };
         }
-        dependencies.alarmService = &m_alarms;
-        dependencies.notificationCenter = &m_center;
-        dependencies.settings = [this] { return m_settings; };
-        dependencies.logger = m_logger;
-        dependencies.sleeper = m_sleeper;
-        dependencies.alarmPass =
-            std::make_unique<services::AlarmChannel>(services::AlarmChannel::Dependencies{
-                m_store.get(), &m_clock, [] { return calendar(); }, planner});
-        dependencies.notificationPass =
-            std::make_unique<services::NotificationChannel>(services::NotificationChannel::Dependencies{
-                m_store.get(), m_delivery.get(), &m_clock, [] { return calendar(); }, planner});
-        m_service = std::make_unique<services::AlarmSyncService>(std::move(dependencies));
+        m_service = std::make_unique<services::AlarmSyncService>(services::AlarmSyncService::Dependencies{
+            .alarmService = m_alarms,
+            .notificationCenter = m_center,
+            .settings = m_settingsInForce,
+            .logger = m_logger,
+            .sleeper = m_sleeper,
+            .alarmPass = std::make_unique<services::AlarmChannel>(services::AlarmChannel::Dependencies{
+                .reminders = *m_store, .time = m_time, .planRings = planner}),
+            .notificationPass = std::make_unique<services::NotificationChannel>(
+                services::NotificationChannel::Dependencies{.reminders = *m_store,
+                                                            .time = m_time,
+                                                            .delivery = m_delivery.get(),
+                                                            .planRings = planner}),
+            .calendarPlanner = std::move(calendarPlanner),
+        });
 
-        services::AlarmActions::Dependencies actions;
-        actions.alarmService = &m_alarms;
-        actions.reminders = m_store.get();
-        actions.settings = [this] { return m_settings; };
-        actions.rings = &m_rings;
-        actions.sync = m_service.get();
-        actions.clock = &m_clock;
-        actions.successHaptic = [this] { ++m_haptics; };
-        actions.bringAppToFront = [this] { ++m_broughtToFront; };
-        m_actions = std::make_unique<services::AlarmActions>(std::move(actions));
+        m_actions = std::make_unique<services::AlarmActions>(services::AlarmActions::Dependencies{
+            .alarmService = m_alarms,
+            .reminders = *m_store,
+            .settings = m_settingsInForce,
+            .rings = m_rings,
+            .sync = *m_service,
+            .clock = m_clock,
+            .successHaptic = [this] { ++m_haptics; },
+            .bringAppToFront = [this] { ++m_broughtToFront; },
+        });
         m_delivery->becomeDelegate(*m_actions);
     }
 
@@ -148,7 +149,9 @@ protected:
 
     QTemporaryDir m_dir;
     core::FixedClock m_clock{at(9)};
+    core::FixedCalendarContext m_time{m_clock, calendar()};
     core::AppSettings m_settings;
+    SettingsValue m_settingsInForce{m_settings};
     CountingSyncRequester m_storeRequests;
     std::shared_ptr<RecordingLogger> m_storeLogger =
         std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));

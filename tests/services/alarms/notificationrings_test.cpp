@@ -30,13 +30,12 @@ protected:
         m_server = std::make_unique<FakeNotificationServer>(m_bus.connect());
         ASSERT_TRUE(m_server->start());
 
-        platform::DBusNotificationCenter::Setup setup;
-        setup.bus = m_bus.connect();
-        setup.folder = m_data.path();
-        setup.clock = &m_clock;
-        setup.calendar = RingWiring::calendar;
-        setup.logger = &m_centerLog;
-        m_center = std::make_unique<platform::DBusNotificationCenter>(setup);
+        m_center = std::make_unique<platform::DBusNotificationCenter>(platform::DBusNotificationCenter::Setup{
+            .bus = m_bus.connect(),
+            .folder = m_data.path(),
+            .time = m_time,
+            .logger = &m_centerLog,
+        });
         ASSERT_TRUE(waitUntil([&] { return m_center->serverCapabilities().has_value(); }));
         m_alarms.setState(platform::AlarmAuthorizationState::authorized);
         m_wiring = std::make_unique<RingWiring>(m_alarms, *m_center, m_clock, m_data.path(), m_settings);
@@ -48,6 +47,7 @@ protected:
     std::unique_ptr<FakeNotificationServer> m_server;
     QTemporaryDir m_data;
     const core::SystemClock m_clock;
+    const core::FixedCalendarContext m_time{m_clock, RingWiring::calendar()};
     core::AppSettings m_settings;
     RecordingLogger m_centerLog{QStringLiteral("BrisvelReminders"), QStringLiteral("alarms")};
     FakeAlarmService m_alarms;

@@ -43,20 +43,19 @@ class AppServicesTest : public ::testing::Test {
 protected:
     AppServicesTest() {
         m_alarms.setState(platform::AlarmAuthorizationState::authorized);
-        AppServices::Platform platform;
-        platform.dataFolder = m_folder.path();
-        platform.defaults = &m_defaults;
-        platform.alarmService = &m_alarms;
-        platform.notificationCenter = &m_center;
-        platform.eventStore = &m_events;
-        platform.refreshScheduler = &m_scheduler;
-        platform.clock = &m_clock;
-        platform.calendar = [] { return core::Calendar("UTC", "es_ES", 2); };
-        platform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
-            return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), category);
-        };
-        platform.sleeper = m_sleeper;
-        m_services = std::make_unique<AppServices>(std::move(platform));
+        m_services = std::make_unique<AppServices>(AppServices::Platform{
+            .dataFolder = m_folder.path(),
+            .defaults = m_defaults,
+            .alarmService = m_alarms,
+            .notificationCenter = m_center,
+            .eventStore = m_events,
+            .refreshScheduler = m_scheduler,
+            .time = m_time,
+            .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+                return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), category);
+            },
+            .sleeper = m_sleeper,
+        });
     }
 
     const core::Reminder& find(core::Uuid id) const {
@@ -86,6 +85,7 @@ protected:
     FakeEventStore m_events;
     FakeRefreshScheduler m_scheduler;
     FixedClock m_clock;
+    core::FixedCalendarContext m_time{m_clock, core::Calendar("UTC", "es_ES", 2)};
     std::shared_ptr<ManualSleeper> m_sleeper = std::make_shared<ManualSleeper>();
     std::unique_ptr<AppServices> m_services;
 };

@@ -48,7 +48,7 @@ protected:
 
     std::unique_ptr<CalendarEventSource> makeSource() {
         return std::make_unique<CalendarEventSource>(CalendarEventSource::Dependencies{
-            &m_store, &m_sync, &m_scheduler, m_logger, &m_clock, [] { return std::string("es_ES"); }});
+            m_store, m_sync, m_scheduler, m_logger, m_clock, [] { return std::string("es_ES"); }});
     }
 };
 

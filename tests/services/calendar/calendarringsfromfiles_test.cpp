@@ -34,18 +34,18 @@ TEST(CalendarRingsFromFiles, aWeeklyEventRingsBeforeEachOccurrenceRingsAgainAndR
     brisvel::testing::RecordingLogger storeLogger(QStringLiteral("BrisvelReminders"),
                                                   QStringLiteral("calendar"));
     brisvel::testing::ScriptedPrompt prompt;
-    platform::IcsEventStore store(defaults, storeLogger, prompt,
+    const core::SystemClock clock;
+    const core::FixedCalendarContext time(clock, core::Calendar("Europe/Madrid", "es_ES"));
+    platform::IcsEventStore store(defaults, storeLogger, prompt, time,
                                   {dir.filePath(QStringLiteral("calendars")),
                                    dir.filePath(QStringLiteral("evolution")),
-                                   dir.filePath(QStringLiteral("sources"))},
-                                  [] { return core::Calendar("Europe/Madrid", "es_ES"); });
+                                   dir.filePath(QStringLiteral("sources"))});
     brisvel::testing::CountingSyncRequester sync;
     brisvel::testing::FakeRefreshScheduler scheduler;
-    const core::SystemClock clock;
-    services::CalendarEventSource source({&store, &sync, &scheduler,
+    services::CalendarEventSource source({store, sync, scheduler,
                                           std::make_shared<brisvel::testing::RecordingLogger>(
                                               QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")),
-                                          &clock, [] { return std::string("es_ES"); }});
+                                          clock, [] { return std::string("es_ES"); }});
     services::CalendarEventRingStore rings(defaults);
     services::CalendarRingPlanner planner(
         rings, [&source](const auto& ids, Date from, Date to) { return source.events(ids, from, to); });

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/foundation/calendar.h"
-#include "core/foundation/clock.h"
+#include "core/foundation/calendarcontext.h"
 #include "core/models/reminder.h"
 #include "core/models/reminderarray.h"
 #include "services/stores/reminderfileread.h"
@@ -34,15 +33,14 @@ protected:
     std::unique_ptr<services::ReminderStore>
     makeStore(std::function<services::ReminderFileRead()> readAhead = nullptr) {
         QDir().mkpath(folder());
-        services::ReminderStore::Dependencies dependencies;
-        dependencies.filePath = path();
-        dependencies.logger = m_logger;
-        dependencies.clock = &m_clock;
-        dependencies.calendar = [] { return calendar(); };
-        dependencies.followUp = [this] { return m_followUp; };
-        dependencies.sync = &m_sync;
-        dependencies.readAhead = std::move(readAhead);
-        auto store = std::make_unique<services::ReminderStore>(std::move(dependencies));
+        auto store = std::make_unique<services::ReminderStore>(services::ReminderStore::Dependencies{
+            .filePath = path(),
+            .logger = m_logger,
+            .time = m_time,
+            .followUp = [this] { return m_followUp; },
+            .sync = &m_sync,
+            .readAhead = std::move(readAhead),
+        });
         m_stores.append(store.get());
         return store;
     }
@@ -96,6 +94,7 @@ protected:
     QTemporaryDir m_dir;
     QList<QPointer<services::ReminderStore>> m_stores;
     core::FixedClock m_clock{at(10, 9)};
+    core::FixedCalendarContext m_time{m_clock, calendar()};
     core::FollowUpSettings m_followUp;
     CountingSyncRequester m_sync;
     std::shared_ptr<RecordingLogger> m_logger =

@@ -217,9 +217,10 @@ TEST(SettingsStoreFile, damagedFile_firstChangeKeepsACopyAndTheOtherSettings) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("defaults.conf"));
+        const core::SystemClock clock;
         CountingSyncRequester sync;
         {
-            platform::SettingsUserDefaults defaults(path);
+            platform::SettingsUserDefaults defaults(path, clock);
             SettingsStore store(defaults, sync);
             AppSettings settings = store.stored();
             settings.sound = core::AlarmSound::marimba;
@@ -239,7 +240,7 @@ TEST(SettingsStoreFile, damagedFile_firstChangeKeepsACopyAndTheOtherSettings) {
 
         RecordingLogger logger(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
         {
-            platform::SettingsUserDefaults defaults(path, &logger);
+            platform::SettingsUserDefaults defaults(path, clock, &logger);
             SettingsStore store(defaults, sync);
             EXPECT_EQ(readFile(path), damaged); // nothing is written before a change
             AppSettings settings = store.stored();
@@ -254,7 +255,7 @@ TEST(SettingsStoreFile, damagedFile_firstChangeKeepsACopyAndTheOtherSettings) {
         EXPECT_TRUE(logger.messages().front().startsWith(QStringLiteral("No se pudo leer la configuración")));
 
         RecordingLogger reopenLogger(QStringLiteral("BrisvelReminders"), QStringLiteral("store"));
-        platform::SettingsUserDefaults reopened(path, &reopenLogger);
+        platform::SettingsUserDefaults reopened(path, clock, &reopenLogger);
         const SettingsStore store(reopened, sync);
         EXPECT_EQ(store.stored().completionAnimation, core::CompletionAnimation::stars);
         EXPECT_EQ(store.stored().sound == core::AlarmSound::marimba, c.keepsSound);

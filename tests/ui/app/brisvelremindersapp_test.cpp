@@ -38,8 +38,8 @@ protected:
     AppTest() : m_env(core::Date{}) {
         m_env.clock.set(m_env.at(2025, 12, 15, 10, 0));
         m_calendars = std::make_unique<services::CalendarEventSource>(
-            services::CalendarEventSource::Dependencies{&m_eventStore, &m_env.sync, &m_scheduler, m_logger,
-                                                        &m_env.clock, [] { return std::string("es_ES"); }});
+            services::CalendarEventSource::Dependencies{m_eventStore, m_env.sync, m_scheduler, m_logger,
+                                                        m_env.clock, [] { return std::string("es_ES"); }});
     }
 
     std::unique_ptr<ui::BrisvelRemindersApp> makeApp(platform::SystemTimeEvents* timeEvents = nullptr) {
@@ -84,28 +84,26 @@ protected:
         brisvel::testing::writeFile(m_folder.filePath(QStringLiteral("calendars/trabajo/displayname")),
                                     QStringLiteral("Trabajo\n"));
         m_store = std::make_unique<platform::IcsEventStore>(
-            m_defaults, m_calendarLogger, m_prompt,
+            m_defaults, m_calendarLogger, m_prompt, m_time,
             platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
-                                       m_folder.filePath(QStringLiteral("evolution/sources"))},
-            [this] { return m_calendar; });
+                                       m_folder.filePath(QStringLiteral("evolution/sources"))});
         m_store->setReadsInBackground(true);
 
-        services::AppServices::Platform platform;
-        platform.dataFolder = m_folder.filePath(QStringLiteral("data"));
-        platform.defaults = &m_defaults;
-        platform.alarmService = &m_alarms;
-        platform.notificationCenter = &m_center;
-        platform.eventStore = m_store.get();
-        platform.refreshScheduler = &m_scheduler;
-        platform.clock = &m_clock;
-        platform.calendar = [this] { return m_calendar; };
-        platform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
-            return std::make_shared<brisvel::testing::RecordingLogger>(QStringLiteral("BrisvelReminders"),
-                                                                       category);
-        };
-        platform.sleeper = std::make_shared<platform::QtSleeper>();
-        m_services = std::make_unique<services::AppServices>(std::move(platform));
+        m_services = std::make_unique<services::AppServices>(services::AppServices::Platform{
+            .dataFolder = m_folder.filePath(QStringLiteral("data")),
+            .defaults = m_defaults,
+            .alarmService = m_alarms,
+            .notificationCenter = m_center,
+            .eventStore = *m_store,
+            .refreshScheduler = m_scheduler,
+            .time = m_time,
+            .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+                return std::make_shared<brisvel::testing::RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                                           category);
+            },
+            .sleeper = std::make_shared<platform::QtSleeper>(),
+        });
         core::AppSettings settings = m_services->settings().stored();
         settings.calendarAlarms.calendarIDs = {"vdir:trabajo"};
         m_services->settings().update(settings);

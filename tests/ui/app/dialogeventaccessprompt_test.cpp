@@ -34,17 +34,16 @@ protected:
                              QStringLiteral("SUMMARY:Cita"), QStringLiteral("DTSTART:20251215T110000Z"),
                              QStringLiteral("END:VEVENT")}));
         m_store = std::make_unique<platform::IcsEventStore>(
-            m_env.defaults, m_calendarLogger, m_prompt,
+            m_env.defaults, m_calendarLogger, m_prompt, m_env.time,
             platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
-                                       m_folder.filePath(QStringLiteral("evolution/sources"))},
-            [this] { return m_env.calendar; });
+                                       m_folder.filePath(QStringLiteral("evolution/sources"))});
         m_calendars =
             std::make_unique<services::CalendarEventSource>(services::CalendarEventSource::Dependencies{
-                m_store.get(), &m_env.sync, &m_scheduler,
+                *m_store, m_env.sync, m_scheduler,
                 std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
                                                   QStringLiteral("calendar")),
-                &m_env.clock, [] { return std::string("es_ES"); }});
+                m_env.clock, [] { return std::string("es_ES"); }});
         // The window the question belongs to, as the list window is in the app.
         m_window.resize(440, 700);
         m_window.show();

@@ -74,26 +74,24 @@ protected:
                              QStringLiteral("END:VEVENT")}));
         m_store = std::make_unique<platform::IcsEventStore>(
             m_defaults, m_calendarLogger,
-            askingTheUser ? static_cast<platform::EventAccessPrompt&>(m_dialogPrompt) : m_prompt,
+            askingTheUser ? static_cast<platform::EventAccessPrompt&>(m_dialogPrompt) : m_prompt, m_time,
             platform::IcsCalendarRoots{m_folder.filePath(QStringLiteral("calendars")),
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
-                                       m_folder.filePath(QStringLiteral("evolution/sources"))},
-            [this] { return m_calendar; });
+                                       m_folder.filePath(QStringLiteral("evolution/sources"))});
 
-        services::AppServices::Platform platform;
-        platform.dataFolder = m_folder.filePath(QStringLiteral("data"));
-        platform.defaults = &m_defaults;
-        platform.alarmService = &m_alarms;
-        platform.notificationCenter = &m_center;
-        platform.eventStore = m_store.get();
-        platform.refreshScheduler = &m_scheduler;
-        platform.clock = &m_clock;
-        platform.calendar = [this] { return m_calendar; };
-        platform.logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
-            return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), category);
-        };
-        platform.sleeper = m_sleeper;
-        m_services = std::make_unique<services::AppServices>(std::move(platform));
+        m_services = std::make_unique<services::AppServices>(services::AppServices::Platform{
+            .dataFolder = m_folder.filePath(QStringLiteral("data")),
+            .defaults = m_defaults,
+            .alarmService = m_alarms,
+            .notificationCenter = m_center,
+            .eventStore = *m_store,
+            .refreshScheduler = m_scheduler,
+            .time = m_time,
+            .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+                return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), category);
+            },
+            .sleeper = m_sleeper,
+        });
         // As the app does at launch: the alarm service's updates (ringing alarms) are followed.
         runTask(m_services->alarms().startObserving());
 

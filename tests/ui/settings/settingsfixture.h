@@ -18,15 +18,16 @@ namespace brisvel::testing {
 class SettingsFixture {
 public:
     SettingsFixture() : env(*core::Calendar("Europe/Madrid", "es_ES", 2).date(2025, 12, 15, 9, 0)) {
-        services::CalendarEventSource::Dependencies deps;
-        deps.store = &events;
-        deps.syncRequester = &env.sync;
-        deps.refreshScheduler = &scheduler;
-        deps.logger =
-            std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), QStringLiteral("calendar"));
-        deps.clock = &env.clock;
-        deps.localeId = [] { return std::string("es_ES"); };
-        calendars = std::make_unique<services::CalendarEventSource>(std::move(deps));
+        calendars =
+            std::make_unique<services::CalendarEventSource>(services::CalendarEventSource::Dependencies{
+                .store = events,
+                .syncRequester = env.sync,
+                .refreshScheduler = scheduler,
+                .logger = std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                            QStringLiteral("calendar")),
+                .clock = env.clock,
+                .localeId = [] { return std::string("es_ES"); },
+            });
     }
 
     ui::SettingsView::Dependencies viewDependencies() {
