@@ -8,10 +8,13 @@
 #include <QThread>
 #include <algorithm>
 #include <clocale>
-#include <iterator>
+#include <cstddef>
+#include <cstdint>
 #include <locale.h>
 #include <string_view>
+#include <sys/mman.h>
 #include <system_error>
+#include <utility>
 
 namespace brisvel::services {
 
@@ -43,14 +46,60 @@ private:
 };
 
 // A large file is decoded in this many runs of its elements at most, each on a thread of its own.
-constexpr std::size_t kMaxDecodingThreads = 4;
+constexpr std::size_t kMaxDecodingThreads = 6;
 // Smaller files are decoded on the calling thread alone: starting threads would cost more than it saves.
 constexpr std::size_t kMinBytesForThreads = std::size_t{256} * 1024;
+
+// Calls `job(i)` for every i below `count`, the first on the calling thread and each other on a thread of
+// its own, and returns once every call has returned. When no thread is to be had the calls left run on
+// the calling thread. An exception thrown by a call is thrown here, after every thread has ended.
+template <class Job> void runOnThreads(std::size_t count, const Job& job) {
+    std::vector<std::future<void>> others;
+    others.reserve(count);
+    std::size_t started = 1;
+    try {
+        for (; started < count; ++started) {
+            others.push_back(std::async(std::launch::async, [&job, started] { job(started); }));
+        }
+    } catch (const std::system_error&) {
+        // no more threads: the calling thread does the rest below
+    }
+    job(0);
+    for (std::size_t i = started; i < count; ++i) {
+        job(i);
+    }
+    for (auto& other : others) {
+        other.get(); // every thread ends before this returns
+    }
+}
+
+// Hints for fresh anonymous memory of `size` bytes from `begin` (only its whole pages are concerned):
+// that it be backed by large pages where the system allows, and that the part given be backed now. Both
+// are hints only: memory they could not help is backed at first touch as usual.
+constexpr std::uintptr_t kPageSize = 4096;
+std::pair<std::uintptr_t, std::uintptr_t> wholePages(std::uintptr_t begin, std::size_t size) {
+    const std::uintptr_t from = (begin + kPageSize - 1) & ~(kPageSize - 1);
+    const std::uintptr_t to = (begin + size) & ~(kPageSize - 1);
+    return {from, std::max(from, to)};
+}
+void adviseLargePages(std::uintptr_t begin, std::size_t size) {
+    const auto [from, to] = wholePages(begin, size);
+    if (to > from) {
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+}
+void prepareMemory(std::uintptr_t begin, std::size_t size) {
+    const auto [from, to] = wholePages(begin, size);
+    if (to > from) {
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
+}
 
 // The reminders of a plainly valid file in its form, decoded in runs on several threads (most of the time
 // of the first start of a heavy user goes to the memory the reminders take, and each thread takes its
 // own); absent when the text is small, not in that form, or any run does not decode, for the caller to
-// read it the usual way.
+// read it the usual way. The runs are put together on the same threads, each moving its own into place,
+// so no single thread walks the whole list.
 std::optional<std::vector<core::Reminder>> decodeOnThreads(std::string_view text, core::Date decodingTime) {
     const std::size_t threads = std::min<std::size_t>(
         kMaxDecodingThreads, static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1)));
@@ -61,36 +110,37 @@ std::optional<std::vector<core::Reminder>> decodeOnThreads(std::string_view text
     if (runs.size() < 2) {
         return std::nullopt;
     }
-    std::vector<std::future<std::optional<std::vector<core::Reminder>>>> others;
-    others.reserve(runs.size() - 1);
-    try {
-        for (std::size_t i = 1; i < runs.size(); ++i) {
-            others.push_back(std::async(std::launch::async, [run = runs[i], decodingTime] {
-                const ThreadCLocale cLocale;
-                return core::decodePlainReminderElements(run, decodingTime);
-            }));
-        }
-    } catch (const std::system_error&) {
-        return std::nullopt; // no thread to be had: the threads started end with `others`
-    }
-    std::vector<std::optional<std::vector<core::Reminder>>> decoded;
-    decoded.reserve(runs.size());
-    decoded.push_back(core::decodePlainReminderElements(runs.front(), decodingTime));
-    for (auto& other : others) {
-        decoded.push_back(other.get()); // every thread ends before this returns
-    }
+    std::vector<std::optional<std::vector<core::Reminder>>> decoded(runs.size());
+    runOnThreads(runs.size(), [&runs, &decoded, decodingTime](std::size_t i) {
+        const ThreadCLocale cLocale;
+        decoded[i] = core::decodePlainReminderElements(runs[i], decodingTime);
+    });
+    std::vector<std::size_t> offsets;
+    offsets.reserve(decoded.size());
     std::size_t count = 0;
     for (const auto& run : decoded) {
         if (!run) {
             return std::nullopt;
         }
+        offsets.push_back(count);
         count += run->size();
     }
-    std::vector<core::Reminder> reminders = std::move(*decoded.front());
+    std::vector<core::Reminder> reminders;
     reminders.reserve(count);
-    for (std::size_t i = 1; i < decoded.size(); ++i) {
-        std::move(decoded[i]->begin(), decoded[i]->end(), std::back_inserter(reminders));
-    }
+    // Fresh memory costs most in its first touch (a fault for each page): the list's pages are asked for
+    // large and made ready on the threads, each its own part, before the list fills them.
+    const auto memory = reinterpret_cast<std::uintptr_t>(reminders.data());
+    adviseLargePages(memory, count * sizeof(core::Reminder));
+    runOnThreads(runs.size(), [&decoded, &offsets, memory](std::size_t i) {
+        prepareMemory(memory + offsets[i] * sizeof(core::Reminder),
+                      decoded[i]->size() * sizeof(core::Reminder));
+    });
+    reminders.resize(count);
+    runOnThreads(runs.size(), [&decoded, &offsets, &reminders](std::size_t i) {
+        const auto to = reminders.begin() + static_cast<std::ptrdiff_t>(offsets[i]);
+        std::move(decoded[i]->begin(), decoded[i]->end(), to);
+        decoded[i].reset(); // its memory is given back on this thread, beside the others
+    });
     return reminders;
 }
 
