@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <locale.h>
+#include <span>
 #include <string_view>
 #include <sys/mman.h>
 #include <system_error>
@@ -95,21 +96,55 @@ void prepareMemory(std::uintptr_t begin, std::size_t size) {
     }
 }
 
-// The reminders of a plainly valid file in its form, decoded in runs on several threads (most of the time
-// of the first start of a heavy user goes to the memory the reminders take, and each thread takes its
-// own); absent when the text is small, not in that form, or any run does not decode, for the caller to
-// read it the usual way. The runs are put together on the same threads, each moving its own into place,
-// so no single thread walks the whole list.
-std::optional<std::vector<core::Reminder>> decodeOnThreads(std::string_view text, core::Date decodingTime) {
-    const std::size_t threads = std::min<std::size_t>(
-        kMaxDecodingThreads, static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1)));
-    if (text.size() < kMinBytesForThreads || threads < 2) {
+// A fresh list of `count` reminders, as new, whose memory is asked for in large pages and made ready on
+// threads, each the part of one of `parts` (offsets and sizes in reminders, covering the list in order):
+// fresh memory costs most at its first touch, a fault for each page, and a list of 100,000 reminders
+// takes 35 MB.
+std::vector<core::Reminder> freshList(std::size_t count, const std::vector<std::size_t>& offsets) {
+    std::vector<core::Reminder> reminders;
+    reminders.reserve(count);
+    const auto memory = reinterpret_cast<std::uintptr_t>(reminders.data());
+    adviseLargePages(memory, count * sizeof(core::Reminder));
+    runOnThreads(offsets.size(), [&offsets, count, memory](std::size_t i) {
+        const std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] : count;
+        prepareMemory(memory + offsets[i] * sizeof(core::Reminder),
+                      (end - offsets[i]) * sizeof(core::Reminder));
+    });
+    reminders.resize(count);
+    return reminders;
+}
+
+// The runs decoded on threads straight into their places in one list, when each holds as many records
+// as its look tells (core::countRunRecords), as a run of the file's own form does; absent otherwise.
+std::optional<std::vector<core::Reminder>> decodeInPlace(const std::vector<std::string_view>& runs,
+                                                         core::Date decodingTime) {
+    std::vector<std::size_t> counts(runs.size());
+    runOnThreads(runs.size(),
+                 [&runs, &counts](std::size_t i) { counts[i] = core::countRunRecords(runs[i]); });
+    std::vector<std::size_t> offsets;
+    offsets.reserve(runs.size());
+    std::size_t count = 0;
+    for (const std::size_t runCount : counts) {
+        offsets.push_back(count);
+        count += runCount;
+    }
+    std::vector<core::Reminder> reminders = freshList(count, offsets);
+    std::vector<unsigned char> decoded(runs.size(), 0); // not vector<bool>: each thread writes its own
+    runOnThreads(runs.size(), [&](std::size_t i) {
+        const ThreadCLocale cLocale;
+        decoded[i] = core::decodePlainReminderElements(
+            runs[i], decodingTime, std::span<core::Reminder>(reminders).subspan(offsets[i], counts[i]));
+    });
+    if (std::find(decoded.begin(), decoded.end(), 0) != decoded.end()) {
         return std::nullopt;
     }
-    const std::vector<std::string_view> runs = core::cutReminderArray(text, threads);
-    if (runs.size() < 2) {
-        return std::nullopt;
-    }
+    return reminders;
+}
+
+// The runs decoded on threads, each into a list of its own, then put together on the same threads, each
+// moving its own into place; absent when a run does not decode.
+std::optional<std::vector<core::Reminder>> decodeAndGather(const std::vector<std::string_view>& runs,
+                                                           core::Date decodingTime) {
     std::vector<std::optional<std::vector<core::Reminder>>> decoded(runs.size());
     runOnThreads(runs.size(), [&runs, &decoded, decodingTime](std::size_t i) {
         const ThreadCLocale cLocale;
@@ -125,23 +160,34 @@ std::optional<std::vector<core::Reminder>> decodeOnThreads(std::string_view text
         offsets.push_back(count);
         count += run->size();
     }
-    std::vector<core::Reminder> reminders;
-    reminders.reserve(count);
-    // Fresh memory costs most in its first touch (a fault for each page): the list's pages are asked for
-    // large and made ready on the threads, each its own part, before the list fills them.
-    const auto memory = reinterpret_cast<std::uintptr_t>(reminders.data());
-    adviseLargePages(memory, count * sizeof(core::Reminder));
-    runOnThreads(runs.size(), [&decoded, &offsets, memory](std::size_t i) {
-        prepareMemory(memory + offsets[i] * sizeof(core::Reminder),
-                      decoded[i]->size() * sizeof(core::Reminder));
-    });
-    reminders.resize(count);
+    std::vector<core::Reminder> reminders = freshList(count, offsets);
     runOnThreads(runs.size(), [&decoded, &offsets, &reminders](std::size_t i) {
         const auto to = reminders.begin() + static_cast<std::ptrdiff_t>(offsets[i]);
         std::move(decoded[i]->begin(), decoded[i]->end(), to);
         decoded[i].reset(); // its memory is given back on this thread, beside the others
     });
     return reminders;
+}
+
+// The reminders of a plainly valid file, decoded in runs on several threads (most of the time of the
+// first start of a heavy user goes to the memory the reminders take, and each thread takes its own);
+// absent when the text is small, not in that form, or any run does not decode, for the caller to read it
+// the usual way. A file of the app's own form is decoded straight into one list; one whose runs hold
+// records of another look, into a list for each run first.
+std::optional<std::vector<core::Reminder>> decodeOnThreads(std::string_view text, core::Date decodingTime) {
+    const std::size_t threads = std::min<std::size_t>(
+        kMaxDecodingThreads, static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1)));
+    if (text.size() < kMinBytesForThreads || threads < 2) {
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> runs = core::cutReminderArray(text, threads);
+    if (runs.size() < 2) {
+        return std::nullopt;
+    }
+    if (auto reminders = decodeInPlace(runs, decodingTime)) {
+        return reminders;
+    }
+    return decodeAndGather(runs, decodingTime);
 }
 
 } // namespace
