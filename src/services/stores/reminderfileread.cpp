@@ -15,6 +15,7 @@
 #include <string_view>
 #include <sys/mman.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace brisvel::services {
@@ -55,6 +56,9 @@ constexpr std::size_t kMinBytesForThreads = std::size_t{256} * 1024;
 // its own, and returns once every call has returned. When no thread is to be had the calls left run on
 // the calling thread. An exception thrown by a call is thrown here, after every thread has ended.
 template <class Job> void runOnThreads(std::size_t count, const Job& job) {
+    if (count == 0) {
+        return;
+    }
     std::vector<std::future<void>> others;
     others.reserve(count);
     std::size_t started = 1;
@@ -77,10 +81,10 @@ template <class Job> void runOnThreads(std::size_t count, const Job& job) {
 // Hints for fresh anonymous memory of `size` bytes from `begin` (only its whole pages are concerned):
 // that it be backed by large pages where the system allows, and that the part given be backed now. Both
 // are hints only: memory they could not help is backed at first touch as usual.
-constexpr std::uintptr_t kPageSize = 4096;
 std::pair<std::uintptr_t, std::uintptr_t> wholePages(std::uintptr_t begin, std::size_t size) {
-    const std::uintptr_t from = (begin + kPageSize - 1) & ~(kPageSize - 1);
-    const std::uintptr_t to = (begin + size) & ~(kPageSize - 1);
+    static const auto page = static_cast<std::uintptr_t>(std::max(sysconf(_SC_PAGESIZE), 1L));
+    const std::uintptr_t from = (begin + page - 1) / page * page;
+    const std::uintptr_t to = (begin + size) / page * page;
     return {from, std::max(from, to)};
 }
 void adviseLargePages(std::uintptr_t begin, std::size_t size) {
@@ -97,9 +101,8 @@ void prepareMemory(std::uintptr_t begin, std::size_t size) {
 }
 
 // A fresh list of `count` reminders, as new, whose memory is asked for in large pages and made ready on
-// threads, each the part of one of `parts` (offsets and sizes in reminders, covering the list in order):
-// fresh memory costs most at its first touch, a fault for each page, and a list of 100,000 reminders
-// takes 35 MB.
+// threads, one for each part of the list (the parts start at `offsets`, in order): fresh memory costs
+// most at its first touch, a fault for each page, and a list of 100,000 reminders takes 35 MB.
 std::vector<core::Reminder> freshList(std::size_t count, const std::vector<std::size_t>& offsets) {
     std::vector<core::Reminder> reminders;
     reminders.reserve(count);
