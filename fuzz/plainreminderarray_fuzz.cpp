@@ -1,8 +1,8 @@
 // Holds the one-scan reading of reminders files to the thorough one, on any text: the plain JSON scanner
 // must give nlohmann-json's own tree wherever it reads at all; the one-scan decoder, when it decodes,
 // exactly the reminders the tree decoder gives; decodeReminderArray the tree decoder's reminders,
-// failures and document error in every case; the runs of a cut array, when each decodes, the tree decoder's
-// reminders; and the record writer the tree writer's bytes.
+// failures and document error in every case; the runs of a cut array, when each decodes (one by one or in
+// place), the tree decoder's reminders; and the record writer the tree writer's bytes.
 #include "../tests/core/foundation/plainjsontree.h"
 #include "core/foundation/json.h"
 #include "core/models/plainreminderarray.h"
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (everyRun && !cutReminderArray(text, 3).empty() &&
         (!thorough.succeeded() || byRuns != thorough.reminders)) {
         std::abort();
+    }
+    // Decoded in place, each run into as many reminders as countRunRecords tells: the same reminders, or
+    // some run does not decode.
+    const auto runs = cutReminderArray(text, 3);
+    std::size_t count = 0;
+    for (const std::string_view run : runs) {
+        count += countRunRecords(run);
+    }
+    if (count <= 4096) {
+        std::vector<Reminder> inPlace(count);
+        bool everyPlace = !runs.empty();
+        std::size_t offset = 0;
+        for (const std::string_view run : runs) {
+            const std::size_t runCount = countRunRecords(run);
+            everyPlace = everyPlace &&
+                         decodePlainReminderElements(run, decodingTime,
+                                                     std::span<Reminder>(inPlace).subspan(offset, runCount));
+            offset += runCount;
+        }
+        if (everyPlace && (!thorough.succeeded() || inPlace != thorough.reminders)) {
+            std::abort();
+        }
     }
 
     std::string records = "[";

@@ -150,12 +150,36 @@ bool readUuid(const std::string& text, Uuid& out) {
     return readValue(text, out, [](const std::string& t) { return Uuid::parse(t); });
 }
 
+// Where the reader puts the reminders it decodes: at the end of a list, or into the given reminders in
+// turn (each made as a new Reminder is), refusing one more than they are.
+class ReminderSlots {
+public:
+    explicit ReminderSlots(std::vector<Reminder>& list) : m_list(&list) {}
+    explicit ReminderSlots(std::span<Reminder> slots) : m_slots(slots) {}
+
+    Reminder* next() {
+        if (m_list != nullptr) {
+            return &m_list->emplace_back();
+        }
+        return m_used == m_slots.size() ? nullptr : &m_slots[m_used++];
+    }
+    Reminder& back() { return m_list != nullptr ? m_list->back() : m_slots[m_used - 1]; }
+    std::size_t used() const { return m_list != nullptr ? m_list->size() : m_used; }
+
+private:
+    std::vector<Reminder>* m_list = nullptr;
+    std::span<Reminder> m_slots;
+    std::size_t m_used = 0;
+};
+
 // The scanner's handler: builds each reminder in place from the events and stops the scan (returns
 // false) at the first thing that is not plainly valid.
 class PlainReader {
 public:
-    PlainReader(Date decodingTime, std::vector<Reminder>& reminders)
+    PlainReader(Date decodingTime, ReminderSlots reminders)
         : m_decodingTime(decodingTime), m_reminders(reminders) {}
+
+    std::size_t decodedCount() const { return m_reminders.used(); }
 
     bool finished() const { return m_finished; }
 
@@ -401,8 +425,11 @@ private:
     ChecklistItem& currentItem() { return m_reminders.back().checklist->back(); }
 
     bool beginReminder() {
-        Reminder& reminder = m_reminders.emplace_back();
-        reminder.createdAt = m_decodingTime;
+        Reminder* reminder = m_reminders.next();
+        if (reminder == nullptr) {
+            return false;
+        }
+        reminder->createdAt = m_decodingTime;
         m_reminderFields = 0;
         m_dueDate.reset();
         m_snoozedUntil.reset();
@@ -516,7 +543,7 @@ private:
     }
 
     const Date m_decodingTime;
-    std::vector<Reminder>& m_reminders;
+    ReminderSlots m_reminders;
     // Deepest plain nesting: array, reminder, list or rule, element or weekdays, skipped value.
     std::array<Context, 6> m_stack{Context::none};
     std::size_t m_depth = 1;
@@ -535,6 +562,10 @@ private:
     RuleMembers m_rule;
 };
 
+// Where one record ends and the next begins: every record of the file's form starts with a key in "c"
+// ("checklist", "completedAt" or the ever-present "createdAt"); its lists' elements do not.
+constexpr std::string_view kRecordBoundary = R"(},{"c)";
+
 // Bytes of a typical record: the first reservation, so that a usual file fills one block.
 constexpr std::size_t kTypicalRecordBytes = 320;
 
@@ -543,7 +574,7 @@ constexpr std::size_t kTypicalRecordBytes = 320;
 std::optional<std::vector<Reminder>> decodePlainReminderArray(std::string_view text, Date decodingTime) {
     std::vector<Reminder> reminders;
     reminders.reserve(text.size() / kTypicalRecordBytes + 1);
-    PlainReader reader(decodingTime, reminders);
+    PlainReader reader(decodingTime, ReminderSlots(reminders));
     if (!json::PlainJsonScanner<PlainReader>(text, reader).scan() || !reader.finished()) {
         return std::nullopt;
     }
@@ -558,9 +589,6 @@ std::vector<std::string_view> cutReminderArray(std::string_view text, std::size_
         return {};
     }
     const std::string_view inside = text.substr(first + 1, last - first - 1);
-    // Where one record ends and the next begins: every record of the file's form starts with a key in
-    // "c" ("checklist", "completedAt" or the ever-present "createdAt"); its lists' elements do not.
-    constexpr std::string_view kBoundary = R"(},{"c)";
     std::vector<std::string_view> runs;
     std::size_t start = 0;
     for (std::size_t part = 1; part < std::max<std::size_t>(parts, 1); ++part) {
@@ -568,7 +596,7 @@ std::vector<std::string_view> cutReminderArray(std::string_view text, std::size_
         if (target <= start) {
             continue;
         }
-        const std::size_t boundary = inside.find(kBoundary, target);
+        const std::size_t boundary = inside.find(kRecordBoundary, target);
         if (boundary == std::string_view::npos) {
             break;
         }
@@ -583,12 +611,30 @@ std::optional<std::vector<Reminder>> decodePlainReminderElements(std::string_vie
                                                                  Date decodingTime) {
     std::vector<Reminder> reminders;
     reminders.reserve(elements.size() / kTypicalRecordBytes + 1);
-    PlainReader reader(decodingTime, reminders);
+    PlainReader reader(decodingTime, ReminderSlots(reminders));
     if (!reader.startArray() || !json::PlainJsonScanner<PlainReader>(elements, reader).scanElements() ||
         !reader.endArray()) {
         return std::nullopt;
     }
     return reminders;
+}
+
+bool decodePlainReminderElements(std::string_view elements, Date decodingTime, std::span<Reminder> into) {
+    PlainReader reader(decodingTime, ReminderSlots(into));
+    return reader.startArray() && json::PlainJsonScanner<PlainReader>(elements, reader).scanElements() &&
+           reader.endArray() && reader.decodedCount() == into.size();
+}
+
+std::size_t countRunRecords(std::string_view run) {
+    if (run.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return 0;
+    }
+    std::size_t count = 1;
+    for (std::size_t at = run.find(kRecordBoundary); at != std::string_view::npos;
+         at = run.find(kRecordBoundary, at + kRecordBoundary.size())) {
+        ++count;
+    }
+    return count;
 }
 
 } // namespace brisvel::core

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,16 @@ std::vector<std::string_view> cutReminderArray(std::string_view text, std::size_
 // elements when each is plainly valid and they are separated by commas alone; absent otherwise.
 std::optional<std::vector<Reminder>> decodePlainReminderElements(std::string_view elements,
                                                                  Date decodingTime);
+
+// The number of records in a run of cutReminderArray's, told by the same look as its cuts: exact for a
+// run of the reminders file's own form, a guess for any other (a string holding that look, a record of
+// another program), for which decoding into that many reminders then fails.
+std::size_t countRunRecords(std::string_view run);
+
+// decodePlainReminderElements into `into`, whose reminders must be as new (default-made): true when the
+// elements are plainly valid and are exactly as many as `into` holds, which then holds their reminders.
+// Otherwise false, `into` holding some of them. Made for decoding runs on several threads straight into
+// their places in one list.
+bool decodePlainReminderElements(std::string_view elements, Date decodingTime, std::span<Reminder> into);
 
 } // namespace brisvel::core

@@ -7,10 +7,15 @@
 #include <QThread>
 #include <algorithm>
 #include <clocale>
-#include <iterator>
+#include <cstddef>
+#include <cstdint>
 #include <locale.h>
+#include <span>
 #include <string_view>
+#include <sys/mman.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
 namespace brisvel::services {
 
@@ -42,14 +47,135 @@ private:
 };
 
 // A large file is decoded in this many runs of its elements at most, each on a thread of its own.
-constexpr std::size_t kMaxDecodingThreads = 4;
+constexpr std::size_t kMaxDecodingThreads = 6;
 // Smaller files are decoded on the calling thread alone: starting threads would cost more than it saves.
 constexpr std::size_t kMinBytesForThreads = std::size_t{256} * 1024;
 
-// The reminders of a plainly valid file in its form, decoded in runs on several threads (most of the time
-// of the first start of a heavy user goes to the memory the reminders take, and each thread takes its
-// own); absent when the text is small, not in that form, or any run does not decode, for the caller to
-// read it the usual way.
+// Calls `job(i)` for every i below `count`, the first on the calling thread and each other on a thread of
+// its own, and returns once every call has returned. When no thread is to be had the calls left run on
+// the calling thread. An exception thrown by a call is thrown here, after every thread has ended.
+template <class Job> void runOnThreads(std::size_t count, const Job& job) {
+    if (count == 0) {
+        return;
+    }
+    std::vector<std::future<void>> others;
+    others.reserve(count);
+    std::size_t started = 1;
+    try {
+        for (; started < count; ++started) {
+            others.push_back(std::async(std::launch::async, [&job, started] { job(started); }));
+        }
+    } catch (const std::system_error&) {
+        // no more threads: the calling thread does the rest below
+    }
+    job(0);
+    for (std::size_t i = started; i < count; ++i) {
+        job(i);
+    }
+    for (auto& other : others) {
+        other.get(); // every thread ends before this returns
+    }
+}
+
+// Hints for fresh anonymous memory of `size` bytes from `begin` (only its whole pages are concerned):
+// that it be backed by large pages where the system allows, and that the part given be backed now. Both
+// are hints only: memory they could not help is backed at first touch as usual.
+std::pair<std::uintptr_t, std::uintptr_t> wholePages(std::uintptr_t begin, std::size_t size) {
+    static const auto page = static_cast<std::uintptr_t>(std::max(sysconf(_SC_PAGESIZE), 1L));
+    const std::uintptr_t from = (begin + page - 1) / page * page;
+    const std::uintptr_t to = (begin + size) / page * page;
+    return {from, std::max(from, to)};
+}
+void adviseLargePages(std::uintptr_t begin, std::size_t size) {
+    const auto [from, to] = wholePages(begin, size);
+    if (to > from) {
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+}
+void prepareMemory(std::uintptr_t begin, std::size_t size) {
+    const auto [from, to] = wholePages(begin, size);
+    if (to > from) {
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
+}
+
+// A fresh list of `count` reminders, as new, whose memory is asked for in large pages and made ready on
+// threads, one for each part of the list (the parts start at `offsets`, in order): fresh memory costs
+// most at its first touch, a fault for each page, and a list of 100,000 reminders takes 35 MB.
+std::vector<core::Reminder> freshList(std::size_t count, const std::vector<std::size_t>& offsets) {
+    std::vector<core::Reminder> reminders;
+    reminders.reserve(count);
+    const auto memory = reinterpret_cast<std::uintptr_t>(reminders.data());
+    adviseLargePages(memory, count * sizeof(core::Reminder));
+    runOnThreads(offsets.size(), [&offsets, count, memory](std::size_t i) {
+        const std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] : count;
+        prepareMemory(memory + offsets[i] * sizeof(core::Reminder),
+                      (end - offsets[i]) * sizeof(core::Reminder));
+    });
+    reminders.resize(count);
+    return reminders;
+}
+
+// The runs decoded on threads straight into their places in one list, when each holds as many records
+// as its look tells (core::countRunRecords), as a run of the file's own form does; absent otherwise.
+std::optional<std::vector<core::Reminder>> decodeInPlace(const std::vector<std::string_view>& runs,
+                                                         core::Date decodingTime) {
+    std::vector<std::size_t> counts(runs.size());
+    runOnThreads(runs.size(),
+                 [&runs, &counts](std::size_t i) { counts[i] = core::countRunRecords(runs[i]); });
+    std::vector<std::size_t> offsets;
+    offsets.reserve(runs.size());
+    std::size_t count = 0;
+    for (const std::size_t runCount : counts) {
+        offsets.push_back(count);
+        count += runCount;
+    }
+    std::vector<core::Reminder> reminders = freshList(count, offsets);
+    std::vector<unsigned char> decoded(runs.size(), 0); // not vector<bool>: each thread writes its own
+    runOnThreads(runs.size(), [&](std::size_t i) {
+        const ThreadCLocale cLocale;
+        decoded[i] = core::decodePlainReminderElements(
+            runs[i], decodingTime, std::span<core::Reminder>(reminders).subspan(offsets[i], counts[i]));
+    });
+    if (std::find(decoded.begin(), decoded.end(), 0) != decoded.end()) {
+        return std::nullopt;
+    }
+    return reminders;
+}
+
+// The runs decoded on threads, each into a list of its own, then put together on the same threads, each
+// moving its own into place; absent when a run does not decode.
+std::optional<std::vector<core::Reminder>> decodeAndGather(const std::vector<std::string_view>& runs,
+                                                           core::Date decodingTime) {
+    std::vector<std::optional<std::vector<core::Reminder>>> decoded(runs.size());
+    runOnThreads(runs.size(), [&runs, &decoded, decodingTime](std::size_t i) {
+        const ThreadCLocale cLocale;
+        decoded[i] = core::decodePlainReminderElements(runs[i], decodingTime);
+    });
+    std::vector<std::size_t> offsets;
+    offsets.reserve(decoded.size());
+    std::size_t count = 0;
+    for (const auto& run : decoded) {
+        if (!run) {
+            return std::nullopt;
+        }
+        offsets.push_back(count);
+        count += run->size();
+    }
+    std::vector<core::Reminder> reminders = freshList(count, offsets);
+    runOnThreads(runs.size(), [&decoded, &offsets, &reminders](std::size_t i) {
+        const auto to = reminders.begin() + static_cast<std::ptrdiff_t>(offsets[i]);
+        std::move(decoded[i]->begin(), decoded[i]->end(), to);
+        decoded[i].reset(); // its memory is given back on this thread, beside the others
+    });
+    return reminders;
+}
+
+// The reminders of a plainly valid file, decoded in runs on several threads (most of the time of the
+// first start of a heavy user goes to the memory the reminders take, and each thread takes its own);
+// absent when the text is small, not in that form, or any run does not decode, for the caller to read it
+// the usual way. A file of the app's own form is decoded straight into one list; one whose runs hold
+// records of another look, into a list for each run first.
 std::optional<std::vector<core::Reminder>> decodeOnThreads(std::string_view text, core::Date decodingTime) {
     const std::size_t threads = std::min<std::size_t>(
         kMaxDecodingThreads, static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1)));
@@ -60,37 +186,10 @@ std::optional<std::vector<core::Reminder>> decodeOnThreads(std::string_view text
     if (runs.size() < 2) {
         return std::nullopt;
     }
-    std::vector<std::future<std::optional<std::vector<core::Reminder>>>> others;
-    others.reserve(runs.size() - 1);
-    try {
-        for (std::size_t i = 1; i < runs.size(); ++i) {
-            others.push_back(std::async(std::launch::async, [run = runs[i], decodingTime] {
-                const ThreadCLocale cLocale;
-                return core::decodePlainReminderElements(run, decodingTime);
-            }));
-        }
-    } catch (const std::system_error&) {
-        return std::nullopt; // no thread to be had: the threads started end with `others`
+    if (auto reminders = decodeInPlace(runs, decodingTime)) {
+        return reminders;
     }
-    std::vector<std::optional<std::vector<core::Reminder>>> decoded;
-    decoded.reserve(runs.size());
-    decoded.push_back(core::decodePlainReminderElements(runs.front(), decodingTime));
-    for (auto& other : others) {
-        decoded.push_back(other.get()); // every thread ends before this returns
-    }
-    std::size_t count = 0;
-    for (const auto& run : decoded) {
-        if (!run) {
-            return std::nullopt;
-        }
-        count += run->size();
-    }
-    std::vector<core::Reminder> reminders = std::move(*decoded.front());
-    reminders.reserve(count);
-    for (std::size_t i = 1; i < decoded.size(); ++i) {
-        std::move(decoded[i]->begin(), decoded[i]->end(), std::back_inserter(reminders));
-    }
-    return reminders;
+    return decodeAndGather(runs, decodingTime);
 }
 
 } // namespace

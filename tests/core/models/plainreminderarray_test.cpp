@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -330,4 +331,74 @@ TEST(PlainReminderArray, runsOfAFileDecodeToItsRemindersOrFail) {
     EXPECT_FALSE(decodePlainReminderElements("[" + record("") + "]", kDecodingTime));
     EXPECT_EQ(decodePlainReminderElements(" " + record("") + " , " + record("") + " ", kDecodingTime)->size(),
               2U);
+}
+
+// Decoded straight into their places in one list, the runs of a file of the app's own form give exactly
+// its reminders (a text holding the look of a record's start is no trouble: its quotes are escaped); a
+// run whose records are not as many as their look tells (a record of another program) fails rather than
+// give other reminders.
+TEST(PlainReminderArray, runsDecodeInPlaceToTheirRemindersOrFail) {
+    std::vector<Reminder> noted = *decodePlainReminderArray(fileOf(12, std::nullopt), kDecodingTime);
+    noted[7].note = R"(copiado de otro sitio: [{"a":1},{"createdAt":2}])";
+    std::string foreign = fileOf(12, std::nullopt);
+    const std::size_t inMiddle = foreign.find(R"(},{"c)", foreign.size() / 2);
+    foreign.insert(inMiddle + 2, R"({"id":")" + std::string(kId) + R"(","dueDate":1},)");
+    struct Case {
+        const char* name;
+        std::string text;
+        bool inPlace; // decodes in place (else the runs still decode one by one)
+    };
+    const Case cases[] = {
+        {"the app's own form", fileOf(40, std::nullopt), true},
+        {"a note that looks like a record's start", encodeReminderArray(noted), true},
+        {"a record of another look", foreign, false},
+    };
+    for (const Case& c : cases) {
+        const auto whole = decodePlainReminderArray(c.text, kDecodingTime);
+        ASSERT_TRUE(whole) << c.name;
+        EXPECT_EQ(*whole, decodeReminderArrayFromTrees(c.text, kDecodingTime).reminders) << c.name;
+        for (const std::size_t parts : {std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
+            const auto runs = cutReminderArray(c.text, parts);
+            ASSERT_FALSE(runs.empty()) << c.name;
+            EXPECT_EQ(decodeRuns(runs), whole) << c.name << parts;
+            std::size_t count = 0;
+            for (const std::string_view run : runs) {
+                count += countRunRecords(run);
+            }
+            std::vector<Reminder> list(count);
+            bool decoded = true;
+            std::size_t offset = 0;
+            for (const std::string_view run : runs) {
+                const std::size_t runCount = countRunRecords(run);
+                decoded = decodePlainReminderElements(run, kDecodingTime,
+                                                      std::span<Reminder>(list).subspan(offset, runCount)) &&
+                          decoded;
+                offset += runCount;
+            }
+            if (parts == 1) {
+                EXPECT_EQ(decoded, c.inPlace) << c.name;
+            }
+            if (c.inPlace || decoded) { // a guess that happens to hold must still give the file's reminders
+                EXPECT_TRUE(decoded) << c.name << parts;
+                EXPECT_EQ(list, *whole) << c.name << parts;
+            }
+        }
+    }
+    // The other record is not counted, so decoding in place fails in whichever run holds it.
+    EXPECT_EQ(countRunRecords(encodeReminderArray(noted)), 12U);
+    EXPECT_EQ(countRunRecords(foreign), 12U);
+
+    // Places for exactly as many reminders as the run holds: fewer or more fail.
+    const std::string two = record("") + "," + record(R"("title":"dos")");
+    std::vector<Reminder> slots(3);
+    EXPECT_TRUE(decodePlainReminderElements(two, kDecodingTime, std::span<Reminder>(slots).first(2)));
+    EXPECT_EQ(slots[1].title, "dos");
+    std::vector<Reminder> fewer(1);
+    EXPECT_FALSE(decodePlainReminderElements(two, kDecodingTime, fewer));
+    std::vector<Reminder> more(3);
+    EXPECT_FALSE(decodePlainReminderElements(two, kDecodingTime, more));
+    // An empty run holds no record.
+    EXPECT_EQ(countRunRecords(" \n "), 0U);
+    EXPECT_TRUE(decodePlainReminderElements(" ", kDecodingTime, std::span<Reminder>()));
+    EXPECT_FALSE(decodePlainReminderElements(" ", kDecodingTime, more));
 }

@@ -318,6 +318,11 @@ TEST_F(ReminderStoreTest, aReadingGivesWhatItsFileHolds) {
     foreign += "]}";
     const std::size_t middle = list.find(R"(},{"c)", list.size() / 3);
     const std::string withForeign = list.substr(0, middle + 2) + foreign + "," + list.substr(middle + 2);
+    // A record of another look (its first key not in "c") where records meet: the runs are not as many
+    // records as they look, so they are decoded each on its own and then put together.
+    const std::string otherLook = list.substr(0, middle + 2) + R"({"dueDate":3,"id":")" +
+                                  core::Uuid::random().toString() + R"(","title":"otro"},)" +
+                                  list.substr(middle + 2);
     struct Case {
         const char* name;
         std::string bytes;
@@ -326,6 +331,7 @@ TEST_F(ReminderStoreTest, aReadingGivesWhatItsFileHolds) {
     const Case cases[] = {
         {"a large list", list, true},
         {"a large list with another program's record", withForeign, true},
+        {"a large list with a record of another look", otherLook, true},
         {"a small list", core::encodeReminderArray({many.front()}), true},
         {"empty", std::string(), false},
         {"cut short", list.substr(0, list.size() / 2), false},
