@@ -3,6 +3,7 @@
 // The started app sees only private folders and no session bus.
 #include "platform/app/urlintake.h"
 #include "support/eventloop.h"
+#include "support/widgetstime.h"
 #include "widgets/applauncher.h"
 #include "widgets/brisvelwidgetsbundle.h"
 #include "widgets/widgetswindow.h"
@@ -25,11 +26,6 @@ using brisvel::testing::waitUntil;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The widgets' time in these tests: a fixed moment (they show no data).
-StaticWidgetProvider fixedTime() {
-    return StaticWidgetProvider([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC); });
-}
 
 class AppLauncherTest : public ::testing::Test {
 protected:
@@ -59,9 +55,10 @@ protected:
     QString socketPath() const { return m_runtime.filePath(QStringLiteral("brisvel-reminders.socket")); }
 
     std::unique_ptr<WidgetsWindow> window(WidgetFamily family) const {
-        auto window = std::make_unique<WidgetsWindow>(
-            BrisvelWidgetsBundle::body(), family,
-            AppLauncher(QStringLiteral(BRISVEL_APP_PROGRAM), environment()), fixedTime());
+        auto window =
+            std::make_unique<WidgetsWindow>(BrisvelWidgetsBundle::body(), family,
+                                            AppLauncher(QStringLiteral(BRISVEL_APP_PROGRAM), environment()),
+                                            brisvel::testing::fixedWidgetsTime());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;

@@ -1,5 +1,6 @@
 // The launcher window: the bundle's widgets in order, one form, above other windows and frameless; a
 // start that fails is told in Spanish, never passed over; closing it is announced (the program ends).
+#include "support/widgetstime.h"
 #include "widgets/applauncher.h"
 #include "widgets/brisvelwidgetsbundle.h"
 #include "widgets/widgetswindow.h"
@@ -12,18 +13,9 @@
 
 using namespace brisvel::widgets;
 
-namespace {
-
-// The widgets' time in these tests: a fixed moment (they show no data).
-StaticWidgetProvider fixedTime() {
-    return StaticWidgetProvider([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC); });
-}
-
-} // namespace
-
 TEST(WidgetsWindow, showsTheWidgetsInOrderInOneFormAboveOtherWindows) {
     WidgetsWindow window(BrisvelWidgetsBundle::body(), WidgetFamily::circular, AppLauncher(QString()),
-                         fixedTime());
+                         brisvel::testing::fixedWidgetsTime());
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     ASSERT_EQ(window.views().size(), 2U);
@@ -38,7 +30,7 @@ TEST(WidgetsWindow, showsTheWidgetsInOrderInOneFormAboveOtherWindows) {
 
 TEST(WidgetsWindow, aStartThatFailsIsToldAndClosingIsAnnounced) {
     WidgetsWindow window(BrisvelWidgetsBundle::body(), WidgetFamily::rectangular, AppLauncher(QString()),
-                         fixedTime());
+                         brisvel::testing::fixedWidgetsTime());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QSignalSpy failed(&window, &WidgetsWindow::launchFailed);
