@@ -13,7 +13,7 @@ namespace {
 
 // The clips' folder of the cache, emptied of an earlier run's clips.
 QString preparedClipFolder() {
-    const QString folder =
+    QString folder =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/dictado");
     platform::DictationClipFolder::prepare(folder);
     return folder;

@@ -14,7 +14,7 @@
 namespace brisvel::app {
 
 ScreensRoot::ScreensRoot(Platform platform, ServicesRoot& services, const core::CalendarContext& time,
-                         Build build)
+                         const Build& build)
     : m_alarmWindow(platform.alarmService, platform.alarmPlayer, platform.sounds,
                     services.services().actions().intentHandler()),
       m_celebrationStage(services.services().settings(), platform.motion),

@@ -66,7 +66,8 @@ public:
         std::string commit;
     };
 
-    ScreensRoot(Platform platform, ServicesRoot& services, const core::CalendarContext& time, Build build);
+    ScreensRoot(Platform platform, ServicesRoot& services, const core::CalendarContext& time,
+                const Build& build);
     ScreensRoot(const ScreensRoot&) = delete;
     ScreensRoot& operator=(const ScreensRoot&) = delete;
 
