@@ -1,18 +1,27 @@
 // The resident app offscreen: the work of each scene phase (calendars, re-arming, sync, background
 // refresh), the window's phases (shown, minimised, hidden; focus alone changes nothing; a resume makes
 // an active window active again), closing without quitting, messages from later starts.
+#include "app/screensroot.h"
+#include "app/servicesroot.h"
+#include "platform/alarms/soundlibrary.h"
 #include "platform/alarms/systemtimeevents.h"
+#include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
+#include "platform/celebration/motionpreferences.h"
 #include "platform/foundation/sleeper.h"
 #include "services/app/appservices.h"
 #include "services/calendar/calendareventsource.h"
 #include "services/stores/undoablechange.h"
 #include "support/eventloop.h"
+#include "support/fakecameracapture.h"
 #include "support/fakeeventstore.h"
+#include "support/fakehttptransport.h"
 #include "support/fakerefreshscheduler.h"
+#include "support/fakesoundplayer.h"
 #include "support/icsfiles.h"
 #include "support/listenvironment.h"
 #include "ui/app/brisvelremindersapp.h"
+#include "ui/app/dialogeventaccessprompt.h"
 #include "ui/app/scenephasesource.h"
 #include "ui/list/reminderrowsview.h"
 #include "ui/list/undotoast.h"
@@ -72,9 +81,10 @@ public:
     core::Date at;
 };
 
-// The app as the login starts it: hidden, over the app's services as the app builds them, with the real
-// calendar store reading its folders in the background, the real sync debounce, and fake alarm and
-// notification services. One calendar, "Trabajo", is chosen and may be read.
+// The app as the login starts it: hidden, built by the app's own services and screens roots, with the
+// real calendar store reading its folders in the background (asking with the app's own box, never asked
+// here: access was given before), the real sync debounce, and fake alarm, notification, keyring and sound
+// services. One calendar, "Trabajo", is chosen and may be read.
 class HiddenStartTest : public ::testing::Test {
 protected:
     HiddenStartTest() {
@@ -90,42 +100,58 @@ protected:
                                        m_folder.filePath(QStringLiteral("evolution/sources"))});
         m_store->setReadsInBackground(true);
 
-        m_services = std::make_unique<services::AppServices>(services::AppServices::Platform{
-            .dataFolder = m_folder.filePath(QStringLiteral("data")),
-            .defaults = m_defaults,
-            .alarmService = m_alarms,
-            .notificationCenter = m_center,
-            .eventStore = *m_store,
-            .refreshScheduler = m_scheduler,
-            .time = m_time,
-            .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
-                return std::make_shared<brisvel::testing::RecordingLogger>(QStringLiteral("BrisvelReminders"),
-                                                                           category);
-            },
-            .sleeper = std::make_shared<platform::QtSleeper>(),
+        m_services = std::make_unique<app::ServicesRoot>(app::ServicesRoot::Platform{
+            .stores =
+                {
+                    .dataFolder = m_folder.filePath(QStringLiteral("data")),
+                    .defaults = m_defaults,
+                    .alarmService = m_alarms,
+                    .notificationCenter = m_center,
+                    .eventStore = *m_store,
+                    .refreshScheduler = m_scheduler,
+                    .time = m_time,
+                    .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+                        return std::make_shared<brisvel::testing::RecordingLogger>(
+                            QStringLiteral("BrisvelReminders"), category);
+                    },
+                    .sleeper = std::make_shared<platform::QtSleeper>(),
+                },
+            .keyring = m_secrets,
+            .transport = m_transport,
+            .makeRecorder =
+                [this] { return std::make_unique<brisvel::testing::FakeAudioRecorderBackend>(m_microphone); },
+            .clipFolder = m_folder.filePath(QStringLiteral("dictado")),
+            .calendarApp = m_calendarApp,
+            .notice = [](const QString&, const QString&) {},
         });
-        core::AppSettings settings = m_services->settings().stored();
+        core::AppSettings settings = m_services->services().settings().stored();
         settings.calendarAlarms.calendarIDs = {"vdir:trabajo"};
-        m_services->settings().update(settings);
+        m_services->services().settings().update(settings);
     }
 
-    std::unique_ptr<ui::BrisvelRemindersApp> makeApp() {
-        const ui::BrisvelRemindersApp::Objects objects{.store = m_services->reminders(),
-                                                       .settings = m_services->settings(),
-                                                       .alarms = m_services->alarms(),
-                                                       .calendarEvents = m_services->calendarEvents(),
-                                                       .refreshScheduler = m_scheduler};
-        ui::ReminderListView::Hooks hooks{.time = m_time,
-                                          .eventActions = m_eventActions,
-                                          .systemSettings = m_notificationSettings,
-                                          .continuousClock = m_continuousClock};
-        hooks.windowSettingsPath = m_folder.filePath(QStringLiteral("window.conf"));
-        return std::make_unique<ui::BrisvelRemindersApp>(objects, std::move(hooks));
+    ui::BrisvelRemindersApp& makeApp() {
+        m_screens = std::make_unique<app::ScreensRoot>(
+            app::ScreensRoot::Platform{
+                .alarmService = m_alarms,
+                .alarmPlayer = m_player,
+                .previewPlayer = m_previewPlayer,
+                .sounds = m_sounds,
+                .motion = m_motion,
+                .defaults = m_defaults,
+                .refreshScheduler = m_scheduler,
+                .timeEvents = nullptr,
+                .camera = &m_camera,
+                .continuousClock = m_continuousClock,
+                .accessPrompt = m_prompt,
+                .windowSettingsPath = m_folder.filePath(QStringLiteral("window.conf")),
+            },
+            *m_services, m_time, app::ScreensRoot::Build{.version = "1.0", .commit = {}});
+        return m_screens->app();
     }
 
     // The ring of the event with the title, when a pass has scheduled it with the alarm service.
     bool ringScheduled(const std::string& title) const {
-        for (const core::CalendarEventAlarm& alarm : m_services->alarms().scheduledEventAlarms()) {
+        for (const core::CalendarEventAlarm& alarm : m_services->services().alarms().scheduledEventAlarms()) {
             if (alarm.event.title == title && m_alarms.find(alarm.id) != nullptr) {
                 return true;
             }
@@ -138,20 +164,28 @@ protected:
     core::Calendar m_calendar{"UTC", "es_ES", 2};
     SettableClock m_clock;
     brisvel::testing::TestCalendarContext m_time{m_clock, m_calendar};
-    brisvel::testing::FakeCalendarEventActions m_eventActions;
-    brisvel::testing::FakeSystemSettingsLink m_notificationSettings;
     brisvel::testing::ManualContinuousClock m_continuousClock;
     brisvel::testing::FakeUserDefaults m_defaults;
     brisvel::testing::FakeAlarmService m_alarms;
     brisvel::testing::FakeNotificationCenter m_center;
     brisvel::testing::FakeRefreshScheduler m_scheduler;
-    brisvel::testing::ScriptedPrompt m_prompt;
+    ui::DialogEventAccessPrompt m_prompt;
     brisvel::testing::RecordingLogger m_calendarLogger{QStringLiteral("BrisvelReminders"),
                                                        QStringLiteral("calendar")};
     brisvel::testing::FakeSecretStore m_secrets;
-    services::GroqKeyStore m_keys{m_secrets};
+    brisvel::testing::FakeHttpTransport m_transport;
+    brisvel::testing::FakeAudioRecorderBackend::State m_microphone;
+    const platform::CalendarAppLauncher m_calendarApp{QStringList(), [] { return QString(); }};
+    brisvel::testing::FakeSoundPlayer m_player;
+    brisvel::testing::FakeSoundPlayer m_previewPlayer;
+    const platform::SoundLibrary m_sounds{QStringList(), QStringList()};
+    platform::MotionPreferences m_motion{QDBusConnection(QStringLiteral("not connected")),
+                                         QDBusConnection(QStringLiteral("not connected")), nullptr,
+                                         platform::MotionPreferences::FirstRead::atFirstRefresh};
+    brisvel::testing::FakeCameraCapture m_camera;
     std::unique_ptr<platform::IcsEventStore> m_store;
-    std::unique_ptr<services::AppServices> m_services;
+    std::unique_ptr<app::ServicesRoot> m_services;
+    std::unique_ptr<app::ScreensRoot> m_screens;
 };
 
 } // namespace
@@ -358,8 +392,8 @@ TEST_F(AppTest, quittingEndsTheAppWhileAWindowRefusesToClose) {
 // calendar after the start still gets its ring, from the calendar change and the background read it
 // leads to. The keyring is not read for it.
 TEST_F(HiddenStartTest, anEventAddedAfterAHiddenStartGetsItsRingScheduled) {
-    auto app = makeApp();
-    app->start(true);
+    ui::BrisvelRemindersApp& app = makeApp();
+    app.start(true);
     // The first pass has run and the first background read of the calendar has finished.
     ASSERT_TRUE(brisvel::testing::waitUntil([&] { return passes() >= 1 && !m_store->isReading(); }));
     brisvel::testing::drainEvents();
@@ -374,7 +408,7 @@ TEST_F(HiddenStartTest, anEventAddedAfterAHiddenStartGetsItsRingScheduled) {
              QStringLiteral("END:VEVENT")}));
     EXPECT_TRUE(brisvel::testing::waitUntil([&] { return ringScheduled("Reunión"); }))
         << "the event's ring is scheduled while the window stays hidden";
-    EXPECT_FALSE(app->window()->isVisible());
-    EXPECT_EQ(m_keys.keyState(), services::GroqKeyStore::KeyState::notRead);
+    EXPECT_FALSE(app.window()->isVisible());
+    EXPECT_EQ(m_services->keys().keyState(), services::GroqKeyStore::KeyState::notRead);
     EXPECT_EQ(m_secrets.reads, 0);
 }

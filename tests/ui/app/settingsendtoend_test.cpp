@@ -1,9 +1,11 @@
-// The settings screen and the calendar screens over the app's services as the app builds them, with fake
-// alarm and notification services and the real calendar store over fixture .ics folders: a change on the
-// screen reaches the next sync pass, a calendar chosen on the screen makes its events ring and show in
-// the list, and "Enterado" confirms one.
+// The settings screen and the calendar screens over the app's services as the app builds them (its services
+// root), with fake alarm and notification services and the real calendar store over fixture .ics folders: a
+// change on the screen reaches the next sync pass, a calendar chosen on the screen makes its events ring and
+// show in the list, and "Enterado" confirms one through the app's own calendar event actions.
+#include "app/servicesroot.h"
 #include "core/alarms/alarmsignature.h"
 #include "core/models/reminder.h"
+#include "platform/calendar/calendarapplauncher.h"
 #include "platform/calendar/icseventstore.h"
 #include "services/alarms/alarmsyncservice.h"
 #include "services/app/appservices.h"
@@ -13,9 +15,11 @@
 #include "services/stores/settingsstore.h"
 #include "support/eventloop.h"
 #include "support/fakealarmservice.h"
-#include "support/fakecalendareventactions.h"
+#include "support/fakeaudiorecorderbackend.h"
+#include "support/fakehttptransport.h"
 #include "support/fakenotificationcenter.h"
 #include "support/fakerefreshscheduler.h"
+#include "support/fakesecretstore.h"
 #include "support/fakesystemsettingslink.h"
 #include "support/fakeuserdefaults.h"
 #include "support/icsfiles.h"
@@ -79,19 +83,30 @@ protected:
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
                                        m_folder.filePath(QStringLiteral("evolution/sources"))});
 
-        m_services = std::make_unique<services::AppServices>(services::AppServices::Platform{
-            .dataFolder = m_folder.filePath(QStringLiteral("data")),
-            .defaults = m_defaults,
-            .alarmService = m_alarms,
-            .notificationCenter = m_center,
-            .eventStore = *m_store,
-            .refreshScheduler = m_scheduler,
-            .time = m_time,
-            .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
-                return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"), category);
-            },
-            .sleeper = m_sleeper,
+        m_root = std::make_unique<app::ServicesRoot>(app::ServicesRoot::Platform{
+            .stores =
+                {
+                    .dataFolder = m_folder.filePath(QStringLiteral("data")),
+                    .defaults = m_defaults,
+                    .alarmService = m_alarms,
+                    .notificationCenter = m_center,
+                    .eventStore = *m_store,
+                    .refreshScheduler = m_scheduler,
+                    .time = m_time,
+                    .logger = [](const QString& category) -> std::shared_ptr<platform::Logger> {
+                        return std::make_shared<RecordingLogger>(QStringLiteral("BrisvelReminders"),
+                                                                 category);
+                    },
+                    .sleeper = m_sleeper,
+                },
+            .keyring = m_secrets,
+            .transport = m_transport,
+            .makeRecorder = [this] { return std::make_unique<FakeAudioRecorderBackend>(m_microphone); },
+            .clipFolder = m_folder.filePath(QStringLiteral("dictado")),
+            .calendarApp = m_calendarApp,
+            .notice = [](const QString&, const QString&) {},
         });
+        m_services = &m_root->services();
         // As the app does at launch: the alarm service's updates (ringing alarms) are followed.
         runTask(m_services->alarms().startObserving());
 
@@ -145,7 +160,13 @@ protected:
     RecordingLogger m_calendarLogger{QStringLiteral("BrisvelReminders"), QStringLiteral("calendar")};
     std::shared_ptr<ManualSleeper> m_sleeper = std::make_shared<ManualSleeper>();
     std::unique_ptr<platform::IcsEventStore> m_store;
-    std::unique_ptr<services::AppServices> m_services;
+    FakeSecretStore m_secrets;
+    FakeHttpTransport m_transport;
+    FakeAudioRecorderBackend::State m_microphone;
+    const platform::CalendarAppLauncher m_calendarApp{QStringList(), [] { return QString(); }};
+    // The app's services as the app builds them.
+    std::unique_ptr<app::ServicesRoot> m_root;
+    services::AppServices* m_services = nullptr;
     core::Uuid m_reminderID;
 };
 
@@ -225,15 +246,13 @@ TEST_F(SettingsEndToEnd, aCalendarChosenOnTheScreenRingsShowsInTheListAndIsConfi
     // The list shows the event, ringing once its alarm rings.
     FakeSystemSettingsLink notificationSettings;
     ManualContinuousClock continuousClock;
-    FakeCalendarEventActions eventActions;
+    // The event rows and the event detail act through the app's own calendar event actions.
     ui::ReminderListView::Hooks hooks{.time = m_time,
-                                      .eventActions = eventActions,
+                                      .eventActions = m_root->eventActions(),
                                       .systemSettings = notificationSettings,
                                       .continuousClock = continuousClock};
-    eventActions.confirm = [&alarms](core::CalendarEventSnapshot event) {
-        return alarms.acknowledge(std::move(event));
-    };
-    hooks.sheetFactory = ui::SettingsSheets::eventFactory({.actions = eventActions, .time = m_time});
+    hooks.sheetFactory =
+        ui::SettingsSheets::eventFactory({.actions = m_root->eventActions(), .time = m_time});
     ui::ReminderListView list(m_services->reminders(), m_services->settings(), alarms, std::move(hooks));
     list.show();
     list.setSceneActive(true);

@@ -1,0 +1,92 @@
+#include "app/startup.h"
+
+#include "core/foundation/calendarcontext.h"
+#include "platform/alarms/dbusnotificationcenter.h"
+#include "platform/alarms/localalarmservice.h"
+#include "platform/app/urlintake.h"
+#include "platform/foundation/fontconfigurationload.h"
+#include "platform/foundation/logger.h"
+#include "platform/stores/appdatafolder.h"
+#include "platform/stores/atomicfile.h"
+#include "services/stores/reminderstore.h"
+#include "ui/foundation/qttranslations.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <cstdio>
+#include <exception>
+
+namespace brisvel::app {
+
+EarlyReads::EarlyReads(const core::CalendarContext& time)
+    : m_reminders(services::ReminderFileRead::readAhead(
+          QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+              .filePath(QString::fromUtf8(services::ReminderStore::kFileName)),
+          time.clock())),
+      m_fonts(platform::startFontConfigurationLoad()) {}
+
+void EarlyReads::waitForFonts() {
+    m_fonts.wait();
+}
+
+std::function<services::ReminderFileRead()> EarlyReads::reminders() {
+    return [this]() -> services::ReminderFileRead {
+        try {
+            return m_reminders.get();
+        } catch (const std::exception&) {
+            return {};
+        }
+    };
+}
+
+void describeApplication() {
+    QApplication::setApplicationName(QStringLiteral("brisvel-reminders"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brisvel"));
+    QApplication::setDesktopFileName(QStringLiteral("brisvel-reminders"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ui::installQtTranslations();
+}
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    CommandLine command;
+    for (const QString& argument : arguments) {
+        if (argument == QStringLiteral("--hidden")) {
+            command.hidden = true;
+        } else if (!argument.startsWith(QStringLiteral("--")) && command.url.isEmpty()) {
+            command.url = argument;
+        }
+    }
+    return command;
+}
+
+std::optional<int> handOverToRunningInstance(platform::UrlIntake& intake, const QString& url) {
+    switch (intake.start(url)) {
+    case platform::UrlIntake::Role::handedOver:
+        return 0;
+    case platform::UrlIntake::Role::refused:
+        std::fprintf(stderr, "%s\n", platform::UrlIntake::refusalText().toLocal8Bit().constData());
+        return 2;
+    case platform::UrlIntake::Role::primary:
+    case platform::UrlIntake::Role::failed:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> openDataFolder() {
+    platform::QtLogger logger(QString::fromUtf8(kLogSubsystem), QStringLiteral("store"));
+    const platform::DataFolder dataFolder = platform::appDataFolder(logger);
+    if (!dataFolder.usable()) {
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), dataFolder.error);
+        return std::nullopt;
+    }
+    platform::AtomicFile::removeStaleTemporaries(dataFolder.path,
+                                                 {QString::fromUtf8(services::ReminderStore::kFileName),
+                                                  platform::LocalAlarmService::kFileName,
+                                                  platform::DBusNotificationCenter::kFileName});
+    return dataFolder.path;
+}
+
+} // namespace brisvel::app
