@@ -37,9 +37,11 @@ void openEditorToFirstFrame(benchmark::State& state) {
     World world;
     const core::Reminder& reminder = world.withChecklist();
     for (auto _ : state) {
-        ui::ReminderEditorView editor(
-            core::EditorTarget::edit(reminder.id), reminder,
-            {.store = *world.env.store, .settings = *world.env.settings, .time = world.env.time});
+        ui::ReminderEditorView editor(core::EditorTarget::edit(reminder.id), reminder,
+                                      {.store = *world.env.store,
+                                       .settings = *world.env.settings,
+                                       .time = world.env.time,
+                                       .note = world.env.noteDependencies()});
         editor.resize(480, 900);
         editor.show();
         const QPixmap frame = editor.grab();
@@ -58,9 +60,11 @@ void openEditorPhases(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        ui::ReminderEditorView editor(
-            core::EditorTarget::edit(reminder.id), reminder,
-            {.store = *world.env.store, .settings = *world.env.settings, .time = world.env.time});
+        ui::ReminderEditorView editor(core::EditorTarget::edit(reminder.id), reminder,
+                                      {.store = *world.env.store,
+                                       .settings = *world.env.settings,
+                                       .time = world.env.time,
+                                       .note = world.env.noteDependencies()});
         editor.resize(480, 900);
         construct += static_cast<double>(t.nsecsElapsed());
         t.restart();

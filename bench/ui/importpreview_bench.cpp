@@ -64,7 +64,6 @@ struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<services::ReminderStore> store;
     std::unique_ptr<QWidget> window;
-    core::FixedCalendarContext time{clock(), madrid()};
     std::unique_ptr<ui::CSVActions> actions;
     QString path;
 
