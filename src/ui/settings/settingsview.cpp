@@ -378,7 +378,6 @@ void SettingsView::write(const core::AppSettings& next) {
 
 void SettingsView::refresh() {
     const core::AppSettings& s = m_deps.settings.stored();
-    const ListStyle style = ListStyle::fromApplication();
 
     m_assistantValue->setText(toQString(
         ss::assistantStatus(m_deps.keys != nullptr ? m_deps.keys->hasKey() : std::optional<bool>(false))));
@@ -423,6 +422,24 @@ void SettingsView::refresh() {
 
     fill(m_swipeDirection, ss::swipeDirectionOptions(), s.swipeCompleteDirection);
 
+    refreshCompletion(s);
+
+    {
+        const QSignalBlocker blocker(m_checklist);
+        m_checklist->setChecked(s.autoSavesChecklist);
+    }
+    m_checklistFooter->setText(toQString(ss::checklistFooter(s.autoSavesChecklist)));
+
+    refreshPermission();
+
+    if (auto* picker = qobject_cast<SoundPickerView*>(m_pushed.data())) {
+        picker->setSelection(s.sound);
+    }
+}
+
+// "Al completar un recordatorio": the animation's row with its own icon, and the fireworks' row when the
+// animation has fireworks.
+void SettingsView::refreshCompletion(const core::AppSettings& s) {
     m_animationValue->setText(toQString(core::title(s.completionAnimation)));
     nameWithValue(m_animationRow, QStringLiteral("Animación"), m_animationValue);
     if (m_animationIcon->property("symbolName").toString() !=
@@ -441,13 +458,12 @@ void SettingsView::refresh() {
     fill(m_fireworks, interactions, s.fireworksInteraction);
     m_fireworksRow->setVisible(ss::showsFireworksInteraction(s.completionAnimation));
     m_completionFooter->setText(toQString(ss::completionFooter(s.completionAnimation)));
+}
 
-    {
-        const QSignalBlocker blocker(m_checklist);
-        m_checklist->setChecked(s.autoSavesChecklist);
-    }
-    m_checklistFooter->setText(toQString(ss::checklistFooter(s.autoSavesChecklist)));
-
+// "Permiso de alarmas": the request, the state, the way to the system settings and the last error, each
+// shown only when it applies.
+void SettingsView::refreshPermission() {
+    const ListStyle style = ListStyle::fromApplication();
     ss::AlarmPermission permission = ss::AlarmPermission::denied;
     switch (m_deps.alarms.authorizationState()) {
     case platform::AlarmAuthorizationState::notDetermined:
@@ -478,10 +494,6 @@ void SettingsView::refresh() {
     m_permissionSettings->setVisible(rows.offersSettings);
     m_permissionError->setVisible(rows.error.has_value());
     m_permissionError->setText(rows.error ? toQString(*rows.error) : QString());
-
-    if (auto* picker = qobject_cast<SoundPickerView*>(m_pushed.data())) {
-        picker->setSelection(s.sound);
-    }
 }
 
 void SettingsView::refreshSnoozeRows() {

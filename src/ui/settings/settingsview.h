@@ -145,6 +145,8 @@ private:
     void write(const core::AppSettings& next);
     void push(QWidget* page, const QString& title);
     void refreshSnoozeRows();
+    void refreshCompletion(const core::AppSettings& s);
+    void refreshPermission();
 
     Dependencies m_deps;
     QStackedWidget* m_pages = nullptr;
