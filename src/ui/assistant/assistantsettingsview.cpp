@@ -78,15 +78,38 @@ QPushButton* backButton(QWidget* parent) {
 
 AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent), m_deps(std::move(dependencies)), m_pages(new QStackedWidget(this)) {
-    const ListStyle style = ListStyle::fromApplication();
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setColor(QPalette::Window, style.background);
+    background.setColor(QPalette::Window, ListStyle::fromApplication().background);
     setPalette(background);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(buildHeader());
+    outer->addWidget(m_pages, 1);
+
+    auto* scroll = new QScrollArea(m_pages);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* form = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(16, 8, 16, 16);
+    layout->setSpacing(6);
+    buildKeySection(form, layout);
+    buildModelsSection(form, layout);
+    buildDictationSection(form, layout);
+    layout->addStretch(1);
+    scroll->setWidget(form);
+    m_pages->addWidget(scroll);
+
+    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this, &AssistantSettingsView::refresh);
+    connect(&m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &AssistantSettingsView::refresh);
+    connect(&m_deps.keys, &services::GroqKeyStore::lastErrorChanged, this, &AssistantSettingsView::refresh);
+    refresh();
+}
+
+QWidget* AssistantSettingsView::buildHeader() {
     auto* header = new QWidget(this);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(8, 8, 8, 4);
@@ -98,28 +121,41 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
     m_pickerBack->hide();
     connect(m_pickerBack, &QPushButton::clicked, this, &AssistantSettingsView::showForm);
     m_title = new QLabel(QStringLiteral("Asistente"), header);
-    m_title->setFont(style.headline);
+    m_title->setFont(ListStyle::fromApplication().headline);
     m_title->setAlignment(Qt::AlignCenter);
     headerLayout->addWidget(m_back);
     headerLayout->addWidget(m_pickerBack);
     headerLayout->addWidget(m_title, 1);
-    outer->addWidget(header);
-    outer->addWidget(m_pages, 1);
+    return header;
+}
 
-    auto* scroll = new QScrollArea(m_pages);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* form = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(16, 8, 16, 16);
-    layout->setSpacing(6);
-
-    // 1. The key.
+void AssistantSettingsView::buildKeySection(QWidget* form, QVBoxLayout* layout) {
+    const ListStyle style = ListStyle::fromApplication();
     layout->addWidget(editingstyle::sectionHeader(QStringLiteral("Clave de API de Groq"), form));
     QWidget* keyCard = editingstyle::card(form);
+    addKeyEntryRows(keyCard);
+    addStoredKeyRows(keyCard);
+    m_keyError = footnoteLabel(QString(), keyCard, style.red);
+    m_keyError->setObjectName(QStringLiteral("keyError"));
+    keyCard->layout()->addWidget(m_keyError);
+    layout->addWidget(keyCard);
+    // The console's page as a link; the rest as the screen says it.
+    QLabel* keyFooter =
+        footnoteLabel(QStringLiteral("Créala en <a href=\"https://%1\">%1</a>. Se guarda en el llavero de "
+                                     "este equipo. El audio, el texto y las fotos con que crees "
+                                     "recordatorios se envían a Groq.")
+                          .arg(QString::fromLatin1(core::kGroqKeysPage)),
+                      form, style.secondary);
+    keyFooter->setTextFormat(Qt::RichText);
+    keyFooter->setOpenExternalLinks(true);
+    keyFooter->setObjectName(QStringLiteral("keyFooter"));
+    layout->addWidget(keyFooter);
+}
+
+void AssistantSettingsView::addKeyEntryRows(QWidget* keyCard) {
     auto* status = new QHBoxLayout;
     m_keySpinner = new ActivitySpinner(14, keyCard);
-    m_keyStatus = footnoteLabel(QString(), keyCard, style.secondary);
+    m_keyStatus = footnoteLabel(QString(), keyCard, ListStyle::fromApplication().secondary);
     status->addWidget(m_keySpinner);
     status->addWidget(m_keyStatus, 1);
     keyCard->layout()->addItem(status);
@@ -139,16 +175,24 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
     keyButtons->addWidget(m_cancel);
     keyButtons->addStretch(1);
     keyCard->layout()->addItem(keyButtons);
+    connect(m_keyField, &QLineEdit::textChanged, this, &AssistantSettingsView::refresh);
+    connect(m_keyField, &QLineEdit::returnPressed, this, &AssistantSettingsView::saveKey);
+    connect(m_saveKey, &QPushButton::clicked, this, &AssistantSettingsView::saveKey);
+    connect(m_cancel, &QPushButton::clicked, this, &AssistantSettingsView::cancelReplacingKey);
+}
+
+void AssistantSettingsView::addStoredKeyRows(QWidget* keyCard) {
+    const ListStyle style = ListStyle::fromApplication();
     m_stored = new QLabel(QStringLiteral("Clave guardada"), keyCard);
     QPalette green = m_stored->palette();
     green.setColor(QPalette::WindowText, style.green);
     m_stored->setPalette(green);
     m_stored->setObjectName(QStringLiteral("storedKey"));
-    auto* storedIcon = new QLabel(keyCard);
-    storedIcon->setPixmap(
+    m_storedIcon = new QLabel(keyCard);
+    m_storedIcon->setPixmap(
         assistantSymbolIcon(QStringLiteral("checkmark.seal.fill"), style.green).pixmap(18, 18));
     auto* storedRow = new QHBoxLayout;
-    storedRow->addWidget(storedIcon);
+    storedRow->addWidget(m_storedIcon);
     storedRow->addWidget(m_stored, 1);
     keyCard->layout()->addItem(storedRow);
     m_changeKey = new QPushButton(QStringLiteral("Cambiar clave"), keyCard);
@@ -160,24 +204,12 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
     storedButtons->addWidget(m_deleteKey);
     storedButtons->addStretch(1);
     keyCard->layout()->addItem(storedButtons);
-    m_keyError = footnoteLabel(QString(), keyCard, style.red);
-    m_keyError->setObjectName(QStringLiteral("keyError"));
-    keyCard->layout()->addWidget(m_keyError);
-    layout->addWidget(keyCard);
-    // The console's page as a link; the rest as the screen says it.
-    QLabel* keyFooter =
-        footnoteLabel(QStringLiteral("Créala en <a href=\"https://%1\">%1</a>. Se guarda en el llavero de "
-                                     "este equipo. El audio, el texto y las fotos con que crees "
-                                     "recordatorios se envían a Groq.")
-                          .arg(QString::fromLatin1(core::kGroqKeysPage)),
-                      form, style.secondary);
-    keyFooter->setTextFormat(Qt::RichText);
-    keyFooter->setOpenExternalLinks(true);
-    keyFooter->setObjectName(QStringLiteral("keyFooter"));
-    layout->addWidget(keyFooter);
-    m_storedIcon = storedIcon;
+    connect(m_changeKey, &QPushButton::clicked, this, &AssistantSettingsView::changeKey);
+    connect(m_deleteKey, &QPushButton::clicked, this, &AssistantSettingsView::deleteKey);
+}
 
-    // 2. The models.
+void AssistantSettingsView::buildModelsSection(QWidget* form, QVBoxLayout* layout) {
+    const ListStyle style = ListStyle::fromApplication();
     layout->addWidget(editingstyle::sectionHeader(QStringLiteral("Modelos"), form));
     QWidget* modelsCard = editingstyle::card(form);
     for (std::size_t i = 0; i < core::allAssistantModelRoles.size(); ++i) {
@@ -192,6 +224,15 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
         m_roleRows << row;
         m_roleValues << value;
     }
+    addRefreshModelsRow(modelsCard);
+    m_modelsErrorLabel = footnoteLabel(QString(), modelsCard, style.red);
+    modelsCard->layout()->addWidget(m_modelsErrorLabel);
+    layout->addWidget(modelsCard);
+    m_modelsFooter = footnoteLabel(QString(), form, style.secondary);
+    layout->addWidget(m_modelsFooter);
+}
+
+void AssistantSettingsView::addRefreshModelsRow(QWidget* modelsCard) {
     m_refresh = new QPushButton(modelsCard);
     m_refresh->setFlat(true);
     m_refresh->setCursor(Qt::PointingHandCursor);
@@ -207,13 +248,10 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
     refreshLayout->addWidget(m_refreshSpinner);
     m_refresh->setMinimumHeight(refreshLayout->sizeHint().height());
     modelsCard->layout()->addWidget(m_refresh);
-    m_modelsErrorLabel = footnoteLabel(QString(), modelsCard, style.red);
-    modelsCard->layout()->addWidget(m_modelsErrorLabel);
-    layout->addWidget(modelsCard);
-    m_modelsFooter = footnoteLabel(QString(), form, style.secondary);
-    layout->addWidget(m_modelsFooter);
+    connect(m_refresh, &QPushButton::clicked, this, &AssistantSettingsView::refreshModels);
+}
 
-    // 3. Dictation.
+void AssistantSettingsView::buildDictationSection(QWidget* form, QVBoxLayout* layout) {
     layout->addSpacing(12);
     QWidget* dictationCard = editingstyle::card(form);
     auto* languageRow = new QHBoxLayout;
@@ -238,18 +276,7 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
             "dictado» arregla la puntuación, los signos, los acentos y la ortografía de lo que dictas en "
             "una nota antes de escribirlo; también se activa con el ícono de destellos junto al "
             "micrófono."),
-        form, style.secondary));
-    layout->addStretch(1);
-    scroll->setWidget(form);
-    m_pages->addWidget(scroll);
-
-    connect(m_keyField, &QLineEdit::textChanged, this, &AssistantSettingsView::refresh);
-    connect(m_keyField, &QLineEdit::returnPressed, this, &AssistantSettingsView::saveKey);
-    connect(m_saveKey, &QPushButton::clicked, this, &AssistantSettingsView::saveKey);
-    connect(m_cancel, &QPushButton::clicked, this, &AssistantSettingsView::cancelReplacingKey);
-    connect(m_changeKey, &QPushButton::clicked, this, &AssistantSettingsView::changeKey);
-    connect(m_deleteKey, &QPushButton::clicked, this, &AssistantSettingsView::deleteKey);
-    connect(m_refresh, &QPushButton::clicked, this, &AssistantSettingsView::refreshModels);
+        form, ListStyle::fromApplication().secondary));
     connect(m_language, &QComboBox::activated, this, [this](int index) {
         core::AppSettings next = m_deps.settings.stored();
         next.assistant.transcriptionLanguage = m_language->itemData(index).toString().toStdString();
@@ -260,10 +287,6 @@ AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget*
         next.assistant.correctsDictation = on;
         m_deps.settings.update(next);
     });
-    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this, &AssistantSettingsView::refresh);
-    connect(&m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &AssistantSettingsView::refresh);
-    connect(&m_deps.keys, &services::GroqKeyStore::lastErrorChanged, this, &AssistantSettingsView::refresh);
-    refresh();
 }
 
 void AssistantSettingsView::setBackTitle(const QString& title) {

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace brisvel::services {
 class AssistantService;
@@ -86,6 +87,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The screen's parts, built and wired in the order they are shown (which is the tab order).
+    QWidget* buildHeader();
+    void buildKeySection(QWidget* form, QVBoxLayout* layout);
+    void addKeyEntryRows(QWidget* keyCard);
+    void addStoredKeyRows(QWidget* keyCard);
+    void buildModelsSection(QWidget* form, QVBoxLayout* layout);
+    void addRefreshModelsRow(QWidget* modelsCard);
+    void buildDictationSection(QWidget* form, QVBoxLayout* layout);
     void refresh();
     static QCoro::Task<> loadKeyTask(QPointer<AssistantSettingsView> view, services::GroqKeyStore* keys);
     static QCoro::Task<> saveKeyTask(QPointer<AssistantSettingsView> view, services::GroqKeyStore* keys,

@@ -227,12 +227,30 @@ ReminderEditorView::ReminderEditorView(core::EditorTarget target, const std::opt
 ReminderEditorView::~ReminderEditorView() = default;
 
 void ReminderEditorView::buildForm(QWidget* form) {
-    const ListStyle style = ListStyle::fromApplication();
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(16, 8, 16, 20);
     layout->setSpacing(14);
+    // Sections in the order they are shown, which is also the tab order.
+    addTitleSection(form, layout);
+    addChecklistSection(form, layout);
+    addNoteSection(form, layout);
+    addDueSection(form, layout);
+    addRepeatSection(form, layout);
+    addIntoChecklistSection(form, layout);
+    addCompleteSection(form, layout);
+    layout->addStretch(1);
 
-    // 1. Title.
+    {
+        const QSignalBlocker blocker(m_checklistToggle);
+        m_checklistToggle->setChecked(m_draft.reminder().checklist.has_value());
+    }
+    rebuildChecklistRows();
+    fitTitleHeight(m_title);
+}
+
+// The title, and the hint under it shown when saving is refused for a blank title.
+void ReminderEditorView::addTitleSection(QWidget* form, QVBoxLayout* layout) {
+    const ListStyle style = ListStyle::fromApplication();
     QWidget* titleCard = editingstyle::card(form);
     m_title = new QPlainTextEdit(titleCard);
     m_title->setObjectName(QStringLiteral("titleEdit"));
@@ -262,8 +280,10 @@ void ReminderEditorView::buildForm(QWidget* form) {
     m_saveHint->setPalette(hintPalette);
     m_saveHint->hide();
     layout->addWidget(m_saveHint);
+}
 
-    // 2. Checklist.
+// The checklist switch, the rows (filled by rebuildChecklistRows) and the buttons under them.
+void ReminderEditorView::addChecklistSection(QWidget* form, QVBoxLayout* layout) {
     QWidget* checklistCard = editingstyle::card(form);
     m_checklistToggle = new QCheckBox(QStringLiteral("Lista con casillas"), checklistCard);
     m_checklistToggle->setObjectName(QStringLiteral("checklistToggle"));
@@ -298,8 +318,10 @@ void ReminderEditorView::buildForm(QWidget* form) {
     static_cast<QVBoxLayout*>(checklistCard->layout())->setAlignment(m_reorder, Qt::AlignLeft);
     static_cast<QVBoxLayout*>(checklistCard->layout())->setAlignment(m_fullScreen, Qt::AlignLeft);
     layout->addWidget(checklistCard);
+}
 
-    // 3. Note.
+// The note's text and the row that opens its editor.
+void ReminderEditorView::addNoteSection(QWidget* form, QVBoxLayout* layout) {
     QWidget* noteCard = editingstyle::card(form);
     m_noteText = editingstyle::wrappedLabel(noteCard);
     m_noteText->setObjectName(QStringLiteral("noteText"));
@@ -311,8 +333,11 @@ void ReminderEditorView::buildForm(QWidget* form) {
     connect(m_noteLink, &QPushButton::clicked, this, &ReminderEditorView::openNoteEditor);
     noteCard->layout()->addWidget(m_noteLink);
     layout->addWidget(noteCard);
+}
 
-    // 4. Due date.
+// "Fecha límite": the due date in words and in full, its pickers and the quick-adjust grid.
+void ReminderEditorView::addDueSection(QWidget* form, QVBoxLayout* layout) {
+    const ListStyle style = ListStyle::fromApplication();
     layout->addWidget(editingstyle::sectionHeader(QStringLiteral("Fecha límite"), form));
     QWidget* dueCard = editingstyle::card(form);
     static_cast<QVBoxLayout*>(dueCard->layout())->setSpacing(2);
@@ -327,6 +352,18 @@ void ReminderEditorView::buildForm(QWidget* form) {
     m_dueFull->setFont(style.footnote);
     editingstyle::secondaryLabel(m_dueFull);
     dueCard->layout()->addWidget(m_dueFull);
+    dueCard->layout()->addWidget(duePickerRow(dueCard));
+    m_grid = new QuickAdjustGridView(
+        m_deps.settings.stored().quickAdjustGrid,
+        [this](int, int, const core::QuickAdjustGrid::Cell& cell) { applyQuickAdjust(cell); }, dueCard);
+    dueCard->layout()->addWidget(m_grid);
+    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this,
+            [this] { m_grid->setGrid(m_deps.settings.stored().quickAdjustGrid); });
+    layout->addWidget(dueCard);
+}
+
+// "Fecha y hora" with its date and time fields, which hand what is picked to the draft.
+QWidget* ReminderEditorView::duePickerRow(QWidget* dueCard) {
     auto* pickerRow = new QWidget(dueCard);
     auto* pickerLayout = new QHBoxLayout(pickerRow);
     pickerLayout->setContentsMargins(0, 8, 0, 0);
@@ -354,16 +391,10 @@ void ReminderEditorView::buildForm(QWidget* form) {
     pickerLayout->addWidget(m_timeEdit);
     connect(m_dateEdit, &QDateEdit::dateChanged, this, &ReminderEditorView::takePickedDate);
     connect(m_timeEdit, &QTimeEdit::timeChanged, this, &ReminderEditorView::takePickedDate);
-    dueCard->layout()->addWidget(pickerRow);
-    m_grid = new QuickAdjustGridView(
-        m_deps.settings.stored().quickAdjustGrid,
-        [this](int, int, const core::QuickAdjustGrid::Cell& cell) { applyQuickAdjust(cell); }, dueCard);
-    dueCard->layout()->addWidget(m_grid);
-    connect(&m_deps.settings, &services::SettingsStore::storedChanged, this,
-            [this] { m_grid->setGrid(m_deps.settings.stored().quickAdjustGrid); });
-    layout->addWidget(dueCard);
+    return pickerRow;
+}
 
-    // 5. Repeat.
+void ReminderEditorView::addRepeatSection(QWidget* form, QVBoxLayout* layout) {
     QWidget* repeatCard = editingstyle::card(form);
     m_repeatLink = linkRow(QStringLiteral("repeat"), QStringLiteral("Repetir"), &m_repeatValue, repeatCard);
     m_repeatLink->setObjectName(QStringLiteral("repeatLink"));
@@ -371,19 +402,25 @@ void ReminderEditorView::buildForm(QWidget* form) {
     connect(m_repeatLink, &QPushButton::clicked, this, &ReminderEditorView::openRepeatEditor);
     repeatCard->layout()->addWidget(m_repeatLink);
     layout->addWidget(repeatCard);
+}
 
-    // 6. Into another reminder's checklist.
+// Moving this reminder into another reminder's checklist.
+void ReminderEditorView::addIntoChecklistSection(QWidget* form, QVBoxLayout* layout) {
     m_addToChecklistCard = editingstyle::card(form);
     m_addToChecklist =
         footnoteButton(QStringLiteral("Agregar a una lista con casillas…"), m_addToChecklistCard);
     m_addToChecklist->setObjectName(QStringLiteral("addToChecklist"));
-    m_addToChecklist->setIcon(listSymbolIcon(QStringLiteral("checklist"), style.secondary));
+    m_addToChecklist->setIcon(
+        listSymbolIcon(QStringLiteral("checklist"), ListStyle::fromApplication().secondary));
     connect(m_addToChecklist, &QPushButton::clicked, this, &ReminderEditorView::openChecklistPicker);
     m_addToChecklistCard->layout()->addWidget(m_addToChecklist);
     static_cast<QVBoxLayout*>(m_addToChecklistCard->layout())->setAlignment(m_addToChecklist, Qt::AlignLeft);
     layout->addWidget(m_addToChecklistCard);
+}
 
-    // 7. Complete and delete.
+// Completing (the slide, or "Marcar como pendiente" once completed) and deleting.
+void ReminderEditorView::addCompleteSection(QWidget* form, QVBoxLayout* layout) {
+    const ListStyle style = ListStyle::fromApplication();
     m_completeCard = editingstyle::card(form);
     m_completeCard->layout()->setContentsMargins(12, 8, 12, 8);
     m_slide = new SlideToConfirm(QString::fromStdString(m_draft.slideTitle()), style.green, m_completeCard);
@@ -402,14 +439,6 @@ void ReminderEditorView::buildForm(QWidget* form) {
     static_cast<QVBoxLayout*>(m_completeCard->layout())->setAlignment(m_markPending, Qt::AlignLeft);
     static_cast<QVBoxLayout*>(m_completeCard->layout())->setAlignment(m_delete, Qt::AlignLeft);
     layout->addWidget(m_completeCard);
-    layout->addStretch(1);
-
-    {
-        const QSignalBlocker blocker(m_checklistToggle);
-        m_checklistToggle->setChecked(m_draft.reminder().checklist.has_value());
-    }
-    rebuildChecklistRows();
-    fitTitleHeight(m_title);
 }
 
 void ReminderEditorView::rebuildChecklistRows() {

@@ -122,6 +122,15 @@ private:
     void takePickedDate();
     void takeTypedDate();
     void buildForm(QWidget* form);
+    // The form's sections, built and wired in the order they are shown (which is the tab order).
+    void addTitleSection(QWidget* form, QVBoxLayout* layout);
+    void addChecklistSection(QWidget* form, QVBoxLayout* layout);
+    void addNoteSection(QWidget* form, QVBoxLayout* layout);
+    void addDueSection(QWidget* form, QVBoxLayout* layout);
+    QWidget* duePickerRow(QWidget* dueCard);
+    void addRepeatSection(QWidget* form, QVBoxLayout* layout);
+    void addIntoChecklistSection(QWidget* form, QVBoxLayout* layout);
+    void addCompleteSection(QWidget* form, QVBoxLayout* layout);
     void rebuildChecklistRows();
     void refresh();
     void refreshDue();

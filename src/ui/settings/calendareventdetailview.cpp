@@ -42,6 +42,13 @@ bool isOpenableLink(const QUrl& url) {
                              scheme == QStringLiteral("mailto"));
 }
 
+// The title's font, also the relative date's: the headline a fifth larger.
+QFont titleFont() {
+    QFont font = ListStyle::fromApplication().headline;
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    return font;
+}
+
 } // namespace
 
 QString CalendarEventDetailView::linkifiedText(const QString& notes) {
@@ -74,8 +81,7 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
     }
     setWindowTitle(QStringLiteral("Evento"));
     sheetgeometry::fitSize(this, QSize(460, 640));
-    const ListStyle style = ListStyle::fromApplication();
-    const core::CalendarEventSnapshot& snapshot = m_event.event;
+    // One reading of the clock for every text of the screen.
     const core::Calendar calendar = m_dependencies.time.calendar();
     const core::Date now = m_dependencies.time.now();
 
@@ -89,19 +95,43 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
     auto* page = new FormPage(this);
     layout->addWidget(page, 1);
 
-    // The title.
-    const FormPage::Section titleSection = page->addSection({});
-    QLabel* title = selectable(QString::fromStdString(core::eventDisplayTitle(snapshot)), page);
-    QFont titleFont = style.headline;
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    title->setFont(titleFont);
-    titleSection.rows->addWidget(title);
+    // Sections in the order they are shown, which is also the tab order.
+    addTitleSection(page);
+    addDateSection(page, now, calendar);
+    addAcknowledgeSection(page);
+    addLocationSection(page);
+    addNotesSection(page);
+    addAlarmsSection(page);
+    addOpenCalendarSection(page);
+    page->finish();
 
-    // "Fecha".
+    refreshNow();
+    // At the start of every minute of the clock, so that "Enterado" and its footer change at the event's
+    // start by themselves.
+    m_minuteTimer.setSingleShot(true);
+    m_minuteTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_minuteTimer, &QTimer::timeout, this, [this] {
+        refreshNow();
+        armMinuteTimer();
+    });
+    armMinuteTimer();
+}
+
+void CalendarEventDetailView::addTitleSection(FormPage* page) {
+    const FormPage::Section titleSection = page->addSection({});
+    QLabel* title = selectable(QString::fromStdString(core::eventDisplayTitle(m_event.event)), page);
+    title->setFont(titleFont());
+    titleSection.rows->addWidget(title);
+}
+
+// "Fecha": when it starts, when it ends and for how long, and its calendar.
+void CalendarEventDetailView::addDateSection(FormPage* page, const core::Date& now,
+                                             const core::Calendar& calendar) {
+    const core::CalendarEventSnapshot& snapshot = m_event.event;
     const FormPage::Section date = page->addSection(QStringLiteral("Fecha"));
     auto* relative =
         new QLabel(QString::fromStdString(core::relativeDateText(snapshot.startDate, now, calendar)), page);
-    relative->setFont(titleFont);
+    relative->setFont(titleFont());
     date.rows->addWidget(relative);
     QLabel* full = FormPage::note(QString::fromStdString(core::fullDateTimeText(snapshot.startDate)), page);
     date.rows->addWidget(full);
@@ -126,30 +156,37 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         date.rows->addWidget(FormPage::separator(page));
         date.rows->addWidget(FormPage::row(QStringLiteral("Calendario"), value, page));
     }
+}
 
-    // "Enterado" and its footer, both following the clock.
+// "Enterado" and its footer, both following the clock (set by refreshNow).
+void CalendarEventDetailView::addAcknowledgeSection(FormPage* page) {
     const FormPage::Section confirm = page->addSection({}, {}, true);
     m_acknowledge = new QPushButton(QStringLiteral("Enterado"), page);
     editingstyle::linkButton(m_acknowledge, ListStyle::eventTint(), true);
     // While it waits for the event's start it reads as unavailable.
     QPalette waiting = m_acknowledge->palette();
-    waiting.setColor(QPalette::Disabled, QPalette::ButtonText, style.secondary);
+    waiting.setColor(QPalette::Disabled, QPalette::ButtonText, ListStyle::fromApplication().secondary);
     m_acknowledge->setPalette(waiting);
     connect(m_acknowledge, &QPushButton::clicked, this,
             [this] { acknowledgeAndClose(QPointer<CalendarEventDetailView>(this)); });
     confirm.rows->addWidget(m_acknowledge, 0, Qt::AlignLeft);
     m_footer = confirm.footer;
+}
 
-    if (snapshot.location) {
+void CalendarEventDetailView::addLocationSection(FormPage* page) {
+    if (m_event.event.location) {
         const FormPage::Section location = page->addSection(QStringLiteral("Ubicación"));
-        location.rows->addWidget(selectable(QString::fromStdString(*snapshot.location), page));
+        location.rows->addWidget(selectable(QString::fromStdString(*m_event.event.location), page));
     }
-    if (snapshot.notes) {
+}
+
+void CalendarEventDetailView::addNotesSection(FormPage* page) {
+    if (m_event.event.notes) {
         const FormPage::Section notes = page->addSection(QStringLiteral("Notas"));
         m_notes = new QLabel(page);
         m_notes->setWordWrap(true);
         m_notes->setTextFormat(Qt::RichText);
-        m_notes->setText(linkifiedText(QString::fromStdString(*snapshot.notes)));
+        m_notes->setText(linkifiedText(QString::fromStdString(*m_event.event.notes)));
         // Links open only through openLink, never by the label itself.
         m_notes->setOpenExternalLinks(false);
         m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
@@ -157,7 +194,10 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         connect(m_notes, &QLabel::linkActivated, this, &CalendarEventDetailView::openLink);
         notes.rows->addWidget(m_notes);
     }
+}
 
+// "Alarmas": one row per alarm, its fire time and its state.
+void CalendarEventDetailView::addAlarmsSection(FormPage* page) {
     const FormPage::Section alarms =
         page->addSection(QStringLiteral("Alarmas"), toQString(core::eventdetail::kAlarmsFooter));
     for (const core::CalendarEventAlarm& alarm : m_event.alarms) {
@@ -165,7 +205,8 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         auto* labelLayout = new QHBoxLayout(label);
         labelLayout->setContentsMargins(0, 0, 0, 0);
         auto* icon = new QLabel(label);
-        icon->setPixmap(listSymbolIcon(QStringLiteral("alarm"), style.primary).pixmap(16, 16));
+        icon->setPixmap(
+            listSymbolIcon(QStringLiteral("alarm"), ListStyle::fromApplication().primary).pixmap(16, 16));
         labelLayout->addWidget(icon);
         labelLayout->addWidget(
             new QLabel(QString::fromStdString(core::eventdetail::fireTimeText(alarm)), label));
@@ -179,7 +220,9 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
         rowLayout->addWidget(state);
         alarms.rows->addWidget(row);
     }
+}
 
+void CalendarEventDetailView::addOpenCalendarSection(FormPage* page) {
     if (m_dependencies.actions.canOpenCalendarApp()) {
         const FormPage::Section open = page->addSection({});
         m_openCalendar = new QPushButton(QStringLiteral("Abrir en tu aplicación de calendario"), page);
@@ -189,18 +232,6 @@ CalendarEventDetailView::CalendarEventDetailView(core::SyncedCalendarEvent event
                 [this] { m_dependencies.actions.openCalendarApp(); });
         open.rows->addWidget(m_openCalendar, 0, Qt::AlignLeft);
     }
-    page->finish();
-
-    refreshNow();
-    // At the start of every minute of the clock, so that "Enterado" and its footer change at the event's
-    // start by themselves.
-    m_minuteTimer.setSingleShot(true);
-    m_minuteTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_minuteTimer, &QTimer::timeout, this, [this] {
-        refreshNow();
-        armMinuteTimer();
-    });
-    armMinuteTimer();
 }
 
 // The next tick falls on the start of the next minute of the clock.

@@ -20,6 +20,7 @@ class QPushButton;
 namespace brisvel::ui {
 
 class CalendarEventActions;
+class FormPage;
 
 // "Evento": the details of one calendar event with its planned rings, "Enterado" to confirm it (the sheet
 // closes once the confirmation and its resync are done), and "Abrir en tu aplicación de calendario" to start
@@ -57,6 +58,14 @@ public:
     static QString linkifiedText(const QString& notes);
 
 private:
+    // The screen's sections, built and wired in the order they are shown (which is the tab order).
+    void addTitleSection(FormPage* page);
+    void addDateSection(FormPage* page, const core::Date& now, const core::Calendar& calendar);
+    void addAcknowledgeSection(FormPage* page);
+    void addLocationSection(FormPage* page);
+    void addNotesSection(FormPage* page);
+    void addAlarmsSection(FormPage* page);
+    void addOpenCalendarSection(FormPage* page);
     void armMinuteTimer();
     static QCoro::Task<> acknowledgeAndClose(QPointer<CalendarEventDetailView> view);
 

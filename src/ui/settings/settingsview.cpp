@@ -161,106 +161,114 @@ QCoro::Task<> SettingsView::readKey(QPointer<SettingsView> view, services::GroqK
 void SettingsView::buildForm() {
     m_form = new FormPage(m_pages);
     m_pages->addWidget(m_form);
-    FormPage* page = m_form;
+    // Sections in the order they are shown, which is also the tab order.
+    buildAssistantSection(m_form);
+    buildEventsSection(m_form);
+    buildSoundSection(m_form);
+    buildAlarmButtonsSection(m_form);
+    buildFollowUpSection(m_form);
+    buildSnoozeSection(m_form);
+    buildQuickAdjustSection(m_form);
+    buildListSection(m_form);
+    buildCompletionSection(m_form);
+    buildChecklistSection(m_form);
+    buildPermissionSection(m_form);
+    buildAboutSection(m_form);
+    m_form->finish();
+}
 
-    // 1. "Asistente".
+template <class Options, class Assign>
+void SettingsView::writeOnPick(QComboBox* picker, Options options, Assign assign) {
+    connect(picker, &QComboBox::activated, this, [this, options, assign](int index) {
+        const auto listed = options();
+        if (index >= 0 && static_cast<std::size_t>(index) < listed.size()) {
+            core::AppSettings next = m_deps.settings.stored();
+            assign(next, listed[static_cast<std::size_t>(index)]);
+            write(next);
+        }
+    });
+}
+
+template <class Assign> void SettingsView::writeOnToggle(ToggleSwitch* toggle, Assign assign) {
+    connect(toggle, &QAbstractButton::clicked, this, [this, assign](bool on) {
+        core::AppSettings next = m_deps.settings.stored();
+        assign(next, on);
+        write(next);
+    });
+}
+
+void SettingsView::buildAssistantSection(FormPage* page) {
     auto assistant = page->addSection(toQString(ss::kSectionHeaders[0]), toQString(ss::kAssistantFooter));
     m_assistantRow =
         linkRow(QStringLiteral("mic"), QStringLiteral("Voz y fotos con Groq"), &m_assistantValue, page);
     m_assistantRow->setEnabled(static_cast<bool>(m_deps.assistantSettings));
     connect(m_assistantRow, &QPushButton::clicked, this, &SettingsView::openAssistant);
     assistant.rows->addWidget(m_assistantRow);
+}
 
-    // 2. "Eventos".
+void SettingsView::buildEventsSection(FormPage* page) {
     auto events = page->addSection(toQString(ss::kSectionHeaders[1]), toQString(ss::kEventsFooter));
     m_calendarRow = linkRow(QStringLiteral("calendar"), QStringLiteral("Calendario"), &m_calendarValue, page);
     connect(m_calendarRow, &QPushButton::clicked, this, &SettingsView::openCalendars);
     events.rows->addWidget(m_calendarRow);
+}
 
-    // 3. "Sonido".
+void SettingsView::buildSoundSection(FormPage* page) {
     auto sound = page->addSection(toQString(ss::kSectionHeaders[2]), {}, true);
     m_soundRow = linkRow(QStringLiteral("alarm"), QStringLiteral("Sonido"), &m_soundValue, page);
     connect(m_soundRow, &QPushButton::clicked, this, &SettingsView::openSound);
     sound.rows->addWidget(m_soundRow);
     m_silentMode = new ToggleSwitch(QStringLiteral("Sonar aunque esté en silencio"));
-    connect(m_silentMode, &QAbstractButton::clicked, this, [this](bool on) {
-        core::AppSettings next = m_deps.settings.stored();
-        next.ignoresSilentMode = on;
-        write(next);
-    });
+    writeOnToggle(m_silentMode, [](core::AppSettings& next, bool on) { next.ignoresSilentMode = on; });
     sound.rows->addWidget(FormPage::row(QStringLiteral("Sonar aunque esté en silencio"), m_silentMode, page));
     m_soundFooter = sound.footer;
+}
 
-    // 4. "Botones de la alarma".
+void SettingsView::buildAlarmButtonsSection(FormPage* page) {
     auto buttons = page->addSection(toQString(ss::kSectionHeaders[3]), {}, true);
     m_stopAction = new QComboBox;
-    connect(m_stopAction, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::stopActionOptions(m_deps.settings.stored().defaultSnooze);
-        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings.stored();
-            next.stopAction = options[static_cast<std::size_t>(index)].value;
-            write(next);
-        }
-    });
+    writeOnPick(
+        m_stopAction, [this] { return ss::stopActionOptions(m_deps.settings.stored().defaultSnooze); },
+        [](core::AppSettings& next, const auto& option) { next.stopAction = option.value; });
     buttons.rows->addWidget(FormPage::row(QStringLiteral("Al detener"), m_stopAction, page));
     m_secondaryAction = new QComboBox;
-    connect(m_secondaryAction, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::secondaryActionOptions(m_deps.settings.stored().defaultSnooze);
-        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings.stored();
-            next.secondaryAction = options[static_cast<std::size_t>(index)].value;
-            write(next);
-        }
-    });
+    writeOnPick(
+        m_secondaryAction,
+        [this] { return ss::secondaryActionOptions(m_deps.settings.stored().defaultSnooze); },
+        [](core::AppSettings& next, const auto& option) { next.secondaryAction = option.value; });
     buttons.rows->addWidget(FormPage::row(QStringLiteral("Segundo botón"), m_secondaryAction, page));
     m_buttonsFooter = buttons.footer;
+}
 
-    // 5. "Si ignoras la alarma".
+void SettingsView::buildFollowUpSection(FormPage* page) {
     auto followUp = page->addSection(toQString(ss::kSectionHeaders[4]), {}, true);
     m_followUp = new ToggleSwitch(QStringLiteral("Volver a sonar si no la atiendo"));
-    connect(m_followUp, &QAbstractButton::clicked, this, [this](bool on) {
-        core::AppSettings next = m_deps.settings.stored();
-        next.followUp.isEnabled = on;
-        write(next);
-    });
+    writeOnToggle(m_followUp, [](core::AppSettings& next, bool on) { next.followUp.isEnabled = on; });
     followUp.rows->addWidget(
         FormPage::row(QStringLiteral("Volver a sonar si no la atiendo"), m_followUp, page));
     m_followUpInterval = new QComboBox;
-    connect(m_followUpInterval, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::followUpIntervalOptions();
-        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings.stored();
-            next.followUp.interval = options[static_cast<std::size_t>(index)].value;
-            write(next);
-        }
-    });
+    writeOnPick(
+        m_followUpInterval, [] { return ss::followUpIntervalOptions(); },
+        [](core::AppSettings& next, const auto& option) { next.followUp.interval = option.value; });
     m_followUpIntervalRow = FormPage::row(QStringLiteral("Cada"), m_followUpInterval, page);
     followUp.rows->addWidget(m_followUpIntervalRow);
     m_followUpCount = new QComboBox;
-    connect(m_followUpCount, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::followUpCountOptions();
-        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings.stored();
-            next.followUp.count = options[static_cast<std::size_t>(index)].value;
-            write(next);
-        }
-    });
+    writeOnPick(
+        m_followUpCount, [] { return ss::followUpCountOptions(); },
+        [](core::AppSettings& next, const auto& option) { next.followUp.count = option.value; });
     m_followUpCountRow = FormPage::row(QStringLiteral("Hasta"), m_followUpCount, page);
     followUp.rows->addWidget(m_followUpCountRow);
     m_followUpFooter = followUp.footer;
+}
 
-    // 6. "Posponer".
+void SettingsView::buildSnoozeSection(FormPage* page) {
     auto snooze = page->addSection(toQString(ss::kSectionHeaders[5]), toQString(ss::kSnoozeFooter));
     m_defaultSnooze = new QComboBox;
-    connect(m_defaultSnooze, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::sortedSnoozeOptions(m_deps.settings.stored());
-        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings.stored();
-            next.defaultSnooze = options[static_cast<std::size_t>(index)];
-            write(next);
-        }
-    });
+    writeOnPick(
+        m_defaultSnooze, [this] { return ss::sortedSnoozeOptions(m_deps.settings.stored()); },
+        [](core::AppSettings& next, const core::TimeAmount& amount) { next.defaultSnooze = amount; });
     snooze.rows->addWidget(FormPage::row(QStringLiteral("Posponer por defecto"), m_defaultSnooze, page));
+    // The options' own rows, filled by refreshSnoozeRows.
     m_snoozeRowsBox = new QWidget(page);
     m_snoozeRows = new QVBoxLayout(m_snoozeRowsBox);
     m_snoozeRows->setContentsMargins(0, 0, 0, 0);
@@ -276,8 +284,9 @@ void SettingsView::buildForm() {
     connect(m_restoreSnooze, &QPushButton::clicked, this,
             [this] { write(ss::restoringSnoozeOptions(m_deps.settings.stored())); });
     snooze.rows->addWidget(m_restoreSnooze, 0, Qt::AlignLeft);
+}
 
-    // 7. "Matriz de ajuste rápido".
+void SettingsView::buildQuickAdjustSection(FormPage* page) {
     auto grid = page->addSection(toQString(ss::kSectionHeaders[6]), {}, true);
     m_grid = new QuickAdjustGridView(
         m_deps.settings.stored().quickAdjustGrid,
@@ -294,31 +303,23 @@ void SettingsView::buildForm() {
             [this] { write(ss::restoringQuickAdjustGrid(m_deps.settings.stored())); });
     grid.rows->addWidget(m_restoreGrid, 0, Qt::AlignLeft);
     m_overdueBase = new QComboBox;
-    connect(m_overdueBase, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::overdueAdditionOptions();
-        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings.stored();
-            next.overdueAdditionBase = options[static_cast<std::size_t>(index)].value;
-            write(next);
-        }
-    });
+    writeOnPick(
+        m_overdueBase, [] { return ss::overdueAdditionOptions(); },
+        [](core::AppSettings& next, const auto& option) { next.overdueAdditionBase = option.value; });
     grid.rows->addWidget(FormPage::row(QStringLiteral("Sumar a un vencido"), m_overdueBase, page));
     m_gridFooter = grid.footer;
+}
 
-    // 8. "Lista".
+void SettingsView::buildListSection(FormPage* page) {
     auto list = page->addSection(toQString(ss::kSectionHeaders[7]), toQString(ss::kListFooter));
     m_swipeDirection = new QComboBox;
-    connect(m_swipeDirection, &QComboBox::activated, this, [this](int index) {
-        const auto options = ss::swipeDirectionOptions();
-        if (index >= 0 && static_cast<std::size_t>(index) < options.size()) {
-            core::AppSettings next = m_deps.settings.stored();
-            next.swipeCompleteDirection = options[static_cast<std::size_t>(index)].value;
-            write(next);
-        }
-    });
+    writeOnPick(
+        m_swipeDirection, [] { return ss::swipeDirectionOptions(); },
+        [](core::AppSettings& next, const auto& option) { next.swipeCompleteDirection = option.value; });
     list.rows->addWidget(FormPage::row(QStringLiteral("Completar deslizando"), m_swipeDirection, page));
+}
 
-    // 9. "Al completar un recordatorio".
+void SettingsView::buildCompletionSection(FormPage* page) {
     auto completion = page->addSection(toQString(ss::kSectionHeaders[8]), {}, true);
     // Its icon is the chosen animation's own (set by refresh).
     m_animationRow = linkRow(QStringLiteral("checkmark.circle"), QStringLiteral("Animación"),
@@ -326,30 +327,26 @@ void SettingsView::buildForm() {
     connect(m_animationRow, &QPushButton::clicked, this, &SettingsView::openAnimation);
     completion.rows->addWidget(m_animationRow);
     m_fireworks = new QComboBox;
-    connect(m_fireworks, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && static_cast<std::size_t>(index) < core::allFireworksInteractions.size()) {
-            core::AppSettings next = m_deps.settings.stored();
-            next.fireworksInteraction = core::allFireworksInteractions[static_cast<std::size_t>(index)];
-            write(next);
-        }
-    });
+    writeOnPick(
+        m_fireworks, [] { return core::allFireworksInteractions; },
+        [](core::AppSettings& next, core::FireworksInteraction interaction) {
+            next.fireworksInteraction = interaction;
+        });
     m_fireworksRow = FormPage::row(QStringLiteral("Mientras se ven"), m_fireworks, page);
     completion.rows->addWidget(m_fireworksRow);
     m_completionFooter = completion.footer;
+}
 
-    // 10. "Listas con casillas".
+void SettingsView::buildChecklistSection(FormPage* page) {
     auto checklist = page->addSection(toQString(ss::kSectionHeaders[9]), {}, true);
     m_checklist = new ToggleSwitch(QStringLiteral("Guardar casillas automáticamente"));
-    connect(m_checklist, &QAbstractButton::clicked, this, [this](bool on) {
-        core::AppSettings next = m_deps.settings.stored();
-        next.autoSavesChecklist = on;
-        write(next);
-    });
+    writeOnToggle(m_checklist, [](core::AppSettings& next, bool on) { next.autoSavesChecklist = on; });
     checklist.rows->addWidget(
         FormPage::row(QStringLiteral("Guardar casillas automáticamente"), m_checklist, page));
     m_checklistFooter = checklist.footer;
+}
 
-    // 11. "Permiso de alarmas".
+void SettingsView::buildPermissionSection(FormPage* page) {
     auto permission = page->addSection(toQString(ss::kSectionHeaders[10]));
     m_permissionRequest = new QPushButton(QStringLiteral("Permitir alarmas"), page);
     editingstyle::linkButton(m_permissionRequest, ListStyle::reminderTint());
@@ -365,14 +362,14 @@ void SettingsView::buildForm() {
     permission.rows->addWidget(m_permissionSettings, 0, Qt::AlignLeft);
     m_permissionError = FormPage::note({}, page);
     permission.rows->addWidget(m_permissionError);
+}
 
-    // 12. "Acerca de".
+void SettingsView::buildAboutSection(FormPage* page) {
     auto about = page->addSection(toQString(ss::kSectionHeaders[11]));
     auto* build = new QLabel(toQString(ss::buildLabel(m_deps.buildName, m_deps.version, m_deps.build)));
     build->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     editingstyle::secondaryLabel(build);
     about.rows->addWidget(FormPage::row(QStringLiteral("Build"), build, page));
-    page->finish();
 }
 
 void SettingsView::write(const core::AppSettings& next) {
@@ -381,7 +378,6 @@ void SettingsView::write(const core::AppSettings& next) {
 
 void SettingsView::refresh() {
     const core::AppSettings& s = m_deps.settings.stored();
-    const ListStyle style = ListStyle::fromApplication();
 
     m_assistantValue->setText(toQString(
         ss::assistantStatus(m_deps.keys != nullptr ? m_deps.keys->hasKey() : std::optional<bool>(false))));
@@ -426,6 +422,24 @@ void SettingsView::refresh() {
 
     fill(m_swipeDirection, ss::swipeDirectionOptions(), s.swipeCompleteDirection);
 
+    refreshCompletion(s);
+
+    {
+        const QSignalBlocker blocker(m_checklist);
+        m_checklist->setChecked(s.autoSavesChecklist);
+    }
+    m_checklistFooter->setText(toQString(ss::checklistFooter(s.autoSavesChecklist)));
+
+    refreshPermission();
+
+    if (auto* picker = qobject_cast<SoundPickerView*>(m_pushed.data())) {
+        picker->setSelection(s.sound);
+    }
+}
+
+// "Al completar un recordatorio": the animation's row with its own icon, and the fireworks' row when the
+// animation has fireworks.
+void SettingsView::refreshCompletion(const core::AppSettings& s) {
     m_animationValue->setText(toQString(core::title(s.completionAnimation)));
     nameWithValue(m_animationRow, QStringLiteral("Animación"), m_animationValue);
     if (m_animationIcon->property("symbolName").toString() !=
@@ -444,13 +458,12 @@ void SettingsView::refresh() {
     fill(m_fireworks, interactions, s.fireworksInteraction);
     m_fireworksRow->setVisible(ss::showsFireworksInteraction(s.completionAnimation));
     m_completionFooter->setText(toQString(ss::completionFooter(s.completionAnimation)));
+}
 
-    {
-        const QSignalBlocker blocker(m_checklist);
-        m_checklist->setChecked(s.autoSavesChecklist);
-    }
-    m_checklistFooter->setText(toQString(ss::checklistFooter(s.autoSavesChecklist)));
-
+// "Permiso de alarmas": the request, the state, the way to the system settings and the last error, each
+// shown only when it applies.
+void SettingsView::refreshPermission() {
+    const ListStyle style = ListStyle::fromApplication();
     ss::AlarmPermission permission = ss::AlarmPermission::denied;
     switch (m_deps.alarms.authorizationState()) {
     case platform::AlarmAuthorizationState::notDetermined:
@@ -481,10 +494,6 @@ void SettingsView::refresh() {
     m_permissionSettings->setVisible(rows.offersSettings);
     m_permissionError->setVisible(rows.error.has_value());
     m_permissionError->setText(rows.error ? toQString(*rows.error) : QString());
-
-    if (auto* picker = qobject_cast<SoundPickerView*>(m_pushed.data())) {
-        picker->setSelection(s.sound);
-    }
 }
 
 void SettingsView::refreshSnoozeRows() {

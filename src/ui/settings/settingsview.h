@@ -124,9 +124,29 @@ protected:
 private:
     static QCoro::Task<> readKey(QPointer<SettingsView> view, services::GroqKeyStore* keys);
     void buildForm();
+    void buildAssistantSection(FormPage* page);
+    void buildEventsSection(FormPage* page);
+    void buildSoundSection(FormPage* page);
+    void buildAlarmButtonsSection(FormPage* page);
+    void buildFollowUpSection(FormPage* page);
+    void buildSnoozeSection(FormPage* page);
+    void buildQuickAdjustSection(FormPage* page);
+    void buildListSection(FormPage* page);
+    void buildCompletionSection(FormPage* page);
+    void buildChecklistSection(FormPage* page);
+    void buildPermissionSection(FormPage* page);
+    void buildAboutSection(FormPage* page);
+    // Writes the option picked in `picker` (from `options()` as they stand at the pick) into the settings
+    // through `assign`.
+    template <class Options, class Assign>
+    void writeOnPick(QComboBox* picker, Options options, Assign assign);
+    // Writes the state of `toggle` into the settings through `assign` when it is clicked.
+    template <class Assign> void writeOnToggle(ToggleSwitch* toggle, Assign assign);
     void write(const core::AppSettings& next);
     void push(QWidget* page, const QString& title);
     void refreshSnoozeRows();
+    void refreshCompletion(const core::AppSettings& s);
+    void refreshPermission();
 
     Dependencies m_deps;
     QStackedWidget* m_pages = nullptr;
