@@ -1,5 +1,6 @@
 #include "ui/alarms/alarmsymbols.h"
 
+#include "ui/artwork/unitsquare.h"
 #include "ui/foundation/drawnicon.h"
 
 #include <QPainter>
@@ -101,15 +102,7 @@ QIcon alarmSymbol(const QString& systemImageName, const QColor& color) {
     }
     return drawnIcon(
         [symbol](QPainter& painter, const QRectF& rect, const QColor& drawn) {
-            // Into the square centred in the rectangle, scaled to side 1.
-            const qreal side = qMin(rect.width(), rect.height());
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(rect.x() + (rect.width() - side) / 2.0,
-                              rect.y() + (rect.height() - side) / 2.0);
-            painter.scale(side, side);
-            drawSymbol(painter, symbol, drawn);
-            painter.restore();
+            paintInUnitSquare(painter, rect, [&](QPainter& unit) { drawSymbol(unit, symbol, drawn); });
         },
         color, 0.4F);
 }

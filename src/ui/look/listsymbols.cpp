@@ -1,6 +1,7 @@
 #include "ui/look/listsymbols.h"
 
 #include "ui/artwork/appicondrawing.h"
+#include "ui/artwork/unitsquare.h"
 #include "ui/foundation/drawnicon.h"
 
 #include <QHash>
@@ -425,13 +426,7 @@ void paintListSymbol(QPainter& painter, const QRectF& rect, const QString& name,
     if (it == drawers().constEnd()) {
         return;
     }
-    const double side = std::min(rect.width(), rect.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side, side);
-    (*it)(painter, color);
-    painter.restore();
+    paintInUnitSquare(painter, rect, [&](QPainter& unit) { (*it)(unit, color); });
 }
 
 QIcon listSymbolIcon(const QString& name, const QColor& color) {
