@@ -2,6 +2,7 @@
 
 #include "ui/artwork/unitsquare.h"
 #include "ui/foundation/drawnicon.h"
+#include "ui/look/listsymbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,14 +21,7 @@ void drawSymbol(QPainter& p, Symbol symbol, const QColor& color) {
     switch (symbol) {
     case Symbol::snooze: {
         // Three Zs climbing to the upper right, each smaller than the last.
-        const auto z = [&](double x, double y, double size) {
-            QPainterPath path;
-            path.moveTo(x, y);
-            path.lineTo(x + size, y);
-            path.lineTo(x, y + size);
-            path.lineTo(x + size, y + size);
-            p.drawPath(path);
-        };
+        const auto z = [&](double x, double y, double size) { p.drawPath(snoozeLetter(x, y, size)); };
         z(0.10, 0.52, 0.38);
         pen.setWidthF(0.075);
         p.setPen(pen);

@@ -346,12 +346,7 @@ const QHash<QString, Drawer>& drawers() {
         d.insert(QStringLiteral("zzz"), [](QPainter& p, const QColor& c) {
             const auto z = [&](double x, double y, double size, double width) {
                 strokeOnly(p, c, width);
-                QPainterPath path;
-                path.moveTo(x, y);
-                path.lineTo(x + size, y);
-                path.lineTo(x, y + size);
-                path.lineTo(x + size, y + size);
-                p.drawPath(path);
+                p.drawPath(snoozeLetter(x, y, size));
             };
             z(0.10, 0.52, 0.36, 0.085);
             z(0.50, 0.30, 0.24, 0.075);
@@ -416,6 +411,15 @@ const QHash<QString, Drawer>& drawers() {
 }
 
 } // namespace
+
+QPainterPath snoozeLetter(double x, double y, double size) {
+    QPainterPath path;
+    path.moveTo(x, y);
+    path.lineTo(x + size, y);
+    path.lineTo(x, y + size);
+    path.lineTo(x + size, y + size);
+    return path;
+}
 
 bool hasListSymbol(const QString& name) {
     return drawers().contains(name);
