@@ -323,6 +323,23 @@ private:
     std::int64_t m_startLine = 1;
 };
 
+// The separator to split `text` by: the delimiter given, else the one detected; a delimiter that is no
+// scalar value counts as the comma.
+std::string separatorFor(std::string_view text, std::optional<char32_t> delimiter) {
+    std::string encoded = encodeScalar(delimiter ? *delimiter : CSVParser::detectDelimiter(text));
+    return encoded.empty() ? std::string(1, ',') : encoded;
+}
+
+// `text` itself when it is well-formed UTF-8; else a copy kept in `repaired` with each malformed
+// sequence read as U+FFFD, so the splitter only ever sees well-formed text.
+std::string_view wellFormed(std::string_view text, std::string& repaired) {
+    if (text::isValidUtf8(text)) {
+        return text;
+    }
+    repaired = text::validUtf8(text);
+    return repaired;
+}
+
 } // namespace
 
 CSVParser::Table CSVParser::parseTable(std::string_view text, std::optional<char32_t> delimiter) {
@@ -335,9 +352,7 @@ CSVParser::Table CSVParser::parseTable(std::string_view text, std::optional<char
         table.m_text = text;
     }
     const std::string_view source = table.text();
-    // A delimiter that is no scalar value counts as the comma.
-    const std::string encoded = encodeScalar(delimiter ? *delimiter : detectDelimiter(source));
-    const std::string separator = encoded.empty() ? std::string(1, ',') : encoded;
+    const std::string separator = separatorFor(source, delimiter);
     // Room for short fields up front: the vectors never regrow and copy, and pages never used are
     // never touched.
     table.m_storage.fields.reserve(source.size() / 4 + 1);
@@ -350,12 +365,8 @@ CSVParser::Table CSVParser::parseTable(std::string_view text, std::optional<char
 std::size_t CSVParser::forEachRecord(std::string_view text, std::optional<char32_t> delimiter,
                                      const std::function<void(const RecordView&)>& visit) {
     std::string repaired;
-    if (!text::isValidUtf8(text)) {
-        repaired = text::validUtf8(text);
-        text = repaired;
-    }
-    const std::string encoded = encodeScalar(delimiter ? *delimiter : detectDelimiter(text));
-    const std::string separator = encoded.empty() ? std::string(1, ',') : encoded;
+    text = wellFormed(text, repaired);
+    const std::string separator = separatorFor(text, delimiter);
     StreamSink sink(text, visit);
     Splitter<StreamSink>(text, separator, sink).run();
     return sink.count();
@@ -395,12 +406,8 @@ CSVParser::Row CSVParser::Table::row(std::size_t record) const {
 
 CSVParser::Records CSVParser::parse(std::string_view text, std::optional<char32_t> delimiter) {
     std::string repaired;
-    if (!text::isValidUtf8(text)) {
-        repaired = text::validUtf8(text);
-        text = repaired;
-    }
-    const std::string encoded = encodeScalar(delimiter ? *delimiter : detectDelimiter(text));
-    const std::string separator = encoded.empty() ? std::string(1, ',') : encoded;
+    text = wellFormed(text, repaired);
+    const std::string separator = separatorFor(text, delimiter);
     Records records;
     RecordsSink sink(records.m_storage, text.size());
     Splitter<RecordsSink>(text, separator, sink).run();

@@ -16,6 +16,14 @@ std::string_view view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// The decoded reply; a reply that did not decode is an invalid response.
+template <typename Reply> Reply decodedOrThrow(std::optional<Reply> reply) {
+    if (!reply) {
+        throw Error(Error::Kind::invalidResponse);
+    }
+    return std::move(*reply);
+}
+
 } // namespace
 
 QUrl GroqClient::defaultBaseUrl() {
@@ -25,14 +33,18 @@ QUrl GroqClient::defaultBaseUrl() {
 GroqClient::GroqClient(platform::HttpTransport& transport, QUrl baseUrl)
     : m_transport(transport), m_baseUrl(std::move(baseUrl)) {}
 
-platform::HttpRequest GroqClient::request(std::string_view path, const std::string& apiKey) const {
+platform::HttpRequest GroqClient::request(QByteArray method, std::string_view path, const std::string& apiKey,
+                                          std::chrono::seconds limit) const {
     platform::HttpRequest request;
+    request.method = std::move(method);
     QUrl url = m_baseUrl;
     url.setPath(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
     request.url = url;
     request.headers.append(
         qMakePair(QByteArray("Authorization"), QByteArray("Bearer ") + QByteArray::fromStdString(apiKey)));
     request.maxReplyBytes = GroqAPI::maxReplyBytes;
+    request.timeout = limit;
+    request.deadline = limit;
     return request;
 }
 
@@ -61,19 +73,12 @@ QCoro::Task<std::string> GroqClient::transcribe(std::string audio, std::string f
                                                 QPointer<platform::HttpCancellation> cancellation) {
     GroqAPI::Multipart form = GroqAPI::multipartBody(audio, fileName, model, language);
     form.body += GroqAPI::closingLine(form.boundary);
-    platform::HttpRequest post = request(GroqAPI::transcriptionPath, apiKey);
-    post.method = "POST";
+    platform::HttpRequest post = request("POST", GroqAPI::transcriptionPath, apiKey, 120s);
     post.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("multipart/form-data; boundary=") +
                                                                   QByteArray::fromStdString(form.boundary)));
     post.body = QByteArray::fromStdString(form.body);
-    post.timeout = 120s;
-    post.deadline = 120s;
     const QByteArray body = co_await perform(std::move(post), cancellation);
-    const auto reply = GroqAPI::decodeTranscription(view(body));
-    if (!reply) {
-        throw Error(Error::Kind::invalidResponse);
-    }
-    co_return core::text::trimmed(reply->text);
+    co_return core::text::trimmed(decodedOrThrow(GroqAPI::decodeTranscription(view(body))).text);
 }
 
 QCoro::Task<std::string> GroqClient::chat(std::string model, std::vector<core::GroqAPI::ChatMessage> messages,
@@ -81,32 +86,18 @@ QCoro::Task<std::string> GroqClient::chat(std::string model, std::vector<core::G
                                           QPointer<platform::HttpCancellation> cancellation) {
     const GroqAPI::ChatRequest chatRequest{std::move(model), std::move(messages), 0.2,
                                            std::move(responseFormat)};
-    platform::HttpRequest post = request(GroqAPI::chatPath, apiKey);
-    post.method = "POST";
+    platform::HttpRequest post = request("POST", GroqAPI::chatPath, apiKey, 120s);
     post.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     post.body = QByteArray::fromStdString(chatRequest.toJson());
-    post.timeout = 120s;
-    post.deadline = 120s;
     const QByteArray body = co_await perform(std::move(post), cancellation);
-    const auto reply = GroqAPI::decodeChat(view(body));
-    if (!reply) {
-        throw Error(Error::Kind::invalidResponse);
-    }
-    co_return GroqAPI::messageText(*reply);
+    co_return GroqAPI::messageText(decodedOrThrow(GroqAPI::decodeChat(view(body))));
 }
 
 QCoro::Task<std::vector<std::string>>
 GroqClient::listModels(std::string apiKey, QPointer<platform::HttpCancellation> cancellation) {
-    platform::HttpRequest get = request(GroqAPI::modelsPath, apiKey);
-    get.method = "GET";
-    get.timeout = 30s;
-    get.deadline = 30s;
-    const QByteArray body = co_await perform(std::move(get), cancellation);
-    const auto list = GroqAPI::decodeModelList(view(body));
-    if (!list) {
-        throw Error(Error::Kind::invalidResponse);
-    }
-    co_return GroqAPI::activeModelIDs(*list);
+    const QByteArray body =
+        co_await perform(request("GET", GroqAPI::modelsPath, apiKey, 30s), std::move(cancellation));
+    co_return GroqAPI::activeModelIDs(decodedOrThrow(GroqAPI::decodeModelList(view(body))));
 }
 
 } // namespace brisvel::services

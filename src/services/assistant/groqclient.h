@@ -4,6 +4,7 @@
 #include "platform/assistant/httptransport.h"
 
 #include <QUrl>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ public:
                                                      QPointer<platform::HttpCancellation> cancellation = {});
 
 private:
-    platform::HttpRequest request(std::string_view path, const std::string& apiKey) const;
+    // A request of `method` to `path` with the key, ended after `limit` idle or in all.
+    platform::HttpRequest request(QByteArray method, std::string_view path, const std::string& apiKey,
+                                  std::chrono::seconds limit) const;
     // The body of a 2xx answer; throws for anything else.
     QCoro::Task<QByteArray> perform(platform::HttpRequest request,
                                     QPointer<platform::HttpCancellation> cancellation);

@@ -102,6 +102,12 @@ void ReminderStore::changedInPlace() {
     emit remindersChanged();
 }
 
+void ReminderStore::publishChange() {
+    changedInPlace();
+    save();
+    requestSync();
+}
+
 // MARK: file
 
 void ReminderStore::load(const std::function<ReminderFileRead()>& readAhead) {
@@ -320,9 +326,7 @@ bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs)
 void ReminderStore::add(core::Reminder reminder) {
     markChanged(reminder.id);
     edit().push_back(std::move(reminder));
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::addAll(std::vector<core::Reminder> reminders) {
@@ -338,13 +342,7 @@ void ReminderStore::addAll(std::vector<core::Reminder> reminders) {
         markChanged(reminder.id);
     }
     setUndoable(std::move(change));
-    std::vector<core::Reminder>& list = edit();
-    list.insert(list.end(), std::make_move_iterator(reminders.begin()),
-                std::make_move_iterator(reminders.end()));
-    rearm({});
-    changedInPlace();
-    save();
-    requestSync();
+    append(std::move(reminders));
 }
 
 void ReminderStore::importReminders(std::vector<core::Reminder> reminders) {
@@ -354,13 +352,15 @@ void ReminderStore::importReminders(std::vector<core::Reminder> reminders) {
     for (const core::Reminder& reminder : reminders) {
         markChanged(reminder.id);
     }
+    append(std::move(reminders));
+}
+
+void ReminderStore::append(std::vector<core::Reminder> reminders) {
     std::vector<core::Reminder>& list = edit();
     list.insert(list.end(), std::make_move_iterator(reminders.begin()),
                 std::make_move_iterator(reminders.end()));
     rearm({});
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::update(core::Reminder edited) {
@@ -379,9 +379,7 @@ void ReminderStore::update(core::Reminder edited) {
     recordUndo(message, {id});
     markChanged(id);
     *find(id) = std::move(edited);
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::complete(core::Uuid id) {
@@ -394,9 +392,7 @@ void ReminderStore::complete(core::Uuid id) {
     recordUndo(completionMessage(completed), {id});
     markChanged(id);
     *find(id) = std::move(completed);
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::markPending(core::Uuid id) {
@@ -406,9 +402,7 @@ void ReminderStore::markPending(core::Uuid id) {
     recordUndo(QStringLiteral("Marcado como pendiente"), {id});
     markChanged(id);
     find(id)->completedAt.reset();
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::Unit unit, bool recordsUndo) {
@@ -425,9 +419,7 @@ void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::
     markChanged(id);
     reminder->dueDate = amount.added(m_time.now(), m_time.calendar());
     reminder->retryFrom.reset();
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::deleteReminders(const std::vector<core::Uuid>& ids) {
@@ -440,9 +432,7 @@ void ReminderStore::deleteReminders(const std::vector<core::Uuid>& ids) {
     }
     recordUndo(countMessage(count, "Recordatorio eliminado", " recordatorios eliminados"), set);
     std::erase_if(edit(), [&](const core::Reminder& reminder) { return set.contains(reminder.id); });
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::deleteCompleted() {
@@ -464,9 +454,7 @@ void ReminderStore::setChecklist(core::Uuid id, std::optional<std::vector<core::
     }
     markChanged(id);
     reminder->checklist = std::move(checklist);
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::setNote(core::Uuid id, const std::string& text) {
@@ -488,9 +476,7 @@ void ReminderStore::mutate(core::Uuid id, const std::function<void(core::Reminde
     }
     markChanged(id);
     step(*reminder);
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::toggleChecklistItem(core::Uuid reminderID, core::Uuid itemID) {
@@ -536,9 +522,7 @@ bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& it
         target->note = targetNote.empty() ? sourceNote : targetNote + "\n\n" + sourceNote;
     }
     std::erase_if(edit(), [&](const core::Reminder& reminder) { return reminder.id == sourceID; });
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
     return true;
 }
 
@@ -546,9 +530,7 @@ void ReminderStore::rearmOverdue(const std::unordered_set<core::Uuid>& ringingAl
     if (!rearm(ringingAlarmIDs)) {
         return;
     }
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::applyScheduledAlarms(
@@ -597,9 +579,7 @@ void ReminderStore::undo() {
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), std::move(restored));
         }
     }
-    changedInPlace();
-    save();
-    requestSync();
+    publishChange();
 }
 
 void ReminderStore::dismissUndo(core::Uuid recordID) {

@@ -173,6 +173,11 @@ private:
     QString completionMessage(const core::Reminder& reminder) const;
     void requestSync();
     void changedInPlace();
+    // After a change to the list: tells the views, asks for the list to be written and for the alarms
+    // to be synced.
+    void publishChange();
+    // Appends the reminders, re-arms what is overdue and publishes the change.
+    void append(std::vector<core::Reminder> reminders);
 
     QString m_filePath;
     std::shared_ptr<platform::Logger> m_logger;

@@ -1,6 +1,8 @@
 #include "ui/alarms/alarmsymbols.h"
 
+#include "ui/artwork/unitsquare.h"
 #include "ui/foundation/drawnicon.h"
+#include "ui/look/listsymbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,14 +21,7 @@ void drawSymbol(QPainter& p, Symbol symbol, const QColor& color) {
     switch (symbol) {
     case Symbol::snooze: {
         // Three Zs climbing to the upper right, each smaller than the last.
-        const auto z = [&](double x, double y, double size) {
-            QPainterPath path;
-            path.moveTo(x, y);
-            path.lineTo(x + size, y);
-            path.lineTo(x, y + size);
-            path.lineTo(x + size, y + size);
-            p.drawPath(path);
-        };
+        const auto z = [&](double x, double y, double size) { p.drawPath(snoozeLetter(x, y, size)); };
         z(0.10, 0.52, 0.38);
         pen.setWidthF(0.075);
         p.setPen(pen);
@@ -101,15 +96,7 @@ QIcon alarmSymbol(const QString& systemImageName, const QColor& color) {
     }
     return drawnIcon(
         [symbol](QPainter& painter, const QRectF& rect, const QColor& drawn) {
-            // Into the square centred in the rectangle, scaled to side 1.
-            const qreal side = qMin(rect.width(), rect.height());
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(rect.x() + (rect.width() - side) / 2.0,
-                              rect.y() + (rect.height() - side) / 2.0);
-            painter.scale(side, side);
-            drawSymbol(painter, symbol, drawn);
-            painter.restore();
+            paintInUnitSquare(painter, rect, [&](QPainter& unit) { drawSymbol(unit, symbol, drawn); });
         },
         color, 0.4F);
 }

@@ -1,6 +1,7 @@
 #include "ui/artwork/appicondrawing.h"
 
 #include "core/foundation/apptint.h"
+#include "ui/artwork/unitsquare.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -59,25 +60,21 @@ void paintAppIcon(QPainter& painter, const QRectF& rect) {
     if (side <= 0) {
         return;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side, side);
+    paintInUnitSquare(painter, rect, [](QPainter& unit) {
+        const QRectF square(0.04, 0.04, 0.92, 0.92);
+        QLinearGradient gradient(square.topLeft(), square.bottomLeft());
+        gradient.setColorAt(0, appTint().lighter(112));
+        gradient.setColorAt(1, appTint().darker(108));
+        unit.setPen(Qt::NoPen);
+        unit.setBrush(gradient);
+        unit.drawRoundedRect(square, 0.22, 0.22);
 
-    const QRectF square(0.04, 0.04, 0.92, 0.92);
-    QLinearGradient gradient(square.topLeft(), square.bottomLeft());
-    gradient.setColorAt(0, appTint().lighter(112));
-    gradient.setColorAt(1, appTint().darker(108));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawRoundedRect(square, 0.22, 0.22);
-
-    // The clock in the square's inner 0.58, a little above the middle.
-    constexpr double kClockSide = 0.58;
-    painter.translate(0.21, 0.19);
-    painter.scale(kClockSide, kClockSide);
-    paintAlarmClock(painter, Qt::white, false, 0.085);
-    painter.restore();
+        // The clock in the square's inner 0.58, a little above the middle.
+        constexpr double kClockSide = 0.58;
+        unit.translate(0.21, 0.19);
+        unit.scale(kClockSide, kClockSide);
+        paintAlarmClock(unit, Qt::white, false, 0.085);
+    });
 }
 
 } // namespace brisvel::ui

@@ -1,5 +1,6 @@
 #include "ui/assistant/assistantsymbols.h"
 
+#include "ui/artwork/unitsquare.h"
 #include "ui/foundation/drawnicon.h"
 #include "ui/look/listsymbols.h"
 
@@ -107,13 +108,7 @@ void paintAssistantSymbol(QPainter& painter, const QRectF& rect, const QString& 
         paintListSymbol(painter, rect, name, color);
         return;
     }
-    const double side = std::min(rect.width(), rect.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side, side);
-    paintUnit(painter, name, color);
-    painter.restore();
+    paintInUnitSquare(painter, rect, [&](QPainter& unit) { paintUnit(unit, name, color); });
 }
 
 QIcon assistantSymbolIcon(const QString& name, const QColor& color) {

@@ -3,21 +3,16 @@
 #include "core/assistant/photocapturestate.h"
 #include "platform/assistant/cameracapture.h"
 #include "platform/foundation/utf8text.h"
-#include "services/assistant/assistantservice.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
-#include "services/stores/reminderstore.h"
-#include "ui/assistant/assistantsettingsview.h"
 #include "ui/assistant/assistantsetupprompt.h"
 #include "ui/assistant/camerapicker.h"
 #include "ui/assistant/dictationrow.h"
 #include "ui/assistant/processbutton.h"
 #include "ui/assistant/reminderreviewview.h"
-#include "ui/foundation/sheetgeometry.h"
 #include "ui/look/editingstyle.h"
 #include "ui/look/liststyle.h"
 
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -28,10 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <exception>
 
 namespace brisvel::ui {
 
@@ -45,23 +38,6 @@ void setTextColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-}
-
-// The request runs on its own; the screen may be gone when it ends, and then nothing is written.
-QCoro::Task<> runExtraction(QPointer<PhotoCaptureView> view, services::AssistantService* assistant,
-                            std::uint64_t generation, std::string text, std::vector<QByteArray> photos,
-                            QPointer<platform::HttpCancellation> cancellation) {
-    try {
-        CaptureDependencies::Drafts drafts = co_await assistant->extractReminderDrafts(
-            std::move(text), std::move(photos), std::move(cancellation));
-        if (view) {
-            view->processSucceeded(generation, std::move(drafts));
-        }
-    } catch (const std::exception& error) {
-        if (view) {
-            view->processFailed(generation, QString::fromUtf8(error.what()));
-        }
-    }
 }
 
 // The file dialog of "Elegir imágenes…": several files of the image types Qt reads, opened without
@@ -84,55 +60,21 @@ void openImageDialog(QWidget* parent, const std::function<void(QStringList)>& ch
 } // namespace
 
 PhotoCaptureView::PhotoCaptureView(CaptureDependencies dependencies, QWidget* parent)
-    : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::PhotoCaptureState>()) {
+    : CaptureSheet(std::move(dependencies), QStringLiteral("photo"), toQString(State::kTitle), parent),
+      m_state(std::make_unique<core::PhotoCaptureState>()) {
     if (!m_deps.chooseImages) {
         m_deps.chooseImages = &openImageDialog;
     }
-    setObjectName(QStringLiteral("photoCapture"));
-    setWindowTitle(toQString(State::kTitle));
-    setWindowModality(Qt::WindowModal);
-    sheetgeometry::fitSize(this, QSize(440, 680));
-    const ListStyle style = ListStyle::fromApplication();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_pages = new QStackedWidget(this);
-    layout->addWidget(m_pages);
-
-    m_capturePage = new QWidget(m_pages);
-    auto* pageLayout = new QVBoxLayout(m_capturePage);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    auto* bar = new QWidget(m_capturePage);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 8, 12, 8);
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), bar);
-    m_cancel->setObjectName(QStringLiteral("photoCancel"));
-    editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
-    connect(m_cancel, &QPushButton::clicked, this, &PhotoCaptureView::discardAndDismiss);
-    auto* title = new QLabel(toQString(State::kTitle), bar);
-    title->setFont(style.headline);
-    barLayout->addWidget(m_cancel);
-    barLayout->addStretch(1);
-    barLayout->addWidget(title);
-    barLayout->addStretch(1);
-    // Balances the cancel button so the title stays centred.
-    barLayout->addSpacing(m_cancel->sizeHint().width());
-    pageLayout->addWidget(bar);
-
-    m_session = new services::DictationSession(m_deps.dictation, this);
-    connect(m_session, &services::DictationSession::phaseChanged, this,
+    connect(dictation(), &services::DictationSession::phaseChanged, this,
             [this](services::DictationSession::Phase phase) {
                 setDictationIdle(phase == services::DictationSession::Phase::idle);
             });
     auto* prompt = new AssistantSetupPrompt(m_capturePage);
     connect(prompt, &AssistantSetupPrompt::addKeyRequested, this, &PhotoCaptureView::openAssistantSettings);
     m_setup = prompt;
-    pageLayout->addWidget(m_setup, 1);
+    capturePageLayout()->addWidget(m_setup, 1);
     m_form = buildForm(m_capturePage);
-    pageLayout->addWidget(m_form, 1);
-    m_pages->addWidget(m_capturePage);
+    capturePageLayout()->addWidget(m_form, 1);
 
     connect(&m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &PhotoCaptureView::refresh);
     // The key store answers once; until then neither the form nor the prompt shows.
@@ -224,7 +166,7 @@ QWidget* PhotoCaptureView::buildForm(QWidget* parent) {
     });
     instructions->layout()->addWidget(m_instructions);
     m_dictationRow = new DictationRow(
-        *m_session, toQString(State::kDictateInstructions),
+        *dictation(), toQString(State::kDictateInstructions),
         [view = QPointer<PhotoCaptureView>(this)](const QString& text) {
             if (view) {
                 view->appendDictation(text);
@@ -438,13 +380,7 @@ void PhotoCaptureView::process() {
     for (const std::string& jpeg : request.photos) {
         photos.push_back(QByteArray::fromStdString(jpeg));
     }
-    if (m_cancellation) {
-        m_cancellation->deleteLater();
-    }
-    m_cancellation = new platform::HttpCancellation(this);
-    refresh();
-    runExtraction(this, &m_deps.assistant, request.generation, std::move(request.text), std::move(photos),
-                  m_cancellation);
+    startExtraction(request.generation, std::move(request.text), std::move(photos));
 }
 
 void PhotoCaptureView::processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) {
@@ -462,16 +398,6 @@ void PhotoCaptureView::processFailed(std::uint64_t generation, const QString& me
 
 // The review is pushed over the form; its back button returns to the photos and instructions.
 void PhotoCaptureView::showReview() {
-    closeReview();
-    m_review = new ReminderReviewView(
-        *m_state->review(), nullptr,
-        [view = QPointer<PhotoCaptureView>(this)](const std::vector<core::Reminder>& reminders) {
-            if (view) {
-                view->m_deps.store.addAll(reminders);
-                view->discardAndDismiss();
-            }
-        },
-        m_deps.time, m_pages);
     auto* back = new QPushButton(QStringLiteral("‹ Atrás"));
     back->setObjectName(QStringLiteral("reviewBack"));
     editingstyle::linkButton(back, ColorScheme::reminderTint());
@@ -480,19 +406,7 @@ void PhotoCaptureView::showReview() {
         closeReview();
         refresh();
     });
-    m_review->setLeadingButton(back);
-    m_pages->addWidget(m_review);
-    m_pages->setCurrentWidget(m_review);
-}
-
-void PhotoCaptureView::closeReview() {
-    if (m_review != nullptr) {
-        m_pages->setCurrentWidget(m_capturePage);
-        m_pages->removeWidget(m_review);
-        m_review->hide();
-        m_review->deleteLater();
-        m_review = nullptr;
-    }
+    pushReview(*m_state->review(), nullptr, back);
 }
 
 void PhotoCaptureView::refresh() {
@@ -518,50 +432,13 @@ void PhotoCaptureView::refresh() {
     emit changed();
 }
 
-void PhotoCaptureView::openAssistantSettings() {
-    if (m_settingsPage != nullptr) {
-        return;
-    }
-    m_settingsPage = new AssistantSettingsView(m_deps.assistantSettings, m_pages);
-    m_settingsPage->setBackTitle(toQString(State::kTitle));
-    connect(m_settingsPage, &AssistantSettingsView::backRequested, this, [this] {
-        m_pages->setCurrentWidget(m_capturePage);
-        m_pages->removeWidget(m_settingsPage);
-        m_settingsPage->hide();
-        m_settingsPage->deleteLater();
-        m_settingsPage = nullptr;
-        refresh();
-    });
-    m_pages->addWidget(m_settingsPage);
-    m_pages->setCurrentWidget(m_settingsPage);
-}
-
 void PhotoCaptureView::cleanUp() {
-    m_session->discard();
-    if (m_cancellation) {
-        m_cancellation->cancel();
-    }
+    CaptureSheet::cleanUp();
     m_state->cancelProcess();
 }
 
-void PhotoCaptureView::discardAndDismiss() {
-    cleanUp();
-    QDialog::reject();
-}
-
-void PhotoCaptureView::reject() {
-    if (m_state->isDismissBlocked(m_dictationIdle)) {
-        return;
-    }
-    discardAndDismiss();
-}
-
-void PhotoCaptureView::closeEvent(QCloseEvent* event) {
-    if (isVisible() && m_state->isDismissBlocked(m_dictationIdle)) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+bool PhotoCaptureView::isDismissBlocked() const {
+    return m_state->isDismissBlocked(m_dictationIdle);
 }
 
 } // namespace brisvel::ui

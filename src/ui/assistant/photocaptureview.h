@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/foundation/uuid.h"
-#include "platform/assistant/httptransport.h"
 #include "ui/assistant/camerapicker.h"
-#include "ui/assistant/capturedependencies.h"
+#include "ui/assistant/capturesheet.h"
 #include "ui/assistant/photofileloader.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -17,29 +15,22 @@ class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace brisvel::core {
 class PhotoCaptureState;
 }
 
-namespace brisvel::services {
-class DictationSession;
-}
-
 namespace brisvel::ui {
 
-class AssistantSettingsView;
 class DictationRow;
 class ProcessButton;
-class ReminderReviewView;
 
 // "Nuevo con una foto": up to three photos from the camera or from image files, optional instructions,
 // and "Crear recordatorios", which sends them to the assistant; the drafts are reviewed on a page pushed
 // inside the sheet, and saving there stores them and closes the sheet. Without a key only the setup
 // prompt shows. While anything would be lost, Escape and the close button do not close the sheet.
-class PhotoCaptureView final : public QDialog {
+class PhotoCaptureView final : public CaptureSheet {
     Q_OBJECT
 
 public:
@@ -57,22 +48,13 @@ public:
     void removePhoto(const core::Uuid& id);
     void appendDictation(const QString& text);
     void process();
-    void discardAndDismiss();
     // The dictation of the instructions is running or transcribing (its row reports it).
     void setDictationIdle(bool idle);
 
-    void reject() override;
-
-    QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* cameraButton() const { return m_camera; }
     QPushButton* chooseButton() const { return m_choose; }
     ProcessButton* processButton() const { return m_process; }
     DictationRow* dictationRow() const { return m_dictationRow; }
-    services::DictationSession* dictation() const { return m_session; }
-    // The assistant settings page while the setup prompt has opened it.
-    AssistantSettingsView* settingsPage() const { return m_settingsPage; }
-    // "Agregar clave": the assistant settings on this sheet's own pages.
-    void openAssistantSettings();
     QPlainTextEdit* instructionsEdit() const { return m_instructions; }
     QLabel* loadingRow() const { return m_loading; }
     QLabel* skippedLabel() const { return m_skipped; }
@@ -80,22 +62,16 @@ public:
     QLabel* footerLabel() const { return m_footer; }
     QWidget* setupPrompt() const { return m_setup; }
     QWidget* form() const { return m_form; }
-    // The review page while one is shown.
-    ReminderReviewView* reviewView() const { return m_review; }
     CameraPicker* cameraPicker() const { return m_cameraPicker; }
     // The remove buttons of the thumbnails, in the grid's order.
     QList<QPushButton*> removeButtons() const;
 
-    // Applies the result of request `generation` (the request coroutine calls these).
-    void processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts);
-    void processFailed(std::uint64_t generation, const QString& message);
+    void processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) override;
+    void processFailed(std::uint64_t generation, const QString& message) override;
 
 signals:
     // The state changed (tests wait on it).
     void changed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildForm(QWidget* parent);
@@ -103,21 +79,16 @@ private:
     void filesLoaded(std::uint64_t generation, const std::vector<LoadedPhoto>& photos);
     void rebuildThumbnails();
     void showReview();
-    void closeReview();
-    void refresh();
-    void cleanUp();
+    void refresh() override;
+    void cleanUp() override;
+    bool isDismissBlocked() const override;
     bool hasKey() const;
 
-    CaptureDependencies m_deps;
     std::unique_ptr<core::PhotoCaptureState> m_state; // behind a pointer: the drafts need the reminder type
     bool m_dictationIdle = true;
     std::uint64_t m_loadGeneration = 0;
     QHash<QString, QPixmap> m_previews; // by photo id
-    QPointer<platform::HttpCancellation> m_cancellation;
     QPointer<CameraPicker> m_cameraPicker;
-    QStackedWidget* m_pages = nullptr;
-    QWidget* m_capturePage = nullptr;
-    QPushButton* m_cancel = nullptr;
     QWidget* m_setup = nullptr;
     QWidget* m_form = nullptr;
     QWidget* m_thumbnails = nullptr;
@@ -131,10 +102,7 @@ private:
     QPlainTextEdit* m_instructions = nullptr;
     QLabel* m_error = nullptr;
     ProcessButton* m_process = nullptr;
-    services::DictationSession* m_session = nullptr;
     DictationRow* m_dictationRow = nullptr;
-    AssistantSettingsView* m_settingsPage = nullptr;
-    ReminderReviewView* m_review = nullptr;
 };
 
 } // namespace brisvel::ui

@@ -67,28 +67,17 @@ ReminderDraftEditor::ReminderDraftEditor(Draft draft, core::Date now, const core
     setDraftTextColor(m_warning, style.red);
     labelsLayout->addWidget(m_warning);
     dateLayout->addWidget(labels, 1);
-    m_dateEdit = new QDateEdit(dateRow);
-    m_dateEdit->setObjectName(QStringLiteral("draftDate"));
-    m_dateEdit->setAccessibleName(QStringLiteral("Fecha"));
-    m_dateEdit->setCalendarPopup(true);
-    m_dateEdit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-    m_timeEdit = new QTimeEdit(dateRow);
-    m_timeEdit->setObjectName(QStringLiteral("draftTime"));
-    m_timeEdit->setAccessibleName(QStringLiteral("Hora"));
-    m_timeEdit->setDisplayFormat(QStringLiteral("H:mm"));
-    dateLayout->addWidget(m_dateEdit);
-    dateLayout->addWidget(m_timeEdit);
+    m_dueFields = DateTimeFields::make(QStringLiteral("draftDate"), QStringLiteral("draftTime"), dateRow);
+    dateLayout->addWidget(m_dueFields.date);
+    dateLayout->addWidget(m_dueFields.time);
     // The picked day and time become a date through the app's calendar, not the toolkit's local time.
     const auto picked = [this] {
-        const QDate day = m_dateEdit->date();
-        const QTime clock = m_timeEdit->time();
-        if (const auto date =
-                m_time.calendar().date(day.year(), day.month(), day.day(), clock.hour(), clock.minute())) {
+        if (const auto date = m_dueFields.picked(m_time.calendar())) {
             setDueDate(*date);
         }
     };
-    connect(m_dateEdit, &QDateEdit::dateChanged, this, picked);
-    connect(m_timeEdit, &QTimeEdit::timeChanged, this, picked);
+    connect(m_dueFields.date, &QDateEdit::dateChanged, this, picked);
+    connect(m_dueFields.time, &QTimeEdit::timeChanged, this, picked);
     layout->addWidget(dateRow);
 
     m_repeat = new CompactRepeatEditor(
@@ -163,14 +152,7 @@ void ReminderDraftEditor::refreshDate() {
     m_dateLabel->setText(QString::fromStdString(core::relativeDateText(due, m_now, calendar)));
     setDraftTextColor(m_dateLabel, past ? style.red : style.primary);
     m_warning->setVisible(past);
-    const core::DateComponents parts = calendar.components(due);
-    const QSignalBlocker dateBlocker(m_dateEdit);
-    const QSignalBlocker timeBlocker(m_timeEdit);
-    m_dateEdit->setDate(QDate(static_cast<int>(parts.year.value_or(2001)),
-                              static_cast<int>(parts.month.value_or(1)),
-                              static_cast<int>(parts.day.value_or(1))));
-    m_timeEdit->setTime(
-        QTime(static_cast<int>(parts.hour.value_or(0)), static_cast<int>(parts.minute.value_or(0))));
+    m_dueFields.show(due, calendar);
 }
 
 void ReminderDraftEditor::refreshNotes() {

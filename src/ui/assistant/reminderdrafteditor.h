@@ -3,6 +3,7 @@
 #include "core/assistant/extractiondraft.h"
 #include "core/foundation/calendarcontext.h"
 #include "core/foundation/date.h"
+#include "ui/foundation/datetimefields.h"
 
 #include <QWidget>
 #include <functional>
@@ -42,8 +43,8 @@ public:
     QPlainTextEdit* titleEdit() const { return m_title; }
     QLabel* dateLabel() const { return m_dateLabel; }
     QLabel* pastWarning() const { return m_warning; }
-    QDateEdit* dateEdit() const { return m_dateEdit; }
-    QTimeEdit* timeEdit() const { return m_timeEdit; }
+    QDateEdit* dateEdit() const { return m_dueFields.date; }
+    QTimeEdit* timeEdit() const { return m_dueFields.time; }
     CompactRepeatEditor* repeatEditor() const { return m_repeat; }
     // The texts of the notes shown, in order.
     QStringList noteTexts() const;
@@ -61,8 +62,7 @@ private:
     QPlainTextEdit* m_title = nullptr;
     QLabel* m_dateLabel = nullptr;
     QLabel* m_warning = nullptr;
-    QDateEdit* m_dateEdit = nullptr;
-    QTimeEdit* m_timeEdit = nullptr;
+    DateTimeFields m_dueFields;
     CompactRepeatEditor* m_repeat = nullptr;
     QVBoxLayout* m_notesLayout = nullptr;
     QList<QLabel*> m_notes;

@@ -2,12 +2,9 @@
 
 #include "core/assistant/voicecapturestate.h"
 #include "platform/foundation/utf8text.h"
-#include "services/assistant/assistantservice.h"
 #include "services/assistant/dictationsession.h"
 #include "services/assistant/groqkeystore.h"
-#include "services/stores/reminderstore.h"
 #include "ui/assistant/activityspinner.h"
-#include "ui/assistant/assistantsettingsview.h"
 #include "ui/assistant/assistantsetupprompt.h"
 #include "ui/assistant/dictationerrorview.h"
 #include "ui/assistant/elapsedtext.h"
@@ -17,14 +14,12 @@
 #include "ui/look/editingstyle.h"
 #include "ui/look/liststyle.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace brisvel::ui {
 
@@ -45,23 +40,6 @@ core::DictationPhase corePhase(Phase phase) {
         break;
     }
     return core::DictationPhase::idle;
-}
-
-// The request runs on its own; the screen may be gone when it ends, and then nothing is written.
-QCoro::Task<> runExtraction(QPointer<VoiceCaptureView> view, services::AssistantService* assistant,
-                            std::uint64_t generation, std::string text,
-                            QPointer<platform::HttpCancellation> cancellation) {
-    try {
-        CaptureDependencies::Drafts drafts =
-            co_await assistant->extractReminderDrafts(std::move(text), {}, std::move(cancellation));
-        if (view) {
-            view->processSucceeded(generation, std::move(drafts));
-        }
-    } catch (const std::exception& error) {
-        if (view) {
-            view->processFailed(generation, QString::fromUtf8(error.what()));
-        }
-    }
 }
 
 QCoro::Task<> startSession(QPointer<services::DictationSession> session) {
@@ -103,37 +81,10 @@ QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) 
 } // namespace
 
 VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* parent)
-    : QDialog(parent), m_deps(std::move(dependencies)), m_state(std::make_unique<core::VoiceCaptureState>()) {
-    setObjectName(QStringLiteral("voiceCapture"));
-    setWindowTitle(toQString(VoiceState::kTitle));
-    setWindowModality(Qt::WindowModal);
-    sheetgeometry::fitSize(this, QSize(440, 680));
+    : CaptureSheet(std::move(dependencies), QStringLiteral("voice"), toQString(VoiceState::kTitle), parent),
+      m_state(std::make_unique<core::VoiceCaptureState>()) {
     const ListStyle style = ListStyle::fromApplication();
-    m_session = new services::DictationSession(m_deps.dictation, this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    layout->addWidget(m_pages);
-    m_capturePage = new QWidget(m_pages);
-    auto* pageLayout = new QVBoxLayout(m_capturePage);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    auto* bar = new QWidget(m_capturePage);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 8, 12, 8);
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), bar);
-    m_cancel->setObjectName(QStringLiteral("voiceCancel"));
-    editingstyle::linkButton(m_cancel, ColorScheme::reminderTint());
-    connect(m_cancel, &QPushButton::clicked, this, &VoiceCaptureView::discardAndDismiss);
-    auto* title = new QLabel(toQString(VoiceState::kTitle), bar);
-    title->setFont(style.headline);
-    barLayout->addWidget(m_cancel);
-    barLayout->addStretch(1);
-    barLayout->addWidget(title);
-    barLayout->addStretch(1);
-    barLayout->addSpacing(m_cancel->sizeHint().width());
-    pageLayout->addWidget(bar);
+    services::DictationSession* session = dictation();
 
     m_content = new QStackedWidget(m_capturePage);
     auto* prompt = new AssistantSetupPrompt(m_content);
@@ -154,21 +105,18 @@ VoiceCaptureView::VoiceCaptureView(CaptureDependencies dependencies, QWidget* pa
     for (QWidget* page : {m_setup, m_processing, m_errorView, m_recording}) {
         m_content->addWidget(page);
     }
-    pageLayout->addWidget(m_content, 1);
-    m_pages->addWidget(m_capturePage);
+    capturePageLayout()->addWidget(m_content, 1);
 
-    connect(m_session, &services::DictationSession::phaseChanged, this, &VoiceCaptureView::refresh);
-    connect(m_session, &services::DictationSession::errorChanged, this, &VoiceCaptureView::refresh);
-    connect(&m_session->recorder(), &services::AudioRecorder::levelChanged, m_record,
-            &RecordButton::setLevel);
-    connect(&m_session->recorder(), &services::AudioRecorder::startedAtChanged, this,
-            [this] { m_elapsed->setSince(m_session->recorder().startedAt()); });
-    connect(&m_session->recorder(), &services::AudioRecorder::reachedLimitChanged, this,
-            [this](bool reached) {
-                if (reached) {
-                    limitReached();
-                }
-            });
+    connect(session, &services::DictationSession::phaseChanged, this, &VoiceCaptureView::refresh);
+    connect(session, &services::DictationSession::errorChanged, this, &VoiceCaptureView::refresh);
+    connect(&session->recorder(), &services::AudioRecorder::levelChanged, m_record, &RecordButton::setLevel);
+    connect(&session->recorder(), &services::AudioRecorder::startedAtChanged, this,
+            [this] { m_elapsed->setSince(dictation()->recorder().startedAt()); });
+    connect(&session->recorder(), &services::AudioRecorder::reachedLimitChanged, this, [this](bool reached) {
+        if (reached) {
+            limitReached();
+        }
+    });
     connect(&m_deps.keys, &services::GroqKeyStore::hasKeyChanged, this, &VoiceCaptureView::refresh);
     refresh();
     // Recording starts once the key store has answered, and only with a key.
@@ -208,7 +156,7 @@ QWidget* VoiceCaptureView::buildRecordingView(QWidget* parent) {
     editingstyle::secondaryLabel(m_elapsed);
     layout->addWidget(m_elapsed);
     m_dictationError = new DictationErrorView(
-        *m_session, QString(),
+        *dictation(), QString(),
         [view = QPointer<VoiceCaptureView>(this)](const QString& text) {
             if (view) {
                 view->appendTranscript(text);
@@ -234,12 +182,8 @@ QWidget* VoiceCaptureView::buildErrorView(QWidget* parent) {
     symbol->setAlignment(Qt::AlignCenter);
     editingstyle::secondaryLabel(symbol);
     layout->addWidget(symbol);
-    auto* title = new QLabel(toQString(VoiceState::kErrorTitle), view);
-    QFont titleFont = style.headline;
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
-    title->setFont(titleFont);
+    QLabel* title = editingstyle::messageTitle(toQString(VoiceState::kErrorTitle), view);
     title->setWordWrap(true);
-    title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     m_errorText = new QLabel(view);
     m_errorText->setObjectName(QStringLiteral("voiceErrorText"));
@@ -268,16 +212,16 @@ void VoiceCaptureView::keyStoreAnswered() {
 }
 
 void VoiceCaptureView::startRecording() {
-    startSession(m_session);
+    startSession(dictation());
 }
 
 void VoiceCaptureView::toggleRecording() {
-    switch (m_session->phase()) {
+    switch (dictation()->phase()) {
     case Phase::idle:
         startRecording();
         break;
     case Phase::recording:
-        finishSession(this, m_session);
+        finishSession(this, dictation());
         break;
     case Phase::transcribing:
         break;
@@ -294,12 +238,7 @@ void VoiceCaptureView::limitReached() {
 
 void VoiceCaptureView::appendTranscript(const QString& text) {
     const VoiceState::Request request = m_state->appendTranscript(text.toStdString());
-    if (m_cancellation) {
-        m_cancellation->deleteLater();
-    }
-    m_cancellation = new platform::HttpCancellation(this);
-    refresh();
-    runExtraction(this, &m_deps.assistant, request.generation, request.text, m_cancellation);
+    startExtraction(request.generation, request.text);
 }
 
 void VoiceCaptureView::process() {
@@ -308,12 +247,7 @@ void VoiceCaptureView::process() {
     }
     const VoiceState::Request request = m_state->process();
     closeReview();
-    if (m_cancellation) {
-        m_cancellation->deleteLater();
-    }
-    m_cancellation = new platform::HttpCancellation(this);
-    refresh();
-    runExtraction(this, &m_deps.assistant, request.generation, request.text, m_cancellation);
+    startExtraction(request.generation, request.text);
 }
 
 void VoiceCaptureView::processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) {
@@ -331,33 +265,11 @@ void VoiceCaptureView::processFailed(std::uint64_t generation, const QString& me
 
 // Every review gets a fresh view, with the transcript's actions and "Cancelar" in its bar.
 void VoiceCaptureView::showReview() {
-    closeReview();
-    m_review = new ReminderReviewView(
-        *m_state->review(), this,
-        [view = QPointer<VoiceCaptureView>(this)](const std::vector<core::Reminder>& reminders) {
-            if (view) {
-                view->m_deps.store.addAll(reminders);
-                view->discardAndDismiss();
-            }
-        },
-        m_deps.time, m_pages);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"));
     cancel->setObjectName(QStringLiteral("reviewCancel"));
     editingstyle::linkButton(cancel, ColorScheme::reminderTint());
     connect(cancel, &QPushButton::clicked, this, &VoiceCaptureView::discardAndDismiss);
-    m_review->setLeadingButton(cancel);
-    m_pages->addWidget(m_review);
-    m_pages->setCurrentWidget(m_review);
-}
-
-void VoiceCaptureView::closeReview() {
-    if (m_review != nullptr) {
-        m_pages->setCurrentWidget(m_capturePage);
-        m_pages->removeWidget(m_review);
-        m_review->hide();
-        m_review->deleteLater();
-        m_review = nullptr;
-    }
+    pushReview(*m_state->review(), this, cancel);
 }
 
 // The sheet "Editar el texto" over this one: "Listo" re-creates the reminders from a changed text.
@@ -430,11 +342,7 @@ void VoiceCaptureView::applyEditedText() {
     }
     if (request) {
         closeReview();
-        if (m_cancellation) {
-            m_cancellation->deleteLater();
-        }
-        m_cancellation = new platform::HttpCancellation(this);
-        runExtraction(this, &m_deps.assistant, request->generation, request->text, m_cancellation);
+        startExtraction(request->generation, request->text);
     }
     refresh();
 }
@@ -451,24 +359,6 @@ void VoiceCaptureView::recordAgain() {
     closeReview();
     refresh();
     startRecording();
-}
-
-void VoiceCaptureView::openAssistantSettings() {
-    if (m_settingsPage != nullptr) {
-        return;
-    }
-    m_settingsPage = new AssistantSettingsView(m_deps.assistantSettings, m_pages);
-    m_settingsPage->setBackTitle(toQString(VoiceState::kTitle));
-    connect(m_settingsPage, &AssistantSettingsView::backRequested, this, [this] {
-        m_pages->setCurrentWidget(m_capturePage);
-        m_pages->removeWidget(m_settingsPage);
-        m_settingsPage->hide();
-        m_settingsPage->deleteLater();
-        m_settingsPage = nullptr;
-        refresh();
-    });
-    m_pages->addWidget(m_settingsPage);
-    m_pages->setCurrentWidget(m_settingsPage);
 }
 
 void VoiceCaptureView::refresh() {
@@ -492,46 +382,31 @@ void VoiceCaptureView::refresh() {
     // Until the key store answers, neither the prompt nor the recorder shows.
     m_content->setVisible(key.has_value());
     m_errorText->setText(QString::fromStdString(m_state->processError().value_or("")));
-    const Phase phase = m_session->phase();
+    const Phase phase = dictation()->phase();
     m_status->setText(toQString(VoiceState::statusText(corePhase(phase))));
     m_record->setPhase(phase);
     m_elapsed->setVisible(phase == Phase::recording);
-    m_elapsed->setSince(m_session->recorder().startedAt());
-    const std::optional<QString>& error = m_session->error();
+    m_elapsed->setSince(dictation()->recorder().startedAt());
+    const std::optional<QString>& error = dictation()->error();
     m_dictationError->setVisible(error.has_value());
     m_dictationError->setError(error.value_or(QString()));
 }
 
 void VoiceCaptureView::cleanUp() {
-    m_session->discard();
-    if (m_cancellation) {
-        m_cancellation->cancel();
-    }
+    CaptureSheet::cleanUp();
     m_state->cancelProcess();
 }
 
 void VoiceCaptureView::discardAndDismiss() {
-    cleanUp();
     if (m_editSheet) {
         m_editSheet->disconnect(this);
         m_editSheet->reject();
     }
-    QDialog::reject();
+    CaptureSheet::discardAndDismiss();
 }
 
-void VoiceCaptureView::reject() {
-    if (m_state->isDismissBlocked()) {
-        return;
-    }
-    discardAndDismiss();
-}
-
-void VoiceCaptureView::closeEvent(QCloseEvent* event) {
-    if (isVisible() && m_state->isDismissBlocked()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+bool VoiceCaptureView::isDismissBlocked() const {
+    return m_state->isDismissBlocked();
 }
 
 } // namespace brisvel::ui

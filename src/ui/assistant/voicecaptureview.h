@@ -1,29 +1,21 @@
 #pragma once
 
-#include "platform/assistant/httptransport.h"
-#include "ui/assistant/capturedependencies.h"
+#include "ui/assistant/capturesheet.h"
 #include "ui/assistant/reminderreviewview.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <memory>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace brisvel::core {
 class VoiceCaptureState;
 }
 
-namespace brisvel::services {
-class DictationSession;
-}
-
 namespace brisvel::ui {
 
-class AssistantSettingsView;
 class DictationErrorView;
 class ElapsedText;
 class RecordButton;
@@ -33,7 +25,7 @@ class RecordButton;
 // closes it. Recording starts as soon as the sheet opens when a key is stored (after the keyring has
 // answered). The transcript can be edited by hand, extended ("Agregar más") or recorded again. Once
 // there is a transcript, or while processing, Escape and the close button do not close the sheet.
-class VoiceCaptureView final : public QDialog, public TranscriptActions {
+class VoiceCaptureView final : public CaptureSheet, public TranscriptActions {
     Q_OBJECT
 
 public:
@@ -41,7 +33,6 @@ public:
     ~VoiceCaptureView() override;
 
     const core::VoiceCaptureState& state() const { return *m_state; }
-    services::DictationSession* dictation() const { return m_session; }
 
     // The operations behind the controls (also reached by tests and screenshots).
     void toggleRecording();
@@ -51,12 +42,8 @@ public:
     void applyEditedText();
     void recordMore() override;
     void recordAgain() override;
-    void discardAndDismiss();
-    void openAssistantSettings();
+    void discardAndDismiss() override;
 
-    void reject() override;
-
-    QPushButton* cancelButton() const { return m_cancel; }
     QLabel* statusLabel() const { return m_status; }
     RecordButton* recordButton() const { return m_record; }
     ElapsedText* elapsedText() const { return m_elapsed; }
@@ -69,40 +56,28 @@ public:
     QPushButton* editTextButton() const { return m_editText; }
     QPushButton* recordAgainButton() const { return m_recordAgain; }
     QWidget* recordingView() const { return m_recording; }
-    ReminderReviewView* reviewView() const { return m_review; }
-    AssistantSettingsView* settingsPage() const { return m_settingsPage; }
     // The text-editing sheet while it is open.
     QDialog* editSheet() const { return m_editSheet; }
     QPlainTextEdit* editField() const { return m_editField; }
     QPushButton* editDoneButton() const { return m_editDone; }
 
-    // Applies the result of request `generation` (the request coroutine calls these).
-    void processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts);
-    void processFailed(std::uint64_t generation, const QString& message);
+    void processSucceeded(std::uint64_t generation, CaptureDependencies::Drafts drafts) override;
+    void processFailed(std::uint64_t generation, const QString& message) override;
     // The key store has answered: records at once when a key is stored.
     void keyStoreAnswered();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildRecordingView(QWidget* parent);
     QWidget* buildErrorView(QWidget* parent);
     void showReview();
-    void closeReview();
-    void refresh();
+    void refresh() override;
     void limitReached();
     void startRecording();
-    void cleanUp();
+    void cleanUp() override;
+    bool isDismissBlocked() const override;
 
-    CaptureDependencies m_deps;
     std::unique_ptr<core::VoiceCaptureState> m_state; // behind a pointer: the drafts need the reminder type
-    services::DictationSession* m_session = nullptr;
-    QPointer<platform::HttpCancellation> m_cancellation;
-    QStackedWidget* m_pages = nullptr;
-    QWidget* m_capturePage = nullptr;
     QStackedWidget* m_content = nullptr;
-    QPushButton* m_cancel = nullptr;
     QWidget* m_setup = nullptr;
     QWidget* m_processing = nullptr;
     QWidget* m_errorView = nullptr;
@@ -115,8 +90,6 @@ private:
     RecordButton* m_record = nullptr;
     ElapsedText* m_elapsed = nullptr;
     DictationErrorView* m_dictationError = nullptr;
-    ReminderReviewView* m_review = nullptr;
-    AssistantSettingsView* m_settingsPage = nullptr;
     QPointer<QDialog> m_editSheet;
     QPlainTextEdit* m_editField = nullptr;
     QPushButton* m_editDone = nullptr;

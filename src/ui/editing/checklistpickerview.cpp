@@ -127,20 +127,11 @@ ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* header = new QWidget(this);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(8, 8, 8, 4);
-    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), header);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    editingstyle::linkButton(cancel, ListStyle::reminderTint());
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* title = new QLabel(QStringLiteral("Agregar a…"), header);
-    title->setFont(style.headline);
-    title->setAlignment(Qt::AlignCenter);
-    headerLayout->addWidget(cancel);
-    headerLayout->addWidget(title, 1);
-    headerLayout->addSpacing(cancel->sizeHint().width());
-    layout->addWidget(header);
+    const editingstyle::SheetHeader header =
+        editingstyle::sheetHeader(QStringLiteral("Cancelar"), QStringLiteral("Agregar a…"), this);
+    header.leading->setObjectName(QStringLiteral("cancelButton"));
+    connect(header.leading, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(header.bar);
 
     m_stack = new QStackedWidget(this);
     m_list = new QListView(m_stack);
@@ -163,12 +154,7 @@ ChecklistPickerView::ChecklistPickerView(services::ReminderStore& store,
     icon->setPixmap(listSymbolIcon(QStringLiteral("checklist"), style.secondary).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(icon);
-    auto* emptyTitle = new QLabel(QStringLiteral("Sin listas con casillas"), empty);
-    QFont emptyFont = style.headline;
-    emptyFont.setPointSizeF(emptyFont.pointSizeF() * 1.25);
-    emptyTitle->setFont(emptyFont);
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyTitle);
+    emptyLayout->addWidget(editingstyle::messageTitle(QStringLiteral("Sin listas con casillas"), empty));
     auto* description =
         new QLabel(QStringLiteral("Crea un recordatorio con casillas y podrás agregarle este."), empty);
     description->setWordWrap(true);

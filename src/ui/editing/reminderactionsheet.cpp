@@ -97,22 +97,14 @@ ReminderActionSheet::ReminderActionSheet(core::Uuid reminderID, Dependencies dep
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // The header: "Cerrar" at the leading side, the title in the middle.
-    auto* header = new QWidget(this);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(8, 8, 8, 4);
-    auto* close = new QPushButton(QStringLiteral("Cerrar"), header);
-    close->setObjectName(QStringLiteral("closeButton"));
-    editingstyle::linkButton(close, ListStyle::reminderTint());
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    m_heading = new QLabel(header);
-    m_heading->setFont(style.headline);
-    m_heading->setAlignment(Qt::AlignCenter);
+    const editingstyle::SheetHeader header =
+        editingstyle::sheetHeader(QStringLiteral("Cerrar"), QString(), this);
+    header.leading->setObjectName(QStringLiteral("closeButton"));
+    connect(header.leading, &QPushButton::clicked, this, &QDialog::reject);
+    m_heading = header.title;
     // A title wider than the room between the sides wraps rather than being cut at both ends.
     m_heading->setWordWrap(true);
-    headerLayout->addWidget(close);
-    headerLayout->addWidget(m_heading, 1);
-    headerLayout->addSpacing(close->sizeHint().width());
-    layout->addWidget(header);
+    layout->addWidget(header.bar);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
@@ -150,12 +142,9 @@ void ReminderActionSheet::buildContent() {
     icon->setPixmap(listSymbolIcon(QStringLiteral("questionmark.circle"), style.secondary).pixmap(56, 56));
     icon->setAlignment(Qt::AlignCenter);
     missingColumn->addWidget(icon);
-    auto* missing = new QLabel(QStringLiteral("El recordatorio ya no existe"), m_missingView);
+    QLabel* missing =
+        editingstyle::messageTitle(QStringLiteral("El recordatorio ya no existe"), m_missingView);
     missing->setObjectName(QStringLiteral("missingReminder"));
-    QFont missingFont = style.headline;
-    missingFont.setPointSizeF(missingFont.pointSizeF() * 1.25);
-    missing->setFont(missingFont);
-    missing->setAlignment(Qt::AlignCenter);
     missingColumn->addWidget(missing);
     missingColumn->addStretch(1);
     column->addWidget(m_missingView, 1);

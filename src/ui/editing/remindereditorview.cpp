@@ -370,27 +370,19 @@ QWidget* ReminderEditorView::duePickerRow(QWidget* dueCard) {
     auto* pickerLabel = new QLabel(QStringLiteral("Fecha y hora"), pickerRow);
     pickerLayout->addWidget(pickerLabel);
     pickerLayout->addStretch(1);
-    m_dateEdit = new QDateEdit(pickerRow);
-    m_dateEdit->setObjectName(QStringLiteral("dueDateEdit"));
-    // Each field named by what it holds; the row's label speaks for both.
-    m_dateEdit->setAccessibleName(QStringLiteral("Fecha"));
-    m_dateEdit->setCalendarPopup(true);
-    m_dateEdit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-    m_timeEdit = new QTimeEdit(pickerRow);
-    m_timeEdit->setObjectName(QStringLiteral("dueTimeEdit"));
-    m_timeEdit->setAccessibleName(QStringLiteral("Hora"));
-    m_timeEdit->setDisplayFormat(QStringLiteral("H:mm"));
+    m_dueFields =
+        DateTimeFields::make(QStringLiteral("dueDateEdit"), QStringLiteral("dueTimeEdit"), pickerRow);
     // A typed date or time is taken when the field is left, on Return or at "Guardar": taken at every
     // key, the draft would set the field back under the caret at each digit ("17:45" gave 10:45).
-    m_dateEdit->setKeyboardTracking(false);
-    m_timeEdit->setKeyboardTracking(false);
+    m_dueFields.date->setKeyboardTracking(false);
+    m_dueFields.time->setKeyboardTracking(false);
     auto* typeOver = new TypeOverSelection(this);
-    m_dateEdit->installEventFilter(typeOver);
-    m_timeEdit->installEventFilter(typeOver);
-    pickerLayout->addWidget(m_dateEdit);
-    pickerLayout->addWidget(m_timeEdit);
-    connect(m_dateEdit, &QDateEdit::dateChanged, this, &ReminderEditorView::takePickedDate);
-    connect(m_timeEdit, &QTimeEdit::timeChanged, this, &ReminderEditorView::takePickedDate);
+    m_dueFields.date->installEventFilter(typeOver);
+    m_dueFields.time->installEventFilter(typeOver);
+    pickerLayout->addWidget(m_dueFields.date);
+    pickerLayout->addWidget(m_dueFields.time);
+    connect(m_dueFields.date, &QDateEdit::dateChanged, this, &ReminderEditorView::takePickedDate);
+    connect(m_dueFields.time, &QTimeEdit::timeChanged, this, &ReminderEditorView::takePickedDate);
     return pickerRow;
 }
 
@@ -594,14 +586,7 @@ void ReminderEditorView::refreshDue() {
     m_dueRelative->setPalette(palette);
     m_dueRelative->setProperty("isPast", m_draft.dueDateIsPast(now));
     m_dueFull->setText(QString::fromStdString(core::fullDateTimeText(due)));
-    const core::DateComponents parts = cal.components(due);
-    const QSignalBlocker dateBlocker(m_dateEdit);
-    const QSignalBlocker timeBlocker(m_timeEdit);
-    m_dateEdit->setDate(QDate(static_cast<int>(parts.year.value_or(2001)),
-                              static_cast<int>(parts.month.value_or(1)),
-                              static_cast<int>(parts.day.value_or(1))));
-    m_timeEdit->setTime(
-        QTime(static_cast<int>(parts.hour.value_or(0)), static_cast<int>(parts.minute.value_or(0))));
+    m_dueFields.show(due, cal);
 }
 
 void ReminderEditorView::setTitle(const QString& title) {
@@ -610,9 +595,7 @@ void ReminderEditorView::setTitle(const QString& title) {
 
 // A picked day and time turn into a date through the app's calendar, not the toolkit's local time.
 void ReminderEditorView::takePickedDate() {
-    const QDate day = m_dateEdit->date();
-    const QTime time = m_timeEdit->time();
-    const auto date = calendar().date(day.year(), day.month(), day.day(), time.hour(), time.minute());
+    const auto date = m_dueFields.picked(calendar());
     if (date && *date != m_draft.reminder().dueDate) {
         setDueDate(*date);
     }
@@ -622,7 +605,7 @@ void ReminderEditorView::takePickedDate() {
 void ReminderEditorView::takeTypedDate() {
     // A changed value comes back through the field's change signal.
     for (QDateTimeEdit* edit :
-         {static_cast<QDateTimeEdit*>(m_dateEdit), static_cast<QDateTimeEdit*>(m_timeEdit)}) {
+         {static_cast<QDateTimeEdit*>(m_dueFields.date), static_cast<QDateTimeEdit*>(m_dueFields.time)}) {
         if (edit->hasFocus()) {
             edit->interpretText();
         }

@@ -8,6 +8,7 @@
 #include "ui/editing/checklistfullscreenview.h"
 #include "ui/editing/checklistpickerview.h"
 #include "ui/editing/noteeditorview.h"
+#include "ui/foundation/datetimefields.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -162,8 +163,7 @@ private:
     QPushButton* m_noteLink = nullptr;
     QLabel* m_dueRelative = nullptr;
     QLabel* m_dueFull = nullptr;
-    QDateEdit* m_dateEdit = nullptr;
-    QTimeEdit* m_timeEdit = nullptr;
+    DateTimeFields m_dueFields;
     QuickAdjustGridView* m_grid = nullptr;
     QPushButton* m_repeatLink = nullptr;
     QLabel* m_repeatValue = nullptr;

@@ -37,6 +37,19 @@ void sizeColumns(QFileDialog* dialog) {
     dialog->resize(dialog->size().expandedTo(QSize(760, 460)));
 }
 
+// The dialog in Spanish with `accept` on its button, its columns sized, reporting the file chosen.
+QDialog* finished(QFileDialog* dialog, const QString& accept, QtCSVFileDialogs::Chosen chosen) {
+    setSpanishLabels(dialog, accept);
+    sizeColumns(dialog);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [chosen = std::move(chosen)](const QString& path) {
+                         if (chosen && !path.isEmpty()) {
+                             chosen(path);
+                         }
+                     });
+    return dialog;
+}
+
 } // namespace
 
 QtCSVFileDialogs::QtCSVFileDialogs(QString startFolder) : m_startFolder(std::move(startFolder)) {}
@@ -60,15 +73,7 @@ QDialog* QtCSVFileDialogs::importDialog(QWidget* parent, Chosen chosen) {
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(importNameFilters());
     dialog->selectNameFilter(importNameFilters().front());
-    setSpanishLabels(dialog, QStringLiteral("Abrir"));
-    sizeColumns(dialog);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [chosen = std::move(chosen)](const QString& path) {
-                         if (chosen && !path.isEmpty()) {
-                             chosen(path);
-                         }
-                     });
-    return dialog;
+    return finished(dialog, QStringLiteral("Abrir"), std::move(chosen));
 }
 
 QDialog* QtCSVFileDialogs::exportDialog(QWidget* parent, const QString& suggestedName, Chosen chosen) {
@@ -78,15 +83,7 @@ QDialog* QtCSVFileDialogs::exportDialog(QWidget* parent, const QString& suggeste
     dialog->setNameFilter(QStringLiteral("Archivos CSV (*.csv)"));
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->selectFile(suggestedName);
-    setSpanishLabels(dialog, QStringLiteral("Guardar"));
-    sizeColumns(dialog);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [chosen = std::move(chosen)](const QString& path) {
-                         if (chosen && !path.isEmpty()) {
-                             chosen(path);
-                         }
-                     });
-    return dialog;
+    return finished(dialog, QStringLiteral("Guardar"), std::move(chosen));
 }
 
 } // namespace brisvel::ui

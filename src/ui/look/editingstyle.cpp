@@ -4,6 +4,7 @@
 #include "ui/look/liststyle.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -214,6 +215,30 @@ QLabel* sectionHeader(const QString& text, QWidget* parent) {
     label->setContentsMargins(ListStyle::fromApplication().padding, 6, 0, 0);
     secondaryLabel(label);
     return label;
+}
+
+QLabel* messageTitle(const QString& text, QWidget* parent) {
+    auto* title = new QLabel(text, parent);
+    QFont font = ListStyle::fromApplication().headline;
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignCenter);
+    return title;
+}
+
+SheetHeader sheetHeader(const QString& leadingText, const QString& title, QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 8, 8, 4);
+    auto* leading = new QPushButton(leadingText, bar);
+    linkButton(leading, ListStyle::reminderTint());
+    auto* label = new QLabel(title, bar);
+    label->setFont(ListStyle::fromApplication().headline);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(leading);
+    layout->addWidget(label, 1);
+    layout->addSpacing(leading->sizeHint().width());
+    return {bar, leading, label};
 }
 
 } // namespace brisvel::ui::editingstyle

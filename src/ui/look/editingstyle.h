@@ -34,6 +34,19 @@ QWidget* card(QWidget* parent);
 // A section header above a card ("Fecha límite").
 QLabel* sectionHeader(const QString& text, QWidget* parent);
 
+// The title of a message that stands in for a screen's content ("Sin listas con casillas"): the
+// headline a quarter larger, centred.
+QLabel* messageTitle(const QString& text, QWidget* parent);
+
+// The header bar of a sheet: a text button in the tint at the leading side, the title centred in the
+// headline font, and on the trailing side room as wide as the button, so the title stays centred.
+struct SheetHeader {
+    QWidget* bar;
+    QPushButton* leading;
+    QLabel* title;
+};
+SheetHeader sheetHeader(const QString& leadingText, const QString& title, QWidget* parent);
+
 } // namespace editingstyle
 
 } // namespace brisvel::ui

@@ -1,6 +1,7 @@
 #include "ui/look/listsymbols.h"
 
 #include "ui/artwork/appicondrawing.h"
+#include "ui/artwork/unitsquare.h"
 #include "ui/foundation/drawnicon.h"
 
 #include <QHash>
@@ -345,12 +346,7 @@ const QHash<QString, Drawer>& drawers() {
         d.insert(QStringLiteral("zzz"), [](QPainter& p, const QColor& c) {
             const auto z = [&](double x, double y, double size, double width) {
                 strokeOnly(p, c, width);
-                QPainterPath path;
-                path.moveTo(x, y);
-                path.lineTo(x + size, y);
-                path.lineTo(x, y + size);
-                path.lineTo(x + size, y + size);
-                p.drawPath(path);
+                p.drawPath(snoozeLetter(x, y, size));
             };
             z(0.10, 0.52, 0.36, 0.085);
             z(0.50, 0.30, 0.24, 0.075);
@@ -416,6 +412,15 @@ const QHash<QString, Drawer>& drawers() {
 
 } // namespace
 
+QPainterPath snoozeLetter(double x, double y, double size) {
+    QPainterPath path;
+    path.moveTo(x, y);
+    path.lineTo(x + size, y);
+    path.lineTo(x, y + size);
+    path.lineTo(x + size, y + size);
+    return path;
+}
+
 bool hasListSymbol(const QString& name) {
     return drawers().contains(name);
 }
@@ -425,13 +430,7 @@ void paintListSymbol(QPainter& painter, const QRectF& rect, const QString& name,
     if (it == drawers().constEnd()) {
         return;
     }
-    const double side = std::min(rect.width(), rect.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side, side);
-    (*it)(painter, color);
-    painter.restore();
+    paintInUnitSquare(painter, rect, [&](QPainter& unit) { (*it)(unit, color); });
 }
 
 QIcon listSymbolIcon(const QString& name, const QColor& color) {

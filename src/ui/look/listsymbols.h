@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 
@@ -18,5 +19,9 @@ bool hasListSymbol(const QString& name);
 void paintListSymbol(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
 // The symbol as an icon; a null icon for an unknown name.
 QIcon listSymbolIcon(const QString& name, const QColor& color);
+
+// One Z of a "zzz" symbol, to be stroked: along the top, down the diagonal and along the bottom of the
+// square of side `size` whose top-left corner is (x, y).
+QPainterPath snoozeLetter(double x, double y, double size);
 
 } // namespace brisvel::ui

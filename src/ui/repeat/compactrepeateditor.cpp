@@ -3,6 +3,7 @@
 #include "core/assistant/draftediting.h"
 #include "core/editing/repeatruleediting.h"
 #include "ui/look/editingstyle.h"
+#include "ui/repeat/formrows.h"
 #include "ui/repeat/monthlyrepeatfields.h"
 #include "ui/repeat/weekdaypicker.h"
 
@@ -15,25 +16,8 @@
 
 namespace brisvel::ui {
 
-namespace {
-
 using core::DraftEditing;
 using Frequency = core::RepeatRule::Frequency;
-
-QWidget* labelled(const QString& title, QWidget* control, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, row);
-    label->setBuddy(control);
-    layout->addWidget(label);
-    layout->addStretch(1);
-    control->setParent(row);
-    layout->addWidget(control);
-    return row;
-}
-
-} // namespace
 
 CompactRepeatEditor::CompactRepeatEditor(std::optional<core::RepeatRule> rule, core::Date dueDate,
                                          const core::CalendarContext& time, ChangeHandler onChange,
@@ -56,7 +40,7 @@ CompactRepeatEditor::CompactRepeatEditor(std::optional<core::RepeatRule> rule, c
         write(DraftEditing::ruleForFrequency(m_rule, frequency, m_dueDate, m_time.calendar()));
     });
     layout->addWidget(
-        labelled(QStringLiteral("🔁 ") + QString::fromUtf8(DraftEditing::kRepeatLabel), m_frequency, this));
+        labelledRow(QStringLiteral("🔁 ") + QString::fromUtf8(DraftEditing::kRepeatLabel), m_frequency, this));
     m_fieldsLayout = new QVBoxLayout;
     m_fieldsLayout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_fieldsLayout);
@@ -171,7 +155,7 @@ void CompactRepeatEditor::rebuildFields() {
             const int month = m_month->itemData(index).toInt();
             write(DraftEditing::editField(m_rule, [month](core::RepeatRule& rule) { rule.month = month; }));
         });
-        layout->addWidget(labelled(QString::fromUtf8(DraftEditing::kMonthLabel), m_month, m_fields));
+        layout->addWidget(labelledRow(QString::fromUtf8(DraftEditing::kMonthLabel), m_month, m_fields));
         m_day = new QComboBox(m_fields);
         m_day->setObjectName(QStringLiteral("yearlyDay"));
         m_day->setAccessibleName(QString::fromUtf8(DraftEditing::kDayLabel));
@@ -179,7 +163,7 @@ void CompactRepeatEditor::rebuildFields() {
             const int day = m_day->itemData(index).toInt();
             write(DraftEditing::editField(m_rule, [day](core::RepeatRule& rule) { rule.dayOfMonth = day; }));
         });
-        layout->addWidget(labelled(QString::fromUtf8(DraftEditing::kDayLabel), m_day, m_fields));
+        layout->addWidget(labelledRow(QString::fromUtf8(DraftEditing::kDayLabel), m_day, m_fields));
         break;
     }
     }

@@ -175,15 +175,8 @@ QWidget* RepeatRuleEditorView::ruleSection(QWidget* parent, const core::Calendar
         for (std::int64_t minute = 0; minute < 60; ++minute) {
             minutes.emplace_back(minute, Editing::minuteLabel(minute));
         }
-        auto* combo = optionCombo(
-            QStringLiteral("hourlyMinute"), QStringLiteral("Minuto"), minutes, rule.minute,
-            [this](std::int64_t value) {
-                core::RepeatRule next = *m_rule;
-                next.minute = value;
-                write(next);
-            },
-            nullptr);
-        layout->addWidget(labelledRow(QStringLiteral("Minuto"), combo, card));
+        layout->addWidget(fieldRow(QStringLiteral("hourlyMinute"), QStringLiteral("Minuto"), minutes,
+                                   &core::RepeatRule::minute, card));
         break;
     }
     case F::daily:
@@ -211,28 +204,14 @@ QWidget* RepeatRuleEditorView::ruleSection(QWidget* parent, const core::Calendar
             months.emplace_back(
                 month, Editing::capitalized(core::RepeatRule::monthNames[static_cast<std::size_t>(month)]));
         }
-        auto* month = optionCombo(
-            QStringLiteral("yearlyMonth"), QStringLiteral("Mes"), months, rule.month,
-            [this](std::int64_t value) {
-                core::RepeatRule next = *m_rule;
-                next.month = value;
-                write(next);
-            },
-            nullptr);
-        layout->addWidget(labelledRow(QStringLiteral("Mes"), month, card));
+        layout->addWidget(fieldRow(QStringLiteral("yearlyMonth"), QStringLiteral("Mes"), months,
+                                   &core::RepeatRule::month, card));
         std::vector<std::pair<std::int64_t, std::string>> days;
         for (std::int64_t day = 1; day <= Editing::yearlyDayCount(rule.month, calendar); ++day) {
             days.emplace_back(day, std::to_string(day));
         }
-        auto* day = optionCombo(
-            QStringLiteral("yearlyDay"), QStringLiteral("Día"), days, rule.dayOfMonth,
-            [this](std::int64_t value) {
-                core::RepeatRule next = *m_rule;
-                next.dayOfMonth = value;
-                write(next);
-            },
-            nullptr);
-        layout->addWidget(labelledRow(QStringLiteral("Día"), day, card));
+        layout->addWidget(fieldRow(QStringLiteral("yearlyDay"), QStringLiteral("Día"), days,
+                                   &core::RepeatRule::dayOfMonth, card));
         layout->addWidget(timeRow(card, calendar));
         break;
     }
@@ -246,6 +225,20 @@ QWidget* RepeatRuleEditorView::ruleSection(QWidget* parent, const core::Calendar
     editingstyle::secondaryLabel(summary);
     sectionLayout->addWidget(summary);
     return section;
+}
+
+QWidget* RepeatRuleEditorView::fieldRow(const QString& name, const QString& title,
+                                        const std::vector<std::pair<std::int64_t, std::string>>& options,
+                                        std::int64_t core::RepeatRule::*field, QWidget* parent) {
+    auto* combo = optionCombo(
+        name, title, options, (*m_rule).*field,
+        [this, field](std::int64_t value) {
+            core::RepeatRule next = *m_rule;
+            next.*field = value;
+            write(next);
+        },
+        nullptr);
+    return labelledRow(title, combo, parent);
 }
 
 QWidget* RepeatRuleEditorView::timeRow(QWidget* parent, const core::Calendar& calendar) {

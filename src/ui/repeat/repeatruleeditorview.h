@@ -45,6 +45,10 @@ private:
     QWidget* ruleSection(QWidget* parent, const core::Calendar& calendar);
     QWidget* upcomingSection(QWidget* parent, const core::Calendar& calendar);
     QWidget* timeRow(QWidget* parent, const core::Calendar& calendar);
+    // A row of `title` and a combo box of the options, named `name`, whose pick writes `field` of the rule.
+    QWidget* fieldRow(const QString& name, const QString& title,
+                      const std::vector<std::pair<std::int64_t, std::string>>& options,
+                      std::int64_t core::RepeatRule::*field, QWidget* parent);
 
     std::optional<core::RepeatRule> m_rule;
     core::Date m_dueDate;

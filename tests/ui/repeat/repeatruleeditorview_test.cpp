@@ -68,6 +68,37 @@ TEST(RepeatRuleEditorWidget, controlsShowValuesTheyCannotPickWithoutWritingThem)
     EXPECT_EQ(harness.writes.back()->interval, 99);
 }
 
+TEST(RepeatRuleEditorWidget, eachFieldPickWritesItsOwnFieldOnly) {
+    core::RepeatRule yearly(F::yearly, 2, 9, 30, {}, 31, false, 0, 1, 4);
+    RepeatHarness harness(yearly);
+    struct Case {
+        const char* combo;
+        int index;
+        std::int64_t core::RepeatRule::*field;
+        std::int64_t expected;
+    };
+    for (const Case& pick : {Case{"yearlyMonth", 6, &core::RepeatRule::month, 7},
+                             Case{"yearlyDay", 9, &core::RepeatRule::dayOfMonth, 10}}) {
+        SCOPED_TRACE(pick.combo);
+        auto* combo = harness.find<QComboBox>(pick.combo);
+        ASSERT_NE(combo, nullptr);
+        const core::RepeatRule before = *harness.view.rule();
+        emit combo->activated(pick.index);
+        settle();
+        ASSERT_TRUE(harness.view.rule().has_value());
+        core::RepeatRule expected = before;
+        expected.*pick.field = pick.expected;
+        EXPECT_EQ(*harness.view.rule(), expected);
+    }
+    harness.view.choose(F::hourly);
+    settle();
+    const core::RepeatRule hourly = *harness.view.rule();
+    emit harness.find<QComboBox>("hourlyMinute")->activated(45);
+    core::RepeatRule expected = hourly;
+    expected.minute = 45;
+    EXPECT_EQ(*harness.view.rule(), expected);
+}
+
 TEST(RepeatRuleEditorWidget, frequenciesShowTheirFieldsAndUpcomingDates) {
     RepeatHarness harness(std::nullopt);
     EXPECT_EQ(harness.find<QWidget>("upcomingDates"), nullptr);
