@@ -95,6 +95,178 @@ std::optional<std::int64_t> dayAfter(std::int64_t day, std::int64_t count, std::
     return result;
 }
 
+// The searches through the calendar's own field arithmetic, one per frequency. Each tries the period
+// that holds `after` and the next few steps of `step` periods, and gives the first candidate later than
+// `after`; absent when the calendar cannot build one or the arithmetic overflows.
+
+bool isLaterThan(const std::optional<Date>& date, Date after) {
+    return date && *date > after;
+}
+
+// The rule's minute in the hour that holds `after`, or `step` or twice `step` hours on.
+std::optional<Date> nextHourByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                       const Calendar& calendar) {
+    const auto hourInterval = calendar.dateInterval(CalendarComponent::hour, after);
+    if (!hourInterval) {
+        return std::nullopt;
+    }
+    const Date base = hourInterval->start.adding(static_cast<double>(rule.minute) * 60.0);
+    for (const std::int64_t k : {0, 1, 2}) {
+        const auto seconds = checkedMul(step, k * 3600);
+        if (!seconds) {
+            continue;
+        }
+        const Date c = base.adding(static_cast<double>(*seconds));
+        if (Calendar::isRepresentable(c) && c > after) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+// The rule's time on the day of `after`, or `step` or twice `step` days on.
+std::optional<Date> nextDayByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                      const Calendar& calendar) {
+    const Date startOfDay = calendar.startOfDay(after);
+    for (const std::int64_t k : {0, 1, 2}) {
+        const auto days = checkedMul(k, step);
+        const auto day = days ? calendar.adding(CalendarComponent::day, *days, startOfDay) : std::nullopt;
+        if (!day) {
+            continue;
+        }
+        const auto c = calendar.components(*day);
+        if (!c.year || !c.month || !c.day) {
+            continue;
+        }
+        if (auto date = candidate(calendar, *c.year, *c.month, *c.day, rule.hour, rule.minute);
+            isLaterThan(date, after)) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first of the rule's weekdays (the weekday of `after` when it names none) in the week of `after`,
+// or `step` or twice `step` weeks on.
+std::optional<Date> nextWeekdayByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                          const Calendar& calendar) {
+    const auto week = calendar.dateInterval(CalendarComponent::weekOfYear, after);
+    if (!week) {
+        return std::nullopt;
+    }
+    std::set<std::int64_t> wanted = rule.weekdays;
+    if (wanted.empty()) {
+        if (const auto weekday = calendar.components(after).weekday) {
+            wanted.insert(*weekday);
+        }
+    }
+    for (const std::int64_t w : {0, 1, 2}) {
+        const auto weeks = checkedMul(w, step);
+        const auto weekStart =
+            weeks ? calendar.adding(CalendarComponent::weekOfYear, *weeks, week->start) : std::nullopt;
+        if (!weekStart) {
+            continue;
+        }
+        for (std::int64_t d = 0; d < 7; ++d) {
+            const auto day = calendar.adding(CalendarComponent::day, d, *weekStart);
+            if (!day) {
+                continue;
+            }
+            const auto c = calendar.components(*day);
+            if (!c.weekday || !wanted.contains(*c.weekday)) {
+                continue;
+            }
+            if (auto date = candidate(calendar, *c.year, *c.month, *c.day, rule.hour, rule.minute);
+                isLaterThan(date, after)) {
+                return date;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The day of the month the rule names: its ordinal weekday, absent when the month has none (no fifth
+// Monday) or its first day cannot be built; otherwise its day of the month or the last day, no later
+// than the month's last day.
+std::optional<std::int64_t> ruleDayByCalendar(const RepeatRule& rule, std::int64_t year,
+                                              std::int64_t monthNumber, const Calendar& calendar) {
+    if (rule.weekdayOrdinal == 0) {
+        const std::int64_t length = monthLength(calendar, year, monthNumber).value_or(28);
+        return rule.lastDayOfMonth ? length : std::min(rule.dayOfMonth, length);
+    }
+    const auto first = calendar.date(year, monthNumber, 1);
+    if (!first) {
+        return std::nullopt;
+    }
+    const std::int64_t dim = RepeatRule::daysInMonth(year, monthNumber, calendar);
+    const std::int64_t w1 = calendar.components(*first).weekday.value_or(1);
+    const std::int64_t firstDay = ((rule.ordinalWeekday - w1 + 7) % 7) + 1;
+    const std::int64_t last = (dim - firstDay) / 7;
+    const std::int64_t index =
+        rule.weekdayOrdinal > 0 ? rule.weekdayOrdinal - 1 : last + 1 + rule.weekdayOrdinal;
+    if (index < 0 || index > last) {
+        return std::nullopt;
+    }
+    return firstDay + 7 * index;
+}
+
+// The rule's day in the month of `after`, or up to three times `step` months on.
+std::optional<Date> nextMonthDayByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                           const Calendar& calendar) {
+    const auto c = calendar.components(after);
+    if (!c.year || !c.month) {
+        return std::nullopt;
+    }
+    const auto firstMonth = calendar.date(*c.year, *c.month, 1);
+    if (!firstMonth) {
+        return std::nullopt;
+    }
+    for (const std::int64_t k : {0, 1, 2, 3}) {
+        const auto months = checkedMul(k, step);
+        const auto monthStart =
+            months ? calendar.adding(CalendarComponent::month, *months, *firstMonth) : std::nullopt;
+        if (!monthStart) {
+            continue;
+        }
+        const auto mc = calendar.components(*monthStart);
+        if (!mc.year || !mc.month) {
+            continue;
+        }
+        const auto day = ruleDayByCalendar(rule, *mc.year, *mc.month, calendar);
+        if (!day) {
+            continue;
+        }
+        if (auto date = candidate(calendar, *mc.year, *mc.month, *day, rule.hour, rule.minute);
+            isLaterThan(date, after)) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
+// The rule's month and day in the year of `after`, or `step` or twice `step` years on.
+std::optional<Date> nextYearDayByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                          const Calendar& calendar) {
+    const auto year = calendar.components(after).year;
+    if (!year) {
+        return std::nullopt;
+    }
+    for (const std::int64_t k : {0, 1, 2}) {
+        const auto offset = checkedMul(k, step);
+        const auto y = offset ? checkedAdd(*year, *offset) : std::nullopt;
+        if (!y) {
+            continue;
+        }
+        const auto length = monthLength(calendar, *y, rule.month);
+        const std::int64_t day = std::min(rule.dayOfMonth, length.value_or(28));
+        if (auto date = candidate(calendar, *y, rule.month, day, rule.hour, rule.minute);
+            isLaterThan(date, after)) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 RepeatRule::RepeatRule(Frequency frequency_, std::int64_t interval_, std::int64_t hour_, std::int64_t minute_,
@@ -225,150 +397,17 @@ std::optional<Date> RepeatRule::nextOccurrence(Date after, const Calendar& calen
 
 std::optional<Date> RepeatRule::nextOccurrenceByCalendar(Date after, const Calendar& calendar) const {
     const std::int64_t step = interval > 1 ? interval : 1;
-    const auto isLater = [after](const std::optional<Date>& date) { return date && *date > after; };
-
     switch (frequency) {
-    case Frequency::hourly: {
-        const auto hourInterval = calendar.dateInterval(CalendarComponent::hour, after);
-        if (!hourInterval) {
-            return std::nullopt;
-        }
-        const Date base = hourInterval->start.adding(static_cast<double>(minute) * 60.0);
-        for (const std::int64_t k : {0, 1, 2}) {
-            const auto seconds = checkedMul(step, k * 3600);
-            if (!seconds) {
-                continue;
-            }
-            const Date c = base.adding(static_cast<double>(*seconds));
-            if (Calendar::isRepresentable(c) && c > after) {
-                return c;
-            }
-        }
-        return std::nullopt;
-    }
-    case Frequency::daily: {
-        const Date startOfDay = calendar.startOfDay(after);
-        for (const std::int64_t k : {0, 1, 2}) {
-            const auto days = checkedMul(k, step);
-            const auto day = days ? calendar.adding(CalendarComponent::day, *days, startOfDay) : std::nullopt;
-            if (!day) {
-                continue;
-            }
-            const auto c = calendar.components(*day);
-            if (!c.year || !c.month || !c.day) {
-                continue;
-            }
-            if (auto date = candidate(calendar, *c.year, *c.month, *c.day, hour, minute); isLater(date)) {
-                return date;
-            }
-        }
-        return std::nullopt;
-    }
-    case Frequency::weekly: {
-        const auto week = calendar.dateInterval(CalendarComponent::weekOfYear, after);
-        if (!week) {
-            return std::nullopt;
-        }
-        std::set<std::int64_t> wanted = weekdays;
-        if (wanted.empty()) {
-            if (const auto weekday = calendar.components(after).weekday) {
-                wanted.insert(*weekday);
-            }
-        }
-        for (const std::int64_t w : {0, 1, 2}) {
-            const auto weeks = checkedMul(w, step);
-            const auto weekStart =
-                weeks ? calendar.adding(CalendarComponent::weekOfYear, *weeks, week->start) : std::nullopt;
-            if (!weekStart) {
-                continue;
-            }
-            for (std::int64_t d = 0; d < 7; ++d) {
-                const auto day = calendar.adding(CalendarComponent::day, d, *weekStart);
-                if (!day) {
-                    continue;
-                }
-                const auto c = calendar.components(*day);
-                if (!c.weekday || !wanted.contains(*c.weekday)) {
-                    continue;
-                }
-                if (auto date = candidate(calendar, *c.year, *c.month, *c.day, hour, minute); isLater(date)) {
-                    return date;
-                }
-            }
-        }
-        return std::nullopt;
-    }
-    case Frequency::monthly: {
-        const auto c = calendar.components(after);
-        if (!c.year || !c.month) {
-            return std::nullopt;
-        }
-        const auto firstMonth = calendar.date(*c.year, *c.month, 1);
-        if (!firstMonth) {
-            return std::nullopt;
-        }
-        for (const std::int64_t k : {0, 1, 2, 3}) {
-            const auto months = checkedMul(k, step);
-            const auto monthStart =
-                months ? calendar.adding(CalendarComponent::month, *months, *firstMonth) : std::nullopt;
-            if (!monthStart) {
-                continue;
-            }
-            const auto mc = calendar.components(*monthStart);
-            if (!mc.year || !mc.month) {
-                continue;
-            }
-            const std::int64_t year = *mc.year;
-            const std::int64_t monthNumber = *mc.month;
-            std::int64_t day = 0;
-            if (weekdayOrdinal != 0) {
-                const auto first = calendar.date(year, monthNumber, 1);
-                if (!first) {
-                    continue;
-                }
-                const std::int64_t dim = daysInMonth(year, monthNumber, calendar);
-                const std::int64_t w1 = calendar.components(*first).weekday.value_or(1);
-                const std::int64_t firstDay = ((ordinalWeekday - w1 + 7) % 7) + 1;
-                const std::int64_t last = (dim - firstDay) / 7;
-                const std::int64_t index =
-                    weekdayOrdinal > 0 ? weekdayOrdinal - 1 : last + 1 + weekdayOrdinal;
-                if (index < 0 || index > last) {
-                    continue;
-                }
-                day = firstDay + 7 * index;
-            } else {
-                const auto length = monthLength(calendar, year, monthNumber);
-                if (lastDayOfMonth) {
-                    day = length.value_or(28);
-                } else {
-                    day = std::min(dayOfMonth, length.value_or(28));
-                }
-            }
-            if (auto date = candidate(calendar, year, monthNumber, day, hour, minute); isLater(date)) {
-                return date;
-            }
-        }
-        return std::nullopt;
-    }
-    case Frequency::yearly: {
-        const auto year = calendar.components(after).year;
-        if (!year) {
-            return std::nullopt;
-        }
-        for (const std::int64_t k : {0, 1, 2}) {
-            const auto offset = checkedMul(k, step);
-            const auto y = offset ? checkedAdd(*year, *offset) : std::nullopt;
-            if (!y) {
-                continue;
-            }
-            const auto length = monthLength(calendar, *y, month);
-            const std::int64_t day = std::min(dayOfMonth, length.value_or(28));
-            if (auto date = candidate(calendar, *y, month, day, hour, minute); isLater(date)) {
-                return date;
-            }
-        }
-        return std::nullopt;
-    }
+    case Frequency::hourly:
+        return nextHourByCalendar(*this, step, after, calendar);
+    case Frequency::daily:
+        return nextDayByCalendar(*this, step, after, calendar);
+    case Frequency::weekly:
+        return nextWeekdayByCalendar(*this, step, after, calendar);
+    case Frequency::monthly:
+        return nextMonthDayByCalendar(*this, step, after, calendar);
+    case Frequency::yearly:
+        return nextYearDayByCalendar(*this, step, after, calendar);
     }
     return std::nullopt;
 }
