@@ -213,7 +213,362 @@ struct Collected {
     candidates.resize(kept);
 }
 
+// Takes the rings that should exist as candidates, in collection order. Missing rings after `bound`
+// are only counted: with a capacity that they cannot reach, they never fit.
+class RingOffers {
+public:
+    // `bound`: null when none.
+    RingOffers(std::vector<Candidate>& candidates, const RingKey* bound, std::size_t kept,
+               std::size_t pruneAt)
+        : m_candidates(candidates), m_bounded(bound != nullptr),
+          m_bound(bound != nullptr ? *bound : RingKey{}), m_kept(kept), m_pruneAt(pruneAt) {}
+
+    void offer(Candidate ring) {
+        ring.order = m_order++;
+        const bool isAfter = m_bounded && after(ring, m_bound);
+        if (isAfter && ring.entry == nullptr) {
+            ++m_found.beyond;
+            return;
+        }
+        m_found.withinBound += isAfter ? 0 : 1;
+        m_candidates.push_back(ring);
+        if (m_candidates.size() >= m_pruneAt) [[unlikely]] {
+            // Only the first `kept` in the scheduling order can fit or mark the next line.
+            keepFirst(m_candidates, m_kept);
+        }
+    }
+
+    // A ringing alarm: kept whatever the room, taking one slot however many rings it covers.
+    void pin(ExistingIndex::Entry& entry) {
+        entry.kept = true;
+        if (!entry.pinned) {
+            entry.pinned = true;
+            ++m_found.pinned;
+        }
+    }
+
+    const Collected& found() const { return m_found; }
+
+private:
+    std::vector<Candidate>& m_candidates;
+    bool m_bounded;
+    RingKey m_bound; // when bounded
+    std::size_t m_kept;
+    std::size_t m_pruneAt;
+    std::uint32_t m_order = 0;
+    Collected m_found;
+};
+
+// How many candidates fit, and the room they had (the capacity less the pinned alarms).
+struct Fit {
+    std::size_t count = 0;
+    std::size_t room = 0;
+};
+
 } // namespace
+
+// One pass of make over its inputs and the memo's state, in steps that each decide a part of the plan.
+class AlarmChannelPlan::Pass {
+public:
+    Pass(const std::vector<ExistingAlarm>& existing, const std::vector<Reminder>& reminders,
+         const std::vector<CalendarEventAlarm>& plannedRings, Date now, const AppSettings& settings,
+         const Calendar& calendar, std::optional<std::size_t> capacity, Memo::State& state)
+        : m_existing(existing), m_reminders(reminders), m_plannedRings(plannedRings), m_now(now),
+          m_threshold(now.adding(kSchedulingMargin)), m_settings(settings), m_calendar(calendar),
+          m_capacity(capacity), m_state(state) {
+        m_state.index.reset(existing);
+        m_state.prepareRingDates(reminders.size(), settings.followUp, calendar);
+        m_suffix = alarmSignatureSuffix(settings);
+        // A first pass with a capacity collects every ring (a million for a heavy user with follow-ups),
+        // of which only the first `kept` in the scheduling order matter: the `capacity` that can fit and
+        // the next line's slack after them (the room is never more than the capacity). The others are
+        // dropped whenever the buffer reaches `pruneAt`, which keeps the same first `kept` in a buffer of
+        // about 2 MB. A pass with fewer rings than that never drops any and costs what it did; a larger
+        // one does little more work than its final selection. Without a capacity every ring fits and is
+        // kept.
+        m_kept = capacity ? *capacity + std::max<std::size_t>(64, *capacity / 8) + 1
+                          : std::numeric_limits<std::size_t>::max();
+        m_pruneAt = capacity ? std::max<std::size_t>(4 * m_kept, kMinPruneAt)
+                             : std::numeric_limits<std::size_t>::max();
+    }
+
+    // The plan; `keepsLine`: the memo outlives the pass, so the next pass's line is drawn.
+    AlarmChannelPlan run(bool keepsLine) {
+        AlarmChannelPlan plan;
+        const Fit fit = chooseFitting(plan);
+        plan.m_suffix = m_suffix;
+        if (keepsLine && m_capacity) {
+            drawNextLine(plan.m_leftOut, fit);
+        }
+        keepFitting(plan, fit.count);
+        listCancelled(plan);
+        listMissing(plan);
+        if (!plan.m_recordsChange) {
+            plan.m_recordsChange = keptRecordsDiffer();
+        }
+        // The records are copied now, while the list is the one planned from: scheduling waits on the
+        // alarm service, and the list may change meanwhile.
+        if (plan.m_recordsChange || !plan.m_missing.empty()) {
+            copyKeptRecords(plan);
+        }
+        // A pass that collected every ring leaves a buffer far larger than the passes after it need.
+        if (m_state.candidates.capacity() > 4 * m_state.candidates.size() + 4096) {
+            m_state.candidates.shrink_to_fit();
+        }
+        return plan;
+    }
+
+private:
+    // The rings that fit: the first ones in the scheduling order, selected without ordering the rest.
+    // Rings set aside after the last pass's line cannot fit when at least `room` rings come before it;
+    // otherwise they are collected after all.
+    Fit chooseFitting(AlarmChannelPlan& plan) {
+        const RingKey* bound = m_capacity && m_state.boundary ? &*m_state.boundary : nullptr;
+        for (;;) {
+            plan = AlarmChannelPlan();
+            const Collected found = collect(plan, bound);
+            if (!m_capacity) {
+                return {m_state.candidates.size(), 0};
+            }
+            const std::size_t room = *m_capacity > found.pinned ? *m_capacity - found.pinned : 0;
+            if (m_state.candidates.size() + found.beyond <= room) {
+                if (found.beyond == 0) {
+                    return {m_state.candidates.size(), room};
+                }
+            } else if (bound == nullptr || found.withinBound >= room) {
+                plan.m_leftOut = true;
+                std::nth_element(m_state.candidates.begin(),
+                                 m_state.candidates.begin() + static_cast<std::ptrdiff_t>(room),
+                                 m_state.candidates.end(), before);
+                return {room, room};
+            }
+            bound = nullptr;
+        }
+    }
+
+    // Collects the rings that should exist, pinning the ringing alarms of due reminders and calendar
+    // rings. Notes in the plan a completed reminder that still holds records. `bound`: null when none.
+    Collected collect(AlarmChannelPlan& plan, const RingKey* bound) {
+        m_state.index.unmark();
+        m_state.candidates.clear();
+        m_state.keptRecord.clear();
+        m_state.recordBase.assign(m_reminders.size(), 0);
+        if (bound == nullptr) {
+            reserveCandidates();
+        }
+        RingOffers offers(m_state.candidates, bound, m_kept, m_pruneAt);
+        for (std::size_t r = 0; r < m_reminders.size(); ++r) {
+            collectReminder(plan, r, offers);
+        }
+        collectPlannedRings(plan, offers);
+        return offers.found();
+    }
+
+    // Room for every ring of a pass that collects them all, up to the pruning size.
+    void reserveCandidates() {
+        const std::size_t ringsPerReminder =
+            1 + (m_settings.followUp.isEnabled && m_settings.followUp.count > 0
+                     ? static_cast<std::size_t>(std::min<std::int64_t>(m_settings.followUp.count, 16))
+                     : 0);
+        m_state.candidates.reserve(
+            std::min(m_reminders.size() * ringsPerReminder + m_plannedRings.size(), m_pruneAt));
+    }
+
+    // The rings of the reminder at place r: none when it is completed; otherwise every ring date after
+    // now (those within the margin may only be kept, never scheduled anew).
+    void collectReminder(AlarmChannelPlan& plan, std::size_t r, RingOffers& offers) {
+        const Reminder& reminder = m_reminders[r];
+        m_state.recordBase[r] = m_state.keptRecord.size();
+        m_state.keptRecord.resize(m_state.keptRecord.size() + reminder.scheduledAlarms.size(), 0);
+        if (reminder.isCompleted()) {
+            plan.m_recordsChange = plan.m_recordsChange || !reminder.scheduledAlarms.empty();
+            return;
+        }
+        const std::vector<Date>& dates = m_state.ringDatesOf(r, reminder, m_calendar);
+        m_state.covered.clear();
+        offerCoveredRings(r, dates, offers);
+        offerUncoveredDates(r, dates, offers);
+    }
+
+    // The reminder's records whose alarm the service lists: a ringing alarm of a due reminder is pinned
+    // and its record kept; an alarm at one of its later ring dates with a current signature is offered as
+    // covering that date. Other records cover nothing.
+    void offerCoveredRings(std::size_t r, const std::vector<Date>& dates, RingOffers& offers) {
+        const Reminder& reminder = m_reminders[r];
+        const bool isDue = reminder.dueDate <= m_now;
+        for (std::size_t i = 0; i < reminder.scheduledAlarms.size(); ++i) {
+            const ScheduledAlarm& record = reminder.scheduledAlarms[i];
+            ExistingIndex::Entry* entry = m_state.index.find(record.id);
+            if (entry == nullptr) {
+                continue;
+            }
+            const auto flat = static_cast<std::uint32_t>(m_state.recordBase[r] + i);
+            if (entry->isAlerting && isDue) {
+                offers.pin(*entry);
+                m_state.keptRecord[flat] = 1;
+                m_state.covered.push_back(record.fireDate);
+            } else if (record.fireDate > m_now &&
+                       isReminderAlarmSignature(record.signature, reminder.title, m_suffix) &&
+                       std::find(dates.begin(), dates.end(), record.fireDate) != dates.end()) {
+                offers.offer({record.fireDate, 0, static_cast<std::uint32_t>(r), flat,
+                              record.fireDate != reminder.dueDate, false, entry});
+                m_state.covered.push_back(record.fireDate);
+            }
+        }
+    }
+
+    // The reminder's ring dates that no alarm covers and that fire after the margin: missing.
+    void offerUncoveredDates(std::size_t r, const std::vector<Date>& dates, RingOffers& offers) {
+        const Reminder& reminder = m_reminders[r];
+        for (const Date date : dates) {
+            if (!(date > m_now) || date <= m_threshold ||
+                std::find(m_state.covered.begin(), m_state.covered.end(), date) != m_state.covered.end()) {
+                continue;
+            }
+            offers.offer({date, 0, static_cast<std::uint32_t>(r), kNoRecord, date != reminder.dueDate, false,
+                          nullptr});
+        }
+    }
+
+    // The planned calendar rings: a ringing one is pinned and stays scheduled; one the service lists is
+    // offered as covered; any other is missing when it fires after the margin.
+    void collectPlannedRings(AlarmChannelPlan& plan, RingOffers& offers) {
+        for (std::size_t j = 0; j < m_plannedRings.size(); ++j) {
+            const CalendarEventAlarm& ring = m_plannedRings[j];
+            ExistingIndex::Entry* entry = m_state.index.find(ring.id);
+            if (entry != nullptr && entry->isAlerting) {
+                offers.pin(*entry);
+                plan.m_scheduledRingIDs.insert(ring.id);
+            } else if (entry != nullptr || ring.fireDate > m_threshold) {
+                offers.offer(
+                    {ring.fireDate, 0, static_cast<std::uint32_t>(j), kNoRecord, false, true, entry});
+            }
+        }
+    }
+
+    // The next pass's line: some way after the last ring that fits, so that rings moving in as others
+    // leave are still at hand. None when every ring fitted.
+    void drawNextLine(bool leftOut, const Fit& fit) {
+        if (!leftOut) {
+            m_state.boundary.reset();
+            return;
+        }
+        std::vector<Candidate>& candidates = m_state.candidates;
+        if (candidates.empty()) {
+            return;
+        }
+        const std::size_t slack = std::max<std::size_t>(64, fit.room / 8);
+        const std::size_t at = fit.room + slack;
+        auto line = candidates.end() - 1;
+        if (at < candidates.size()) {
+            line = candidates.begin() + static_cast<std::ptrdiff_t>(at);
+            std::nth_element(candidates.begin() + static_cast<std::ptrdiff_t>(fit.count), line,
+                             candidates.end(), before);
+        } else {
+            line = std::max_element(candidates.begin(), candidates.end(), before);
+        }
+        m_state.boundary = RingKey{line->followUp, line->date};
+    }
+
+    // Of the rings that fit, keeps the alarms that cover them (a covered calendar ring stays scheduled)
+    // and gathers the missing ones in the scheduling order.
+    void keepFitting(AlarmChannelPlan& plan, std::size_t fit) {
+        m_state.missing.clear();
+        const auto end = m_state.candidates.begin() + static_cast<std::ptrdiff_t>(fit);
+        for (auto c = m_state.candidates.begin(); c != end; ++c) {
+            if (c->entry == nullptr) {
+                m_state.missing.push_back(*c);
+            } else if (c->isRing) {
+                c->entry->kept = true;
+                plan.m_scheduledRingIDs.insert(m_plannedRings[c->source].id);
+            } else {
+                c->entry->kept = true;
+                m_state.keptRecord[c->record] = 1;
+            }
+        }
+        std::sort(m_state.missing.begin(), m_state.missing.end(), before);
+    }
+
+    // Every alarm of the service that nothing kept, in the list's order.
+    void listCancelled(AlarmChannelPlan& plan) const {
+        for (std::size_t i = 0; i < m_existing.size(); ++i) {
+            if (!m_state.index.entryOfAlarm(i).kept) {
+                plan.m_cancelled.push_back(m_existing[i].id);
+            }
+        }
+    }
+
+    // The missing rings to schedule. A reminder with a missing ring is copied once, for all of its rings.
+    void listMissing(AlarmChannelPlan& plan) const {
+        std::vector<std::shared_ptr<const Reminder>> copies;
+        plan.m_missing.reserve(m_state.missing.size());
+        for (const Candidate& ring : m_state.missing) {
+            if (ring.isRing) {
+                plan.m_missing.push_back({m_plannedRings[ring.source]});
+                continue;
+            }
+            if (copies.empty()) {
+                copies.resize(m_reminders.size());
+            }
+            std::shared_ptr<const Reminder>& copy = copies[ring.source];
+            if (!copy) {
+                copy = std::make_shared<const Reminder>(m_reminders[ring.source]);
+            }
+            plan.m_missing.push_back({MissingAlarm::ReminderRing{copy, ring.date, !ring.followUp}});
+        }
+    }
+
+    // Whether some open reminder holds a record that is not kept, or holds them out of date order.
+    bool keptRecordsDiffer() const {
+        for (std::size_t r = 0; r < m_reminders.size(); ++r) {
+            const Reminder& reminder = m_reminders[r];
+            if (reminder.isCompleted()) {
+                continue;
+            }
+            const auto first =
+                m_state.keptRecord.begin() + static_cast<std::ptrdiff_t>(m_state.recordBase[r]);
+            const auto keptCount = static_cast<std::size_t>(
+                std::count(first, first + static_cast<std::ptrdiff_t>(reminder.scheduledAlarms.size()), 1));
+            if (keptCount != reminder.scheduledAlarms.size() ||
+                !std::is_sorted(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(),
+                                byFireDate)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Each open reminder's kept records, in their order; a repeated id takes the last reminder's.
+    void copyKeptRecords(AlarmChannelPlan& plan) const {
+        plan.m_scheduled.reserve(m_reminders.size());
+        for (std::size_t r = 0; r < m_reminders.size(); ++r) {
+            const Reminder& reminder = m_reminders[r];
+            if (reminder.isCompleted()) {
+                continue;
+            }
+            std::vector<ScheduledAlarm>& records = plan.m_scheduled[reminder.id];
+            records.clear();
+            for (std::size_t i = 0; i < reminder.scheduledAlarms.size(); ++i) {
+                if (m_state.keptRecord[m_state.recordBase[r] + i] != 0) {
+                    records.push_back(reminder.scheduledAlarms[i]);
+                }
+            }
+        }
+    }
+
+    const std::vector<ExistingAlarm>& m_existing;
+    const std::vector<Reminder>& m_reminders;
+    const std::vector<CalendarEventAlarm>& m_plannedRings;
+    Date m_now;
+    Date m_threshold;
+    const AppSettings& m_settings;
+    const Calendar& m_calendar;
+    std::optional<std::size_t> m_capacity;
+    Memo::State& m_state;
+    std::string m_suffix;
+    std::size_t m_kept = 0;
+    std::size_t m_pruneAt = 0;
+};
 
 AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existing,
                                         const std::vector<Reminder>& reminders,
@@ -222,239 +577,8 @@ AlarmChannelPlan AlarmChannelPlan::make(const std::vector<ExistingAlarm>& existi
                                         std::optional<std::size_t> capacity, Memo* memo) {
     Memo scratch;
     Memo::State& state = *(memo != nullptr ? memo : &scratch)->m_state;
-    const Date threshold = now.adding(kSchedulingMargin);
-    state.index.reset(existing);
-    state.prepareRingDates(reminders.size(), settings.followUp, calendar);
-    const std::string suffix = alarmSignatureSuffix(settings);
-    // A first pass with a capacity collects every ring (a million for a heavy user with follow-ups), of
-    // which only the first `kept` in the scheduling order matter: the `capacity` that can fit and the
-    // next line's slack after them (the room is never more than the capacity). The others are dropped
-    // whenever the buffer reaches `pruneAt`, which keeps the same first `kept` in a buffer of about 2 MB.
-    // A pass with fewer rings than that never drops any and costs what it did; a larger one does little
-    // more work than its final selection. Without a capacity every ring fits and is kept.
-    const std::size_t kept = capacity ? *capacity + std::max<std::size_t>(64, *capacity / 8) + 1
-                                      : std::numeric_limits<std::size_t>::max();
-    const std::size_t pruneAt =
-        capacity ? std::max<std::size_t>(4 * kept, kMinPruneAt) : std::numeric_limits<std::size_t>::max();
-
-    // Collects the rings that should exist. Missing rings after `bound` are only counted: with a capacity
-    // that they cannot reach, they never fit.
-    const auto collect = [&](AlarmChannelPlan& plan, const std::optional<RingKey>& bound) {
-        Collected found;
-        state.index.unmark();
-        state.candidates.clear();
-        state.keptRecord.clear();
-        state.recordBase.assign(reminders.size(), 0);
-        if (!bound) {
-            const std::size_t ringsPerReminder =
-                1 + (settings.followUp.isEnabled && settings.followUp.count > 0
-                         ? static_cast<std::size_t>(std::min<std::int64_t>(settings.followUp.count, 16))
-                         : 0);
-            state.candidates.reserve(
-                std::min(reminders.size() * ringsPerReminder + plannedRings.size(), pruneAt));
-        }
-        std::uint32_t order = 0;
-        const auto offer = [&](Candidate ring) {
-            ring.order = order++;
-            const bool isAfter = bound && after(ring, *bound);
-            if (isAfter && ring.entry == nullptr) {
-                ++found.beyond;
-                return;
-            }
-            found.withinBound += isAfter ? 0 : 1;
-            state.candidates.push_back(ring);
-            if (state.candidates.size() >= pruneAt) [[unlikely]] {
-                // Only the first `kept` in the scheduling order can fit or mark the next line.
-                keepFirst(state.candidates, kept);
-            }
-        };
-        const auto pin = [&](ExistingIndex::Entry& entry) {
-            entry.kept = true;
-            if (!entry.pinned) {
-                entry.pinned = true;
-                ++found.pinned;
-            }
-        };
-        for (std::size_t r = 0; r < reminders.size(); ++r) {
-            const Reminder& reminder = reminders[r];
-            state.recordBase[r] = state.keptRecord.size();
-            state.keptRecord.resize(state.keptRecord.size() + reminder.scheduledAlarms.size(), 0);
-            if (reminder.isCompleted()) {
-                plan.m_recordsChange = plan.m_recordsChange || !reminder.scheduledAlarms.empty();
-                continue;
-            }
-            // Every ring date after now: those within the margin may only be kept, never scheduled anew.
-            const std::vector<Date>& dates = state.ringDatesOf(r, reminder, calendar);
-            const bool isDue = reminder.dueDate <= now;
-            state.covered.clear();
-            for (std::size_t i = 0; i < reminder.scheduledAlarms.size(); ++i) {
-                const ScheduledAlarm& record = reminder.scheduledAlarms[i];
-                ExistingIndex::Entry* entry = state.index.find(record.id);
-                if (entry == nullptr) {
-                    continue;
-                }
-                const auto flat = static_cast<std::uint32_t>(state.recordBase[r] + i);
-                if (entry->isAlerting && isDue) {
-                    pin(*entry);
-                    state.keptRecord[flat] = 1;
-                    state.covered.push_back(record.fireDate);
-                } else if (record.fireDate > now &&
-                           isReminderAlarmSignature(record.signature, reminder.title, suffix) &&
-                           std::find(dates.begin(), dates.end(), record.fireDate) != dates.end()) {
-                    offer({record.fireDate, 0, static_cast<std::uint32_t>(r), flat,
-                           record.fireDate != reminder.dueDate, false, entry});
-                    state.covered.push_back(record.fireDate);
-                }
-            }
-            for (const Date date : dates) {
-                if (!(date > now) || date <= threshold ||
-                    std::find(state.covered.begin(), state.covered.end(), date) != state.covered.end()) {
-                    continue;
-                }
-                offer({date, 0, static_cast<std::uint32_t>(r), kNoRecord, date != reminder.dueDate, false,
-                       nullptr});
-            }
-        }
-        for (std::size_t j = 0; j < plannedRings.size(); ++j) {
-            const CalendarEventAlarm& ring = plannedRings[j];
-            ExistingIndex::Entry* entry = state.index.find(ring.id);
-            if (entry != nullptr && entry->isAlerting) {
-                pin(*entry);
-                plan.m_scheduledRingIDs.insert(ring.id);
-            } else if (entry != nullptr || ring.fireDate > threshold) {
-                offer({ring.fireDate, 0, static_cast<std::uint32_t>(j), kNoRecord, false, true, entry});
-            }
-        }
-        return found;
-    };
-
-    // The rings that fit: the first ones in the scheduling order, selected without ordering the rest.
-    // Rings set aside after the last pass's line cannot fit when at least `room` rings come before it;
-    // otherwise they are collected after all.
-    AlarmChannelPlan plan;
-    std::optional<RingKey> bound = capacity ? state.boundary : std::nullopt;
-    std::size_t fit = 0;
-    std::size_t room = 0;
-    for (;;) {
-        plan = AlarmChannelPlan();
-        const Collected found = collect(plan, bound);
-        fit = state.candidates.size();
-        if (!capacity) {
-            break;
-        }
-        room = *capacity > found.pinned ? *capacity - found.pinned : 0;
-        if (state.candidates.size() + found.beyond <= room) {
-            if (found.beyond == 0) {
-                break;
-            }
-        } else if (!bound || found.withinBound >= room) {
-            plan.m_leftOut = true;
-            fit = room;
-            std::nth_element(state.candidates.begin(),
-                             state.candidates.begin() + static_cast<std::ptrdiff_t>(fit),
-                             state.candidates.end(), before);
-            break;
-        }
-        bound.reset();
-    }
-    plan.m_suffix = suffix;
-
-    // The next pass's line: some way after the last ring that fits, so that rings moving in as others
-    // leave are still at hand.
-    if (memo != nullptr && capacity) {
-        if (!plan.m_leftOut) {
-            state.boundary.reset();
-        } else if (!state.candidates.empty()) {
-            const std::size_t slack = std::max<std::size_t>(64, room / 8);
-            const std::size_t at = room + slack;
-            auto line = state.candidates.end() - 1;
-            if (at < state.candidates.size()) {
-                line = state.candidates.begin() + static_cast<std::ptrdiff_t>(at);
-                std::nth_element(state.candidates.begin() + static_cast<std::ptrdiff_t>(fit), line,
-                                 state.candidates.end(), before);
-            } else {
-                line = std::max_element(state.candidates.begin(), state.candidates.end(), before);
-            }
-            state.boundary = RingKey{line->followUp, line->date};
-        }
-    }
-
-    state.missing.clear();
-    for (auto c = state.candidates.begin(); c != state.candidates.begin() + static_cast<std::ptrdiff_t>(fit);
-         ++c) {
-        if (c->entry == nullptr) {
-            state.missing.push_back(*c);
-        } else if (c->isRing) {
-            c->entry->kept = true;
-            plan.m_scheduledRingIDs.insert(plannedRings[c->source].id);
-        } else {
-            c->entry->kept = true;
-            state.keptRecord[c->record] = 1;
-        }
-    }
-    std::sort(state.missing.begin(), state.missing.end(), before);
-
-    for (std::size_t i = 0; i < existing.size(); ++i) {
-        if (!state.index.entryOfAlarm(i).kept) {
-            plan.m_cancelled.push_back(existing[i].id);
-        }
-    }
-
-    // A reminder with a missing ring is copied once, for all of its rings.
-    std::vector<std::shared_ptr<const Reminder>> copies;
-    plan.m_missing.reserve(state.missing.size());
-    for (const Candidate& ring : state.missing) {
-        if (ring.isRing) {
-            plan.m_missing.push_back({plannedRings[ring.source]});
-            continue;
-        }
-        if (copies.empty()) {
-            copies.resize(reminders.size());
-        }
-        std::shared_ptr<const Reminder>& copy = copies[ring.source];
-        if (!copy) {
-            copy = std::make_shared<const Reminder>(reminders[ring.source]);
-        }
-        plan.m_missing.push_back({MissingAlarm::ReminderRing{copy, ring.date, !ring.followUp}});
-    }
-
-    for (std::size_t r = 0; r < reminders.size() && !plan.m_recordsChange; ++r) {
-        const Reminder& reminder = reminders[r];
-        if (reminder.isCompleted()) {
-            continue;
-        }
-        const auto first = state.keptRecord.begin() + static_cast<std::ptrdiff_t>(state.recordBase[r]);
-        const auto keptCount = static_cast<std::size_t>(
-            std::count(first, first + static_cast<std::ptrdiff_t>(reminder.scheduledAlarms.size()), 1));
-        if (keptCount != reminder.scheduledAlarms.size() ||
-            !std::is_sorted(reminder.scheduledAlarms.begin(), reminder.scheduledAlarms.end(), byFireDate)) {
-            plan.m_recordsChange = true;
-        }
-    }
-
-    // The records are copied now, while the list is the one planned from: scheduling waits on the alarm
-    // service, and the list may change meanwhile.
-    if (plan.m_recordsChange || !plan.m_missing.empty()) {
-        plan.m_scheduled.reserve(reminders.size());
-        for (std::size_t r = 0; r < reminders.size(); ++r) {
-            const Reminder& reminder = reminders[r];
-            if (reminder.isCompleted()) {
-                continue;
-            }
-            std::vector<ScheduledAlarm>& records = plan.m_scheduled[reminder.id];
-            records.clear(); // a repeated id takes the last reminder's records
-            for (std::size_t i = 0; i < reminder.scheduledAlarms.size(); ++i) {
-                if (state.keptRecord[state.recordBase[r] + i] != 0) {
-                    records.push_back(reminder.scheduledAlarms[i]);
-                }
-            }
-        }
-    }
-    // A pass that collected every ring leaves a buffer far larger than the passes after it need.
-    if (state.candidates.capacity() > 4 * state.candidates.size() + 4096) {
-        state.candidates.shrink_to_fit();
-    }
-    return plan;
+    return Pass(existing, reminders, plannedRings, now, settings, calendar, capacity, state)
+        .run(memo != nullptr);
 }
 
 void AlarmChannelPlan::recordScheduled(const MissingAlarm& ring, Uuid alarmID) {

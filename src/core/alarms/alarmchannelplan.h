@@ -96,6 +96,7 @@ public:
     std::vector<CalendarEventAlarm> scheduledRings(const std::vector<CalendarEventAlarm>& plannedRings) const;
 
 private:
+    class Pass; // the steps of make
     std::string m_suffix;
     std::vector<Uuid> m_cancelled;
     std::vector<MissingAlarm> m_missing;

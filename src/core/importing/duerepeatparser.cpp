@@ -513,84 +513,96 @@ Token DueRepeatParser::classify(std::string_view word) {
 
 // ---- Interpretation --------------------------------------------------------------------------------
 
-std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& tokens,
-                                                     std::optional<ClockTime> time, Date dueDate,
-                                                     const Calendar& calendar) {
-    // What the due date gives.
-    const DateComponents due = calendar.components(dueDate);
-    const std::int64_t dueWeekday = due.weekday.value_or(1);
-    const std::int64_t dueDay = due.day.value_or(1);
-    const std::int64_t dueMonth = due.month.value_or(1);
-    const std::int64_t hour = time ? time->hour : due.hour.value_or(9);
-    const std::int64_t minute = time ? time->minute : due.minute.value_or(0);
+namespace {
 
-    // First pass: units, the interval pair and the minute pair.
-    std::vector<Unit> units;
-    std::optional<std::int64_t> intervalNumber;
-    std::optional<Unit> intervalUnit;
-    std::optional<std::int64_t> minuteNumber;
-    std::vector<bool> usedUp(tokens.size(), false);
+using Unit = DueRepeatParser::Unit;
+using ClockTime = DueRepeatParser::ClockTime;
+
+// What a phrase's tokens say, gathered before a rule is chosen.
+struct Cues {
+    std::vector<Unit> units;                    // every unit named, in order
+    std::optional<std::int64_t> intervalNumber; // the number right before the first unit other than minutes
+    std::optional<Unit> intervalUnit;           // that unit
+    std::optional<std::int64_t> minuteNumber;   // the number right after a minute unit
+    std::vector<std::int64_t> numbers;          // the numbers no unit took
+    std::vector<std::int64_t> ordinals;
+    std::set<std::int64_t> weekdays;
+    std::vector<std::int64_t> months;
+    std::optional<DueRepeatParser::Adverb> adverb; // the first
+    std::optional<std::int64_t> fromEnd;           // the first
+    bool hasLast = false;
+    bool onTheHour = false;
+    std::optional<std::int64_t> dayNumber; // the first value in 1...31 of the ordinals, then of the numbers
+
+    bool names(Unit unit) const { return std::find(units.begin(), units.end(), unit) != units.end(); }
+    // The interval a unit takes: the number before it when it is the interval's unit and above 1, else 1.
+    std::int64_t intervalFor(Unit unit) const {
+        return intervalUnit == unit && intervalNumber && *intervalNumber > 1 ? *intervalNumber : 1;
+    }
+};
+
+// Reads the units and the numbers they take: the number before the first unit other than minutes is the
+// interval, the number after a minute unit the minute. Gives which tokens were taken so.
+std::vector<bool> readUnits(const std::vector<Token>& tokens, Cues& cues) {
+    std::vector<bool> taken(tokens.size(), false);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != Token::Kind::unit) {
             continue;
         }
         const Unit unit = tokens[i].unit;
-        units.push_back(unit);
-        if (!intervalUnit && i > 0 && tokens[i - 1].kind == Token::Kind::number && unit != Unit::minute) {
-            intervalNumber = tokens[i - 1].value;
-            intervalUnit = unit;
-            usedUp[i - 1] = true;
+        cues.units.push_back(unit);
+        if (!cues.intervalUnit && i > 0 && tokens[i - 1].kind == Token::Kind::number &&
+            unit != Unit::minute) {
+            cues.intervalNumber = tokens[i - 1].value;
+            cues.intervalUnit = unit;
+            taken[i - 1] = true;
         }
         if (unit == Unit::minute && i + 1 < tokens.size() && tokens[i + 1].kind == Token::Kind::number) {
-            minuteNumber = tokens[i + 1].value;
-            usedUp[i + 1] = true;
+            cues.minuteNumber = tokens[i + 1].value;
+            taken[i + 1] = true;
         }
     }
+    return taken;
+}
 
-    // Second pass: the cue collections.
-    std::vector<std::int64_t> numbers;
-    std::vector<std::int64_t> ordinals;
-    std::set<std::int64_t> weekdays;
-    std::vector<std::int64_t> months;
-    std::optional<Adverb> adverb;
-    std::optional<std::int64_t> fromEnd;
-    bool hasLast = false;
-    bool onTheHour = false;
+// Reads every other cue: the numbers no unit took, the ordinals, weekdays and months, the first adverb
+// and from-the-end word, and whether "last" or "on the hour" appear.
+void readCollections(const std::vector<Token>& tokens, const std::vector<bool>& taken, Cues& cues) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         switch (token.kind) {
         case Token::Kind::number:
-            if (!usedUp[i]) {
-                numbers.push_back(token.value);
+            if (!taken[i]) {
+                cues.numbers.push_back(token.value);
             }
             break;
         case Token::Kind::ordinal:
-            ordinals.push_back(token.value);
+            cues.ordinals.push_back(token.value);
             break;
         case Token::Kind::weekday:
-            weekdays.insert(token.value);
+            cues.weekdays.insert(token.value);
             break;
         case Token::Kind::weekdayGroup:
-            weekdays.insert(token.weekdays.begin(), token.weekdays.end());
+            cues.weekdays.insert(token.weekdays.begin(), token.weekdays.end());
             break;
         case Token::Kind::month:
-            months.push_back(token.value);
+            cues.months.push_back(token.value);
             break;
         case Token::Kind::adverb:
-            if (!adverb) {
-                adverb = Adverb{token.frequency, token.value};
+            if (!cues.adverb) {
+                cues.adverb = DueRepeatParser::Adverb{token.frequency, token.value};
             }
             break;
         case Token::Kind::fromEnd:
-            if (!fromEnd) {
-                fromEnd = token.value;
+            if (!cues.fromEnd) {
+                cues.fromEnd = token.value;
             }
             break;
         case Token::Kind::last:
-            hasLast = true;
+            cues.hasLast = true;
             break;
         case Token::Kind::onTheHour:
-            onTheHour = true;
+            cues.onTheHour = true;
             break;
         case Token::Kind::unit:
         case Token::Kind::word:
@@ -598,70 +610,41 @@ std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& t
             break;
         }
     }
+}
 
-    // The day number: the first value in 1...31 of the ordinals, then of the numbers.
-    std::optional<std::int64_t> dayNumber;
-    for (const auto* list : {&ordinals, &numbers}) {
+// The day number: the first value in 1...31 of the ordinals, then of the numbers.
+std::optional<std::int64_t> firstDayNumber(const Cues& cues) {
+    for (const auto* list : {&cues.ordinals, &cues.numbers}) {
         for (const std::int64_t value : *list) {
-            if (!dayNumber && value >= 1 && value <= 31) {
-                dayNumber = value;
+            if (value >= 1 && value <= 31) {
+                return value;
             }
         }
     }
-    const auto intervalFor = [&](Unit unit) -> std::int64_t {
-        return intervalUnit == unit && intervalNumber && *intervalNumber > 1 ? *intervalNumber : 1;
-    };
-    const auto contains = [&units](Unit unit) {
-        return std::find(units.begin(), units.end(), unit) != units.end();
-    };
+    return std::nullopt;
+}
 
-    // Every rule passes through the clamping constructor; unused fields hold the neutral values.
-    const auto rule = [&](Frequency frequency, std::int64_t interval, const std::set<std::int64_t>& days = {},
-                          std::int64_t dayOfMonth = 1, bool lastDayOfMonth = false,
-                          std::int64_t weekdayOrdinal = 0, std::int64_t ordinalWeekday = 1,
-                          std::int64_t month = 1) {
-        return RepeatRule(frequency, interval, hour, minute, days, dayOfMonth, lastDayOfMonth, weekdayOrdinal,
-                          ordinalWeekday, month);
-    };
-    const auto hourly = [&](std::int64_t interval) {
-        const std::int64_t ruleMinute = minuteNumber ? *minuteNumber : (onTheHour ? 0 : minute);
-        return RepeatRule(Frequency::hourly, interval, hour, ruleMinute, {}, 1, false, 0, 1, 1);
-    };
-    const auto monthly = [&](std::int64_t interval) {
-        if (weekdays.size() == 1) {
-            std::optional<std::int64_t> ordinal;
-            if (fromEnd) {
-                ordinal = -*fromEnd;
-            } else if (hasLast) {
-                ordinal = -1;
-            } else {
-                const auto it = std::find_if(ordinals.begin(), ordinals.end(),
-                                             [](std::int64_t value) { return value >= 1 && value <= 4; });
-                if (it != ordinals.end()) {
-                    ordinal = *it;
-                }
-            }
-            if (ordinal) {
-                return rule(Frequency::monthly, interval, {}, 1, false, *ordinal, *weekdays.begin());
-            }
-        }
-        if (hasLast) {
-            return dayNumber ? rule(Frequency::monthly, interval, {}, *dayNumber)
-                             : rule(Frequency::monthly, interval, {}, 31, true);
-        }
-        return rule(Frequency::monthly, interval, {}, dayNumber.value_or(dueDay));
-    };
-    const auto weekly = [&](std::int64_t interval) {
-        return rule(Frequency::weekly, interval,
-                    weekdays.empty() ? std::set<std::int64_t>{dueWeekday} : weekdays);
-    };
-    const auto yearly = [&](std::int64_t interval, std::int64_t month) {
-        return rule(Frequency::yearly, interval, {}, dayNumber.value_or(dueDay), false, 0, 1, month);
-    };
+Cues gatherCues(const std::vector<Token>& tokens) {
+    Cues cues;
+    const std::vector<bool> taken = readUnits(tokens, cues);
+    readCollections(tokens, taken, cues);
+    cues.dayNumber = firstDayNumber(cues);
+    return cues;
+}
 
-    if (adverb) {
-        const std::int64_t interval = std::max<std::int64_t>(adverb->interval, 1);
-        switch (adverb->frequency) {
+// Builds the rules the cues describe, at the phrase's time (else the due date's) and falling back on the
+// due date's weekday, day and month where the phrase names none.
+class RuleMaker {
+public:
+    RuleMaker(const Cues& cues, const DateComponents& due, std::optional<ClockTime> time)
+        : m_cues(cues), m_dueWeekday(due.weekday.value_or(1)), m_dueDay(due.day.value_or(1)),
+          m_dueMonth(due.month.value_or(1)), m_hour(time ? time->hour : due.hour.value_or(9)),
+          m_minute(time ? time->minute : due.minute.value_or(0)) {}
+
+    // An adverb ("quincenal", "yearly") names the frequency and the interval outright.
+    std::optional<RepeatRule> fromAdverb(const DueRepeatParser::Adverb& adverb) const {
+        const std::int64_t interval = std::max<std::int64_t>(adverb.interval, 1);
+        switch (adverb.frequency) {
         case Frequency::hourly:
             return hourly(interval);
         case Frequency::daily:
@@ -671,34 +654,124 @@ std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& t
         case Frequency::monthly:
             return monthly(interval);
         case Frequency::yearly:
-            return yearly(interval, months.empty() ? dueMonth : months.front());
+            return yearly(interval, m_cues.months.empty() ? m_dueMonth : m_cues.months.front());
         }
+        return std::nullopt;
     }
-    if (!months.empty()) {
-        return yearly(intervalFor(Unit::year), months.front());
+
+    // Without an adverb the frequency is the widest period the phrase names: a month name, then the
+    // month unit, weekdays, the week, year, day and hour units; nothing when it names none.
+    std::optional<RepeatRule> fromNames() const {
+        if (!m_cues.months.empty()) {
+            return yearly(m_cues.intervalFor(Unit::year), m_cues.months.front());
+        }
+        if (m_cues.names(Unit::month)) {
+            return monthly(m_cues.intervalFor(Unit::month));
+        }
+        if (!m_cues.weekdays.empty()) {
+            return onWeekdays();
+        }
+        if (m_cues.names(Unit::week)) {
+            return weekly(m_cues.intervalFor(Unit::week));
+        }
+        if (m_cues.names(Unit::year)) {
+            return yearly(m_cues.intervalFor(Unit::year), m_dueMonth);
+        }
+        if (m_cues.names(Unit::day)) {
+            return rule(Frequency::daily, m_cues.intervalFor(Unit::day));
+        }
+        if (m_cues.names(Unit::hour)) {
+            return hourly(m_cues.intervalFor(Unit::hour));
+        }
+        return std::nullopt;
     }
-    if (contains(Unit::month)) {
-        return monthly(intervalFor(Unit::month));
+
+private:
+    // Every rule passes through the clamping constructor; unused fields hold the neutral values.
+    RepeatRule rule(Frequency frequency, std::int64_t interval, const std::set<std::int64_t>& days = {},
+                    std::int64_t dayOfMonth = 1, bool lastDayOfMonth = false, std::int64_t weekdayOrdinal = 0,
+                    std::int64_t ordinalWeekday = 1, std::int64_t month = 1) const {
+        return RepeatRule(frequency, interval, m_hour, m_minute, days, dayOfMonth, lastDayOfMonth,
+                          weekdayOrdinal, ordinalWeekday, month);
     }
-    if (!weekdays.empty()) {
-        if (weekdays.size() == 7 && !(intervalUnit == Unit::week && intervalNumber && *intervalNumber >= 2)) {
+
+    // At the minute after a minute unit, else on the hour when asked, else the time's minute.
+    RepeatRule hourly(std::int64_t interval) const {
+        const std::int64_t ruleMinute =
+            m_cues.minuteNumber ? *m_cues.minuteNumber : (m_cues.onTheHour ? 0 : m_minute);
+        return RepeatRule(Frequency::hourly, interval, m_hour, ruleMinute, {}, 1, false, 0, 1, 1);
+    }
+
+    // On the weekdays named, else on the due date's.
+    RepeatRule weekly(std::int64_t interval) const {
+        return rule(Frequency::weekly, interval,
+                    m_cues.weekdays.empty() ? std::set<std::int64_t>{m_dueWeekday} : m_cues.weekdays);
+    }
+
+    // All seven weekdays are every day, unless a week interval of two or more is named.
+    RepeatRule onWeekdays() const {
+        if (m_cues.weekdays.size() == 7 &&
+            !(m_cues.intervalUnit == Unit::week && m_cues.intervalNumber && *m_cues.intervalNumber >= 2)) {
             return rule(Frequency::daily, 1);
         }
-        return weekly(intervalFor(Unit::week));
+        return weekly(m_cues.intervalFor(Unit::week));
     }
-    if (contains(Unit::week)) {
-        return weekly(intervalFor(Unit::week));
+
+    // One weekday with an ordinal is that weekday of the month; else "last" with no day number is the
+    // last day; else the day number, or the due date's day.
+    RepeatRule monthly(std::int64_t interval) const {
+        if (const auto ordinal = weekdayOrdinal()) {
+            return rule(Frequency::monthly, interval, {}, 1, false, *ordinal, *m_cues.weekdays.begin());
+        }
+        if (m_cues.hasLast) {
+            return m_cues.dayNumber ? rule(Frequency::monthly, interval, {}, *m_cues.dayNumber)
+                                    : rule(Frequency::monthly, interval, {}, 31, true);
+        }
+        return rule(Frequency::monthly, interval, {}, m_cues.dayNumber.value_or(m_dueDay));
     }
-    if (contains(Unit::year)) {
-        return yearly(intervalFor(Unit::year), dueMonth);
+
+    // With exactly one weekday named, its place in the month: counted from the end ("penúltimo": -2),
+    // the last (-1), else the first ordinal in 1...4; absent otherwise.
+    std::optional<std::int64_t> weekdayOrdinal() const {
+        if (m_cues.weekdays.size() != 1) {
+            return std::nullopt;
+        }
+        if (m_cues.fromEnd) {
+            return -*m_cues.fromEnd;
+        }
+        if (m_cues.hasLast) {
+            return -1;
+        }
+        const auto it = std::find_if(m_cues.ordinals.begin(), m_cues.ordinals.end(),
+                                     [](std::int64_t value) { return value >= 1 && value <= 4; });
+        return it != m_cues.ordinals.end() ? std::optional<std::int64_t>(*it) : std::nullopt;
     }
-    if (contains(Unit::day)) {
-        return rule(Frequency::daily, intervalFor(Unit::day));
+
+    RepeatRule yearly(std::int64_t interval, std::int64_t month) const {
+        return rule(Frequency::yearly, interval, {}, m_cues.dayNumber.value_or(m_dueDay), false, 0, 1, month);
     }
-    if (contains(Unit::hour)) {
-        return hourly(intervalFor(Unit::hour));
+
+    const Cues& m_cues;
+    std::int64_t m_dueWeekday;
+    std::int64_t m_dueDay;
+    std::int64_t m_dueMonth;
+    std::int64_t m_hour;
+    std::int64_t m_minute;
+};
+
+} // namespace
+
+std::optional<RepeatRule> DueRepeatParser::interpret(const std::vector<Token>& tokens,
+                                                     std::optional<ClockTime> time, Date dueDate,
+                                                     const Calendar& calendar) {
+    const Cues cues = gatherCues(tokens);
+    const RuleMaker maker(cues, calendar.components(dueDate), time);
+    if (cues.adverb) {
+        if (auto rule = maker.fromAdverb(*cues.adverb)) {
+            return rule;
+        }
     }
-    return std::nullopt;
+    return maker.fromNames();
 }
 
 DueRepeatParser::Outcome DueRepeatParser::parse(std::string_view text, Date dueDate,

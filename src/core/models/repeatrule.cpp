@@ -95,6 +95,296 @@ std::optional<std::int64_t> dayAfter(std::int64_t day, std::int64_t count, std::
     return result;
 }
 
+// The search where days are counted (the Gregorian years): candidates are built from day numbers and
+// civil dates, and the first later than `after` is taken. Each frequency tries the period that holds
+// `after` and the next few steps of `step` periods; absent when none can be built or the arithmetic
+// overflows.
+struct DayCountedSearch {
+    const RepeatRule& rule;
+    const Calendar& calendar;
+    Date after;
+    std::int64_t step;
+
+    // The rule's time on the civil date, when the calendar builds it later than `after`.
+    std::optional<Date> at(std::int64_t year, std::int64_t monthNumber, std::int64_t day) const {
+        auto date = candidate(calendar, year, monthNumber, day, rule.hour, rule.minute);
+        return date && *date > after ? date : std::nullopt;
+    }
+
+    std::optional<Date> onDay(std::int64_t dayNumber) const {
+        const CivilDate civil = civilFromDays(dayNumber);
+        return at(civil.year, civil.month, civil.day);
+    }
+
+    // Today, or `step` or twice `step` days on.
+    std::optional<Date> nextDay(std::int64_t today) const {
+        for (const std::int64_t k : {0, 1, 2}) {
+            if (const auto day = dayAfter(today, k, step)) {
+                if (auto date = onDay(*day)) {
+                    return date;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The first of the rule's weekdays (today's when it names none) in this week, counted from the
+    // calendar's first weekday, or `step` or twice `step` weeks on.
+    std::optional<Date> nextWeekday(std::int64_t today, std::int64_t todayWeekday) const {
+        unsigned wanted = 0;
+        for (const auto weekday : rule.weekdays) {
+            wanted |= 1U << weekday;
+        }
+        if (wanted == 0) {
+            wanted = 1U << todayWeekday;
+        }
+        const std::int64_t weekStart = today - (todayWeekday - calendar.firstWeekday() + 7) % 7;
+        for (const std::int64_t w : {0, 1, 2}) {
+            const auto weeks = checkedMul(w, step);
+            const auto start = weeks ? dayAfter(weekStart, *weeks, 7) : std::nullopt;
+            if (!start) {
+                continue;
+            }
+            for (std::int64_t d = 0; d < 7; ++d) {
+                if ((wanted & (1U << weekdayOfDay(*start + d))) == 0) {
+                    continue;
+                }
+                if (auto date = onDay(*start + d)) {
+                    return date;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The day of the month the rule names: its ordinal weekday, absent when the month has none; else its
+    // day of the month or the last day, no later than the month's last day.
+    std::optional<std::int64_t> ruleDay(std::int64_t year, std::int64_t monthNumber) const {
+        const std::int64_t length = gregorianMonthLength(year, monthNumber);
+        if (rule.weekdayOrdinal == 0) {
+            return rule.lastDayOfMonth ? length : std::min(rule.dayOfMonth, length);
+        }
+        const std::int64_t w1 = weekdayOfDay(daysFromCivil(year, monthNumber, 1));
+        const std::int64_t firstDay = ((rule.ordinalWeekday - w1 + 7) % 7) + 1;
+        const std::int64_t last = (length - firstDay) / 7;
+        const std::int64_t position =
+            rule.weekdayOrdinal > 0 ? rule.weekdayOrdinal - 1 : last + 1 + rule.weekdayOrdinal;
+        if (position < 0 || position > last) {
+            return std::nullopt;
+        }
+        return firstDay + 7 * position;
+    }
+
+    // The rule's day in this month, or up to three times `step` months on.
+    std::optional<Date> nextMonthDay(std::int64_t thisYear, std::int64_t thisMonth) const {
+        for (const std::int64_t k : {0, 1, 2, 3}) {
+            const auto months = checkedMul(k, step);
+            const auto index = months ? checkedAdd(thisMonth - 1, *months) : std::nullopt;
+            if (!index || *index > kMaxYear * 12) {
+                continue;
+            }
+            const std::int64_t year = thisYear + floorDiv(*index, 12);
+            const std::int64_t monthNumber = *index - floorDiv(*index, 12) * 12 + 1;
+            const auto day = ruleDay(year, monthNumber);
+            if (!day) {
+                continue;
+            }
+            if (auto date = at(year, monthNumber, *day)) {
+                return date;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The rule's month and day this year, or `step` or twice `step` years on.
+    std::optional<Date> nextYearDay(std::int64_t thisYear) const {
+        for (const std::int64_t k : {0, 1, 2}) {
+            const auto offset = checkedMul(k, step);
+            const auto y = offset ? checkedAdd(thisYear, *offset) : std::nullopt;
+            if (!y || *y > kMaxYear) {
+                continue;
+            }
+            if (auto date =
+                    at(*y, rule.month, std::min(rule.dayOfMonth, gregorianMonthLength(*y, rule.month)))) {
+                return date;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// The searches through the calendar's own field arithmetic, one per frequency. Each tries the period
+// that holds `after` and the next few steps of `step` periods, and gives the first candidate later than
+// `after`; absent when the calendar cannot build one or the arithmetic overflows.
+
+bool isLaterThan(const std::optional<Date>& date, Date after) {
+    return date && *date > after;
+}
+
+// The rule's minute in the hour that holds `after`, or `step` or twice `step` hours on.
+std::optional<Date> nextHourByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                       const Calendar& calendar) {
+    const auto hourInterval = calendar.dateInterval(CalendarComponent::hour, after);
+    if (!hourInterval) {
+        return std::nullopt;
+    }
+    const Date base = hourInterval->start.adding(static_cast<double>(rule.minute) * 60.0);
+    for (const std::int64_t k : {0, 1, 2}) {
+        const auto seconds = checkedMul(step, k * 3600);
+        if (!seconds) {
+            continue;
+        }
+        const Date c = base.adding(static_cast<double>(*seconds));
+        if (Calendar::isRepresentable(c) && c > after) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+// The rule's time on the day of `after`, or `step` or twice `step` days on.
+std::optional<Date> nextDayByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                      const Calendar& calendar) {
+    const Date startOfDay = calendar.startOfDay(after);
+    for (const std::int64_t k : {0, 1, 2}) {
+        const auto days = checkedMul(k, step);
+        const auto day = days ? calendar.adding(CalendarComponent::day, *days, startOfDay) : std::nullopt;
+        if (!day) {
+            continue;
+        }
+        const auto c = calendar.components(*day);
+        if (!c.year || !c.month || !c.day) {
+            continue;
+        }
+        if (auto date = candidate(calendar, *c.year, *c.month, *c.day, rule.hour, rule.minute);
+            isLaterThan(date, after)) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first of the rule's weekdays (the weekday of `after` when it names none) in the week of `after`,
+// or `step` or twice `step` weeks on.
+std::optional<Date> nextWeekdayByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                          const Calendar& calendar) {
+    const auto week = calendar.dateInterval(CalendarComponent::weekOfYear, after);
+    if (!week) {
+        return std::nullopt;
+    }
+    std::set<std::int64_t> wanted = rule.weekdays;
+    if (wanted.empty()) {
+        if (const auto weekday = calendar.components(after).weekday) {
+            wanted.insert(*weekday);
+        }
+    }
+    for (const std::int64_t w : {0, 1, 2}) {
+        const auto weeks = checkedMul(w, step);
+        const auto weekStart =
+            weeks ? calendar.adding(CalendarComponent::weekOfYear, *weeks, week->start) : std::nullopt;
+        if (!weekStart) {
+            continue;
+        }
+        for (std::int64_t d = 0; d < 7; ++d) {
+            const auto day = calendar.adding(CalendarComponent::day, d, *weekStart);
+            if (!day) {
+                continue;
+            }
+            const auto c = calendar.components(*day);
+            if (!c.weekday || !wanted.contains(*c.weekday)) {
+                continue;
+            }
+            if (auto date = candidate(calendar, *c.year, *c.month, *c.day, rule.hour, rule.minute);
+                isLaterThan(date, after)) {
+                return date;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The day of the month the rule names: its ordinal weekday, absent when the month has none (no fifth
+// Monday) or its first day cannot be built; otherwise its day of the month or the last day, no later
+// than the month's last day.
+std::optional<std::int64_t> ruleDayByCalendar(const RepeatRule& rule, std::int64_t year,
+                                              std::int64_t monthNumber, const Calendar& calendar) {
+    if (rule.weekdayOrdinal == 0) {
+        const std::int64_t length = monthLength(calendar, year, monthNumber).value_or(28);
+        return rule.lastDayOfMonth ? length : std::min(rule.dayOfMonth, length);
+    }
+    const auto first = calendar.date(year, monthNumber, 1);
+    if (!first) {
+        return std::nullopt;
+    }
+    const std::int64_t dim = RepeatRule::daysInMonth(year, monthNumber, calendar);
+    const std::int64_t w1 = calendar.components(*first).weekday.value_or(1);
+    const std::int64_t firstDay = ((rule.ordinalWeekday - w1 + 7) % 7) + 1;
+    const std::int64_t last = (dim - firstDay) / 7;
+    const std::int64_t index =
+        rule.weekdayOrdinal > 0 ? rule.weekdayOrdinal - 1 : last + 1 + rule.weekdayOrdinal;
+    if (index < 0 || index > last) {
+        return std::nullopt;
+    }
+    return firstDay + 7 * index;
+}
+
+// The rule's day in the month of `after`, or up to three times `step` months on.
+std::optional<Date> nextMonthDayByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                           const Calendar& calendar) {
+    const auto c = calendar.components(after);
+    if (!c.year || !c.month) {
+        return std::nullopt;
+    }
+    const auto firstMonth = calendar.date(*c.year, *c.month, 1);
+    if (!firstMonth) {
+        return std::nullopt;
+    }
+    for (const std::int64_t k : {0, 1, 2, 3}) {
+        const auto months = checkedMul(k, step);
+        const auto monthStart =
+            months ? calendar.adding(CalendarComponent::month, *months, *firstMonth) : std::nullopt;
+        if (!monthStart) {
+            continue;
+        }
+        const auto mc = calendar.components(*monthStart);
+        if (!mc.year || !mc.month) {
+            continue;
+        }
+        const auto day = ruleDayByCalendar(rule, *mc.year, *mc.month, calendar);
+        if (!day) {
+            continue;
+        }
+        if (auto date = candidate(calendar, *mc.year, *mc.month, *day, rule.hour, rule.minute);
+            isLaterThan(date, after)) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
+// The rule's month and day in the year of `after`, or `step` or twice `step` years on.
+std::optional<Date> nextYearDayByCalendar(const RepeatRule& rule, std::int64_t step, Date after,
+                                          const Calendar& calendar) {
+    const auto year = calendar.components(after).year;
+    if (!year) {
+        return std::nullopt;
+    }
+    for (const std::int64_t k : {0, 1, 2}) {
+        const auto offset = checkedMul(k, step);
+        const auto y = offset ? checkedAdd(*year, *offset) : std::nullopt;
+        if (!y) {
+            continue;
+        }
+        const auto length = monthLength(calendar, *y, rule.month);
+        const std::int64_t day = std::min(rule.dayOfMonth, length.value_or(28));
+        if (auto date = candidate(calendar, *y, rule.month, day, rule.hour, rule.minute);
+            isLaterThan(date, after)) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 RepeatRule::RepeatRule(Frequency frequency_, std::int64_t interval_, std::int64_t hour_, std::int64_t minute_,
@@ -128,247 +418,36 @@ std::optional<Date> RepeatRule::nextOccurrence(Date after, const Calendar& calen
     if (*c.year < kFirstDayCountedYear) {
         return nextOccurrenceByCalendar(after, calendar);
     }
-    const std::int64_t step = interval > 1 ? interval : 1;
+    const DayCountedSearch search{*this, calendar, after, interval > 1 ? interval : 1};
     const std::int64_t today = daysFromCivil(*c.year, *c.month, *c.day);
-    const auto at = [&](std::int64_t year, std::int64_t monthNumber,
-                        std::int64_t day) -> std::optional<Date> {
-        auto date = candidate(calendar, year, monthNumber, day, hour, minute);
-        return date && *date > after ? date : std::nullopt;
-    };
-    const auto onDay = [&](std::int64_t dayNumber) {
-        const CivilDate civil = civilFromDays(dayNumber);
-        return at(civil.year, civil.month, civil.day);
-    };
-
     switch (frequency) {
     case Frequency::hourly:
         break;
     case Frequency::daily:
-        for (const std::int64_t k : {0, 1, 2}) {
-            if (const auto day = dayAfter(today, k, step)) {
-                if (auto date = onDay(*day)) {
-                    return date;
-                }
-            }
-        }
-        return std::nullopt;
-    case Frequency::weekly: {
-        unsigned wanted = 0;
-        for (const auto weekday : weekdays) {
-            wanted |= 1U << weekday;
-        }
-        if (wanted == 0) {
-            wanted = 1U << *c.weekday;
-        }
-        const std::int64_t weekStart = today - (*c.weekday - calendar.firstWeekday() + 7) % 7;
-        for (const std::int64_t w : {0, 1, 2}) {
-            const auto weeks = checkedMul(w, step);
-            const auto start = weeks ? dayAfter(weekStart, *weeks, 7) : std::nullopt;
-            if (!start) {
-                continue;
-            }
-            for (std::int64_t d = 0; d < 7; ++d) {
-                if ((wanted & (1U << weekdayOfDay(*start + d))) == 0) {
-                    continue;
-                }
-                if (auto date = onDay(*start + d)) {
-                    return date;
-                }
-            }
-        }
-        return std::nullopt;
-    }
+        return search.nextDay(today);
+    case Frequency::weekly:
+        return search.nextWeekday(today, *c.weekday);
     case Frequency::monthly:
-        for (const std::int64_t k : {0, 1, 2, 3}) {
-            const auto months = checkedMul(k, step);
-            const auto index = months ? checkedAdd(*c.month - 1, *months) : std::nullopt;
-            if (!index || *index > kMaxYear * 12) {
-                continue;
-            }
-            const std::int64_t year = *c.year + floorDiv(*index, 12);
-            const std::int64_t monthNumber = *index - floorDiv(*index, 12) * 12 + 1;
-            const std::int64_t length = gregorianMonthLength(year, monthNumber);
-            std::int64_t day = 0;
-            if (weekdayOrdinal != 0) {
-                const std::int64_t w1 = weekdayOfDay(daysFromCivil(year, monthNumber, 1));
-                const std::int64_t firstDay = ((ordinalWeekday - w1 + 7) % 7) + 1;
-                const std::int64_t last = (length - firstDay) / 7;
-                const std::int64_t position =
-                    weekdayOrdinal > 0 ? weekdayOrdinal - 1 : last + 1 + weekdayOrdinal;
-                if (position < 0 || position > last) {
-                    continue;
-                }
-                day = firstDay + 7 * position;
-            } else {
-                day = lastDayOfMonth ? length : std::min(dayOfMonth, length);
-            }
-            if (auto date = at(year, monthNumber, day)) {
-                return date;
-            }
-        }
-        return std::nullopt;
+        return search.nextMonthDay(*c.year, *c.month);
     case Frequency::yearly:
-        for (const std::int64_t k : {0, 1, 2}) {
-            const auto offset = checkedMul(k, step);
-            const auto y = offset ? checkedAdd(*c.year, *offset) : std::nullopt;
-            if (!y || *y > kMaxYear) {
-                continue;
-            }
-            if (auto date = at(*y, month, std::min(dayOfMonth, gregorianMonthLength(*y, month)))) {
-                return date;
-            }
-        }
-        return std::nullopt;
+        return search.nextYearDay(*c.year);
     }
     return std::nullopt;
 }
 
 std::optional<Date> RepeatRule::nextOccurrenceByCalendar(Date after, const Calendar& calendar) const {
     const std::int64_t step = interval > 1 ? interval : 1;
-    const auto isLater = [after](const std::optional<Date>& date) { return date && *date > after; };
-
     switch (frequency) {
-    case Frequency::hourly: {
-        const auto hourInterval = calendar.dateInterval(CalendarComponent::hour, after);
-        if (!hourInterval) {
-            return std::nullopt;
-        }
-        const Date base = hourInterval->start.adding(static_cast<double>(minute) * 60.0);
-        for (const std::int64_t k : {0, 1, 2}) {
-            const auto seconds = checkedMul(step, k * 3600);
-            if (!seconds) {
-                continue;
-            }
-            const Date c = base.adding(static_cast<double>(*seconds));
-            if (Calendar::isRepresentable(c) && c > after) {
-                return c;
-            }
-        }
-        return std::nullopt;
-    }
-    case Frequency::daily: {
-        const Date startOfDay = calendar.startOfDay(after);
-        for (const std::int64_t k : {0, 1, 2}) {
-            const auto days = checkedMul(k, step);
-            const auto day = days ? calendar.adding(CalendarComponent::day, *days, startOfDay) : std::nullopt;
-            if (!day) {
-                continue;
-            }
-            const auto c = calendar.components(*day);
-            if (!c.year || !c.month || !c.day) {
-                continue;
-            }
-            if (auto date = candidate(calendar, *c.year, *c.month, *c.day, hour, minute); isLater(date)) {
-                return date;
-            }
-        }
-        return std::nullopt;
-    }
-    case Frequency::weekly: {
-        const auto week = calendar.dateInterval(CalendarComponent::weekOfYear, after);
-        if (!week) {
-            return std::nullopt;
-        }
-        std::set<std::int64_t> wanted = weekdays;
-        if (wanted.empty()) {
-            if (const auto weekday = calendar.components(after).weekday) {
-                wanted.insert(*weekday);
-            }
-        }
-        for (const std::int64_t w : {0, 1, 2}) {
-            const auto weeks = checkedMul(w, step);
-            const auto weekStart =
-                weeks ? calendar.adding(CalendarComponent::weekOfYear, *weeks, week->start) : std::nullopt;
-            if (!weekStart) {
-                continue;
-            }
-            for (std::int64_t d = 0; d < 7; ++d) {
-                const auto day = calendar.adding(CalendarComponent::day, d, *weekStart);
-                if (!day) {
-                    continue;
-                }
-                const auto c = calendar.components(*day);
-                if (!c.weekday || !wanted.contains(*c.weekday)) {
-                    continue;
-                }
-                if (auto date = candidate(calendar, *c.year, *c.month, *c.day, hour, minute); isLater(date)) {
-                    return date;
-                }
-            }
-        }
-        return std::nullopt;
-    }
-    case Frequency::monthly: {
-        const auto c = calendar.components(after);
-        if (!c.year || !c.month) {
-            return std::nullopt;
-        }
-        const auto firstMonth = calendar.date(*c.year, *c.month, 1);
-        if (!firstMonth) {
-            return std::nullopt;
-        }
-        for (const std::int64_t k : {0, 1, 2, 3}) {
-            const auto months = checkedMul(k, step);
-            const auto monthStart =
-                months ? calendar.adding(CalendarComponent::month, *months, *firstMonth) : std::nullopt;
-            if (!monthStart) {
-                continue;
-            }
-            const auto mc = calendar.components(*monthStart);
-            if (!mc.year || !mc.month) {
-                continue;
-            }
-            const std::int64_t year = *mc.year;
-            const std::int64_t monthNumber = *mc.month;
-            std::int64_t day = 0;
-            if (weekdayOrdinal != 0) {
-                const auto first = calendar.date(year, monthNumber, 1);
-                if (!first) {
-                    continue;
-                }
-                const std::int64_t dim = daysInMonth(year, monthNumber, calendar);
-                const std::int64_t w1 = calendar.components(*first).weekday.value_or(1);
-                const std::int64_t firstDay = ((ordinalWeekday - w1 + 7) % 7) + 1;
-                const std::int64_t last = (dim - firstDay) / 7;
-                const std::int64_t index =
-                    weekdayOrdinal > 0 ? weekdayOrdinal - 1 : last + 1 + weekdayOrdinal;
-                if (index < 0 || index > last) {
-                    continue;
-                }
-                day = firstDay + 7 * index;
-            } else {
-                const auto length = monthLength(calendar, year, monthNumber);
-                if (lastDayOfMonth) {
-                    day = length.value_or(28);
-                } else {
-                    day = std::min(dayOfMonth, length.value_or(28));
-                }
-            }
-            if (auto date = candidate(calendar, year, monthNumber, day, hour, minute); isLater(date)) {
-                return date;
-            }
-        }
-        return std::nullopt;
-    }
-    case Frequency::yearly: {
-        const auto year = calendar.components(after).year;
-        if (!year) {
-            return std::nullopt;
-        }
-        for (const std::int64_t k : {0, 1, 2}) {
-            const auto offset = checkedMul(k, step);
-            const auto y = offset ? checkedAdd(*year, *offset) : std::nullopt;
-            if (!y) {
-                continue;
-            }
-            const auto length = monthLength(calendar, *y, month);
-            const std::int64_t day = std::min(dayOfMonth, length.value_or(28));
-            if (auto date = candidate(calendar, *y, month, day, hour, minute); isLater(date)) {
-                return date;
-            }
-        }
-        return std::nullopt;
-    }
+    case Frequency::hourly:
+        return nextHourByCalendar(*this, step, after, calendar);
+    case Frequency::daily:
+        return nextDayByCalendar(*this, step, after, calendar);
+    case Frequency::weekly:
+        return nextWeekdayByCalendar(*this, step, after, calendar);
+    case Frequency::monthly:
+        return nextMonthDayByCalendar(*this, step, after, calendar);
+    case Frequency::yearly:
+        return nextYearDayByCalendar(*this, step, after, calendar);
     }
     return std::nullopt;
 }

@@ -399,6 +399,8 @@ TEST(DueRepeatParser, interpretationEdgeCases) {
         // An adverb's interval wins over the interval number; a yearly adverb takes the first month named.
         {"bimestral cada 5 meses el 3", rule(Freq::monthly, 2, 8, 15, {}, 3)},
         {"anual 4 de agosto y septiembre", rule(Freq::yearly, 1, 8, 15, {}, 4, false, 0, 1, 8)},
+        // Without a month, a yearly adverb takes the due date's month and day.
+        {"anualmente", rule(Freq::yearly, 1, 8, 15, {}, 10, false, 0, 1, 3)},
         // The spanish "once" is eleven, in English phrases too.
         {"once a week", rule(Freq::weekly, 11, 8, 15, {3})},
         {"every 3 weeks at 7:05 pm", rule(Freq::weekly, 3, 19, 5, {3})},

@@ -245,30 +245,16 @@ bool fallsOn(const RepeatRule& r, const CivilDate& day, std::int64_t weekday, st
     return false;
 }
 
-} // namespace
-
-// The windowed search finds the same occurrence as a walk over every day, across daylight-saving
-// changes (skipped and repeated hours, a skipped midnight, a half-hour change) and month ends.
-TEST(RepeatRule, nextOccurrenceMatchesADayByDayWalk) {
-    const std::vector<RepeatRule> rules{rule(F::daily, 1, 2, 30),
-                                        rule(F::daily, 1, 0, 0),
-                                        rule(F::weekly, 1, 8, 0, {2, 4, 6}),
-                                        rule(F::weekly, 1, 0, 15, {1}),
-                                        rule(F::weekly, 1, 23, 59),
-                                        monthly(1, 2, 31, false, 0, 1),
-                                        monthly(1, 0, 1, true, 0, 1),
-                                        monthly(1, 9, 1, false, -1, 6),
-                                        monthly(1, 9, 1, false, 4, 2),
-                                        monthly(1, 2, 1, false, -3, 1),
-                                        yearly(2, 29),
-                                        yearly(3, 30)};
-    for (const char* zone : {"Europe/Madrid", "America/Santiago", "Australia/Lord_Howe", "UTC"}) {
+// Checks each rule's next occurrence, from instants spread over three years from `fromUnix`, against a
+// walk over every day.
+void expectNextOccurrencesMatchADayByDayWalk(const std::vector<RepeatRule>& rules,
+                                             std::initializer_list<const char*> zones, double fromUnix) {
+    for (const char* zone : zones) {
         SCOPED_TRACE(zone);
         for (const int firstWeekday : {1, 2}) {
             const Calendar calendar(zone, "es_ES", firstWeekday);
             for (std::size_t r = 0; r < rules.size(); ++r) {
-                for (double t = 1704067200.0; t < 1704067200.0 + 3 * 365 * 86400.0;
-                     t += 86400.0 * 9.71 + 3613.0) {
+                for (double t = fromUnix; t < fromUnix + 3 * 365 * 86400.0; t += 86400.0 * 9.71 + 3613.0) {
                     const Date after = Date::fromUnix(t);
                     const auto c = calendar.components(after);
                     const std::int64_t today = daysFromCivil(*c.year, *c.month, *c.day);
@@ -293,4 +279,35 @@ TEST(RepeatRule, nextOccurrenceMatchesADayByDayWalk) {
             }
         }
     }
+}
+
+const std::vector<RepeatRule>& walkedRules() {
+    static const std::vector<RepeatRule> rules{rule(F::daily, 1, 2, 30),
+                                               rule(F::daily, 1, 0, 0),
+                                               rule(F::weekly, 1, 8, 0, {2, 4, 6}),
+                                               rule(F::weekly, 1, 0, 15, {1}),
+                                               rule(F::weekly, 1, 23, 59),
+                                               monthly(1, 2, 31, false, 0, 1),
+                                               monthly(1, 0, 1, true, 0, 1),
+                                               monthly(1, 9, 1, false, -1, 6),
+                                               monthly(1, 9, 1, false, 4, 2),
+                                               monthly(1, 2, 1, false, -3, 1),
+                                               yearly(2, 29),
+                                               yearly(3, 30)};
+    return rules;
+}
+
+} // namespace
+
+// The windowed search finds the same occurrence as a walk over every day, across daylight-saving
+// changes (skipped and repeated hours, a skipped midnight, a half-hour change) and month ends.
+TEST(RepeatRule, nextOccurrenceMatchesADayByDayWalk) {
+    expectNextOccurrencesMatchADayByDayWalk(
+        walkedRules(), {"Europe/Madrid", "America/Santiago", "Australia/Lord_Howe", "UTC"}, 1704067200.0);
+}
+
+// Before the years counted in whole days the search goes through the calendar's own arithmetic, one
+// search per frequency; it finds the same occurrences (from 1650, in a zone on local mean time).
+TEST(RepeatRule, nextOccurrenceThroughTheCalendarMatchesADayByDayWalk) {
+    expectNextOccurrencesMatchADayByDayWalk(walkedRules(), {"Europe/Madrid", "UTC"}, -10098172800.0);
 }
