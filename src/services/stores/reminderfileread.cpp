@@ -80,22 +80,27 @@ template <class Job> void runOnThreads(std::size_t count, const Job& job) {
 // Hints for fresh anonymous memory of `size` bytes from `begin` (only its whole pages are concerned):
 // that it be backed by large pages where the system allows, and that the part given be backed now. Both
 // are hints only: memory they could not help is backed at first touch as usual.
-std::pair<std::uintptr_t, std::uintptr_t> wholePages(std::uintptr_t begin, std::size_t size) {
-    static const auto page = static_cast<std::uintptr_t>(std::max(sysconf(_SC_PAGESIZE), 1L));
-    const std::uintptr_t from = (begin + page - 1) / page * page;
-    const std::uintptr_t to = (begin + size) / page * page;
-    return {from, std::max(from, to)};
+std::pair<std::byte*, std::byte*> wholePages(std::byte* begin, std::size_t size) {
+    static const auto page = static_cast<std::size_t>(std::max(sysconf(_SC_PAGESIZE), 1L));
+    const std::size_t intoFirst = reinterpret_cast<std::uintptr_t>(begin) % page;
+    const std::size_t skipped = intoFirst == 0 ? 0 : page - intoFirst;
+    if (skipped >= size) {
+        return {begin, begin};
+    }
+    std::byte* const from = begin + skipped;
+    const std::size_t whole = (size - skipped) / page * page;
+    return {from, from + whole};
 }
-void adviseLargePages(std::uintptr_t begin, std::size_t size) {
+void adviseLargePages(std::byte* begin, std::size_t size) {
     const auto [from, to] = wholePages(begin, size);
     if (to > from) {
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        madvise(from, static_cast<std::size_t>(to - from), MADV_HUGEPAGE);
     }
 }
-void prepareMemory(std::uintptr_t begin, std::size_t size) {
+void prepareMemory(std::byte* begin, std::size_t size) {
     const auto [from, to] = wholePages(begin, size);
     if (to > from) {
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        madvise(from, static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE);
     }
 }
 
@@ -105,7 +110,7 @@ void prepareMemory(std::uintptr_t begin, std::size_t size) {
 std::vector<core::Reminder> freshList(std::size_t count, const std::vector<std::size_t>& offsets) {
     std::vector<core::Reminder> reminders;
     reminders.reserve(count);
-    const auto memory = reinterpret_cast<std::uintptr_t>(reminders.data());
+    auto* const memory = reinterpret_cast<std::byte*>(reminders.data());
     adviseLargePages(memory, count * sizeof(core::Reminder));
     runOnThreads(offsets.size(), [&offsets, count, memory](std::size_t i) {
         const std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] : count;

@@ -77,7 +77,7 @@ QPushButton* backButton(QWidget* parent) {
 } // namespace
 
 AssistantSettingsView::AssistantSettingsView(Dependencies dependencies, QWidget* parent)
-    : QWidget(parent), m_deps(std::move(dependencies)), m_pages(new QStackedWidget(this)) {
+    : QWidget(parent), m_deps(dependencies), m_pages(new QStackedWidget(this)) {
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, ListStyle::fromApplication().background);

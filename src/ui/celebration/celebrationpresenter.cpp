@@ -13,7 +13,7 @@
 namespace brisvel::ui {
 
 CelebrationPresenter::CelebrationPresenter(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_dependencies(std::move(dependencies)) {}
+    : QObject(parent), m_dependencies(dependencies) {}
 
 CelebrationPresenter::~CelebrationPresenter() {
     dismiss();

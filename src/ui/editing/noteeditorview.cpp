@@ -19,7 +19,7 @@ constexpr const char* kCorrectionFailed =
 }
 
 NoteEditorView::NoteEditorView(Dependencies dependencies, QWidget* parent)
-    : QWidget(parent), m_deps(std::move(dependencies)),
+    : QWidget(parent), m_deps(dependencies),
       m_session(std::make_unique<services::DictationSession>(m_deps.dictation)),
       m_pages(new QStackedWidget(this)), m_text(new NoteTextView) {
     auto* outer = new QVBoxLayout(this);

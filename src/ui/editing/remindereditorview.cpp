@@ -64,28 +64,6 @@ public:
     }
 };
 
-// Typing over a whole selected date or time (Ctrl+A, a double click) starts at its first field: a Qt
-// date-time field otherwise turns down every digit typed over more than one of its fields.
-class TypeOverSelection final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            auto* edit = static_cast<QDateTimeEdit*>(watched);
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const auto* line = edit->findChild<QLineEdit*>();
-            if (line != nullptr && !key->text().isEmpty() && key->text().front().isDigit() &&
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                line->selectedText().size() > edit->sectionText(edit->currentSection()).size()) {
-                edit->setSelectedSection(edit->sectionAt(0));
-            }
-        }
-        return false;
-    }
-};
-
 // A row that pushes a page: an icon, a title, an optional value, a chevron.
 QPushButton* linkRow(const QString& symbol, const QString& title, QLabel** value, QWidget* parent) {
     const ListStyle style = ListStyle::fromApplication();
@@ -372,13 +350,7 @@ QWidget* ReminderEditorView::duePickerRow(QWidget* dueCard) {
     pickerLayout->addStretch(1);
     m_dueFields =
         DateTimeFields::make(QStringLiteral("dueDateEdit"), QStringLiteral("dueTimeEdit"), pickerRow);
-    // A typed date or time is taken when the field is left, on Return or at "Guardar": taken at every
-    // key, the draft would set the field back under the caret at each digit ("17:45" gave 10:45).
-    m_dueFields.date->setKeyboardTracking(false);
-    m_dueFields.time->setKeyboardTracking(false);
-    auto* typeOver = new TypeOverSelection(this);
-    m_dueFields.date->installEventFilter(typeOver);
-    m_dueFields.time->installEventFilter(typeOver);
+    // A date or time still being typed is also taken on Return or at "Guardar" (see takePickedDate).
     pickerLayout->addWidget(m_dueFields.date);
     pickerLayout->addWidget(m_dueFields.time);
     connect(m_dueFields.date, &QDateEdit::dateChanged, this, &ReminderEditorView::takePickedDate);

@@ -159,6 +159,25 @@ TEST(ReminderDraftEditor, timeEditMovesTheRuleAndDropsDateNotes) {
     EXPECT_FALSE(editor.pastWarning()->isVisibleTo(&editor));
 }
 
+// A time typed over the whole field is the time: the field is not set back under the caret at each digit.
+TEST(ReminderDraftEditor, typingATimeOverTheFieldSetsIt) {
+    std::optional<Draft> written;
+    ui::ReminderDraftEditor editor(draft("Llamar", at(2026, 12, 18, 12)), at(2026, 12, 17, 10), kMadridTime,
+                                   [&](const Draft& changed) { written = changed; });
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTimeEdit* time = editor.timeEdit();
+    QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(8, time->height() / 2));
+    ASSERT_TRUE(time->hasFocus());
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(time, QStringLiteral("17:45"));
+    EXPECT_EQ(time->text(), QStringLiteral("17:45"));
+    QTest::keyClick(time, Qt::Key_Tab);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->reminder.dueDate, at(2026, 12, 18, 17, 45));
+}
+
 TEST(ReminderDraftEditor, compactEditorBuildsRulesFromTheDueDateAndMovesTheDate) {
     const core::Date wednesday = at(2026, 12, 16, 18);
     Draft value = draft("Basura", wednesday);
