@@ -855,77 +855,107 @@ QList<EventCalendar> IcsEventStore::calendars() const {
     return result;
 }
 
-void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date to,
-                               const core::Calendar& local, Read& read) {
-    // Taken before the folder is looked at: whatever changes from now on is in the next take.
-    FolderWatcher::Changes changes = m_watcher.take(source.folder);
-    // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
-    // files is read whole at start, and whole-path look-ups would dominate.
-    const int folder =
-        ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 && !isPassing(errno)) {
-        m_cache.remove(source.folder);
-        return;
+// One read of one folder: the names to look at, the slots of the files between their look and their take,
+// and what each take brings into the cache. Lives on the reading thread for the length of readFolder; the
+// other threads reach it only through `lookAt` and `finishParse`.
+struct IcsEventStore::FolderRead {
+    // What is held for one file between its look and its take.
+    struct Slot {
+        FileLook look;
+        // The files to parse are parsed, and their events expanded, where they were looked at.
+        ParsedFile parsed;
+        // Entries stay where they are while others are added (and while the others look at files).
+        CachedFile* entry = nullptr;
+    };
+
+    FolderRead(IcsEventStore& owner, const Source& readSource, core::Date rangeFrom, core::Date rangeTo,
+               const core::Calendar& calendar, Read& into, CachedFolder& folderCache, int descriptor,
+               std::uint64_t number)
+        : store(owner), source(readSource), from(rangeFrom), to(rangeTo), local(calendar), read(into),
+          cache(folderCache), folder(descriptor), readNumber(number) {}
+
+    IcsEventStore& store;
+    const Source& source;
+    core::Date from;
+    core::Date to;
+    const core::Calendar& local;
+    Read& read;
+    CachedFolder& cache;
+    int folder;
+    std::uint64_t readNumber;
+    std::vector<Listed> names;
+    // A folder listed whole has every file of it taken, in name order (the cache's): its events are given as
+    // they are taken, rather than in a second pass over the cache.
+    bool givesAsTaken = false;
+    std::size_t window = 0;
+    // Made as they are first used rather than all at once before the others start: they are new memory.
+    std::vector<Slot> slotList;
+    Slot* slotAt = nullptr; // the others index the slots, which never move, through it
+    // New names of a folder listed whole come in order: each goes at the end of the cache's map.
+    std::map<std::string, CachedFile>::iterator hint;
+
+    // Chooses the names to look at, in name order: the whole listing of the folder, or the names the watch
+    // gives and the files it cannot vouch for. False when the folder could not be listed.
+    bool chooseNames(const FolderWatcher::Changes& changes, bool whole);
+    void lookAndTakeAll();
+    void prepare(std::size_t i);
+    // Parses the text a look kept, if any.
+    void finishParse(std::size_t i, const core::Calendar& calendar);
+    bool lookAt(std::size_t i, const core::Calendar& calendar, bool mayDefer);
+    // Brings what was found of a file into the cache and, for a folder listed whole, gives its events.
+    void take(std::size_t i);
+    // Gives the events of every file of the cache, for a folder not listed whole.
+    void giveCached();
+    void appendTouching(const QList<StoredEvent>& events);
+};
+
+namespace {
+
+// Appends the event files of a folder, listed through its descriptor, to `names`; false when the listing
+// failed.
+bool listEventFiles(int folder, std::vector<Listed>& names) {
+    if (struct stat status{}; ::fstat(folder, &status) == 0) {
+        names.reserve(entriesOfListingSize(status.st_size));
     }
-    CachedFolder& cache = m_cache[source.folder];
-    QStringList owners(source.ownerAddresses.begin(), source.ownerAddresses.end());
-    owners.sort();
-    const QString sourceKey = source.calendar.calendarIdentifier + QLatin1Char('\n') + owners.join(u'\n');
-    if (cache.sourceKey != sourceKey) {
-        cache.sourceKey = sourceKey;
-        for (auto& [name, file] : cache.files) {
-            file.expansion.reset(); // made for other owners
+    const int copy = ::dup(folder);
+    DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (listing == nullptr) {
+        if (copy >= 0) {
+            ::close(copy);
+        }
+        return false;
+    }
+    bool listed = false;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing);
+        if (entry == nullptr) {
+            listed = errno == 0; // the end, rather than a failure
+            break;
+        }
+        if (isIcsEntry(*entry)) {
+            names.push_back({entry->d_name, entry->d_type == DT_UNKNOWN, entry->d_type == DT_LNK,
+                             entry->d_type == DT_REG});
         }
     }
-    const std::uint64_t readNumber = ++m_reads;
-    std::vector<FileNote>& log = read.notes;
+    ::closedir(listing);
+    return listed;
+}
 
-    // Checked whole when no watch has seen every change since the last whole check; otherwise only the files
-    // the watch names, those it cannot see, and those left unparsed that the range now reaches.
-    const bool whole = changes.watch == 0 || changes.watch != cache.watch;
-    // The folder could be looked at as asked: listed, when checked whole. Otherwise what was read from it
-    // before is kept and given, and the next read checks it whole.
-    bool checked = folder >= 0;
-    std::vector<Listed> names;
-    auto isEventFile = [&](const std::string& name) {
-        return source.singleFile.isEmpty() ? isIcsName(name)
-                                           : name == QFile::encodeName(source.singleFile).toStdString();
-    };
-    if (!checked) {
-        // Nothing to look at.
-    } else if (whole) {
+} // namespace
+
+bool IcsEventStore::FolderRead::chooseNames(const FolderWatcher::Changes& changes, bool whole) {
+    bool listed = true;
+    if (whole) {
         if (!source.singleFile.isEmpty()) {
             names.push_back({QFile::encodeName(source.singleFile).toStdString()});
         } else {
-            if (struct stat status{}; ::fstat(folder, &status) == 0) {
-                names.reserve(entriesOfListingSize(status.st_size));
-            }
-            const int copy = ::dup(folder);
-            DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
-            if (listing == nullptr) {
-                if (copy >= 0) {
-                    ::close(copy);
-                }
-                checked = false;
-            } else {
-                for (;;) {
-                    errno = 0;
-                    const dirent* entry = ::readdir(listing);
-                    if (entry == nullptr) {
-                        checked = errno == 0; // the end, rather than a failure
-                        break;
-                    }
-                    if (isIcsEntry(*entry)) {
-                        names.push_back({entry->d_name, entry->d_type == DT_UNKNOWN, entry->d_type == DT_LNK,
-                                         entry->d_type == DT_REG});
-                    }
-                }
-                ::closedir(listing);
-            }
+            listed = listEventFiles(folder, names);
         }
     } else {
         for (const std::string& name : changes.names) {
-            if (isEventFile(name)) {
+            if (source.singleFile.isEmpty() ? isIcsName(name)
+                                            : name == QFile::encodeName(source.singleFile).toStdString()) {
                 names.push_back({name, true, false, false, true});
             }
         }
@@ -939,148 +969,194 @@ void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date
         }
     }
     sortByName(names);
+    return listed;
+}
 
-    // The files are looked at, and those changed parsed and their events expanded, on a few threads for a
-    // large folder, while this thread brings the cache up to date in file name order. At most kFilesInFlight
-    // files are between their look and their take, each in a slot of its own that the next file in its place
-    // reuses (new memory is costly at the first read of a process, which may read thousands of files). The
-    // cache is only read by the others, each entry before this thread takes it.
-    const std::size_t window = std::min(kFilesInFlight, names.size());
-    struct Slot {
-        FileLook look;
-        // The files to parse are parsed, and their events expanded, where they were looked at.
-        ParsedFile parsed;
-        // Entries stay where they are while others are added (and while the others look at files).
-        CachedFile* entry = nullptr;
-    };
-    // Made as they are first used rather than all at once before the others start: they are new memory.
-    std::vector<Slot> slotList;
+// The files are looked at, and those changed parsed and their events expanded, on a few threads for a large
+// folder, while this thread brings the cache up to date in file name order. At most kFilesInFlight files are
+// between their look and their take, each in a slot of its own that the next file in its place reuses (new
+// memory is costly at the first read of a process, which may read thousands of files). The cache is only read
+// by the others, each entry before this thread takes it.
+void IcsEventStore::FolderRead::lookAndTakeAll() {
+    window = std::min(kFilesInFlight, names.size());
     slotList.reserve(window);
-    Slot* const slotAt = slotList.data(); // the others index the slots, which never move, through it
-    // New names of a folder listed whole come in order: each goes at the end of the cache's map.
-    auto hint = cache.files.end();
-    auto prepare = [&](std::size_t i) {
-        const std::size_t slot = i % window;
-        if (slot == slotList.size()) {
-            slotList.emplace_back();
-        } else {
-            slotAt[slot].look = FileLook{};
-            slotAt[slot].parsed = ParsedFile{};
+    slotAt = slotList.data();
+    hint = cache.files.end();
+    lookAndTake(
+        store.m_pool, store.m_lookingThreads, names.size(), window, local,
+        [this](std::size_t i) { prepare(i); },
+        [this](std::size_t i, const core::Calendar& calendar, bool mayDefer) {
+            return lookAt(i, calendar, mayDefer);
+        },
+        // While the user's zone is being set up (see the constructor), a parse would wait for it: the other
+        // threads read and scan the next files meanwhile, and parse those they kept once it is done.
+        [this] { return store.m_zoneReady.load(std::memory_order_acquire); },
+        [this](std::size_t i, const core::Calendar& calendar) { finishParse(i, calendar); },
+        [this](std::size_t i) { take(i); });
+}
+
+void IcsEventStore::FolderRead::prepare(std::size_t i) {
+    const std::size_t slot = i % window;
+    if (slot == slotList.size()) {
+        slotList.emplace_back();
+    } else {
+        slotAt[slot].look = FileLook{};
+        slotAt[slot].parsed = ParsedFile{};
+    }
+    hint = cache.files.try_emplace(hint, names[i].name);
+    CachedFile& cached = hint->second;
+    ++hint;
+    slotAt[slot].entry = &cached;
+    if (cached.seen != 0 && !cached.unreadable) {
+        slotAt[slot].look.known = KnownFile{cached.size,
+                                            cached.modifiedNs,
+                                            cached.changedNs,
+                                            cached.inode,
+                                            cached.document != nullptr || cached.inReader,
+                                            cached.span,
+                                            cached.cutsShort,
+                                            cached.reportedCutShort};
+    }
+}
+
+void IcsEventStore::FolderRead::finishParse(std::size_t i, const core::Calendar& calendar) {
+    FileLook& look = slotAt[i % window].look;
+    if (look.text) {
+        const std::optional<KnownFile>& known = look.known;
+        slotAt[i % window].parsed =
+            parseFile(source, names[i].name, *look.text, look.changed ? look.span : known->span,
+                      !look.changed && known->cutsShort, !look.changed && known->reportedCutShort, from, to,
+                      calendar, readNumber, look.size > store.m_inProcessLimit ? &store.m_reader : nullptr);
+        look.text.reset();
+    }
+}
+
+bool IcsEventStore::FolderRead::lookAt(std::size_t i, const core::Calendar& calendar, bool mayDefer) {
+    lookAtFile(folder, names[i], from, to, store.m_inProcessLimit, slotAt[i % window].look);
+    if (mayDefer && slotAt[i % window].look.text && !store.m_zoneReady.load(std::memory_order_acquire)) {
+        return false;
+    }
+    finishParse(i, calendar);
+    return true;
+}
+
+void IcsEventStore::FolderRead::take(std::size_t i) {
+    FileLook& look = slotAt[i % window].look;
+    const std::string& name = names[i].name;
+    if (!look.isRegular) {
+        cache.files.erase(name); // gone, or not a file
+        return;
+    }
+    std::vector<FileNote>& log = read.notes;
+    CachedFile& entry = *slotAt[i % window].entry;
+    if (look.changed || look.parseNow) {
+        if (look.changed) {
+            entry = CachedFile{};
+            entry.size = look.size;
+            entry.modifiedNs = look.modifiedNs;
+            entry.changedNs = look.changedNs;
+            entry.inode = look.inode;
+            entry.span = look.span;
         }
-        hint = cache.files.try_emplace(hint, names[i].name);
-        CachedFile& cached = hint->second;
-        ++hint;
-        slotAt[slot].entry = &cached;
-        if (cached.seen != 0 && !cached.unreadable) {
-            slotAt[slot].look.known = KnownFile{cached.size,
-                                                cached.modifiedNs,
-                                                cached.changedNs,
-                                                cached.inode,
-                                                cached.document != nullptr || cached.inReader,
-                                                cached.span,
-                                                cached.cutsShort,
-                                                cached.reportedCutShort};
-        }
-    };
-    // Parses the text a look kept, if any.
-    auto finish = [&](std::size_t i, const core::Calendar& calendar) {
-        FileLook& look = slotAt[i % window].look;
-        if (look.text) {
-            const std::optional<KnownFile>& known = look.known;
-            slotAt[i % window].parsed =
-                parseFile(source, names[i].name, *look.text, look.changed ? look.span : known->span,
-                          !look.changed && known->cutsShort, !look.changed && known->reportedCutShort, from,
-                          to, calendar, readNumber, look.size > m_inProcessLimit ? &m_reader : nullptr);
-            look.text.reset();
-        }
-    };
-    // While the user's zone is being set up (see the constructor), a parse would wait for it: the other
-    // threads read and scan the next files meanwhile, and parse those they kept once it is done.
-    auto zoneReady = [this] { return m_zoneReady.load(std::memory_order_acquire); };
-    auto lookAt = [&](std::size_t i, const core::Calendar& calendar, bool mayDefer) {
-        lookAtFile(folder, names[i], from, to, m_inProcessLimit, slotAt[i % window].look);
-        if (mayDefer && slotAt[i % window].look.text && !zoneReady()) {
-            return false;
-        }
-        finish(i, calendar);
-        return true;
-    };
-    // A folder listed whole has every file of it taken, in name order (the cache's): its events are given as
-    // they are taken, rather than in a second pass over the cache.
-    const bool givesAsTaken = checked && whole;
-    auto appendTouching = [&read, from, to](const QList<StoredEvent>& events) {
-        for (const StoredEvent& event : events) {
-            if (touches(event, from, to)) {
-                read.events.append(event);
+        if (look.size > kMaxFileSize) {
+            log.push_back(
+                {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
+                 QStringLiteral("demasiado grande"), true, std::nullopt});
+        } else if (look.unreadable) {
+            // Removed meanwhile, no permission: tried again at the next read.
+            entry = CachedFile{};
+            entry.unreadable = true;
+        } else if (ParsedFile& file = slotAt[i % window].parsed; file.parsed) {
+            log.insert(log.end(), std::make_move_iterator(file.notes.begin()),
+                       std::make_move_iterator(file.notes.end()));
+            if (file.document == nullptr && !file.inReader) {
+                entry.span.reset(); // not iCalendar after all: not read again while it stays the same
             }
+            entry.document = std::move(file.document);
+            entry.inReader = file.inReader;
+            entry.expansion = std::move(file.expansion);
+            entry.cutsShort = file.cutsShort;
+            entry.reportedCutShort = file.reportedCutShort;
         }
-    };
-    auto take = [&](std::size_t i) {
-        FileLook& look = slotAt[i % window].look;
-        const std::string& name = names[i].name;
-        if (!look.isRegular) {
-            cache.files.erase(name); // gone, or not a file
-            return;
-        }
-        CachedFile& entry = *slotAt[i % window].entry;
-        if (look.changed || look.parseNow) {
-            if (look.changed) {
-                entry = CachedFile{};
-                entry.size = look.size;
-                entry.modifiedNs = look.modifiedNs;
-                entry.changedNs = look.changedNs;
-                entry.inode = look.inode;
-                entry.span = look.span;
-            }
-            if (look.size > kMaxFileSize) {
-                log.push_back(
-                    {source.calendar.calendarIdentifier + QLatin1Char('/') + QFile::decodeName(name.c_str()),
-                     QStringLiteral("demasiado grande"), true, std::nullopt});
-            } else if (look.unreadable) {
-                // Removed meanwhile, no permission: tried again at the next read.
-                entry = CachedFile{};
-                entry.unreadable = true;
-            } else if (ParsedFile& file = slotAt[i % window].parsed; file.parsed) {
-                log.insert(log.end(), std::make_move_iterator(file.notes.begin()),
-                           std::make_move_iterator(file.notes.end()));
-                if (file.document == nullptr && !file.inReader) {
-                    entry.span.reset(); // not iCalendar after all: not read again while it stays the same
-                }
-                entry.document = std::move(file.document);
-                entry.inReader = file.inReader;
-                entry.expansion = std::move(file.expansion);
-                entry.cutsShort = file.cutsShort;
-                entry.reportedCutShort = file.reportedCutShort;
-            }
-        }
-        entry.seen = readNumber;
-        entry.isLink = look.isLink;
-        entry.hasOtherNames = look.hasOtherNames;
-        // Expanded here when not yet (a file unchanged since an earlier read), while the others look at the
-        // next files.
-        const QList<StoredEvent>* events = fileEvents(source, name, entry, from, to, local, log);
-        if (givesAsTaken && events != nullptr) {
+    }
+    entry.seen = readNumber;
+    entry.isLink = look.isLink;
+    entry.hasOtherNames = look.hasOtherNames;
+    // Expanded here when not yet (a file unchanged since an earlier read), while the others look at the next
+    // files.
+    const QList<StoredEvent>* events = store.fileEvents(source, name, entry, from, to, local, log);
+    if (givesAsTaken && events != nullptr) {
+        appendTouching(*events);
+    }
+}
+
+void IcsEventStore::FolderRead::giveCached() {
+    for (auto& [name, file] : cache.files) {
+        if (const QList<StoredEvent>* events =
+                store.fileEvents(source, name, file, from, to, local, read.notes)) {
             appendTouching(*events);
         }
-    };
-    lookAndTake(m_pool, m_lookingThreads, names.size(), window, local, prepare, lookAt, zoneReady, finish,
-                take);
+    }
+}
+
+void IcsEventStore::FolderRead::appendTouching(const QList<StoredEvent>& events) {
+    for (const StoredEvent& event : events) {
+        if (touches(event, from, to)) {
+            read.events.append(event);
+        }
+    }
+}
+
+IcsEventStore::CachedFolder& IcsEventStore::folderCache(const Source& source) {
+    CachedFolder& cache = m_cache[source.folder];
+    QStringList owners(source.ownerAddresses.begin(), source.ownerAddresses.end());
+    owners.sort();
+    const QString sourceKey = source.calendar.calendarIdentifier + QLatin1Char('\n') + owners.join(u'\n');
+    if (cache.sourceKey != sourceKey) {
+        cache.sourceKey = sourceKey;
+        for (auto& [name, file] : cache.files) {
+            file.expansion.reset(); // made for other owners
+        }
+    }
+    return cache;
+}
+
+void IcsEventStore::readFolder(const Source& source, core::Date from, core::Date to,
+                               const core::Calendar& local, Read& read) {
+    // Taken before the folder is looked at: whatever changes from now on is in the next take.
+    FolderWatcher::Changes changes = m_watcher.take(source.folder);
+    // The folder is listed and its files looked at through one descriptor: a calendar of thousands of
+    // files is read whole at start, and whole-path look-ups would dominate.
+    const int folder =
+        ::open(QFile::encodeName(source.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 && !isPassing(errno)) {
+        m_cache.remove(source.folder);
+        return;
+    }
+    CachedFolder& cache = folderCache(source);
+    FolderRead run(*this, source, from, to, local, read, cache, folder, ++m_reads);
+
+    // Checked whole when no watch has seen every change since the last whole check; otherwise only the files
+    // the watch names, those it cannot see, and those left unparsed that the range now reaches.
+    const bool whole = changes.watch == 0 || changes.watch != cache.watch;
+    // The folder could be looked at as asked: listed, when checked whole. Otherwise what was read from it
+    // before is kept and given, and the next read checks it whole.
+    const bool checked = folder >= 0 && run.chooseNames(changes, whole);
+    run.givesAsTaken = checked && whole;
+    run.lookAndTakeAll();
     if (folder >= 0) {
         ::close(folder);
     }
     if (!checked) {
         cache.watch = 0; // the changes taken were not looked at: checked whole next time
     } else if (whole) {
-        std::erase_if(cache.files, [readNumber](const auto& item) { return item.second.seen != readNumber; });
+        std::erase_if(cache.files, [readNumber = run.readNumber](const auto& item) {
+            return item.second.seen != readNumber;
+        });
         cache.watch = changes.watch;
     }
-    if (givesAsTaken) {
-        return;
-    }
-    for (auto& [name, file] : cache.files) {
-        if (const QList<StoredEvent>* events = fileEvents(source, name, file, from, to, local, log)) {
-            appendTouching(*events);
-        }
+    if (!run.givesAsTaken) {
+        run.giveCached();
     }
 }
 

@@ -218,7 +218,13 @@ private:
         std::vector<FileNote> notes;
     };
 
+    // One read of one folder (see readFolder).
+    struct FolderRead;
+
     QList<Source> discover() const;
+    // The cache of a source's folder, its events dropped when they were made for another calendar or other
+    // owners.
+    CachedFolder& folderCache(const Source& source);
     // Appends the events of one calendar's files touching [from, to], file by file in file name order. Files
     // are looked at where their folder's watch reports them or cannot be trusted, parsed anew where they
     // changed, and for the first range that may touch a file left unparsed.
