@@ -41,8 +41,7 @@ std::optional<ReminderListModel::CalendarInfo> calendarInfo(const CalendarEventA
 } // namespace
 
 ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* parent)
-    : QAbstractListModel(parent), m_sources(sources), m_now(now),
-      m_calendar(m_sources.time.calendar()) {
+    : QAbstractListModel(parent), m_sources(sources), m_now(now), m_calendar(m_sources.time.calendar()) {
     auto* store = &m_sources.store;
     auto* alarms = m_sources.alarms;
     connect(store, &services::ReminderStore::remindersChanged, this, [this] {
