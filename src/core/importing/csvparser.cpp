@@ -201,7 +201,9 @@ public:
         std::size_t i = m_text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         while (i < n) {
             if (m_inQuotes) {
-                const std::size_t j = findStop(s, i, n, m_quotedStop, m_quotedPatterns);
+                // A stop right here (an empty field, a closing quote) needs no scan.
+                const std::size_t j =
+                    m_quotedStop[s[i]] ? i : findStop(s, i, n, m_quotedStop, m_quotedPatterns);
                 append(i, j - i);
                 i = j;
                 if (i == n) {
@@ -224,7 +226,9 @@ public:
                 continue;
             }
 
-            const std::size_t j = findStop(s, i, n, m_plainStop, m_plainPatterns);
+            // Most fields open with a quote and end at the delimiter after their closing quote: a stop right
+            // here needs no scan.
+            const std::size_t j = m_plainStop[s[i]] ? i : findStop(s, i, n, m_plainStop, m_plainPatterns);
             append(i, j - i);
             i = j;
             if (i == n) {
