@@ -39,6 +39,7 @@
 #include "services/assistant/groqclient.h"
 #include "services/assistant/groqkeystore.h"
 #include "services/calendar/calendareventsource.h"
+#include "services/stores/firstscreenfile.h"
 #include "services/stores/reminderfileread.h"
 #include "services/stores/reminderstore.h"
 #include "services/stores/settingsstore.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     // This is the one instance: no write of its files is under way, so what a killed write left is stale.
     platform::AtomicFile::removeStaleTemporaries(
         folder, {QString::fromUtf8(services::ReminderStore::kFileName),
+                 QString::fromUtf8(services::FirstScreenFile::kFileName),
                  platform::LocalAlarmService::kFileName, platform::DBusNotificationCenter::kFileName});
     const core::Clock& clock = time.clock();
     platform::SettingsUserDefaults userDefaults(platform::SettingsUserDefaults::standardFilePath(), clock,
