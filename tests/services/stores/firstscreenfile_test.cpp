@@ -1,6 +1,7 @@
 #include "core/list/firstscreen.h"
 #include "reminderstorefixture.h"
 #include "services/stores/firstscreenfile.h"
+#include "support/filemode.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -58,6 +59,8 @@ TEST_F(FirstScreenFileTest, everySaveWritesTheTopOfTheListBesideTheRemindersFile
     }
     EXPECT_EQ(*read, expected) << "the same records, whole, in list order";
     EXPECT_EQ(read->front().title, "r0");
+    // It holds titles: private like the reminders file.
+    EXPECT_EQ(fileMode(firstScreenPath()), 0600);
     for (const core::Reminder& shown : *read) {
         EXPECT_FALSE(shown.isCompleted());
     }
@@ -117,13 +120,11 @@ TEST_F(FirstScreenFileTest, aFileThatDoesNotMatchTheRemindersFileIsIgnored) {
         // Put back as it was, the reminders file is another inode: only a fresh save makes a match.
         store->addAll({reminder("third", at(12, 10))});
         ASSERT_TRUE(readFirstScreen().has_value());
-        const QByteArray fresh = firstScreenBytes();
         step.spoil();
         EXPECT_FALSE(FirstScreenFile::readIfCurrent(path(), m_clock.now()).has_value());
         if (!QFile::exists(path())) {
             writeFile(reminders);
         }
-        (void)fresh;
     }
 }
 
