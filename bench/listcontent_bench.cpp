@@ -2,6 +2,7 @@
 // checklists, notes, scheduled alarms, a seventh completed) and 60 planned event rings: building the
 // whole content (banners, sections, completed group, row layout) as the list does at every minute and
 // on every store change, and one search keystroke, which rebuilds it with a search text.
+#include "core/list/firstscreen.h"
 #include "core/list/listcontent.h"
 #include "core/list/listentry.h"
 #include "core/list/reminderrowpresentation.h"
@@ -149,8 +150,19 @@ void presentVisibleRows(benchmark::State& state) {
 
 } // namespace
 
+// The choice of the first screen's reminders that every save of the reminders file makes on the UI
+// thread (the file itself is written on the writer thread).
+void firstScreenChoice(benchmark::State& state) {
+    const std::vector<Reminder> reminders = makeReminders(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(firstScreenIndices(reminders, 300));
+    }
+}
+
 BENCHMARK(buildListContent10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(searchKeystroke10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(presentVisibleRows)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(firstScreenChoice)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "platform/foundation/logger.h"
 #include "platform/stores/appdatafolder.h"
 #include "platform/stores/atomicfile.h"
+#include "services/stores/firstscreenfile.h"
 #include "services/stores/reminderstore.h"
 #include "ui/foundation/qttranslations.h"
 
@@ -84,6 +85,7 @@ std::optional<QString> openDataFolder() {
     }
     platform::AtomicFile::removeStaleTemporaries(dataFolder.path,
                                                  {QString::fromUtf8(services::ReminderStore::kFileName),
+                                                  QString::fromUtf8(services::FirstScreenFile::kFileName),
                                                   platform::LocalAlarmService::kFileName,
                                                   platform::DBusNotificationCenter::kFileName});
     return dataFolder.path;

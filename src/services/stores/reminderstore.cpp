@@ -3,12 +3,14 @@
 #include "core/foundation/json.h"
 #include "core/foundation/text.h"
 #include "core/list/datelabels.h"
+#include "core/list/firstscreen.h"
 #include "core/models/reminder.h"
 #include "core/models/reminderarray.h"
 #include "platform/foundation/logger.h"
 #include "platform/stores/atomicfile.h"
 #include "platform/stores/coalescingfilewriter.h"
 #include "services/foundation/syncrequester.h"
+#include "services/stores/firstscreenfile.h"
 #include "services/stores/reminderfileread.h"
 #include "services/stores/undoablechange.h"
 
@@ -55,6 +57,16 @@ ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
     m_writer = std::make_unique<platform::CoalescingFileWriter>(
         m_filePath, platform::CoalescingFileWriter::Preparer([this] { return prepareWrite(); }));
     m_writer->setOutcomeHandler([this](const platform::Result<void>& result) { writeFinished(result); });
+    // After the reminders file, the first-screen file for it; its failure is no failure of the save (a
+    // stale or missing one is simply not used at the next start).
+    m_writer->setWriteFunction([firstScreen = m_firstScreen](const QString& path, const QByteArray& bytes) {
+        platform::Result<void> written = platform::AtomicFile::write(path, bytes);
+        if (written) {
+            const std::lock_guard lock(firstScreen->mutex);
+            (void)FirstScreenFile::write(path, bytes, firstScreen->records);
+        }
+        return written;
+    });
 }
 
 ReminderStore::~ReminderStore() {
@@ -221,7 +233,25 @@ std::function<platform::Result<QByteArray>()> ReminderStore::prepareWrite() {
     if (m_texts.size() != ids) { // reminders removed since the last write
         std::erase_if(m_texts, [stamp](const auto& entry) { return entry.second.stamp != stamp; });
     }
-    return [pieces = std::move(pieces), bytes] {
+    // The records of the first screen's reminders, joined on the writer thread for its write function.
+    std::vector<std::shared_ptr<const std::string>> firstPieces;
+    for (const std::size_t index : core::firstScreenIndices(*m_reminders, FirstScreenFile::kReminders)) {
+        firstPieces.push_back(pieces[index]);
+    }
+    return [pieces = std::move(pieces), bytes, firstPieces = std::move(firstPieces),
+            firstScreen = m_firstScreen] {
+        {
+            const std::lock_guard lock(firstScreen->mutex);
+            QByteArray& records = firstScreen->records;
+            records = "[";
+            for (std::size_t i = 0; i < firstPieces.size(); ++i) {
+                if (i > 0) {
+                    records.append(',');
+                }
+                records.append(firstPieces[i]->data(), static_cast<qsizetype>(firstPieces[i]->size()));
+            }
+            records.append(']');
+        }
         QByteArray out;
         out.reserve(static_cast<qsizetype>(bytes));
         out.append('[');

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -202,6 +203,13 @@ private:
     };
     std::unordered_map<core::Uuid, EncodedTexts> m_texts;
     std::uint32_t m_writeStamp = 0;
+    // The first-screen records of the write under way: made by its producer, written by the writer's
+    // write function after the reminders file (both on the writer's thread, one write at a time).
+    struct FirstScreenRecords {
+        std::mutex mutex;
+        QByteArray records;
+    };
+    std::shared_ptr<FirstScreenRecords> m_firstScreen = std::make_shared<FirstScreenRecords>();
     std::unique_ptr<platform::CoalescingFileWriter> m_writer; // last: it uses the members above
 };
 

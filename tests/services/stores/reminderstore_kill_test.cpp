@@ -3,6 +3,7 @@
 // removed at the next start, so no copy of deleted reminders stays on disk.
 #include "platform/stores/atomicfile.h"
 #include "reminderstorefixture.h"
+#include "services/stores/firstscreenfile.h"
 
 #include <QDir>
 #include <QProcess>
@@ -54,11 +55,13 @@ TEST_F(ReminderStoreTest, saverKilledAtRandomMomentsLeavesTheOldOrTheNewList) {
         ++seen[isTicked ? 1 : 0];
 
         // The start of the next instance clears what the killed write left; nothing else is there.
-        leftAside +=
-            platform::AtomicFile::removeStaleTemporaries(folder(), {QStringLiteral("reminders.json")});
-        ASSERT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("reminders.json")})
-            << "kill " << i;
+        // The first-screen file beside it is written after it, so it may not be there yet.
+        const QString firstScreen = QString::fromLatin1(services::FirstScreenFile::kFileName);
+        leftAside += platform::AtomicFile::removeStaleTemporaries(
+            folder(), {QStringLiteral("reminders.json"), firstScreen});
+        QStringList left = QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.removeOne(firstScreen);
+        ASSERT_EQ(left, QStringList{QStringLiteral("reminders.json")}) << "kill " << i;
     }
     RecordProperty("temporariesLeftAside", leftAside);
     // The kills landed at different points of the loop.
