@@ -52,7 +52,7 @@ DesktopPlatform::DesktopPlatform(const QString& folder, const core::CalendarCont
     m_eventStore.setReadsInBackground(true);
 }
 
-ServicesRoot::Platform DesktopPlatform::forServices(std::function<services::ReminderFileRead()> readAhead) {
+ServicesRoot::Platform DesktopPlatform::forServices(EarlyReads& early) {
     return {
         .stores =
             {
@@ -67,7 +67,8 @@ ServicesRoot::Platform DesktopPlatform::forServices(std::function<services::Remi
                     return std::make_shared<platform::QtLogger>(QString::fromUtf8(kLogSubsystem), category);
                 },
                 .sleeper = std::make_shared<platform::QtSleeper>(),
-                .readAhead = std::move(readAhead),
+                .readAhead = early.reminders(),
+                .firstScreen = early.firstScreen(),
             },
         .keyring = m_keyring,
         .transport = m_transport,

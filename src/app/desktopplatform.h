@@ -2,6 +2,7 @@
 
 #include "app/screensroot.h"
 #include "app/servicesroot.h"
+#include "app/startup.h"
 #include "platform/alarms/dbusnotificationcenter.h"
 #include "platform/alarms/localalarmservice.h"
 #include "platform/alarms/modulesoundplayer.h"
@@ -36,8 +37,8 @@ public:
     DesktopPlatform(const DesktopPlatform&) = delete;
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
-    // What the services take from the platform; `readAhead` is the reminders file's early reading.
-    ServicesRoot::Platform forServices(std::function<services::ReminderFileRead()> readAhead);
+    // What the services take from the platform, with the reminders file's early readings.
+    ServicesRoot::Platform forServices(EarlyReads& early);
     // What the screens take from the platform.
     ScreensRoot::Platform forScreens();
 

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
     // The platform, the services over it, the screens over both, and the app's life around them.
     app::DesktopPlatform platform(*folder, time);
-    app::ServicesRoot services(platform.forServices(early.reminders()));
+    app::ServicesRoot services(platform.forServices(early));
     app::ScreensRoot screens(platform.forScreens(), services, time,
                              {.version = BRISVEL_VERSION, .commit = BRISVEL_COMMIT});
     app::Lifecycle lifecycle(application, platform, services, screens, intake);

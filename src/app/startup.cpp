@@ -14,18 +14,32 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <cstdio>
 #include <exception>
+#include <future>
 
 namespace brisvel::app {
 
+namespace {
+
+QString remindersFilePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QString::fromUtf8(services::ReminderStore::kFileName));
+}
+
+} // namespace
+
+// The first screen is read first: it is small and the first frame needs it; the whole file is decoded
+// meanwhile on threads of its own.
 EarlyReads::EarlyReads(const core::CalendarContext& time)
-    : m_reminders(services::ReminderFileRead::readAhead(
-          QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-              .filePath(QString::fromUtf8(services::ReminderStore::kFileName)),
-          time.clock())),
+    : m_path(remindersFilePath()),
+      m_firstScreen(std::async(
+          std::launch::async,
+          [path = m_path, now = time.now()] { return services::FirstScreenFile::readIfCurrent(path, now); })),
+      m_reminders(services::ReminderFileRead::readAhead(m_path, time.clock())),
       m_fonts(platform::startFontConfigurationLoad()) {}
 
 void EarlyReads::waitForFonts() {
@@ -38,6 +52,19 @@ std::function<services::ReminderFileRead()> EarlyReads::reminders() {
             return m_reminders.get();
         } catch (const std::exception&) {
             return {};
+        }
+    };
+}
+
+std::function<std::optional<std::vector<core::Reminder>>(const QString&)> EarlyReads::firstScreen() {
+    return [this](const QString& filePath) -> std::optional<std::vector<core::Reminder>> {
+        if (QFileInfo(filePath).absoluteFilePath() != QFileInfo(m_path).absoluteFilePath()) {
+            return std::nullopt;
+        }
+        try {
+            return m_firstScreen.get();
+        } catch (const std::exception&) {
+            return std::nullopt;
         }
     };
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <vector>
 
 namespace brisvel::core {
 class CalendarContext;
@@ -34,8 +35,14 @@ public:
     // itself when the folder or the file turn out different). A reading that failed in an unexpected
     // way is simply not used: the store reads the file itself. Valid while this lives.
     std::function<services::ReminderFileRead()> reminders();
+    // The reminders of the first-screen file when it matches the reminders file at the path asked for
+    // (nothing otherwise, or when its reading failed), for the store to show until it takes the whole
+    // file in. Valid while this lives.
+    std::function<std::optional<std::vector<core::Reminder>>(const QString& filePath)> firstScreen();
 
 private:
+    QString m_path; // the reminders file's
+    std::future<std::optional<std::vector<core::Reminder>>> m_firstScreen;
     std::future<services::ReminderFileRead> m_reminders;
     std::future<void> m_fonts;
 };

@@ -36,6 +36,7 @@ AppServices::AppServices(Platform platform) : m_sync(std::make_unique<Forwarding
         .followUp = [settings = m_settings.get()] { return settings->stored().followUp; },
         .sync = m_sync.get(),
         .readAhead = std::move(platform.readAhead),
+        .firstScreen = std::move(platform.firstScreen),
     });
 
     m_rings = std::make_unique<CalendarEventRingStore>(platform.defaults);

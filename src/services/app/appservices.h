@@ -5,6 +5,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+
+namespace brisvel::core {
+struct Reminder;
+} // namespace brisvel::core
 
 namespace brisvel::platform {
 class AlarmService;
@@ -50,6 +56,8 @@ public:
         std::shared_ptr<platform::Sleeper> sleeper;
         // Optional: a reading of the reminders file started earlier (ReminderStore::Dependencies).
         std::function<ReminderFileRead()> readAhead = {};
+        // Optional: the first screen's reminders read ahead (ReminderStore::Dependencies).
+        std::function<std::optional<std::vector<core::Reminder>>(const QString& filePath)> firstScreen = {};
     };
 
     // `logger` and `sleeper` are required as well; the platform objects must outlive this.

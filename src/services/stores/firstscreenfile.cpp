@@ -35,8 +35,8 @@ qint64 tailLength(qint64 size) {
 
 QByteArray header(const platform::FileStamp& stamp, quint64 fingerprint) {
     return QByteArray(kMagic.data(), static_cast<qsizetype>(kMagic.size())) + ' ' +
-           QByteArray::number(FirstScreenFile::kVersion) + ' ' + QByteArray::number(stamp.device) + ' ' +
-           QByteArray::number(stamp.inode) + ' ' + QByteArray::number(static_cast<qint64>(stamp.size)) + ' ' +
+           QByteArray::number(FirstScreenFile::kVersion) + ' ' +
+           QByteArray::number(static_cast<qint64>(stamp.size)) + ' ' +
            QByteArray::number(static_cast<qint64>(stamp.modifiedNanoseconds)) + ' ' +
            QByteArray::number(fingerprint, 16) + '\n';
 }

@@ -14,12 +14,14 @@ namespace brisvel::services {
 
 // A small file beside the reminders file with the reminders at the top of the list
 // (core::firstScreenIndices), so that a window can show its first rows before the whole reminders file
-// is decoded. It names the version of the reminders file it was made from (device, inode, size,
-// modification time and a fingerprint of its first and last bytes) and is trusted only while that file
-// is still exactly the one on disk. It is for showing only: nothing is ever read back into the store.
+// is decoded. It names the version of the reminders file it was made from (size, modification time and
+// a fingerprint of its first and last bytes) and is trusted only while that file is still exactly the
+// one on disk. Where the file lives is not part of it, so a data folder copied whole (a backup put back,
+// a new machine) keeps its first screen. It is for showing only: nothing is ever read back into the
+// store.
 //
-// The text is one header line, "brisvel-first-screen <version> <device> <inode> <size> <mtime ns>
-// <fingerprint hex>", then a JSON array of reminder records as in the reminders file.
+// The text is one header line, "brisvel-first-screen <version> <size> <mtime ns> <fingerprint hex>",
+// then a JSON array of reminder records as in the reminders file.
 class FirstScreenFile {
 public:
     static constexpr const char* kFileName = "reminders-first-screen";

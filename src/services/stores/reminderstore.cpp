@@ -53,7 +53,17 @@ ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
       m_time(dependencies.time), m_followUp(std::move(dependencies.followUp)), m_sync(dependencies.sync),
       m_reminders(std::make_shared<std::vector<core::Reminder>>()),
       m_undoable(std::make_unique<std::optional<UndoableChange>>()) {
-    load(dependencies.readAhead);
+    std::optional<std::vector<core::Reminder>> firstScreen;
+    if (dependencies.firstScreen) {
+        firstScreen = dependencies.firstScreen(m_filePath);
+    }
+    if (firstScreen && !firstScreen->empty()) {
+        m_reminders = std::make_shared<std::vector<core::Reminder>>(std::move(*firstScreen));
+        m_showsFirstScreen = true;
+        m_pendingRead = std::move(dependencies.readAhead);
+    } else {
+        load(dependencies.readAhead);
+    }
     m_writer = std::make_unique<platform::CoalescingFileWriter>(
         m_filePath, platform::CoalescingFileWriter::Preparer([this] { return prepareWrite(); }));
     m_writer->setOutcomeHandler([this](const platform::Result<void>& result) { writeFinished(result); });
@@ -77,6 +87,7 @@ ReminderStore::~ReminderStore() {
 // MARK: observable state
 
 void ReminderStore::setReminders(std::vector<core::Reminder> reminders) {
+    ensureLoaded();
     if (reminders == *m_reminders) {
         return;
     }
@@ -121,6 +132,24 @@ void ReminderStore::publishChange() {
 }
 
 // MARK: file
+
+void ReminderStore::finishLoading() {
+    if (!m_showsFirstScreen) {
+        return;
+    }
+    m_showsFirstScreen = false;
+    const auto placeholder = std::make_shared<std::vector<core::Reminder>>();
+    m_reminders = placeholder;
+    load(std::exchange(m_pendingRead, {}));
+    if (m_reminders == placeholder) {
+        emit remindersChanged(); // nothing was read: the first screen's rows go
+    }
+    if (m_rearmWhenLoaded) {
+        const std::unordered_set<core::Uuid> ringing = std::move(*m_rearmWhenLoaded);
+        m_rearmWhenLoaded.reset();
+        rearmOverdue(ringing);
+    }
+}
 
 void ReminderStore::load(const std::function<ReminderFileRead()>& readAhead) {
     ReminderFileRead read;
@@ -233,22 +262,22 @@ std::function<platform::Result<QByteArray>()> ReminderStore::prepareWrite() {
     if (m_texts.size() != ids) { // reminders removed since the last write
         std::erase_if(m_texts, [stamp](const auto& entry) { return entry.second.stamp != stamp; });
     }
-    // The records of the first screen's reminders, joined on the writer thread for its write function.
-    std::vector<std::shared_ptr<const std::string>> firstPieces;
-    for (const std::size_t index : core::firstScreenIndices(*m_reminders, FirstScreenFile::kReminders)) {
-        firstPieces.push_back(pieces[index]);
-    }
-    return [pieces = std::move(pieces), bytes, firstPieces = std::move(firstPieces),
+    // The records of the first screen's reminders are chosen and joined on the writer thread, for its
+    // write function (the list captured is shared and never changed).
+    return [pieces = std::move(pieces), bytes,
+            list = std::shared_ptr<const std::vector<core::Reminder>>(m_reminders),
             firstScreen = m_firstScreen] {
         {
             const std::lock_guard lock(firstScreen->mutex);
             QByteArray& records = firstScreen->records;
             records = "[";
-            for (std::size_t i = 0; i < firstPieces.size(); ++i) {
-                if (i > 0) {
+            bool first = true;
+            for (const std::size_t index : core::firstScreenIndices(*list, FirstScreenFile::kReminders)) {
+                if (!first) {
                     records.append(',');
                 }
-                records.append(firstPieces[i]->data(), static_cast<qsizetype>(firstPieces[i]->size()));
+                first = false;
+                records.append(pieces[index]->data(), static_cast<qsizetype>(pieces[index]->size()));
             }
             records.append(']');
         }
@@ -354,12 +383,14 @@ bool ReminderStore::rearm(const std::unordered_set<core::Uuid>& ringingAlarmIDs)
 // MARK: operations
 
 void ReminderStore::add(core::Reminder reminder) {
+    ensureLoaded();
     markChanged(reminder.id);
     edit().push_back(std::move(reminder));
     publishChange();
 }
 
 void ReminderStore::addAll(std::vector<core::Reminder> reminders) {
+    ensureLoaded();
     if (reminders.empty()) {
         return;
     }
@@ -376,6 +407,7 @@ void ReminderStore::addAll(std::vector<core::Reminder> reminders) {
 }
 
 void ReminderStore::importReminders(std::vector<core::Reminder> reminders) {
+    ensureLoaded();
     if (reminders.empty()) {
         return;
     }
@@ -394,6 +426,7 @@ void ReminderStore::append(std::vector<core::Reminder> reminders) {
 }
 
 void ReminderStore::update(core::Reminder edited) {
+    ensureLoaded();
     const core::Reminder* stored = find(edited.id);
     if (stored == nullptr) {
         return;
@@ -413,6 +446,7 @@ void ReminderStore::update(core::Reminder edited) {
 }
 
 void ReminderStore::complete(core::Uuid id) {
+    ensureLoaded();
     const core::Reminder* stored = find(id);
     if (stored == nullptr) {
         return;
@@ -426,6 +460,7 @@ void ReminderStore::complete(core::Uuid id) {
 }
 
 void ReminderStore::markPending(core::Uuid id) {
+    ensureLoaded();
     if (find(id) == nullptr) {
         return;
     }
@@ -436,6 +471,7 @@ void ReminderStore::markPending(core::Uuid id) {
 }
 
 void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::Unit unit, bool recordsUndo) {
+    ensureLoaded();
     const core::TimeAmount amount{value, unit};
     if (recordsUndo) {
         recordUndo(QStringLiteral("Se recordará en ") + QString::number(value) + QLatin1Char(' ') +
@@ -453,6 +489,7 @@ void ReminderStore::snooze(core::Uuid id, std::int64_t value, core::TimeAmount::
 }
 
 void ReminderStore::deleteReminders(const std::vector<core::Uuid>& ids) {
+    ensureLoaded();
     const std::unordered_set<core::Uuid> set(ids.begin(), ids.end());
     const auto count = static_cast<std::size_t>(
         std::count_if(m_reminders->begin(), m_reminders->end(),
@@ -466,6 +503,7 @@ void ReminderStore::deleteReminders(const std::vector<core::Uuid>& ids) {
 }
 
 void ReminderStore::deleteCompleted() {
+    ensureLoaded();
     std::vector<core::Uuid> ids;
     for (const core::Reminder& reminder : *m_reminders) {
         if (reminder.completedAt) {
@@ -478,6 +516,7 @@ void ReminderStore::deleteCompleted() {
 }
 
 void ReminderStore::setChecklist(core::Uuid id, std::optional<std::vector<core::ChecklistItem>> checklist) {
+    ensureLoaded();
     core::Reminder* reminder = find(id);
     if (reminder == nullptr) {
         return;
@@ -488,6 +527,7 @@ void ReminderStore::setChecklist(core::Uuid id, std::optional<std::vector<core::
 }
 
 void ReminderStore::setNote(core::Uuid id, const std::string& text) {
+    ensureLoaded();
     std::string note = core::text::trimmed(text);
     core::Reminder* reminder = find(id);
     if (reminder == nullptr || reminder->note == note) {
@@ -500,6 +540,7 @@ void ReminderStore::setNote(core::Uuid id, const std::string& text) {
 }
 
 void ReminderStore::mutate(core::Uuid id, const std::function<void(core::Reminder&)>& step) {
+    ensureLoaded();
     core::Reminder* reminder = find(id);
     if (reminder == nullptr) {
         return;
@@ -510,6 +551,7 @@ void ReminderStore::mutate(core::Uuid id, const std::function<void(core::Reminde
 }
 
 void ReminderStore::toggleChecklistItem(core::Uuid reminderID, core::Uuid itemID) {
+    ensureLoaded();
     mutate(reminderID, [&](core::Reminder& reminder) {
         if (!reminder.checklist) {
             return;
@@ -525,6 +567,7 @@ void ReminderStore::toggleChecklistItem(core::Uuid reminderID, core::Uuid itemID
 
 bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle,
                                       core::Uuid targetID) {
+    ensureLoaded();
     if (sourceID == targetID) {
         return false;
     }
@@ -557,6 +600,12 @@ bool ReminderStore::moveIntoChecklist(core::Uuid sourceID, const std::string& it
 }
 
 void ReminderStore::rearmOverdue(const std::unordered_set<core::Uuid>& ringingAlarmIDs) {
+    if (m_showsFirstScreen) {
+        // Asked at every activation, the first one included: that one does not make the first frame
+        // wait for the whole file.
+        m_rearmWhenLoaded = ringingAlarmIDs;
+        return;
+    }
     if (!rearm(ringingAlarmIDs)) {
         return;
     }
@@ -565,6 +614,7 @@ void ReminderStore::rearmOverdue(const std::unordered_set<core::Uuid>& ringingAl
 
 void ReminderStore::applyScheduledAlarms(
     const std::unordered_map<core::Uuid, std::vector<core::ScheduledAlarm>>& alarms) {
+    ensureLoaded();
     // An empty map still empties every reminder's records; only an empty list has nothing to do.
     static const std::vector<core::ScheduledAlarm> kNone;
     bool changed = false;
@@ -588,6 +638,7 @@ void ReminderStore::applyScheduledAlarms(
 }
 
 void ReminderStore::undo() {
+    ensureLoaded();
     if (!*m_undoable) {
         return;
     }

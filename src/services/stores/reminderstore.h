@@ -69,9 +69,16 @@ public:
         std::function<core::FollowUpSettings()> followUp;
         SyncRequester* sync = nullptr; // null: no sync is asked after a change
         // A reading of the file started earlier (on another thread, while the app starts); called once,
-        // at construction. Used only when it decoded the same path and the file has not changed since;
-        // otherwise, or when empty, the store reads the file itself.
+        // at construction (or, with a first screen, when the whole list is first needed). Used only when
+        // it decoded the same path and the file has not changed since; otherwise, or when empty, the
+        // store reads the file itself.
         std::function<ReminderFileRead()> readAhead = {};
+        // The reminders at the top of the list of the file at the path given, read ahead from its
+        // first-screen file (FirstScreenFile); called once, at construction. When it gives some, the store
+        // shows them (`shownSnapshot`) and takes the whole file only when the list is first needed:
+        // `finishLoading`, or any read of `reminders` or change of the list. So a window can show its first
+        // rows before a long file is decoded.
+        std::function<std::optional<std::vector<core::Reminder>>(const QString& filePath)> firstScreen = {};
     };
 
     static constexpr const char* kFileName = "reminders.json";
@@ -84,10 +91,26 @@ public:
 
     // Observable state. The setters store the value and notify only when it differs (`setUndoable`
     // always notifies); they neither save nor ask for a sync.
-    const std::vector<core::Reminder>& reminders() const { return *m_reminders; }
+    //
+    // Every reminder of the file (taken in first when only the first screen is in).
+    const std::vector<core::Reminder>& reminders() const {
+        ensureLoaded();
+        return *m_reminders;
+    }
     // The list as it is now, shared and never changed: a later change of the store makes a new list
     // (copy on write), so a reader may keep this as long as it likes without copying it.
-    std::shared_ptr<const std::vector<core::Reminder>> snapshot() const { return m_reminders; }
+    std::shared_ptr<const std::vector<core::Reminder>> snapshot() const {
+        ensureLoaded();
+        return m_reminders;
+    }
+    // What the list shows: the snapshot, or while only the first screen is in, its reminders (the top of
+    // the list, in store order). For showing only: it never waits for the whole file.
+    std::shared_ptr<const std::vector<core::Reminder>> shownSnapshot() const { return m_reminders; }
+    // The whole file is in (always, unless the store was given a first screen).
+    bool isLoaded() const { return !m_showsFirstScreen; }
+    // Takes the whole file in when only the first screen is, waiting for its reading if need be, and
+    // tells the views (remindersChanged, and lastErrorChanged when it could not be read).
+    void finishLoading();
     void setReminders(std::vector<core::Reminder> reminders);
     // The reminder whose action sheet the list opens next; the list clears it.
     const std::optional<core::Uuid>& pendingOptionsReminderID() const { return m_pendingOptionsReminderID; }
@@ -139,6 +162,7 @@ public:
     // moved: false when the ids are equal, either reminder is missing or the source has a checklist.
     bool moveIntoChecklist(core::Uuid sourceID, const std::string& itemTitle, core::Uuid targetID);
     // Re-arms overdue reminders that have nothing left to ring, skipping those with a ringing alarm.
+    // While only the first screen is in, this is done when the whole file is (`finishLoading`).
     void rearmOverdue(const std::unordered_set<core::Uuid>& ringingAlarmIDs);
     // The sync's write-back: each reminder's scheduled alarms become the map's entry (none when the
     // map has no entry). Saves only when something changed; never asks for a sync.
@@ -161,6 +185,13 @@ private:
     // The list, ready to be changed: copied first when a snapshot of it is held elsewhere.
     std::vector<core::Reminder>& edit();
     void load(const std::function<ReminderFileRead()>& readAhead);
+    // Calls `finishLoading` when only the first screen is in. Const for the readers of the list: the
+    // list they are given is the whole one, which the store holds from then on.
+    void ensureLoaded() const {
+        if (m_showsFirstScreen) {
+            const_cast<ReminderStore*>(this)->finishLoading();
+        }
+    }
     // Asks for the list to be written (see the class comment).
     void save();
     // Marks a reminder as changed since the last write, so the next write encodes it again.
@@ -187,6 +218,12 @@ private:
     SyncRequester* m_sync;
 
     std::shared_ptr<std::vector<core::Reminder>> m_reminders; // never null
+    // Only the first screen's reminders are in `m_reminders`; the whole file comes from `m_pendingRead`
+    // (or from the disk when that is empty).
+    bool m_showsFirstScreen = false;
+    std::function<ReminderFileRead()> m_pendingRead;
+    // The alarms ringing when re-arming was asked for before the whole file was in: it is done then.
+    std::optional<std::unordered_set<core::Uuid>> m_rearmWhenLoaded;
     std::optional<core::Uuid> m_pendingOptionsReminderID;
     std::optional<QString> m_lastError;
     std::unique_ptr<std::optional<UndoableChange>> m_undoable; // never null

@@ -163,6 +163,17 @@ void BrisvelRemindersApp::startFollowingAlarms() {
     }
     emit firstFrameShown();
     startObserving(QPointer<services::AlarmSyncService>(&m_objects.alarms), m_objects.alarmsRead);
+    // The list may show only the first screen's reminders so far: the whole list is taken in once this
+    // frame is out (and the alarms file's reading has started), unless something needed it before.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_objects.store.isLoaded()) {
+                m_objects.store.finishLoading();
+                m_window->refreshClock();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {

@@ -74,7 +74,7 @@ ReminderListModel::ReminderListModel(Sources sources, core::Date now, QObject* p
 ReminderListModel::~ReminderListModel() = default;
 
 void ReminderListModel::takeReminders() {
-    m_reminders = m_sources.store.snapshot();
+    m_reminders = m_sources.store.shownSnapshot();
     m_valueHashes.assign(m_reminders->size(), 0);
 }
 

@@ -288,7 +288,7 @@ ReminderListView::~ReminderListView() {
 core::Date ReminderListView::currentMinute() const {
     const core::Date now = m_hooks.time.now();
     const core::Date minute = core::Date::fromUnix(std::floor(now.unixSeconds() / 60.0) * 60.0);
-    for (const core::Reminder& reminder : m_store.reminders()) {
+    for (const core::Reminder& reminder : *m_store.shownSnapshot()) {
         if (!reminder.completedAt && minute < reminder.dueDate && !(now < reminder.dueDate)) {
             return now;
         }
@@ -301,7 +301,7 @@ void ReminderListView::armMinuteTimer() {
     const core::Date now = m_hooks.time.now();
     const double unix = now.unixSeconds();
     double untilNext = (std::floor(unix / 60.0) + 1.0) * 60.0 - unix;
-    for (const core::Reminder& reminder : m_store.reminders()) {
+    for (const core::Reminder& reminder : *m_store.shownSnapshot()) {
         if (!reminder.completedAt && now < reminder.dueDate) {
             untilNext = std::min(untilNext, reminder.dueDate.unixSeconds() - unix);
         }
@@ -320,7 +320,7 @@ void ReminderListView::buildMenu() {
     m_menu->clear();
     const ListStyle style = ListStyle::fromApplication();
     for (const core::MoreMenuEntry& entry :
-         core::moreMenuEntries(!m_store.reminders().empty(), m_model->hasCompletedReminders())) {
+         core::moreMenuEntries(!m_store.shownSnapshot()->empty(), m_model->hasCompletedReminders())) {
         QAction* action = m_menu->addAction(listSymbolIcon(QString::fromStdString(entry.symbol),
                                                            entry.isDestructive ? style.red : style.primary),
                                             QString::fromStdString(entry.label));
@@ -348,7 +348,7 @@ void ReminderListView::buildMenu() {
 
 void ReminderListView::updateEmptyState() {
     const bool empty =
-        core::showsEmptyState(m_store.reminders().size(), m_alarms.scheduledEventAlarms().size());
+        core::showsEmptyState(m_store.shownSnapshot()->size(), m_alarms.scheduledEventAlarms().size());
     m_empty->setVisible(empty);
     if (empty) {
         placeEmptyState();

@@ -117,7 +117,8 @@ TEST_F(FirstScreenFileTest, aFileThatDoesNotMatchTheRemindersFileIsIgnored) {
         SCOPED_TRACE(step.name);
         writeFile(reminders);
         writeFirstScreen(good);
-        // Put back as it was, the reminders file is another inode: only a fresh save makes a match.
+        // Put back as it was, the reminders file has another modification time: only a fresh save makes a
+        // match.
         store->addAll({reminder("third", at(12, 10))});
         ASSERT_TRUE(readFirstScreen().has_value());
         step.spoil();
