@@ -11,6 +11,9 @@
 #include "platform/foundation/sleeper.h"
 #include "services/app/appservices.h"
 #include "services/calendar/calendareventsource.h"
+#include "services/stores/firstscreenfile.h"
+#include "services/stores/reminderfileread.h"
+#include "services/stores/reminderstore.h"
 #include "services/stores/undoablechange.h"
 #include "support/eventloop.h"
 #include "support/fakecameracapture.h"
@@ -31,10 +34,12 @@
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDialog>
+#include <QDir>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace brisvel;
@@ -87,7 +92,12 @@ public:
 // services. One calendar, "Trabajo", is chosen and may be read.
 class HiddenStartTest : public ::testing::Test {
 protected:
-    HiddenStartTest() {
+    // The reminders file's early readings, as main() starts them; `prepare` fills the data folder first.
+    struct EarlyReads {
+        std::function<services::ReminderFileRead()> readAhead;
+        std::function<std::optional<std::vector<core::Reminder>>(const QString&)> firstScreen;
+    };
+    explicit HiddenStartTest(const std::function<EarlyReads(const QString& dataFolder)>& prepare = {}) {
         m_clock.at = *m_calendar.date(2025, 12, 15, 9, 0);
         m_alarms.setState(platform::AlarmAuthorizationState::authorized);
         m_defaults.setData(platform::IcsEventStore::accessKey, "fullAccess");
@@ -99,6 +109,7 @@ protected:
                                        m_folder.filePath(QStringLiteral("evolution/calendar")),
                                        m_folder.filePath(QStringLiteral("evolution/sources"))});
         m_store->setReadsInBackground(true);
+        const EarlyReads early = prepare ? prepare(m_folder.filePath(QStringLiteral("data"))) : EarlyReads{};
 
         m_services = std::make_unique<app::ServicesRoot>(app::ServicesRoot::Platform{
             .stores =
@@ -115,6 +126,8 @@ protected:
                             QStringLiteral("BrisvelReminders"), category);
                     },
                     .sleeper = std::make_shared<platform::QtSleeper>(),
+                    .readAhead = early.readAhead,
+                    .firstScreen = early.firstScreen,
                 },
             .keyring = m_secrets,
             .transport = m_transport,
@@ -411,4 +424,83 @@ TEST_F(HiddenStartTest, anEventAddedAfterAHiddenStartGetsItsRingScheduled) {
     EXPECT_FALSE(app.window()->isVisible());
     EXPECT_EQ(m_services->keys().keyState(), services::GroqKeyStore::KeyState::notRead);
     EXPECT_EQ(m_secrets.reads, 0);
+}
+
+namespace {
+
+// A long list, started as main() starts it: the reminders file decoded on a thread of its own while the
+// app starts, its first-screen file read beside it.
+class FirstScreenStartTest : public HiddenStartTest {
+protected:
+    static constexpr int kReminders = 1000;
+
+    FirstScreenStartTest() : HiddenStartTest([this](const QString& data) { return seed(data); }) {}
+
+    EarlyReads seed(const QString& data) {
+        QDir().mkpath(data);
+        const QString path = QDir(data).filePath(QString::fromLatin1(services::ReminderStore::kFileName));
+        {
+            // The app's own store writes both files, as the last run left them.
+            services::ReminderStore writer({.filePath = path,
+                                            .logger = std::make_shared<brisvel::testing::RecordingLogger>(
+                                                QStringLiteral("BrisvelReminders"), QStringLiteral("store")),
+                                            .time = m_time,
+                                            .followUp = [] { return core::FollowUpSettings{}; }});
+            std::vector<core::Reminder> reminders;
+            for (int i = 0; i < kReminders; ++i) {
+                reminders.push_back(ListEnvironment::reminder("Recordatorio " + std::to_string(i),
+                                                              m_clock.at.adding(3600.0 * (i + 1))));
+            }
+            writer.importReminders(reminders);
+        }
+        m_whole = std::make_shared<std::future<services::ReminderFileRead>>(
+            services::ReminderFileRead::readAhead(path, m_clock));
+        return {.readAhead = [whole = m_whole] { return whole->get(); },
+                .firstScreen =
+                    [](const QString& filePath) {
+                        return services::FirstScreenFile::readIfCurrent(filePath, core::Date{});
+                    }};
+    }
+
+    std::shared_ptr<std::future<services::ReminderFileRead>> m_whole;
+};
+
+} // namespace
+
+TEST_F(FirstScreenStartTest, theFirstFramePaintsTheFirstScreenAndTheWholeListFollows) {
+    services::ReminderStore& store = m_services->services().reminders();
+    ASSERT_FALSE(store.isLoaded()) << "the services are built without waiting for the whole file";
+    ui::BrisvelRemindersApp& app = makeApp();
+    ui::ReminderListView& window = *app.window();
+    EXPECT_FALSE(store.isLoaded()) << "the screens are built without waiting for it either";
+
+    struct FirstPaint : QObject {
+        const services::ReminderStore* store = nullptr;
+        bool seen = false;
+        bool loaded = true;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && !seen) {
+                seen = true;
+                loaded = store->isLoaded();
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.store = &store;
+    window.rowsView()->viewport()->installEventFilter(&firstPaint);
+
+    app.start(false);
+    ASSERT_TRUE(brisvel::testing::waitUntil([&] { return firstPaint.seen; }));
+    EXPECT_FALSE(firstPaint.loaded) << "the first frame did not wait for the whole file";
+    EXPECT_GT(window.rowsView()->paintedRows(), 0);
+
+    // Once the frame is out, the whole list is taken in and shown, and the first alarm pass plans from
+    // it: the file keeps every reminder after the pass has written its alarms back.
+    ASSERT_TRUE(brisvel::testing::waitUntil([&] { return store.isLoaded() && passes() >= 1; }));
+    brisvel::testing::drainEvents();
+    EXPECT_EQ(store.reminders().size(), static_cast<std::size_t>(kReminders));
+    EXPECT_GT(window.model()->rowCount(), kReminders) << "every reminder has its row, under its headers";
+    store.flush();
+    const services::ReminderFileRead saved = services::ReminderFileRead::read(store.filePath(), core::Date{});
+    EXPECT_EQ(saved.reminders.size(), static_cast<std::size_t>(kReminders));
 }
