@@ -32,14 +32,9 @@ QString remindersFilePath() {
 
 } // namespace
 
-// The first screen is read first: it is small and the first frame needs it; the whole file is decoded
-// meanwhile on threads of its own.
 EarlyReads::EarlyReads(const core::CalendarContext& time)
     : m_path(remindersFilePath()),
-      m_firstScreen(std::async(
-          std::launch::async,
-          [path = m_path, now = time.now()] { return services::FirstScreenFile::readIfCurrent(path, now); })),
-      m_reminders(services::ReminderFileRead::readAhead(m_path, time.clock())),
+      m_reads(services::ReminderFileRead::readFirstScreenAhead(m_path, time.clock())),
       m_fonts(platform::startFontConfigurationLoad()) {}
 
 void EarlyReads::waitForFonts() {
@@ -49,7 +44,7 @@ void EarlyReads::waitForFonts() {
 std::function<services::ReminderFileRead()> EarlyReads::reminders() {
     return [this]() -> services::ReminderFileRead {
         try {
-            return m_reminders.get();
+            return m_reads.whole.get();
         } catch (const std::exception&) {
             return {};
         }
@@ -62,7 +57,7 @@ std::function<std::optional<std::vector<core::Reminder>>(const QString&)> EarlyR
             return std::nullopt;
         }
         try {
-            return m_firstScreen.get();
+            return m_reads.firstScreen.get();
         } catch (const std::exception&) {
             return std::nullopt;
         }

@@ -22,8 +22,8 @@ namespace brisvel::app {
 inline constexpr char kLogSubsystem[] = "BrisvelReminders";
 
 // What is read before the application exists, alongside its connection to the display and the loading
-// of its plugins, fonts and styles: the reminders file (read and decoded on a thread of its own) and the
-// font configuration.
+// of its plugins, fonts and styles: the reminders at the top of the list (the first-screen file), or
+// when it has none to show the whole reminders file, on a thread of its own; and the font configuration.
 class EarlyReads {
 public:
     // Starts both reads; the application's name must be set (it names the data folder).
@@ -31,9 +31,10 @@ public:
 
     // Waits for the font configuration (before the first window is built).
     void waitForFonts();
-    // The reminders file's reading, for the store to take when it is built (it reads the file again
-    // itself when the folder or the file turn out different). A reading that failed in an unexpected
-    // way is simply not used: the store reads the file itself. Valid while this lives.
+    // The reminders file's reading, for the store to take when it is built or, with a first screen,
+    // when it reads the whole file (it reads the file itself when there is no reading, or the folder or
+    // the file turn out different). A reading that failed in an unexpected way is simply not used.
+    // Valid while this lives.
     std::function<services::ReminderFileRead()> reminders();
     // The reminders of the first-screen file when it matches the reminders file at the path asked for
     // (nothing otherwise, or when its reading failed), for the store to show until it takes the whole
@@ -42,8 +43,7 @@ public:
 
 private:
     QString m_path; // the reminders file's
-    std::future<std::optional<std::vector<core::Reminder>>> m_firstScreen;
-    std::future<services::ReminderFileRead> m_reminders;
+    services::ReminderFileRead::FirstScreenFirst m_reads;
     std::future<void> m_fonts;
 };
 

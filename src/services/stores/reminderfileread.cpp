@@ -2,6 +2,7 @@
 
 #include "core/models/plainreminderarray.h"
 #include "core/models/reminderarray.h"
+#include "services/stores/firstscreenfile.h"
 
 #include <QFile>
 #include <QThread>
@@ -9,7 +10,9 @@
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <locale.h>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <sys/mman.h>
@@ -258,6 +261,28 @@ std::future<ReminderFileRead> ReminderFileRead::readAhead(const QString& path, c
     // events. This thread becomes Qt's before the reading starts.
     QThread::currentThread();
     return std::async(std::launch::async, [path, started] { return read(path, started); });
+}
+
+ReminderFileRead::FirstScreenFirst ReminderFileRead::readFirstScreenAhead(const QString& path,
+                                                                          const core::Clock& clock) {
+    const core::Date started = clock.now();
+    QThread::currentThread(); // as in readAhead: this thread is Qt's main thread, not the reading one
+    auto firstScreen = std::make_shared<std::promise<std::optional<std::vector<core::Reminder>>>>();
+    FirstScreenFirst reads;
+    reads.firstScreen = firstScreen->get_future();
+    reads.whole = std::async(std::launch::async, [path, started, firstScreen] {
+        std::optional<std::vector<core::Reminder>> top;
+        try {
+            const ThreadCLocale cLocale;
+            top = FirstScreenFile::readIfCurrent(path, started);
+        } catch (const std::exception&) {
+            top.reset(); // shown without a first screen
+        }
+        const bool shown = top && !top->empty();
+        firstScreen->set_value(std::move(top));
+        return shown ? ReminderFileRead{} : read(path, started);
+    });
+    return reads;
 }
 
 bool ReminderFileRead::decodedAndCurrent(const QString& filePath) const {

@@ -31,8 +31,22 @@ struct ReminderFileRead {
     // on a thread of its own, for main() to run before it makes the application object. The clock is
     // read here, on the caller's thread. The returned future waits for that thread when destroyed.
     static std::future<ReminderFileRead> readAhead(const QString& path, const core::Clock& clock);
+
+    // What main() reads ahead when a window is to show the list soon: on a thread of its own, the first
+    // screen's reminders (FirstScreenFile, nothing when it does not match the file) and then, only when
+    // there are none to show, the whole file as `readAhead` does. With a first screen, `whole` gives a
+    // reading of nothing (not current for any path): the store reads the file once the first frame is
+    // out, since decoding a long file on several threads meanwhile slows that frame down. The futures
+    // wait for the thread when destroyed.
+    struct FirstScreenFirst;
+    static FirstScreenFirst readFirstScreenAhead(const QString& path, const core::Clock& clock);
     // Whether this reading of `path` decoded and the file has not changed since.
     bool decodedAndCurrent(const QString& path) const;
+};
+
+struct ReminderFileRead::FirstScreenFirst {
+    std::future<std::optional<std::vector<core::Reminder>>> firstScreen;
+    std::future<ReminderFileRead> whole;
 };
 
 } // namespace brisvel::services

@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -79,7 +82,17 @@ ReminderStore::ReminderStore(Dependencies dependencies, QObject* parent)
     });
 }
 
+// The reading of the whole file started by `loadInBackground`, and what hears of its end.
+struct ReminderStore::BackgroundRead {
+    QFuture<ReminderFileRead> future;
+    QFutureWatcher<ReminderFileRead> watcher;
+    bool taken = false; // its result is taken (and the future left empty): the reading is over
+};
+
 ReminderStore::~ReminderStore() {
+    if (m_backgroundRead && !m_backgroundRead->taken) {
+        m_backgroundRead->future.waitForFinished(); // its reading may use what the store was given
+    }
     flush();
     m_writer.reset();
 }
@@ -138,9 +151,14 @@ void ReminderStore::finishLoading() {
         return;
     }
     m_showsFirstScreen = false;
+    std::function<ReminderFileRead()> read = std::exchange(m_pendingRead, {});
+    if (m_backgroundRead) {
+        m_backgroundRead->taken = true;
+        read = [future = m_backgroundRead->future]() mutable { return future.takeResult(); };
+    }
     const auto placeholder = std::make_shared<std::vector<core::Reminder>>();
     m_reminders = placeholder;
-    load(std::exchange(m_pendingRead, {}));
+    load(read);
     if (m_reminders == placeholder) {
         emit remindersChanged(); // nothing was read: the first screen's rows go
     }
@@ -149,6 +167,24 @@ void ReminderStore::finishLoading() {
         m_rearmWhenLoaded.reset();
         rearmOverdue(ringing);
     }
+    emit loaded();
+}
+
+void ReminderStore::loadInBackground() {
+    if (!m_showsFirstScreen || m_backgroundRead) {
+        return;
+    }
+    m_backgroundRead = std::make_unique<BackgroundRead>();
+    m_backgroundRead->future = QtConcurrent::run(
+        [pending = std::exchange(m_pendingRead, {}), path = m_filePath, now = m_time.now()] {
+            ReminderFileRead read = pending ? pending() : ReminderFileRead{};
+            if (!read.decodedAndCurrent(path)) {
+                read = ReminderFileRead::read(path, now);
+            }
+            return read;
+        });
+    connect(&m_backgroundRead->watcher, &QFutureWatcherBase::finished, this, &ReminderStore::finishLoading);
+    m_backgroundRead->watcher.setFuture(m_backgroundRead->future);
 }
 
 void ReminderStore::load(const std::function<ReminderFileRead()>& readAhead) {

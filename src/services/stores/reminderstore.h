@@ -109,8 +109,11 @@ public:
     // The whole file is in (always, unless the store was given a first screen).
     bool isLoaded() const { return !m_showsFirstScreen; }
     // Takes the whole file in when only the first screen is, waiting for its reading if need be, and
-    // tells the views (remindersChanged, and lastErrorChanged when it could not be read).
+    // tells the views (remindersChanged, and lastErrorChanged when it could not be read), then `loaded`.
     void finishLoading();
+    // Reads the whole file on a thread when only the first screen is in, and takes it in from the event
+    // loop once read (`finishLoading`, unless something needed it before).
+    void loadInBackground();
     void setReminders(std::vector<core::Reminder> reminders);
     // The reminder whose action sheet the list opens next; the list clears it.
     const std::optional<core::Uuid>& pendingOptionsReminderID() const { return m_pendingOptionsReminderID; }
@@ -175,6 +178,8 @@ public:
 
 signals:
     void remindersChanged();
+    // The whole file was taken in after the first screen (see `firstScreen`).
+    void loaded();
     void pendingOptionsReminderIDChanged();
     void lastErrorChanged();
     void undoableChanged();
@@ -222,6 +227,8 @@ private:
     // (or from the disk when that is empty).
     bool m_showsFirstScreen = false;
     std::function<ReminderFileRead()> m_pendingRead;
+    struct BackgroundRead;
+    std::unique_ptr<BackgroundRead> m_backgroundRead; // once `loadInBackground` started it
     // The alarms ringing when re-arming was asked for before the whole file was in: it is done then.
     std::optional<std::unordered_set<core::Uuid>> m_rearmWhenLoaded;
     std::optional<core::Uuid> m_pendingOptionsReminderID;

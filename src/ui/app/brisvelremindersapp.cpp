@@ -52,6 +52,8 @@ BrisvelRemindersApp::BrisvelRemindersApp(const Objects& objects, ReminderListVie
     m_window->installEventFilter(this);
     m_window->rowsView()->viewport()->installEventFilter(this);
     m_phase = new ScenePhaseSource(*m_window, this);
+    // The minute's timer was armed from the first screen's reminders.
+    connect(&objects.store, &services::ReminderStore::loaded, m_window, &ReminderListView::refreshClock);
     connect(m_phase, &ScenePhaseSource::phaseChanged, this, &BrisvelRemindersApp::scenePhaseChanged);
     if (objects.timeEvents != nullptr) {
         connect(objects.timeEvents, &platform::SystemTimeEvents::resumed, this, [this] {
@@ -163,17 +165,9 @@ void BrisvelRemindersApp::startFollowingAlarms() {
     }
     emit firstFrameShown();
     startObserving(QPointer<services::AlarmSyncService>(&m_objects.alarms), m_objects.alarmsRead);
-    // The list may show only the first screen's reminders so far: the whole list is taken in once this
-    // frame is out (and the alarms file's reading has started), unless something needed it before.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_objects.store.isLoaded()) {
-                m_objects.store.finishLoading();
-                m_window->refreshClock();
-            }
-        },
-        Qt::QueuedConnection);
+    // The list may show only the first screen's reminders so far: the whole file is read now that this
+    // frame is out, and shown once read (unless something needed it before).
+    m_objects.store.loadInBackground();
 }
 
 bool BrisvelRemindersApp::eventFilter(QObject* watched, QEvent* event) {

@@ -3,10 +3,12 @@
 // the file holds is lost or missed because it was not on the first screen.
 #include "reminderstorefixture.h"
 #include "services/stores/firstscreenfile.h"
+#include "support/eventloop.h"
 #include "support/signalcounter.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -75,7 +77,7 @@ protected:
     }
 
     std::vector<core::Reminder> m_saved;
-    int m_wholeReads = 0;
+    std::atomic<int> m_wholeReads = 0; // also counted on the background reading's thread
 };
 
 TEST_F(ReminderStoreFirstScreen, showsTheFirstScreenUntilTheWholeListIsAskedFor) {
@@ -101,6 +103,28 @@ TEST_F(ReminderStoreFirstScreen, showsTheFirstScreenUntilTheWholeListIsAskedFor)
     EXPECT_EQ(m_wholeReads, 1);
     EXPECT_EQ(changes.take(), 0);
     EXPECT_EQ(m_sync.requests(), 0) << "nothing was overdue: re-arming changed nothing";
+}
+
+TEST_F(ReminderStoreFirstScreen, readsTheWholeFileInTheBackgroundAndTakesItInFromTheEventLoop) {
+    auto store = startOnFirstScreen();
+    SignalCounter changes(store.get(), &ReminderStore::remindersChanged);
+    SignalCounter loaded(store.get(), &ReminderStore::loaded);
+    store->loadInBackground();
+    EXPECT_FALSE(store->isLoaded()) << "taken in from the event loop, not here";
+    ASSERT_TRUE(waitUntil([&] { return store->isLoaded(); }));
+    EXPECT_EQ(store->shownSnapshot()->size(), static_cast<std::size_t>(kSaved));
+    EXPECT_EQ(changes.take(), 1);
+    EXPECT_EQ(loaded.take(), 1);
+    EXPECT_EQ(m_wholeReads, 1);
+
+    // A reader that needs the list meanwhile takes the background reading in as soon as it is read.
+    auto other = startOnFirstScreen();
+    SignalCounter otherChanges(other.get(), &ReminderStore::remindersChanged);
+    other->loadInBackground();
+    EXPECT_EQ(other->reminders().size(), static_cast<std::size_t>(kSaved));
+    drainEvents();
+    EXPECT_EQ(m_wholeReads, 2) << "one reading for each store";
+    EXPECT_EQ(otherChanges.take(), 1);
 }
 
 // Every way into the list before the whole file is in works on the whole list: a change never saves

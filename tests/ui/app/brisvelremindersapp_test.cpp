@@ -434,9 +434,13 @@ class FirstScreenStartTest : public HiddenStartTest {
 protected:
     static constexpr int kReminders = 1000;
 
-    FirstScreenStartTest() : HiddenStartTest([this](const QString& data) { return seed(data); }) {}
+    FirstScreenStartTest()
+        : HiddenStartTest([this](const QString& data) { return seed(data, m_time, m_clock); }) {}
 
-    EarlyReads seed(const QString& data) {
+    // Fills the data folder and starts its reading as main() does. Static: it runs while the base is
+    // built, with the base's time.
+    static EarlyReads seed(const QString& data, const core::CalendarContext& time,
+                           const SettableClock& clock) {
         QDir().mkpath(data);
         const QString path = QDir(data).filePath(QString::fromLatin1(services::ReminderStore::kFileName));
         {
@@ -444,25 +448,20 @@ protected:
             services::ReminderStore writer({.filePath = path,
                                             .logger = std::make_shared<brisvel::testing::RecordingLogger>(
                                                 QStringLiteral("BrisvelReminders"), QStringLiteral("store")),
-                                            .time = m_time,
+                                            .time = time,
                                             .followUp = [] { return core::FollowUpSettings{}; }});
             std::vector<core::Reminder> reminders;
             for (int i = 0; i < kReminders; ++i) {
                 reminders.push_back(ListEnvironment::reminder("Recordatorio " + std::to_string(i),
-                                                              m_clock.at.adding(3600.0 * (i + 1))));
+                                                              clock.at.adding(3600.0 * (i + 1))));
             }
             writer.importReminders(reminders);
         }
-        m_whole = std::make_shared<std::future<services::ReminderFileRead>>(
-            services::ReminderFileRead::readAhead(path, m_clock));
-        return {.readAhead = [whole = m_whole] { return whole->get(); },
-                .firstScreen =
-                    [](const QString& filePath) {
-                        return services::FirstScreenFile::readIfCurrent(filePath, core::Date{});
-                    }};
+        auto reads = std::make_shared<services::ReminderFileRead::FirstScreenFirst>(
+            services::ReminderFileRead::readFirstScreenAhead(path, clock));
+        return {.readAhead = [reads] { return reads->whole.get(); },
+                .firstScreen = [reads](const QString&) { return reads->firstScreen.get(); }};
     }
-
-    std::shared_ptr<std::future<services::ReminderFileRead>> m_whole;
 };
 
 } // namespace
