@@ -13,6 +13,10 @@ each start it measures:
     viewport, not merely held by the model). The app prints both lines only when
     BRISVEL_REPORT_FIRST_ROWS is set, from the event loop just after the paint. The hello-world prints
     "first-frame" once, which stands for both;
+  - exec -> whole list: until the app prints "whole-list" (the first frame painted once every reminder
+    is in the list: the first rows may come from the reminders of the list's first screen alone, read
+    before the whole reminders file). A --baseline build that does not print it is taken to show its
+    whole list with its first rows;
   - peak memory: the process's maximum resident set, read when it ends (it is asked to quit with
     SIGTERM a few seconds after its first frame, once the alarm pass is over).
 
@@ -110,11 +114,12 @@ def measure(args, build, app, hello, seed, count, work, address):
             env["BRISVEL_REPORT_FIRST_ROWS_SHOT"] = shot
         return env
 
-    app_lines = ["first-frame", "first-rows"]
+    app_lines = ["first-frame", "first-rows", "whole-list"]
+    baseline_lines = ["first-frame", "first-rows"]
     # The first start schedules the alarms of the seeded folder; every measured start begins from the
     # folder as it left it.
     if run_once([app], environment(template), app_lines, args.settle) is None:
-        sys.exit("the app printed no first-frame and first-rows lines")
+        sys.exit("the app printed no first-frame, first-rows and whole-list lines")
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
         folder = os.path.join(work, "shot")
@@ -127,7 +132,7 @@ def measure(args, build, app, hello, seed, count, work, address):
     load_before = os.getloadavg()
     programs = [("app", [app], app_lines, args.settle), ("hello", [hello], ["first-frame"], 0.5)]
     if args.baseline:
-        programs.insert(0, ("baseline", [os.path.abspath(args.baseline)], app_lines, args.settle))
+        programs.insert(0, ("baseline", [os.path.abspath(args.baseline)], baseline_lines, args.settle))
     results = {name: [] for name, _, _, _ in programs}
     for index in range(args.runs):
         for name, command, lines, settle in programs:
@@ -141,20 +146,24 @@ def measure(args, build, app, hello, seed, count, work, address):
 
     def summary(name):
         frames = [r[0][0] for r in results[name]]
-        rows = [r[0][-1] for r in results[name]]
+        rows = [r[0][min(1, len(r[0]) - 1)] for r in results[name]]
+        whole = [r[0][-1] for r in results[name]]
         memory = [r[1] for r in results[name]]
         if not frames:
             sys.exit("no run of %s succeeded" % name)
-        return statistics.median(frames), statistics.median(rows), max(memory), len(frames)
+        return (statistics.median(frames), statistics.median(rows), statistics.median(whole), max(memory),
+                len(frames))
 
-    hello_time, _, hello_memory, hello_runs = summary("hello")
+    hello_time, _, _, hello_memory, hello_runs = summary("hello")
     print("reminders: %d, hello-world: first frame %.3f s, peak memory %.1f MiB (%d runs)"
           % (count, hello_time, hello_memory, hello_runs))
     for name in [n for n, _, _, _ in programs if n != "hello"]:
-        frame, rows, memory, runs = summary(name)
-        print("  %-8s first frame %.3f s (%.2f x), first frame with rows %.3f s (%.2f x), peak memory"
-              " %.1f MiB (%d runs)" % (name, frame, frame / hello_time, rows, rows / hello_time, memory, runs))
-        print("  %-8s rows samples (s): %s" % (name, " ".join("%.3f" % r[0][-1] for r in results[name])))
+        frame, rows, whole, memory, runs = summary(name)
+        print("  %-8s first frame %.3f s (%.2f x), first frame with rows %.3f s (%.2f x), whole list %.3f s,"
+              " peak memory %.1f MiB (%d runs)"
+              % (name, frame, frame / hello_time, rows, rows / hello_time, whole, memory, runs))
+        print("  %-8s rows samples (s): %s"
+              % (name, " ".join("%.3f" % r[0][min(1, len(r[0]) - 1)] for r in results[name])))
     print("  hello    samples (s): " + " ".join("%.3f" % r[0][0] for r in results["hello"]))
     print("  load average before %.1f %.1f %.1f, after %.1f %.1f %.1f" % (load_before + load_after))
     sys.stdout.flush()

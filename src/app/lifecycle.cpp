@@ -37,6 +37,16 @@ Lifecycle::Lifecycle(QApplication& application, DesktopPlatform& platform, Servi
         m_firstRows = std::make_unique<ui::FirstFrameReporter>(
             *rows->viewport(), QStringLiteral("first-rows"), [rows] { return rows->paintedRows() > 0; });
         m_firstRows->setScreenshotPath(qEnvironmentVariable(ui::FirstFrameReporter::kShotVariable));
+        // Then the first frame whose rows come from every reminder: the first rows may come from the first
+        // screen's reminders alone.
+        const services::ReminderStore& store = services.services().reminders();
+        QObject::connect(m_firstRows.get(), &ui::FirstFrameReporter::reported, m_firstRows.get(),
+                         [this, rows, &store] {
+                             m_wholeList = std::make_unique<ui::FirstFrameReporter>(
+                                 *rows->viewport(), QStringLiteral("whole-list"),
+                                 [rows, &store] { return store.isLoaded() && rows->paintedRows() > 0; });
+                             m_wholeList->checkNow();
+                         });
     }
 
     // Once the first frame is shown: the alarms file starts to be read (ScreensRoot::Platform::alarmsRead:

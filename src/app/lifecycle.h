@@ -34,6 +34,7 @@ private:
     // shows rows (a row painted inside the list's viewport, not merely held by the model).
     std::unique_ptr<ui::FirstFrameReporter> m_firstFrame;
     std::unique_ptr<ui::FirstFrameReporter> m_firstRows;
+    std::unique_ptr<ui::FirstFrameReporter> m_wholeList;
 };
 
 } // namespace brisvel::app

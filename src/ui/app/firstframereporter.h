@@ -24,6 +24,9 @@ public:
     static constexpr const char* kShotVariable = "BRISVEL_REPORT_FIRST_ROWS_SHOT";
 
     bool hasReported() const { return m_reported; }
+    // Asks the condition now, for the frame on screen (painted before this reporter was made), and
+    // reports at once when it holds; otherwise the next paints are watched as usual.
+    void checkNow() { check(); }
     // Writes a grab of the widget's window to `path` once the line is printed.
     void setScreenshotPath(QString path) { m_screenshotPath = std::move(path); }
 
