@@ -2,6 +2,7 @@
 
 // Header only: the support library does not link the services.
 
+#include "core/assistant/extractiondraft.h"
 #include "services/assistant/assistantservice.h"
 
 #include <functional>

@@ -44,8 +44,7 @@ TEST_F(FirstScreenFileTest, everySaveWritesTheTopOfTheListBesideTheRemindersFile
     std::vector<core::Reminder> added;
     // More than the file keeps, in an order unlike the list's, a completed one among the earliest.
     for (int i = 0; i < 400; ++i) {
-        added.push_back(
-            reminder("r" + std::to_string(i), at(10, 9).adding(60.0 * ((i * 37) % 400) - 3600.0)));
+        added.push_back(reminder(numbered(i), at(10, 9).adding(60.0 * ((i * 37) % 400) - 3600.0)));
     }
     added[5].completedAt = at(10, 8);
     store->addAll(added);

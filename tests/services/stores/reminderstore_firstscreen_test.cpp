@@ -31,7 +31,7 @@ protected:
         auto writer = makeStore();
         std::vector<core::Reminder> reminders;
         for (int i = 0; i < kSaved; ++i) {
-            reminders.push_back(reminder("r" + std::to_string(i), at(11, 9).adding(3600.0 * i)));
+            reminders.push_back(reminder(numbered(i), at(11, 9).adding(3600.0 * i)));
         }
         writer->importReminders(reminders);
         writer.reset();
@@ -88,7 +88,7 @@ TEST_F(ReminderStoreFirstScreen, showsTheFirstScreenUntilTheWholeListIsAskedFor)
     const auto shown = store->shownSnapshot();
     ASSERT_EQ(shown->size(), FirstScreenFile::kReminders);
     EXPECT_EQ(shown->front().title, "r0");
-    EXPECT_EQ(shown->back().title, "r" + std::to_string(FirstScreenFile::kReminders - 1));
+    EXPECT_EQ(shown->back().title, numbered(FirstScreenFile::kReminders - 1));
     // Re-arming at the first activation waits for the whole list rather than making it wait.
     store->rearmOverdue({});
     EXPECT_EQ(m_wholeReads, 0);
@@ -168,7 +168,7 @@ TEST_F(ReminderStoreFirstScreen, aChangeBeforeTheWholeListIsInKeepsEveryReminder
         store.reset();
         const std::vector<std::string> titles = fileTitles();
         EXPECT_EQ(titles.size(), each.kept);
-        EXPECT_NE(std::find(titles.begin(), titles.end(), "r" + std::to_string(kSaved - 1)), titles.end());
+        EXPECT_NE(std::find(titles.begin(), titles.end(), numbered(kSaved - 1)), titles.end());
         if (each.gone != nullptr) {
             EXPECT_EQ(std::find(titles.begin(), titles.end(), each.gone), titles.end());
         }

@@ -58,6 +58,13 @@ protected:
         return test::utcDate(2025, 3, day, hour, minute, second);
     }
 
+    // "r0", "r1"... (built by appending: GCC 12 at -O3 warns falsely on "r" + std::to_string(i)).
+    template <class Integer> static std::string numbered(Integer i) {
+        std::string name = "r";
+        name += std::to_string(i);
+        return name;
+    }
+
     static core::Reminder reminder(const std::string& title, core::Date due) {
         core::Reminder made;
         made.id = core::Uuid::random();
