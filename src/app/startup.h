@@ -21,14 +21,18 @@ namespace brisvel::app {
 inline constexpr char kLogSubsystem[] = "BrisvelReminders";
 
 // What is read before the application exists, alongside its connection to the display and the loading
-// of its plugins, fonts and styles: the reminders file (read and decoded on a thread of its own) and the
-// font configuration.
+// of its plugins, fonts and styles, each on a thread of its own: the reminders file (read and decoded),
+// the font configuration, the connections to the session and system buses, and the user's time zone,
+// calendar and date formats (the data the list's date labels are written with).
 class EarlyReads {
 public:
-    // Starts both reads; the application's name must be set (it names the data folder).
+    // Starts the reads; the application's name must be set (it names the data folder). `time` must
+    // outlive this.
     explicit EarlyReads(const core::CalendarContext& time);
 
-    // Waits for the font configuration (before the first window is built).
+    // Waits for the font configuration and the date formats (before the first window is built: the date
+    // formats' cache is not shared between threads). The buses need no wait: a first use waits for its
+    // connection.
     void waitForFonts();
     // The reminders file's reading, for the store to take when it is built (it reads the file again
     // itself when the folder or the file turn out different). A reading that failed in an unexpected
@@ -38,6 +42,8 @@ public:
 private:
     std::future<services::ReminderFileRead> m_reminders;
     std::future<void> m_fonts;
+    std::future<void> m_buses;
+    std::future<void> m_dateFormats;
 };
 
 // The application's names, its windows' behaviour (closing the last one does not quit: the app stays
