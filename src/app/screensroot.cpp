@@ -15,8 +15,10 @@ namespace brisvel::app {
 
 ScreensRoot::ScreensRoot(Platform platform, ServicesRoot& services, const core::CalendarContext& time,
                          const Build& build)
-    : m_alarmWindow(platform.alarmService, platform.alarmPlayer, platform.sounds,
-                    services.services().actions().intentHandler()),
+    : m_makeAlarmWindow([&alarmService = platform.alarmService, &player = platform.alarmPlayer,
+                         &sounds = platform.sounds, handler = services.services().actions().intentHandler()] {
+          return std::make_unique<ui::AlarmWindow>(alarmService, player, sounds, handler);
+      }),
       m_celebrationStage(services.services().settings(), platform.motion),
       m_presenter(
           {.stage = m_celebrationStage, .random = m_celebrationRandom, .textures = m_celebrationTextures}),
@@ -38,6 +40,19 @@ ScreensRoot::ScreensRoot(Platform platform, ServicesRoot& services, const core::
     platform.accessPrompt.setParentWindow(m_app.window());
     // "Abrir app" on an alarm or a notification brings the window up; the list then opens what it asks.
     services.services().actions().setBringAppToFront([this] { m_app.showWindow(); });
+    // The alarm window is not needed for the first frame: the alarms file is read after it. It is built
+    // then, before that read starts, or at once when the alarms change before (built, it reads the
+    // alarms that ring).
+    QObject::connect(&m_app, &ui::BrisvelRemindersApp::firstFrameShown, &m_app,
+                     [this] { buildAlarmWindow(); });
+    QObject::connect(&platform.alarmService, &platform::AlarmService::alarmsUpdated, &m_app,
+                     [this] { buildAlarmWindow(); });
+}
+
+void ScreensRoot::buildAlarmWindow() {
+    if (m_alarmWindow == nullptr) {
+        m_alarmWindow = m_makeAlarmWindow();
+    }
 }
 
 ui::ReminderListView::Hooks ScreensRoot::listHooks(const Platform& platform, ServicesRoot& services,

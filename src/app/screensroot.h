@@ -8,6 +8,7 @@
 #include "ui/celebration/celebrationpresenter.h"
 #include "ui/celebration/celebrationtextures.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,18 +73,24 @@ public:
     ScreensRoot& operator=(const ScreensRoot&) = delete;
 
     ui::BrisvelRemindersApp& app() { return m_app; }
+    // The alarm window; null until the first frame is shown or the alarms change.
+    ui::AlarmWindow* alarmWindow() const { return m_alarmWindow.get(); }
 
 private:
     ui::ReminderListView::Hooks listHooks(const Platform& platform, ServicesRoot& services,
                                           const core::CalendarContext& time, const Build& build);
     void celebrate(core::CompletionAnimation animation) { m_presenter.show(animation); }
+    // Builds the alarm window unless built: it then shows what rings already.
+    void buildAlarmWindow();
 
     // Where a refused microphone is allowed: the desktop's sound settings.
     ui::SoundSettingsLink m_soundSettings;
     // The desktop's notification settings, behind the banners' and the settings' buttons.
     ui::NotificationSettingsLink m_notificationSettings;
-    // The buttons of ringing alarms run their intents in this process.
-    ui::AlarmWindow m_alarmWindow;
+    // The buttons of ringing alarms run their intents in this process. Built once the first frame is
+    // shown (before the alarms file is read), or at the first news of the alarms if that comes before.
+    std::function<std::unique_ptr<ui::AlarmWindow>()> m_makeAlarmWindow;
+    std::unique_ptr<ui::AlarmWindow> m_alarmWindow;
     // Completion celebrations over the app's topmost window, with the desktop's motion settings. Their
     // random draws come from the system's secure source; their textures are painted when first drawn and
     // shared by the presenter and the animation picker.

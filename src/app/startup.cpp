@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "core/foundation/calendarcontext.h"
+#include "core/list/datelabels.h"
 #include "platform/alarms/dbusnotificationcenter.h"
 #include "platform/alarms/localalarmservice.h"
 #include "platform/app/urlintake.h"
@@ -13,6 +14,7 @@
 #include "ui/foundation/qttranslations.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -34,11 +36,31 @@ QString remindersFilePath() {
 
 EarlyReads::EarlyReads(const core::CalendarContext& time)
     : m_path(remindersFilePath()),
+      // First: it makes this thread Qt's main thread before the other threads make Qt objects.
       m_reads(services::ReminderFileRead::readFirstScreenAhead(m_path, time.clock())),
-      m_fonts(platform::startFontConfigurationLoad()) {}
+      m_fonts(platform::startFontConfigurationLoad()),
+      // The platform's objects connect to both buses first thing; the connections (a socket, the
+      // authentication and the bus's greeting each) are made on the bus's own thread, which the main thread
+      // would otherwise wait for. Started from here, they are made while the application starts.
+      m_buses(std::async(std::launch::async,
+                         [] {
+                             QDBusConnection::sessionBus();
+                             QDBusConnection::systemBus();
+                         })),
+      // The first calendar and date label of the process load the zone's rules and the locale's
+      // calendar and date patterns; these stay loaded (and the formats made, cached) for the list's
+      // first rows.
+      m_dateFormats(std::async(std::launch::async, [&time] {
+          const core::Calendar calendar = time.calendar();
+          const core::Date now = time.clock().now();
+          for (const double days : {0.0, 3.0, 400.0}) {
+              core::relativeDateText(now.adding(days * 86400.0), now, calendar);
+          }
+      })) {}
 
 void EarlyReads::waitForFonts() {
     m_fonts.wait();
+    m_dateFormats.wait();
 }
 
 std::function<services::ReminderFileRead()> EarlyReads::reminders() {

@@ -22,14 +22,19 @@ namespace brisvel::app {
 inline constexpr char kLogSubsystem[] = "BrisvelReminders";
 
 // What is read before the application exists, alongside its connection to the display and the loading
-// of its plugins, fonts and styles: the reminders at the top of the list (the first-screen file), or
-// when it has none to show the whole reminders file, on a thread of its own; and the font configuration.
+// of its plugins, fonts and styles, each on a thread of its own: the reminders at the top of the list
+// (the first-screen file), or when it has none to show the whole reminders file; the font configuration;
+// the connections to the session and system buses; and the user's time zone, calendar and date formats
+// (the data the list's date labels are written with).
 class EarlyReads {
 public:
-    // Starts both reads; the application's name must be set (it names the data folder).
+    // Starts the reads; the application's name must be set (it names the data folder). `time` must
+    // outlive this.
     explicit EarlyReads(const core::CalendarContext& time);
 
-    // Waits for the font configuration (before the first window is built).
+    // Waits for the font configuration and the date formats (before the first window is built: the date
+    // formats' cache is not shared between threads). The buses need no wait: a first use waits for its
+    // connection.
     void waitForFonts();
     // The reminders file's reading, for the store to take when it is built or, with a first screen,
     // when it reads the whole file (it reads the file itself when there is no reading, or the folder or
@@ -45,6 +50,8 @@ private:
     QString m_path; // the reminders file's
     services::ReminderFileRead::FirstScreenFirst m_reads;
     std::future<void> m_fonts;
+    std::future<void> m_buses;
+    std::future<void> m_dateFormats;
 };
 
 // The application's names, its windows' behaviour (closing the last one does not quit: the app stays

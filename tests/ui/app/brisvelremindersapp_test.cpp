@@ -426,6 +426,28 @@ TEST_F(HiddenStartTest, anEventAddedAfterAHiddenStartGetsItsRingScheduled) {
     EXPECT_EQ(m_secrets.reads, 0);
 }
 
+// The alarm window waits for the first frame, but an alarm that rings before it (the alarms read early by
+// whatever needed them) is shown all the same, as is one that rings once the frame is shown.
+TEST_F(HiddenStartTest, aRingingAlarmIsShownBeforeAndAfterTheFirstFrame) {
+    for (const bool beforeTheFirstFrame : {true, false}) {
+        SCOPED_TRACE(beforeTheFirstFrame ? "before the first frame" : "after the first frame");
+        m_screens.reset();
+        ui::BrisvelRemindersApp& app = makeApp();
+        if (!beforeTheFirstFrame) {
+            bool shown = false;
+            QObject::connect(&app, &ui::BrisvelRemindersApp::firstFrameShown, [&shown] { shown = true; });
+            app.start(true);
+            ASSERT_TRUE(brisvel::testing::waitUntil([&] { return shown; }));
+        }
+        const core::Uuid id = core::Uuid::random();
+        m_alarms.hold(id);
+        m_alarms.ring({id});
+        ASSERT_NE(m_screens->alarmWindow(), nullptr);
+        EXPECT_TRUE(brisvel::testing::waitUntil([&] { return m_screens->alarmWindow()->isVisible(); }));
+        m_alarms.ring({});
+    }
+}
+
 namespace {
 
 // A long list, started as main() starts it: the reminders file decoded on a thread of its own while the
