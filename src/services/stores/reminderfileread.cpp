@@ -264,17 +264,21 @@ std::future<ReminderFileRead> ReminderFileRead::readAhead(const QString& path, c
 }
 
 ReminderFileRead::FirstScreenFirst ReminderFileRead::readFirstScreenAhead(const QString& path,
-                                                                          const core::Clock& clock) {
+                                                                          const core::Clock& clock,
+                                                                          qint64 firstScreenFrom) {
     const core::Date started = clock.now();
     QThread::currentThread(); // as in readAhead: this thread is Qt's main thread, not the reading one
     auto firstScreen = std::make_shared<std::promise<std::optional<std::vector<core::Reminder>>>>();
     FirstScreenFirst reads;
     reads.firstScreen = firstScreen->get_future();
-    reads.whole = std::async(std::launch::async, [path, started, firstScreen] {
+    reads.whole = std::async(std::launch::async, [path, started, firstScreen, firstScreenFrom] {
         std::optional<std::vector<core::Reminder>> top;
         try {
-            const ThreadCLocale cLocale;
-            top = FirstScreenFile::readIfCurrent(path, started);
+            const std::optional<platform::FileStamp> stamp = platform::FileStamp::of(path);
+            if (stamp && stamp->size >= firstScreenFrom) {
+                const ThreadCLocale cLocale;
+                top = FirstScreenFile::readIfCurrent(path, started);
+            }
         } catch (const std::exception&) {
             top.reset(); // shown without a first screen
         }

@@ -36,10 +36,13 @@ struct ReminderFileRead {
     // screen's reminders (FirstScreenFile, nothing when it does not match the file) and then, only when
     // there are none to show, the whole file as `readAhead` does. With a first screen, `whole` gives a
     // reading of nothing (not current for any path): the store reads the file once the first frame is
-    // out, since decoding a long file on several threads meanwhile slows that frame down. The futures
-    // wait for the thread when destroyed.
+    // out, since decoding a long file on several threads meanwhile slows that frame down. A file smaller
+    // than `firstScreenFrom` bytes is read whole at once, without a first screen: it is ready long before
+    // the first frame, which then shows the whole list. The futures wait for the thread when destroyed.
     struct FirstScreenFirst;
-    static FirstScreenFirst readFirstScreenAhead(const QString& path, const core::Clock& clock);
+    static constexpr qint64 kFirstScreenFrom = qint64{1024} * 1024; // about 4,000 reminders
+    static FirstScreenFirst readFirstScreenAhead(const QString& path, const core::Clock& clock,
+                                                 qint64 firstScreenFrom = kFirstScreenFrom);
     // Whether this reading of `path` decoded and the file has not changed since.
     bool decodedAndCurrent(const QString& path) const;
 };

@@ -127,6 +127,37 @@ TEST_F(ReminderStoreFirstScreen, readsTheWholeFileInTheBackgroundAndTakesItInFro
     EXPECT_EQ(otherChanges.take(), 1);
 }
 
+// Before the application exists: a long file's first screen alone (its whole reading is left for after the
+// first frame), a short file or one without a current first screen read whole at once.
+TEST_F(ReminderStoreFirstScreen, theEarlyReadTakesTheFirstScreenOfALongFileOnly) {
+    const qint64 size = QFileInfo(path()).size();
+    struct Case {
+        const char* name;
+        qint64 firstScreenFrom;
+        bool stale;
+        bool firstScreen;
+    };
+    for (const Case& each : {Case{"long", size, false, true}, Case{"short", size + 1, false, false},
+                             Case{"long, first screen stale", 0, true, false}}) {
+        SCOPED_TRACE(each.name);
+        if (each.stale) {
+            writeFile(fileBytes()); // the same reminders, another modification time
+        }
+        ReminderFileRead::FirstScreenFirst reads =
+            ReminderFileRead::readFirstScreenAhead(path(), m_clock, each.firstScreenFrom);
+        const std::optional<std::vector<core::Reminder>> top = reads.firstScreen.get();
+        const ReminderFileRead whole = reads.whole.get();
+        EXPECT_EQ(top.has_value(), each.firstScreen);
+        if (each.firstScreen) {
+            EXPECT_EQ(top->size(), FirstScreenFile::kReminders);
+            EXPECT_FALSE(whole.decodedAndCurrent(path())) << "left for after the first frame";
+        } else {
+            ASSERT_TRUE(whole.decodedAndCurrent(path()));
+            EXPECT_EQ(whole.reminders.size(), static_cast<std::size_t>(kSaved));
+        }
+    }
+}
+
 // Every way into the list before the whole file is in works on the whole list: a change never saves
 // the first screen alone over the file.
 TEST_F(ReminderStoreFirstScreen, aChangeBeforeTheWholeListIsInKeepsEveryReminder) {

@@ -459,7 +459,8 @@ protected:
     FirstScreenStartTest()
         : HiddenStartTest([this](const QString& data) { return seed(data, m_time, m_clock); }) {}
 
-    // Fills the data folder and starts its reading as main() does. Static: it runs while the base is
+    // Fills the data folder and starts its reading as main() does for a long list (a first screen from
+    // any size on here). Static: it runs while the base is
     // built, with the base's time.
     static EarlyReads seed(const QString& data, const core::CalendarContext& time,
                            const SettableClock& clock) {
@@ -480,7 +481,7 @@ protected:
             writer.importReminders(reminders);
         }
         auto reads = std::make_shared<services::ReminderFileRead::FirstScreenFirst>(
-            services::ReminderFileRead::readFirstScreenAhead(path, clock));
+            services::ReminderFileRead::readFirstScreenAhead(path, clock, /*firstScreenFrom=*/0));
         return {.readAhead = [reads] { return reads->whole.get(); },
                 .firstScreen = [reads](const QString&) { return reads->firstScreen.get(); }};
     }
