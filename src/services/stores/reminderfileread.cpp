@@ -274,8 +274,8 @@ ReminderFileRead::FirstScreenFirst ReminderFileRead::readFirstScreenAhead(const 
     reads.whole = std::async(std::launch::async, [path, started, firstScreen, firstScreenFrom] {
         std::optional<std::vector<core::Reminder>> top;
         try {
-            const std::optional<platform::FileStamp> stamp = platform::FileStamp::of(path);
-            if (stamp && stamp->size >= firstScreenFrom) {
+            const std::optional<platform::FileStamp> onDisk = platform::FileStamp::of(path);
+            if (onDisk && onDisk->size >= firstScreenFrom) {
                 const ThreadCLocale cLocale;
                 top = FirstScreenFile::readIfCurrent(path, started);
             }
