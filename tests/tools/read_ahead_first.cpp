@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: read_ahead_first <path of a pipe to make>\n");
         return 2;
     }
-    std::future<services::ReminderFileRead> reading =
-        services::ReminderFileRead::readAhead(QString::fromLocal8Bit(argv[1]), core::SystemClock());
+    services::ReminderFileRead::FirstScreenFirst reads = services::ReminderFileRead::readFirstScreenAhead(
+        QString::fromLocal8Bit(argv[1]), core::SystemClock());
+    std::future<services::ReminderFileRead>& reading = reads.whole;
     const int writeEnd = openWhenReaderWaits(argv[1]);
     if (writeEnd < 0) {
         std::fprintf(stderr, "the reading never opened the pipe\n");

@@ -253,21 +253,15 @@ ReminderFileRead ReminderFileRead::read(const QString& path, core::Date decoding
     return read;
 }
 
-std::future<ReminderFileRead> ReminderFileRead::readAhead(const QString& path, const core::Clock& clock) {
+ReminderFileRead::FirstScreenFirst ReminderFileRead::readFirstScreenAhead(const QString& path,
+                                                                          const core::Clock& clock,
+                                                                          qint64 firstScreenFrom) {
     const core::Date started = clock.now();
     // Qt takes the first thread that makes an object of its own (the reading's QFile) for the process's
     // main thread. Were that the reading thread, the application object made meanwhile here would be
     // outside Qt's main thread, and its application-wide event filters would see none of this thread's
     // events. This thread becomes Qt's before the reading starts.
     QThread::currentThread();
-    return std::async(std::launch::async, [path, started] { return read(path, started); });
-}
-
-ReminderFileRead::FirstScreenFirst ReminderFileRead::readFirstScreenAhead(const QString& path,
-                                                                          const core::Clock& clock,
-                                                                          qint64 firstScreenFrom) {
-    const core::Date started = clock.now();
-    QThread::currentThread(); // as in readAhead: this thread is Qt's main thread, not the reading one
     auto firstScreen = std::make_shared<std::promise<std::optional<std::vector<core::Reminder>>>>();
     FirstScreenFirst reads;
     reads.firstScreen = firstScreen->get_future();

@@ -27,14 +27,10 @@ struct ReminderFileRead {
 
     // Reads and decodes the file at `path`; `decodingTime` is the createdAt of records without one.
     static ReminderFileRead read(const QString& path, core::Date decodingTime);
-    // Starts `read` of the file at `path` (records without a createdAt get the clock's time of this call)
-    // on a thread of its own, for main() to run before it makes the application object. The clock is
-    // read here, on the caller's thread. The returned future waits for that thread when destroyed.
-    static std::future<ReminderFileRead> readAhead(const QString& path, const core::Clock& clock);
-
-    // What main() reads ahead when a window is to show the list soon: on a thread of its own, the first
+    // What main() reads ahead, before it makes the application object: on a thread of its own, the first
     // screen's reminders (FirstScreenFile, nothing when it does not match the file) and then, only when
-    // there are none to show, the whole file as `readAhead` does. With a first screen, `whole` gives a
+    // there are none to show, the whole file (`read`; records without a createdAt get the clock's time
+    // of this call, read here on the caller's thread). With a first screen, `whole` gives a
     // reading of nothing (not current for any path): the store reads the file once the first frame is
     // out, since decoding a long file on several threads meanwhile slows that frame down. A file smaller
     // than `firstScreenFrom` bytes is read whole at once, without a first screen: it is ready long before
